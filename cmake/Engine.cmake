@@ -1,0 +1,105 @@
+# Helpers that every subsystem, test and benchmark folder uses.
+#
+# Each subsystem is an OBJECT library named engine_<name>. Object libraries are
+# linked whole, so the static registrars and method tables of every source file
+# always reach the program; a plain static archive would drop the files that
+# nothing references by name.
+
+# engine_library(<name> SOURCES ... [DEPENDS <subsystem>...] [LIBS <imported targets>...])
+function(engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_library(engine_${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(engine_${name} PUBLIC engine_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(engine_${name} PUBLIC ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL PROPERTY ENGINE_DEPENDS_${name} "${ARG_DEPENDS}")
+endfunction()
+
+# The subsystem names <names> need, themselves included, dependencies first.
+function(engine_closure out)
+  set(result "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending name)
+    if(NOT name IN_LIST result)
+      get_property(deps GLOBAL PROPERTY ENGINE_DEPENDS_${name})
+      list(APPEND result ${name})
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# engine_link(<target> <subsystem>...): links the objects of the subsystems and of
+# everything they depend on into an executable.
+function(engine_link target)
+  engine_closure(all ${ARGN})
+  foreach(name IN LISTS all)
+    target_link_libraries(${target} PRIVATE engine_${name})
+  endforeach()
+endfunction()
+
+# engine_test(<name> SOURCES ... DEPENDS <subsystem>... [ENVIRONMENT VAR=value...])
+# A GoogleTest executable; its cases are listed to ctest when the tests run.
+function(engine_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  engine_link(${name} ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
+
+# engine_benchmark(<name> SOURCES ... DEPENDS <subsystem>...)
+# A Google Benchmark executable, also run once briefly by ctest so it never rots.
+function(engine_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  engine_link(${name} ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+  add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+  set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)
+endfunction()
+
+# Copies the game's data beside an executable, as the program expects it.
+function(engine_copy_resources target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
+    VERBATIM)
+endfunction()
+
+# engine_subsystem(<name> [DEPENDS ...] [LIBS ...]): the library of every .cpp below the
+# calling folder. A folder with no sources yet gives an empty interface library, so
+# dependents configure before it is written.
+function(engine_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    engine_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
+  else()
+    add_library(engine_${name} INTERFACE)
+    target_include_directories(engine_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    foreach(dep IN LISTS ARG_DEPENDS)
+      target_link_libraries(engine_${name} INTERFACE engine_${dep})
+    endforeach()
+    if(ARG_LIBS)
+      target_link_libraries(engine_${name} INTERFACE ${ARG_LIBS})
+    endif()
+    set_property(GLOBAL PROPERTY ENGINE_DEPENDS_${name} "${ARG_DEPENDS}")
+  endif()
+endfunction()
+
+# engine_subsystem_tests(<name>): one test executable, <name>_tests, of every .cpp in
+# the calling test folder, linked with the subsystem and what it depends on.
+function(engine_subsystem_tests name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    engine_test(${name}_tests SOURCES ${sources} DEPENDS ${name} ${ARGN})
+  endif()
+endfunction()

@@ -1,0 +1,115 @@
+// The object stream: little-endian primitives, and objects written once per stream
+// with their class name and a stream-local identifier, so shared objects and cycles
+// read back as one object.
+#pragma once
+
+#include "core/Memory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace Core {
+
+class Object;
+
+class File {
+public:
+    File() = default;
+    virtual ~File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    virtual void Write(const void* data, std::size_t count) = 0;
+    // Reads exactly `count` bytes; when fewer are left nothing is read, the
+    // destination is unchanged and the stream fails.
+    virtual void Read(void* destination, std::size_t count) = 0;
+    virtual void WriteObject(Object* object);
+    // Null for a null record; also null, with the stream failed, for an unknown class.
+    virtual Object* ReadObject();
+
+    // Bytes that can still be read; readers check lengths and counts against it
+    // before they allocate or loop.
+    virtual std::uint64_t GetBytesLeft() const = 0;
+
+    // Sticky: set by any short read, refused length or unknown class; readers check it
+    // after a whole record.
+    virtual bool HasFailed() const { return m_Failed; }
+    void SetFailed() { m_Failed = true; }
+
+    // Primitives, little-endian. Readers leave the target unchanged on failure and
+    // return false.
+    void WriteInt32(std::int32_t value);
+    void WriteUInt32(std::uint32_t value);
+    void WriteInt16(std::int16_t value);
+    void WriteUInt16(std::uint16_t value);
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    void WriteByte(std::uint8_t value);
+    void WriteBool(bool value);
+    bool ReadInt32(std::int32_t& value);
+    bool ReadUInt32(std::uint32_t& value);
+    bool ReadInt16(std::int16_t& value);
+    bool ReadUInt16(std::uint16_t& value);
+    bool ReadFloat(float& value);
+    bool ReadDouble(double& value);
+    bool ReadByte(std::uint8_t& value);
+    bool ReadBool(bool& value);
+
+protected:
+    // Each opened file starts a fresh identifier space.
+    void ResetObjectTable();
+
+private:
+    struct ObjectEntry {
+        std::int32_t identifier;
+        Object* object;  // not counted
+    };
+    std::vector<ObjectEntry> m_Objects;
+    std::int32_t m_LastIdentifier = 0;
+    bool m_Failed = false;
+};
+
+File& operator<<(File& file, Object* object);
+
+class DiskFile : public File {
+public:
+    enum Mode { ReadMode = 0, WriteMode = 1 };
+
+    DiskFile() = default;
+    DiskFile(const char* path, int mode);
+    ~DiskFile() override;
+
+    void Open(const char* path, int mode);
+    void Close();
+
+    void Write(const void* data, std::size_t count) override;
+    void Read(void* destination, std::size_t count) override;
+    std::uint64_t GetBytesLeft() const override;
+    // True when no file is open or any read, write or close failed.
+    bool HasFailed() const override;
+
+private:
+    std::FILE* m_Stream = nullptr;
+};
+
+class MemoryFile : public File {
+public:
+    MemoryFile() = default;
+    MemoryFile(const void* data, std::size_t count);
+
+    void Write(const void* data, std::size_t count) override;
+    void Read(void* destination, std::size_t count) override;
+    std::uint64_t GetBytesLeft() const override;
+
+    const std::uint8_t* GetData() const { return m_Bytes.data(); }
+    std::size_t GetSize() const { return m_Bytes.size(); }
+    std::size_t GetReadPosition() const { return m_ReadCursor; }
+
+private:
+    std::size_t m_ReadCursor = 0;
+    std::vector<std::uint8_t> m_Bytes;
+};
+
+} // namespace Core

@@ -1,0 +1,69 @@
+// Every engine class is a reference-counted Core::Object with eight shared virtual
+// operations, which the object stream, the class registry and the script bindings use.
+#pragma once
+
+#include "core/Base.h"
+#include "core/ClassRegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+namespace Core {
+
+class File;
+
+class Object : public Base {
+public:
+    Object();
+    Object(const Object& other);          // the count is never copied
+    explicit Object(lua_State* state);     // for scripts creating a bare Object; not counted live
+    Object& operator=(const Object&) { return *this; }
+
+    // The eight shared operations, in this order in every class.
+    virtual LuaScript* GetScriptEngine();
+    virtual int PushToLua(lua_State* state);
+    virtual ~Object();
+    virtual Object* Clone();
+    virtual void Save(File& file);
+    virtual void Load(File& file);
+    virtual const char* GetClassName() const;
+    virtual std::size_t GetSize() const;
+
+    static Object* Create();
+
+    int32_t GetReferenceCount() const { return m_ReferenceCount; }
+    void AddReference() { ++m_ReferenceCount; }
+    // Subtracts one and returns the new count; the caller deletes at 0.
+    int32_t RemoveReference() { return --m_ReferenceCount; }
+
+    // Number of constructed, not yet destroyed objects (script-created bare objects excepted).
+    static int32_t GetLiveObjectCount();
+
+    static const ClassRegistrar s_Registrar;
+
+    // Pushes a full userdata holding `object` with the metatable registered under
+    // `scriptName` (nothing set when no binding registered that name). Returns 1.
+    static int PushUserdata(lua_State* state, Object* object, const char* scriptName);
+
+private:
+    int32_t m_ReferenceCount = 0;
+};
+
+} // namespace Core
+
+// Declares the registration pieces of a class that can be created by name.
+// In the class body:   CORE_DECLARE_CLASS(Engine::Node)
+// In its source file:  CORE_IMPLEMENT_CLASS(Engine::Node, "Engine::Node")
+#define CORE_DECLARE_CLASS(ClassName)                                                  \
+public:                                                                                \
+    static Core::Object* Create();                                                     \
+    static const Core::ClassRegistrar s_Registrar;                                     \
+    const char* GetClassName() const override { return s_Registrar.GetName(); }         \
+    std::size_t GetSize() const override { return sizeof(ClassName); }
+
+#define CORE_IMPLEMENT_CLASS(ClassName, RegisteredName)                                \
+    Core::Object* ClassName::Create() { return ENGINE_NEW ClassName(); }                \
+    const Core::ClassRegistrar ClassName::s_Registrar(RegisteredName, &ClassName::Create);
