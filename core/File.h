@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace Core {
@@ -60,6 +61,7 @@ public:
 protected:
     // Each opened file starts a fresh identifier space.
     void ResetObjectTable();
+    void ClearFailed() { m_Failed = false; }
 
 private:
     struct ObjectEntry {
@@ -73,6 +75,13 @@ private:
 
 File& operator<<(File& file, Object* object);
 
+// Maps a resource path (already written with '/') to the path to open; the platform
+// layer installs one that finds a file whatever the letter case of the path. It returns
+// the path unchanged when nothing matches, so a file being written is still created.
+using PathResolver = std::string (*)(const char* path);
+void SetPathResolver(PathResolver resolver);
+PathResolver GetPathResolver();
+
 class DiskFile : public File {
 public:
     enum Mode { ReadMode = 0, WriteMode = 1 };
@@ -81,8 +90,12 @@ public:
     DiskFile(const char* path, int mode);
     ~DiskFile() override;
 
+    // Backslashes in the path are read as '/', then the path resolver (if any) applies.
     void Open(const char* path, int mode);
     void Close();
+    // Closes the file; true when it was open and every write and the close succeeded.
+    // Writers of saved games call it to know that nothing was lost.
+    bool Finish();
 
     void Write(const void* data, std::size_t count) override;
     void Read(void* destination, std::size_t count) override;
@@ -92,6 +105,8 @@ public:
 
 private:
     std::FILE* m_Stream = nullptr;
+    std::uint64_t m_Size = 0;       // bytes in the file when opened for reading
+    std::uint64_t m_Position = 0;   // bytes read so far
 };
 
 class MemoryFile : public File {

@@ -8,6 +8,16 @@
 
 namespace Core {
 
+// The allocation failure of every engine operator: a std::bad_alloc whose text is
+// "bad allocation".
+class BadAllocation : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "bad allocation"; }
+};
+
+// Smallest pool block: a free block holds the address of the next free block.
+constexpr std::size_t kMinimumPoolBlock = sizeof(void*);
+
 // One free list per exact request size below 4096 bytes; larger requests go to malloc.
 // It takes no lock itself: the class-scope operators of Core::Base hold the allocator
 // mutex around it.
@@ -17,11 +27,21 @@ public:
     static constexpr std::size_t kBlocksPerChunk = 256;
 
     // The process-wide pool, created on first use and released at exit (never re-created).
+    // Null once released at exit (never re-created).
     static PoolAllocator* GetInstance();
+
+    // Block size actually used for a request size below 4096 bytes.
+    static std::size_t GetBlockSize(std::size_t size) {
+        return size < kMinimumPoolBlock ? kMinimumPoolBlock : size;
+    }
 
     // Null when the pool's own records cannot be obtained.
     void* Allocate(std::size_t size);
     void Free(void* block, std::size_t size);
+
+    // For diagnostics and tests: chunks and free blocks of one request size.
+    std::size_t GetChunkCount(std::size_t size) const;
+    std::size_t GetFreeBlockCount(std::size_t size) const;
 
     ~PoolAllocator();
 
@@ -32,9 +52,15 @@ private:
     PoolAllocator() = default;
     bool AddChunk(SizeClass& sizeClass);
     void ReleaseAll();
+    static void DestroyInstance();
 
     SizeClass* m_Classes[kSizeClassCount] = {};
 };
+
+// The pool without the allocator mutex; after the pool's release at exit, small
+// requests go to malloc and small releases are ignored (their chunks are gone).
+void* PoolAllocate(std::size_t size);
+void PoolFree(void* block, std::size_t size);
 
 // Allocator for standard containers: n elements as one pool block of n * sizeof(T).
 // Takes no lock; pool-backed containers are grown and freed on one thread at a time.
@@ -48,13 +74,11 @@ public:
     PoolContainerAllocator(const PoolContainerAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count) {
-        void* block = PoolAllocator::GetInstance()->Allocate(count * sizeof(T));
-        if (block == nullptr) throw std::bad_alloc();
+        void* block = PoolAllocate(count * sizeof(T));
+        if (block == nullptr) throw BadAllocation();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t count) noexcept {
-        PoolAllocator::GetInstance()->Free(block, count * sizeof(T));
-    }
+    void deallocate(T* block, std::size_t count) noexcept { PoolFree(block, count * sizeof(T)); }
 
     template <class U>
     bool operator==(const PoolContainerAllocator<U>&) const noexcept { return true; }
@@ -70,6 +94,11 @@ public:
     ~AllocatorLock();
     AllocatorLock(const AllocatorLock&) = delete;
     AllocatorLock& operator=(const AllocatorLock&) = delete;
+
+private:
+    // The mutex this lock took, so the matching unlock releases exactly it even when
+    // the global handle was cleared meanwhile.
+    void* m_Locked;
 };
 
 } // namespace Core

@@ -1,0 +1,31 @@
+// Class-scope operators of every engine class: the pool under the allocator mutex.
+#include "core/Base.h"
+#include "core/Memory.h"
+
+namespace Core {
+
+void* Base::operator new(std::size_t size) {
+    AllocatorLock lock;
+    void* block = PoolAllocate(size);
+    if (block == nullptr) throw BadAllocation();
+    return block;
+}
+
+void* Base::operator new(std::size_t size, const char*, int) {
+    AllocatorLock lock;
+    void* block = PoolAllocate(size);
+    if (block == nullptr) throw BadAllocation();
+    return block;
+}
+
+void Base::operator delete(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    AllocatorLock lock;
+    PoolFree(block, size);
+}
+
+void Base::operator delete(void*, const char*, int) {
+    // The size is unknown here, so the block cannot be given back to its free list.
+}
+
+} // namespace Core

@@ -1,0 +1,213 @@
+// Core::File: little-endian primitives and the object record shared by every stream.
+#include "core/File.h"
+
+#include "core/ClassRegistry.h"
+#include "core/Object.h"
+#include "core/String.h"
+
+#include <cstring>
+
+namespace Core {
+
+namespace {
+
+template <std::size_t N>
+void StoreLittleEndian(std::uint8_t (&bytes)[N], std::uint64_t value) {
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+template <std::size_t N>
+std::uint64_t LoadLittleEndian(const std::uint8_t (&bytes)[N]) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < N; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+void File::ResetObjectTable() {
+    m_Objects.clear();
+    m_LastIdentifier = 0;
+}
+
+// ---- primitives -------------------------------------------------------------------
+
+void File::WriteUInt32(std::uint32_t value) {
+    std::uint8_t bytes[4];
+    StoreLittleEndian(bytes, value);
+    Write(bytes, sizeof bytes);
+}
+
+void File::WriteInt32(std::int32_t value) { WriteUInt32(static_cast<std::uint32_t>(value)); }
+
+void File::WriteUInt16(std::uint16_t value) {
+    std::uint8_t bytes[2];
+    StoreLittleEndian(bytes, value);
+    Write(bytes, sizeof bytes);
+}
+
+void File::WriteInt16(std::int16_t value) { WriteUInt16(static_cast<std::uint16_t>(value)); }
+
+void File::WriteFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteUInt32(bits);
+}
+
+void File::WriteDouble(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint8_t bytes[8];
+    StoreLittleEndian(bytes, bits);
+    Write(bytes, sizeof bytes);
+}
+
+void File::WriteByte(std::uint8_t value) { Write(&value, 1); }
+
+void File::WriteBool(bool value) { WriteByte(value ? 1 : 0); }
+
+namespace {
+
+// Reads exactly N bytes or nothing; the stream fails when they are not there.
+template <std::size_t N>
+bool ReadExactly(File& file, std::uint8_t (&bytes)[N]) {
+    if (file.HasFailed()) return false;
+    if (file.GetBytesLeft() < N) {
+        file.SetFailed();
+        return false;
+    }
+    file.Read(bytes, N);
+    return !file.HasFailed();
+}
+
+} // namespace
+
+bool File::ReadUInt32(std::uint32_t& value) {
+    std::uint8_t bytes[4];
+    if (!ReadExactly(*this, bytes)) return false;
+    value = static_cast<std::uint32_t>(LoadLittleEndian(bytes));
+    return true;
+}
+
+bool File::ReadInt32(std::int32_t& value) {
+    std::uint32_t bits;
+    if (!ReadUInt32(bits)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool File::ReadUInt16(std::uint16_t& value) {
+    std::uint8_t bytes[2];
+    if (!ReadExactly(*this, bytes)) return false;
+    value = static_cast<std::uint16_t>(LoadLittleEndian(bytes));
+    return true;
+}
+
+bool File::ReadInt16(std::int16_t& value) {
+    std::uint16_t bits;
+    if (!ReadUInt16(bits)) return false;
+    value = static_cast<std::int16_t>(bits);
+    return true;
+}
+
+bool File::ReadFloat(float& value) {
+    std::uint32_t bits;
+    if (!ReadUInt32(bits)) return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool File::ReadDouble(double& value) {
+    std::uint8_t bytes[8];
+    if (!ReadExactly(*this, bytes)) return false;
+    const std::uint64_t bits = LoadLittleEndian(bytes);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool File::ReadByte(std::uint8_t& value) {
+    std::uint8_t bytes[1];
+    if (!ReadExactly(*this, bytes)) return false;
+    value = bytes[0];
+    return true;
+}
+
+bool File::ReadBool(bool& value) {
+    std::uint8_t byte;
+    if (!ReadByte(byte)) return false;
+    value = byte != 0;
+    return true;
+}
+
+// ---- object records ---------------------------------------------------------------
+
+void File::WriteObject(Object* object) {
+    if (object == nullptr) {
+        WriteByte(0);
+        return;
+    }
+    WriteByte(1);
+    const String name(object->GetClassName());
+    for (const ObjectEntry& entry : m_Objects) {
+        if (entry.object == object) {
+            *this << name;
+            WriteInt32(entry.identifier);
+            return;
+        }
+    }
+    // Listed before Save runs, so a reference back to the object from inside its own
+    // data is written as a repeat.
+    ++m_LastIdentifier;
+    m_Objects.push_back(ObjectEntry{m_LastIdentifier, object});
+    *this << name;
+    WriteInt32(m_LastIdentifier);
+    object->Save(*this);
+}
+
+Object* File::ReadObject() {
+    std::uint8_t presence = 0;
+    if (!ReadByte(presence) || presence == 0) return nullptr;
+
+    String name;
+    std::int32_t identifier = 0;
+    *this >> name;
+    if (!ReadInt32(identifier)) return nullptr;
+
+    for (const ObjectEntry& entry : m_Objects) {
+        if (entry.identifier != identifier) continue;
+        // A repeat names the class of the object it refers to; anything else is a
+        // damaged stream, and handing the object on would give the caller a wrong type.
+        if (entry.object != nullptr && name != entry.object->GetClassName()) {
+            SetFailed();
+            return nullptr;
+        }
+        return entry.object;
+    }
+
+    Object* object = CreateByName(name.c_str());
+    m_Objects.push_back(ObjectEntry{identifier, object});
+    if (object == nullptr) {
+        // The object's data has no length, so nothing after it can be read meaningfully.
+        SetFailed();
+        return nullptr;
+    }
+    object->Load(*this);
+    return object;
+}
+
+File& operator<<(File& file, Object* object) {
+    file.WriteObject(object);
+    return file;
+}
+
+// ---- path resolver ----------------------------------------------------------------
+
+namespace {
+PathResolver g_PathResolver = nullptr;
+} // namespace
+
+void SetPathResolver(PathResolver resolver) { g_PathResolver = resolver; }
+
+PathResolver GetPathResolver() { return g_PathResolver; }
+
+} // namespace Core

@@ -1,0 +1,54 @@
+// Core::Object: the reference-counted root of every engine class.
+#include "core/Object.h"
+
+#include "lua.hpp"
+
+#include <atomic>
+
+namespace Core {
+
+namespace {
+std::atomic<int32_t> g_LiveObjects{0};
+} // namespace
+
+const ClassRegistrar Object::s_Registrar("Object", &Object::Create);
+
+Object::Object() { ++g_LiveObjects; }
+
+Object::Object(const Object&) : Base() { ++g_LiveObjects; }
+
+Object::Object(lua_State*) {}
+
+Object::~Object() { --g_LiveObjects; }
+
+LuaScript* Object::GetScriptEngine() { return nullptr; }
+
+int Object::PushToLua(lua_State* state) { return PushUserdata(state, this, "Object"); }
+
+Object* Object::Clone() { return new ("Core_Object", 19) Object(); }
+
+void Object::Save(File&) {}
+
+void Object::Load(File&) {}
+
+const char* Object::GetClassName() const { return s_Registrar.GetName(); }
+
+std::size_t Object::GetSize() const { return sizeof(Object); }
+
+Object* Object::Create() { return new ("Core_Object", 13) Object(); }
+
+int32_t Object::GetLiveObjectCount() { return g_LiveObjects.load(); }
+
+int Object::PushUserdata(lua_State* state, Object* object, const char* scriptName) {
+    void* userdata = lua_newuserdata(state, sizeof(Object*));
+    *static_cast<Object**>(userdata) = object;
+    luaL_getmetatable(state, scriptName);
+    if (lua_istable(state, -1)) {
+        lua_setmetatable(state, -2);
+    } else {
+        lua_pop(state, 1);
+    }
+    return 1;
+}
+
+} // namespace Core
