@@ -1,0 +1,27 @@
+// The one way every resource path reaches the file system. The game's data was written
+// for a case-blind file system with backslash separators: a path is opened with '/' in
+// place of '\', and a path not found as spelled is resolved one component at a time
+// without regard to letter case.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace PAL {
+
+// The path as it exists on disk. Components that match nothing, in any letter case, are
+// kept as spelled (so a new file is created under the given name inside the directories
+// that were found). Nothing is cut: paths of any length are resolved whole.
+std::string ResolvePath(const char* path);
+
+// fopen of the resolved path; `mode` as for fopen. Null on failure (errno from fopen).
+std::FILE* OpenFile(const char* path, const char* mode);
+
+// Reads a whole file through ResolvePath. False when it cannot be opened or read, or is
+// larger than `maximumSize` bytes.
+bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes,
+                   std::uint64_t maximumSize = 64ull * 1024 * 1024);
+
+} // namespace PAL
