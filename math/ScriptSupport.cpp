@@ -1,0 +1,85 @@
+// Lua side of the 2D shapes (see ScriptSupport.h).
+#include "math/ScriptSupport.h"
+
+namespace Math {
+namespace Script {
+
+namespace {
+
+float ReadNumberField(lua_State* state, int table, const char* name) {
+    lua_getfield(state, table, name);
+    const float value = static_cast<float>(luaL_checknumber(state, -1));
+    lua_pop(state, 1);
+    return value;
+}
+
+int PushTable(lua_State* state, const char* constructor, float x, float y) {
+    lua_getglobal(state, constructor);
+    lua_pcall(state, 0, 1, 0);
+    const int table = lua_gettop(state);
+    lua_pushnumber(state, x);
+    lua_setfield(state, table, "X");
+    lua_pushnumber(state, y);
+    lua_setfield(state, table, "Y");
+    return 1;
+}
+
+} // namespace
+
+int GetArgumentCount(lua_State* state) {
+    return lua_gettop(state);
+}
+
+bool IsTable(lua_State* state, int index) {
+    return lua_type(state, index) == LUA_TTABLE;
+}
+
+bool IsNumber(lua_State* state, int index) {
+    return lua_type(state, index) == LUA_TNUMBER;
+}
+
+Point2D ReadPoint(lua_State* state, int index) {
+    const int table = index > 0 ? index : lua_gettop(state) + index + 1;
+    const float x = ReadNumberField(state, table, "X");
+    const float y = ReadNumberField(state, table, "Y");
+    return Point2D(x, y);
+}
+
+Vector2D ReadVector(lua_State* state, int index) {
+    const Point2D p = ReadPoint(state, index);
+    return Vector2D(p.x, p.y);
+}
+
+int PushPoint(lua_State* state, const Point2D& point) {
+    return PushTable(state, "CreatePoint", point.x, point.y);
+}
+
+int PushVector(lua_State* state, const Vector2D& vector) {
+    return PushTable(state, "CreateVector", vector.x, vector.y);
+}
+
+int PushObject(lua_State* state, void* object, const char* scriptName) {
+    void** block = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
+    *block = object;
+    luaL_getmetatable(state, scriptName);
+    if (lua_istable(state, -1)) {
+        lua_setmetatable(state, -2);
+    } else {
+        lua_pop(state, 1);
+    }
+    return 1;
+}
+
+void* ToObject(lua_State* state, int index, const char* scriptName) {
+    if (lua_type(state, index) != LUA_TUSERDATA) return nullptr;
+    if (lua_objlen(state, index) < sizeof(void*)) return nullptr;
+    if (!lua_getmetatable(state, index)) return nullptr;
+    luaL_getmetatable(state, scriptName);
+    const bool matches = lua_rawequal(state, -1, -2) != 0;
+    lua_pop(state, 2);
+    if (!matches) return nullptr;
+    return *static_cast<void**>(lua_touserdata(state, index));
+}
+
+} // namespace Script
+} // namespace Math
