@@ -1,0 +1,131 @@
+// Reference counts, live-object count, copies, clones and the Lua face of Core::Object.
+#include "TestClasses.h"
+
+#include "core/Memory.h"
+#include "core/Object.h"
+#include "core/SmartPointer.h"
+
+#include "lua.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Core::Object;
+using Core::SmartPointer;
+
+TEST(ObjectModel, ConstructionCopyAndCloneStartAtCountZeroAndMoveTheLiveCount) {
+    const int32_t before = Object::GetLiveObjectCount();
+    Object* original = Object::Create();
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 1);
+    original->AddReference();
+    original->AddReference();
+
+    Object copy(*original);
+    EXPECT_EQ(copy.GetReferenceCount(), 0);
+    Object* clone = original->Clone();
+    EXPECT_EQ(clone->GetReferenceCount(), 0);
+    EXPECT_STREQ(clone->GetClassName(), "Object");
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 3);
+
+    delete clone;
+    delete original;
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 1);  // the stack copy is still alive
+}
+
+TEST(ObjectModel, ScriptConstructorDoesNotCountAsLive) {
+    const int32_t before = Object::GetLiveObjectCount();
+    {
+        Object scripted(static_cast<lua_State*>(nullptr));
+        EXPECT_EQ(Object::GetLiveObjectCount(), before);
+    }
+    // Its destruction still subtracts one, as every destruction does.
+    EXPECT_EQ(Object::GetLiveObjectCount(), before - 1);
+    { Object balance; (void)balance; }
+}
+
+TEST(ObjectModel, ClassNameAndSizePerClass) {
+    Object bare;
+    CoreTest::Node node;
+    Object& asBase = node;
+    EXPECT_STREQ(bare.GetClassName(), "Object");
+    EXPECT_EQ(bare.GetSize(), sizeof(Object));
+    EXPECT_STREQ(asBase.GetClassName(), "Test::Node");
+    EXPECT_EQ(asBase.GetSize(), sizeof(CoreTest::Node));
+    EXPECT_NE(asBase.GetSize(), bare.GetSize());
+    EXPECT_EQ(bare.GetScriptEngine(), nullptr);
+}
+
+TEST(SmartPointer, CountsHoldersAndDeletesAtTheLastRelease) {
+    const int destroyedBefore = CoreTest::Node::s_Destroyed;
+    CoreTest::Node* node = new CoreTest::Node();
+    {
+        SmartPointer<CoreTest::Node> first(node);
+        EXPECT_EQ(node->GetReferenceCount(), 1);
+        {
+            SmartPointer<CoreTest::Node> second(first);
+            SmartPointer<Object> asBase(first);
+            EXPECT_EQ(node->GetReferenceCount(), 3);
+        }
+        EXPECT_EQ(node->GetReferenceCount(), 1);
+        first = first;  // same object: unchanged
+        first = node;
+        EXPECT_EQ(node->GetReferenceCount(), 1);
+        EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore);
+    }
+    EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore + 1);
+}
+
+TEST(SmartPointer, NullHoldersAndReassignment) {
+    { SmartPointer<Object> empty; EXPECT_TRUE(empty == nullptr); EXPECT_FALSE(empty); }
+
+    Object* a = Object::Create();
+    Object* b = Object::Create();
+    SmartPointer<Object> holderA(a);
+    SmartPointer<Object> keepB(b);
+    SmartPointer<Object> moving(a);
+    EXPECT_EQ(a->GetReferenceCount(), 2);
+    moving = keepB;  // adds to b, releases a
+    EXPECT_EQ(a->GetReferenceCount(), 1);
+    EXPECT_EQ(b->GetReferenceCount(), 2);
+    moving = nullptr;
+    EXPECT_EQ(b->GetReferenceCount(), 1);
+    EXPECT_TRUE(moving == nullptr);
+}
+
+TEST(SmartPointer, LastReleaseReturnsTheBlockWithTheDerivedClassSize) {
+    CoreTest::Node* node = new CoreTest::Node();
+    void* address = node;
+    { SmartPointer<Object> holder(node); }
+    // Last freed, first reused: the block went back to the free list of the Node size.
+    void* again = Core::PoolAllocator::GetInstance()->Allocate(sizeof(CoreTest::Node));
+    EXPECT_EQ(again, address);
+    Core::PoolAllocator::GetInstance()->Free(again, sizeof(CoreTest::Node));
+}
+
+TEST(ObjectModel, PushToLuaMakesPointerUserdataWithTheRegisteredMetatable) {
+    lua_State* state = luaL_newstate();
+    Object object;
+
+    // Without a registered metatable the userdata has none.
+    EXPECT_EQ(object.PushToLua(state), 1);
+    ASSERT_TRUE(lua_isuserdata(state, -1));
+    EXPECT_EQ(lua_objlen(state, -1), sizeof(void*));
+    EXPECT_FALSE(lua_getmetatable(state, -1));
+    lua_pop(state, 1);
+
+    luaL_newmetatable(state, "Object");
+    const void* metatable = lua_topointer(state, -1);
+    lua_pop(state, 1);
+    EXPECT_EQ(object.PushToLua(state), 1);
+    Object* held = nullptr;
+    std::memcpy(&held, lua_touserdata(state, -1), sizeof held);
+    EXPECT_EQ(held, &object);
+    ASSERT_TRUE(lua_getmetatable(state, -1));
+    EXPECT_EQ(lua_topointer(state, -1), metatable);
+    lua_close(state);
+}
+
+} // namespace

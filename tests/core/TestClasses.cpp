@@ -1,0 +1,9 @@
+#include "TestClasses.h"
+
+namespace CoreTest {
+
+int Node::s_Destroyed = 0;
+
+} // namespace CoreTest
+
+CORE_IMPLEMENT_CLASS(CoreTest::Node, "Test::Node")
