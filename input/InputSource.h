@@ -1,0 +1,48 @@
+// The seam between the keyboard and mouse and the machine: whatever answers the polled
+// key state, the cursor and the window's client area. The platform layer supplies the
+// real one; tests install their own and feed states frame by frame.
+#pragma once
+
+namespace Input {
+
+// Opaque handle of the window whose client area mouse positions refer to (the platform
+// window's handle).
+using WindowHandle = void*;
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+
+    // Brings the key and button state up to date; the keyboard and the mouse call it at
+    // the start of every update before they read.
+    virtual void Poll() = 0;
+
+    // Whether virtual key 0 to 255 is down. Virtual keys 1, 2 and 4 are the left, right
+    // and middle mouse buttons. Out-of-range numbers are up.
+    virtual bool IsKeyDown(int virtualKey) const = 0;
+    // Toggle state of a lock key (Caps Lock, Num Lock, Scroll Lock); false for others.
+    virtual bool IsKeyToggled(int virtualKey) const = 0;
+
+    // Cursor position in screen coordinates (pixels, origin top-left of the desktop).
+    virtual void GetCursorPosition(int& x, int& y) const = 0;
+    // Moves the system cursor to a screen position.
+    virtual void SetCursorPosition(int x, int y) = 0;
+
+    // The window's client area in screen coordinates: top-left corner and size in pixels.
+    // False when the window is null or gone.
+    virtual bool GetClientArea(WindowHandle window, int& left, int& top, int& width, int& height) const = 0;
+
+    virtual void ShowCursor(bool show) = 0;
+    virtual bool IsCursorVisible() const = 0;
+
+    // Wheel steps turned since the previous call (positive away from the user), then 0.
+    virtual int TakeWheelDelta() = 0;
+};
+
+// The source the keyboard and mouse read: the one installed with SetInputSource, else
+// the platform's own.
+InputSource& GetInputSource();
+// Installs a source (not owned); null restores the platform's own.
+void SetInputSource(InputSource* source);
+
+} // namespace Input

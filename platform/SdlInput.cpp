@@ -1,0 +1,269 @@
+// SDL keys, buttons, cursor and wheel as the virtual-key state the keyboard and mouse poll.
+#include "platform/SdlInput.h"
+
+#include "input/VirtualKeys.h"
+#include "platform/EventPump.h"
+
+#include <SDL.h>
+
+namespace PAL {
+
+using namespace Input;
+
+namespace {
+
+static_assert(SDL_NUM_SCANCODES == 512, "scancode table size");
+
+// Keys that type a character of the US layout: by the character, so letters and digits
+// follow the user's layout.
+int VirtualKeyFromCharacter(std::int32_t keycode) {
+    if (keycode >= 'a' && keycode <= 'z') return kVkA + (keycode - 'a');
+    if (keycode >= '0' && keycode <= '9') return kVk0 + (keycode - '0');
+    switch (keycode) {
+    case SDLK_RETURN: return kVkEnter;
+    case SDLK_ESCAPE: return kVkEscape;
+    case SDLK_BACKSPACE: return kVkBackspace;
+    case SDLK_TAB: return kVkTab;
+    case SDLK_SPACE: return kVkSpace;
+    case SDLK_DELETE: return kVkDelete;
+    case ';': return kVkSemicolon;
+    case '=': return kVkEquals;
+    case ',': return kVkComma;
+    case '-': return kVkMinus;
+    case '.': return kVkPeriod;
+    case '/': return kVkSlash;
+    case '`': return kVkBackquote;
+    case '[': return kVkLeftBracket;
+    case '\\': return kVkBackslash;
+    case ']': return kVkRightBracket;
+    case '\'': return kVkQuote;
+    default: return 0;
+    }
+}
+
+// Keys by their position.
+int VirtualKeyFromScancode(int scancode) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kVkA + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return kVk0 + 1 + (scancode - SDL_SCANCODE_1);
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return kVkF1 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return kVkF1 + 12 + (scancode - SDL_SCANCODE_F13);
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return kVkNumpad0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+    switch (scancode) {
+    case SDL_SCANCODE_0: return kVk0;
+    case SDL_SCANCODE_RETURN: return kVkEnter;
+    case SDL_SCANCODE_RETURN2: return kVkEnter;
+    case SDL_SCANCODE_ESCAPE: return kVkEscape;
+    case SDL_SCANCODE_BACKSPACE: return kVkBackspace;
+    case SDL_SCANCODE_TAB: return kVkTab;
+    case SDL_SCANCODE_SPACE: return kVkSpace;
+    case SDL_SCANCODE_MINUS: return kVkMinus;
+    case SDL_SCANCODE_EQUALS: return kVkEquals;
+    case SDL_SCANCODE_LEFTBRACKET: return kVkLeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return kVkRightBracket;
+    case SDL_SCANCODE_BACKSLASH: return kVkBackslash;
+    case SDL_SCANCODE_NONUSHASH: return kVkBackslash;
+    case SDL_SCANCODE_SEMICOLON: return kVkSemicolon;
+    case SDL_SCANCODE_APOSTROPHE: return kVkQuote;
+    case SDL_SCANCODE_GRAVE: return kVkBackquote;
+    case SDL_SCANCODE_COMMA: return kVkComma;
+    case SDL_SCANCODE_PERIOD: return kVkPeriod;
+    case SDL_SCANCODE_SLASH: return kVkSlash;
+    case SDL_SCANCODE_NONUSBACKSLASH: return kVkOem102;
+    case SDL_SCANCODE_CAPSLOCK: return kVkCapsLock;
+    case SDL_SCANCODE_PRINTSCREEN: return kVkPrintScreen;
+    case SDL_SCANCODE_SCROLLLOCK: return kVkScrollLock;
+    case SDL_SCANCODE_PAUSE: return kVkPause;
+    case SDL_SCANCODE_INSERT: return kVkInsert;
+    case SDL_SCANCODE_HOME: return kVkHome;
+    case SDL_SCANCODE_PAGEUP: return kVkPageUp;
+    case SDL_SCANCODE_DELETE: return kVkDelete;
+    case SDL_SCANCODE_END: return kVkEnd;
+    case SDL_SCANCODE_PAGEDOWN: return kVkPageDown;
+    case SDL_SCANCODE_RIGHT: return kVkRight;
+    case SDL_SCANCODE_LEFT: return kVkLeft;
+    case SDL_SCANCODE_DOWN: return kVkDown;
+    case SDL_SCANCODE_UP: return kVkUp;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return kVkNumLock;
+    case SDL_SCANCODE_KP_DIVIDE: return kVkDivide;
+    case SDL_SCANCODE_KP_MULTIPLY: return kVkMultiply;
+    case SDL_SCANCODE_KP_MINUS: return kVkSubtract;
+    case SDL_SCANCODE_KP_PLUS: return kVkAdd;
+    case SDL_SCANCODE_KP_ENTER: return kVkEnter;
+    case SDL_SCANCODE_KP_0: return kVkNumpad0;
+    case SDL_SCANCODE_KP_PERIOD: return kVkDecimal;
+    case SDL_SCANCODE_KP_COMMA: return kVkSeparator;
+    case SDL_SCANCODE_APPLICATION: return kVkApplications;
+    case SDL_SCANCODE_MENU: return kVkApplications;
+    case SDL_SCANCODE_EXECUTE: return kVkExecute;
+    case SDL_SCANCODE_HELP: return kVkHelp;
+    case SDL_SCANCODE_SELECT: return kVkSelect;
+    case SDL_SCANCODE_CLEAR: return kVkClear;
+    case SDL_SCANCODE_SLEEP: return kVkSleep;
+    case SDL_SCANCODE_MUTE: return kVkVolumeMute;
+    case SDL_SCANCODE_VOLUMEUP: return kVkVolumeUp;
+    case SDL_SCANCODE_VOLUMEDOWN: return kVkVolumeDown;
+    case SDL_SCANCODE_LCTRL: return kVkLeftControl;
+    case SDL_SCANCODE_LSHIFT: return kVkLeftShift;
+    case SDL_SCANCODE_LALT: return kVkLeftAlt;
+    case SDL_SCANCODE_LGUI: return kVkLeftWindows;
+    case SDL_SCANCODE_RCTRL: return kVkRightControl;
+    case SDL_SCANCODE_RSHIFT: return kVkRightShift;
+    case SDL_SCANCODE_RALT: return kVkRightAlt;
+    case SDL_SCANCODE_RGUI: return kVkRightWindows;
+    case SDL_SCANCODE_AUDIONEXT: return kVkMediaNext;
+    case SDL_SCANCODE_AUDIOPREV: return kVkMediaPrevious;
+    case SDL_SCANCODE_AUDIOSTOP: return kVkMediaStop;
+    case SDL_SCANCODE_AUDIOPLAY: return kVkMediaPlayPause;
+    case SDL_SCANCODE_AUDIOMUTE: return kVkVolumeMute;
+    case SDL_SCANCODE_MEDIASELECT: return kVkLaunchMediaSelect;
+    case SDL_SCANCODE_MAIL: return kVkLaunchMail;
+    case SDL_SCANCODE_COMPUTER: return kVkLaunchApp1;
+    case SDL_SCANCODE_CALCULATOR: return kVkLaunchApp2;
+    case SDL_SCANCODE_AC_SEARCH: return kVkBrowserSearch;
+    case SDL_SCANCODE_AC_HOME: return kVkBrowserHome;
+    case SDL_SCANCODE_AC_BACK: return kVkBrowserBack;
+    case SDL_SCANCODE_AC_FORWARD: return kVkBrowserForward;
+    case SDL_SCANCODE_AC_STOP: return kVkBrowserStop;
+    case SDL_SCANCODE_AC_REFRESH: return kVkBrowserRefresh;
+    case SDL_SCANCODE_AC_BOOKMARKS: return kVkBrowserFavorites;
+    default: return 0;
+    }
+}
+
+bool VideoIsUp() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+} // namespace
+
+int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode) {
+    // Keys without a character carry their scancode in the keycode: that is the key the
+    // layout made of the physical one (a Caps Lock remapped to Escape reads as Escape).
+    if ((keycode & SDLK_SCANCODE_MASK) != 0) {
+        const int key = VirtualKeyFromScancode(keycode & ~SDLK_SCANCODE_MASK);
+        if (key != 0) return key;
+    } else if (keycode != SDLK_UNKNOWN) {
+        const int key = VirtualKeyFromCharacter(keycode);
+        if (key != 0) return key;
+    }
+    return VirtualKeyFromScancode(scancode);
+}
+
+SdlInput::SdlInput() {
+    AddEventListener(&SdlInput::OnEvent, this);
+}
+
+SdlInput::~SdlInput() {
+    RemoveEventListener(&SdlInput::OnEvent, this);
+}
+
+void SdlInput::OnEvent(const SDL_Event& event, void* user) {
+    static_cast<SdlInput*>(user)->HandleEvent(event);
+}
+
+void SdlInput::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const int scancode = event.key.keysym.scancode;
+        if (scancode < 0 || scancode >= kScancodeCount) break;
+        // The release clears what the press set, even when the layout changed between them.
+        m_KeyOfScancode[scancode] = event.type == SDL_KEYDOWN
+                                        ? static_cast<std::uint8_t>(VirtualKeyFromSdlKey(event.key.keysym.sym, scancode))
+                                        : 0;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        // No release reaches a window without focus: nothing stays held across it.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            for (std::uint8_t& key : m_KeyOfScancode) key = 0;
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        m_Wheel += steps;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlInput::Poll() {
+    for (bool& down : m_Down) down = false;
+    for (std::uint8_t key : m_KeyOfScancode) {
+        if (key != 0) m_Down[key] = true;
+    }
+    m_Down[kVkShift] = m_Down[kVkLeftShift] || m_Down[kVkRightShift];
+    m_Down[kVkControl] = m_Down[kVkLeftControl] || m_Down[kVkRightControl];
+    m_Down[kVkAlt] = m_Down[kVkLeftAlt] || m_Down[kVkRightAlt];
+
+    if (VideoIsUp()) {
+        // The buttons as the system sees them, also outside the window.
+        const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+        m_Down[kVkLeftButton] = (buttons & SDL_BUTTON_LMASK) != 0;
+        m_Down[kVkRightButton] = (buttons & SDL_BUTTON_RMASK) != 0;
+        m_Down[kVkMiddleButton] = (buttons & SDL_BUTTON_MMASK) != 0;
+        m_Down[kVkExtraButton1] = (buttons & SDL_BUTTON_X1MASK) != 0;
+        m_Down[kVkExtraButton2] = (buttons & SDL_BUTTON_X2MASK) != 0;
+    }
+
+    const SDL_Keymod modifiers = SDL_GetModState();
+    m_CapsLock = (modifiers & KMOD_CAPS) != 0;
+    m_NumLock = (modifiers & KMOD_NUM) != 0;
+    m_ScrollLock = (modifiers & KMOD_SCROLL) != 0;
+}
+
+bool SdlInput::IsKeyDown(int virtualKey) const {
+    if (virtualKey < 0 || virtualKey >= kVirtualKeyCount) return false;
+    return m_Down[virtualKey];
+}
+
+bool SdlInput::IsKeyToggled(int virtualKey) const {
+    switch (virtualKey) {
+    case kVkCapsLock: return m_CapsLock;
+    case kVkNumLock: return m_NumLock;
+    case kVkScrollLock: return m_ScrollLock;
+    default: return false;
+    }
+}
+
+void SdlInput::GetCursorPosition(int& x, int& y) const {
+    x = 0;
+    y = 0;
+    if (VideoIsUp()) SDL_GetGlobalMouseState(&x, &y);
+}
+
+void SdlInput::SetCursorPosition(int x, int y) {
+    if (VideoIsUp()) SDL_WarpMouseGlobal(x, y);
+}
+
+bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {
+    if (window == nullptr || !VideoIsUp()) return false;
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+    SDL_GetWindowPosition(sdlWindow, &left, &top);
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    return true;
+}
+
+void SdlInput::ShowCursor(bool show) {
+    if (VideoIsUp()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlInput::IsCursorVisible() const {
+    return VideoIsUp() && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+int SdlInput::TakeWheelDelta() {
+    const int steps = m_Wheel;
+    m_Wheel = 0;
+    return steps;
+}
+
+SdlInput& GetSdlInput() {
+    static SdlInput input;
+    return input;
+}
+
+} // namespace PAL

@@ -1,0 +1,56 @@
+// The input source of the machine, over SDL: keys from SDL's key events mapped to
+// virtual-key numbers, lock keys from SDL's modifier state, the cursor and buttons from
+// SDL's global mouse state, the wheel from SDL's wheel events.
+#pragma once
+
+#include "input/InputSource.h"
+
+#include <cstdint>
+
+union SDL_Event;
+
+namespace PAL {
+
+// The virtual-key number of an SDL key (SDL_Keycode, SDL_Scancode), 0 when it has none.
+// Letters, digits and the punctuation keys go by the keycode, so they follow the layout;
+// keys that type no such character go by their keycode's scancode, and character keys of
+// other layouts by the position (scancode) they sit at.
+int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode);
+
+class SdlInput : public Input::InputSource {
+public:
+    // Registers with the event pump; the process-wide one lives until exit.
+    SdlInput();
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Key, focus and wheel events update the tracked state.
+    void HandleEvent(const SDL_Event& event);
+
+    void Poll() override;
+    bool IsKeyDown(int virtualKey) const override;
+    bool IsKeyToggled(int virtualKey) const override;
+    void GetCursorPosition(int& x, int& y) const override;
+    void SetCursorPosition(int x, int y) override;
+    bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override;
+    void ShowCursor(bool show) override;
+    bool IsCursorVisible() const override;
+    int TakeWheelDelta() override;
+
+private:
+    static void OnEvent(const SDL_Event& event, void* user);
+    static constexpr int kScancodeCount = 512;  // SDL_NUM_SCANCODES
+
+    std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode, 0 up
+    bool m_Down[256] = {};
+    bool m_CapsLock = false;
+    bool m_NumLock = false;
+    bool m_ScrollLock = false;
+    int m_Wheel = 0;
+};
+
+// The process-wide SDL input source (created on first use).
+SdlInput& GetSdlInput();
+
+} // namespace PAL
