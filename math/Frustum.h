@@ -1,0 +1,56 @@
+// Culling volumes: eight-corner boxes (Frustum), the camera's view frustum built from
+// its projection matrix (ProjectionFrustum), the merging of boxes and the process-wide
+// pair of scratch boxes that bounding volumes merge in.
+#pragma once
+
+#include "math/Matrix4x4.h"
+#include "math/Plane.h"
+#include "math/Relation.h"
+#include "math/Vector3.h"
+
+#include <vector>
+
+namespace Math {
+
+// Corner order, shared by the whole engine: 0 (max x, max y, max z), 1 (min, max, max),
+// 2 (min, max, min), 3 (max, max, min), 4 (max, min, max), 5 (min, min, max),
+// 6 (min, min, min), 7 (max, min, min). Planes: +y, −y, +z, −z, +x, −x.
+class Frustum {
+public:
+    Frustum() = default;
+
+    Vector3 origin;
+    Vector3 corners[8];
+    Plane planes[6];
+};
+
+class ProjectionFrustum {
+public:
+    ProjectionFrustum() = default;
+
+    // Corners and planes of the frustum of a perspective projection matrix, in eye
+    // space. Planes point inwards; order: top, bottom, near, far, right, left.
+    void BuildFromProjection(const Matrix4x4& projection);
+    // Moves the planes and corners built so far by matrix (planes by the transposed
+    // inverse) and stores it.
+    void BuildFromViewProjection(const Matrix4x4& matrix);
+    // RelationOutside when all eight corners lie behind one plane, RelationIntersect when
+    // some plane has some corners behind it, else RelationInside.
+    Relation ClassifyBox(const Frustum& box) const;
+
+    Matrix4x4 matrix;
+    Plane planes[6];
+    Vector3 corners[8];
+};
+
+// out = the axis-aligned box around every corner of boxes, grown by margin (at least 0)
+// on every side, with outward face planes. An empty list leaves out as it was.
+void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin);
+
+// The scratch pair exists between Create and Destroy (the engine's run function);
+// GetFrustumScratch is null outside that time.
+void CreateFrustumScratch();
+void DestroyFrustumScratch();
+std::vector<Frustum>* GetFrustumScratch();
+
+} // namespace Math
