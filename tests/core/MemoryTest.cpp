@@ -1,0 +1,174 @@
+// The pooled allocator, the class-scope and global operators, and the allocator mutex.
+#include "TestClasses.h"
+
+#include "core/AllocatorMutex.h"
+#include "core/Clock.h"
+#include "core/Memory.h"
+#include "core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Let an impossible request come back as null so the operators can throw.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#define CORE_TEST_ASAN 1
+#endif
+
+namespace {
+
+using Core::PoolAllocator;
+
+std::ptrdiff_t Distance(void* a, void* b) {
+    return reinterpret_cast<std::uint8_t*>(b) - reinterpret_cast<std::uint8_t*>(a);
+}
+
+// Sizes no other test or engine code uses, so each starts with a fresh size class.
+TEST(PoolAllocator, SmallRequestsGetPointerSizedBlocksInTheirOwnClasses) {
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    EXPECT_EQ(PoolAllocator::GetBlockSize(0), sizeof(void*));
+    EXPECT_EQ(PoolAllocator::GetBlockSize(3), sizeof(void*));
+    EXPECT_EQ(PoolAllocator::GetBlockSize(13), 13u);
+
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3)}) {
+        SCOPED_TRACE(size);
+        const std::size_t chunksBefore = pool->GetChunkCount(size);
+        void* first = pool->Allocate(size);
+        void* second = pool->Allocate(size);
+        ASSERT_NE(first, nullptr);
+        if (chunksBefore == 0) {
+            EXPECT_EQ(pool->GetChunkCount(size), 1u);
+            EXPECT_EQ(Distance(first, second), static_cast<std::ptrdiff_t>(sizeof(void*)));
+        }
+        pool->Free(second, size);
+        pool->Free(first, size);
+    }
+    // Exact sizes, no rounding: 13 and 14 bytes are different classes.
+    void* thirteen = pool->Allocate(13);
+    void* thirteenNext = pool->Allocate(13);
+    void* fourteen = pool->Allocate(14);
+    EXPECT_EQ(Distance(thirteen, thirteenNext), 13);
+    EXPECT_EQ(pool->GetChunkCount(14), 1u);
+    std::memset(thirteen, 0xAB, 13);  // odd-sized blocks are fully usable
+    pool->Free(fourteen, 14);
+    pool->Free(thirteenNext, 13);
+    pool->Free(thirteen, 13);
+}
+
+TEST(PoolAllocator, LargestPooledSizeAndMallocBeyond) {
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    void* pooled = pool->Allocate(4095);
+    EXPECT_EQ(pool->GetChunkCount(4095), 1u);
+    void* large = pool->Allocate(4096);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(pool->GetChunkCount(4096), 0u);
+    std::memset(large, 1, 4096);
+    pool->Free(large, 4096);  // back to free(): AddressSanitizer reports it otherwise
+    pool->Free(pooled, 4095);
+    pool->Free(nullptr, 40);
+}
+
+TEST(PoolAllocator, The257thBlockAddsExactlyOneChunkAndTheLastFreedIsReusedFirst) {
+    constexpr std::size_t kSize = 2999;
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 256; ++i) blocks.push_back(pool->Allocate(kSize));
+    EXPECT_EQ(pool->GetChunkCount(kSize), 1u);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), 0u);
+    EXPECT_EQ(Distance(blocks[0], blocks[1]), static_cast<std::ptrdiff_t>(kSize));  // address order
+
+    blocks.push_back(pool->Allocate(kSize));
+    EXPECT_EQ(pool->GetChunkCount(kSize), 2u);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), 255u);
+
+    pool->Free(blocks[10], kSize);
+    pool->Free(blocks[20], kSize);
+    EXPECT_EQ(pool->Allocate(kSize), blocks[20]);
+    EXPECT_EQ(pool->Allocate(kSize), blocks[10]);
+    for (void* block : blocks) pool->Free(block, kSize);
+    EXPECT_EQ(pool->GetChunkCount(kSize), 2u);  // chunks are kept until exit
+}
+
+TEST(ClassOperators, TaggedAndUntaggedFormsShareTheFreeListOfTheClassSize) {
+    CoreTest::Node* untagged = new CoreTest::Node();
+    void* address = untagged;
+    delete untagged;
+    CoreTest::Node* tagged = new ("MemoryTest", 1) CoreTest::Node();
+    EXPECT_EQ(static_cast<void*>(tagged), address);
+    delete tagged;
+}
+
+TEST(Operators, ImpossibleRequestsThrowBadAllocation) {
+    const std::size_t huge = static_cast<std::size_t>(-1) / 2;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        try {
+            if (form == 0) Core::Base::operator new(huge);
+            if (form == 1) (void)::operator new(huge);
+            if (form == 2) (void)::operator new(huge, "MemoryTest", 2);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::bad_alloc& failure) {
+            EXPECT_STREQ(failure.what(), "bad allocation");
+        }
+    }
+    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+}
+
+TEST(ContainerAllocator, StringsAndVectorsLiveInThePool) {
+    constexpr std::size_t kCount = 1234;  // 1234 bytes: a size class of its own
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    const std::size_t freeBefore = pool->GetFreeBlockCount(kCount);
+    const std::size_t chunksBefore = pool->GetChunkCount(kCount);
+    {
+        Core::CharVector bytes;
+        bytes.reserve(kCount);
+        EXPECT_EQ(pool->GetChunkCount(kCount), chunksBefore == 0 ? 1u : chunksBefore);
+    }
+    EXPECT_EQ(pool->GetFreeBlockCount(kCount), chunksBefore == 0 ? 256u : freeBefore);
+}
+
+#ifdef CORE_TEST_ASAN
+TEST(PoolAllocatorDeathTest, UseOfAReleasedEngineObjectIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CoreTest::Node* node = new CoreTest::Node();
+            node->m_Value = 1;
+            delete node;
+            volatile std::int32_t* value = &node->m_Value;
+            *value = 2;
+        },
+        "use-after-poison");
+}
+#endif
+
+TEST(AllocatorMutex, ExistsOnlyWhileTheCoreIsStartedAndSerialisesTheOperators) {
+    ASSERT_EQ(Core::GetAllocatorMutex(), nullptr);
+    Core::CoreScope scope;
+    ASSERT_NE(Core::GetAllocatorMutex(), nullptr);
+
+    std::atomic<bool> go{false};
+    std::atomic<bool> allocated{false};
+    std::thread other([&] {
+        while (!go.load()) std::this_thread::yield();
+        delete new int(5);
+        allocated = true;
+    });
+    bool early = false;
+    {
+        Core::AllocatorLock lock;  // nothing in this block may allocate
+        go = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        early = allocated.load();
+    }
+    other.join();
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(allocated.load());
+}
+
+} // namespace
