@@ -1,0 +1,120 @@
+#include "renderer/ImageDecoder.h"
+
+#include "core/File.h"
+
+#include <cctype>
+#include <cstring>
+
+// Private copies: the platform layer may carry its own, so no symbol is exported.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_JPEG
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace Renderer {
+
+namespace {
+
+// The largest image file read: a raw 8192 x 8192 BMP with some slack.
+constexpr std::uint64_t kMaxImageFileBytes = 300ull * 1024 * 1024;
+
+bool EndsWithNoCase(const Core::String& text, const char* suffix) {
+    std::size_t length = std::strlen(suffix);
+    if (text.size() < length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char a = static_cast<char>(std::toupper(static_cast<unsigned char>(text[text.size() - length + i])));
+        char b = static_cast<char>(std::toupper(static_cast<unsigned char>(suffix[i])));
+        if (a != b) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HasImageExtension(const Core::String& path) {
+    return EndsWithNoCase(path, ".PNG") || EndsWithNoCase(path, ".BMP") || EndsWithNoCase(path, ".JPG");
+}
+
+bool IsSafeResourcePath(const Core::String& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == Core::String::npos) end = path.size();
+        if (end - start == 2 && path[start] == '.' && path[start + 1] == '.') return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    if (path.empty() || !IsSafeResourcePath(path)) return false;
+    Core::DiskFile file(path.c_str(), Core::DiskFile::ReadMode);
+    if (file.HasFailed()) return false;
+    std::uint64_t size = file.GetBytesLeft();
+    if (size > limit) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size != 0) file.Read(bytes.data(), bytes.size());
+    return !file.HasFailed();
+}
+
+bool DecodeImage(const std::uint8_t* data, std::size_t size, Bitmap& image) {
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    int length = static_cast<int>(size);
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (pixels == nullptr) return false;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool DecodeImageFile(const Core::String& path, Bitmap& image) {
+    if (!HasImageExtension(path)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxImageFileBytes)) return false;
+    return DecodeImage(bytes.data(), bytes.size(), image);
+}
+
+void ResizeBitmap(const Bitmap& source, int width, int height, Bitmap& result) {
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    result.width = width;
+    result.height = height;
+    result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    if (source.width == width && source.height == height) {
+        result.pixels = source.pixels;
+        return;
+    }
+    if (source.width <= 0 || source.height <= 0) return;
+    // Alpha-weighted, so the colour of fully transparent pixels does not bleed into
+    // their neighbours; edges clamp so borders keep their colour.
+    stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, source.width * 4,
+                               result.pixels.data(), width, height, width * 4, 4, 3, 0,
+                               STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr);
+}
+
+} // namespace Renderer

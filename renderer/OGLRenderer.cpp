@@ -1,0 +1,295 @@
+// Construction, presentation, vertical sync, full screen, matrices, viewport,
+// projection of points, clears and read-back of the OpenGL renderer.
+#include "renderer/OGLRenderer.h"
+
+#include "platform/Adapter.h"
+#include "platform/DisplayModes.h"
+#include "platform/GLContext.h"
+#include "platform/Video.h"
+#include "platform/Window.h"
+#include "renderer/Extensions.h"
+#include "renderer/TextureManager.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <cstring>
+
+namespace Renderer {
+
+namespace {
+
+const float* MatrixData(const Math::Matrix4x4& matrix) { return matrix.m; }
+
+// Cuts an extension string at every blank; runs of blanks give no empty entries.
+void SplitExtensions(const char* text, ExtensionList& list) {
+    list.clear();
+    if (text == nullptr) return;
+    const char* start = text;
+    for (const char* p = text;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (p > start) list.emplace_back(start, static_cast<Core::String::size_type>(p - start));
+            if (*p == '\0') break;
+            start = p + 1;
+        }
+    }
+}
+
+bool Contains(const ExtensionList& list, const char* name) {
+    for (const Core::String& entry : list) {
+        if (entry == name) return true;
+    }
+    return false;
+}
+
+DisplayMode RequestedMode(const RendererSettings& settings) {
+    return DisplayMode{settings.width, settings.height, settings.colorBits, settings.refreshRate};
+}
+
+// Gives the adapter the mode and lets it test it; false without an adapter.
+bool TestMode(const RendererSettings& settings) {
+    Adapter* adapter = Adapter::GetInstancePointer();
+    if (adapter == nullptr) return false;
+    adapter->SetRequestedMode(RequestedMode(settings));
+    return adapter->TestRequestedMode();
+}
+
+void SetAdapterFullScreen(bool fullScreen) {
+    if (Adapter* adapter = Adapter::GetInstancePointer()) adapter->SetFullScreen(fullScreen);
+}
+
+} // namespace
+
+RendererSettings::RendererSettings(int width, int height) : width(width), height(height) {
+    DisplayMode desktop = DisplayModes::GetCurrentDisplayMode();
+    refreshRate = desktop.refreshRate;
+    colorBits = desktop.bitsPerPixel;
+}
+
+Core::SmartPointer<IRenderer> OGLRenderer::Create(const RendererSettings& settings) {
+    Core::SmartPointer<IRenderer> renderer(ENGINE_NEW OGLRenderer(settings));
+    SetInstance(renderer.Get());
+    return renderer;
+}
+
+OGLRenderer::OGLRenderer(const RendererSettings& settings) : m_Settings(settings) {
+    if (m_Settings.window == nullptr) throw PAL::DisplayError("The renderer needs a window to draw into.");
+    m_Viewport = Viewport{0, 0, m_Settings.width, m_Settings.height, 0.0f, 1.0f};
+    m_Material = Material(Math::Color(0.2f, 0.2f, 0.2f, 1.0f), Math::Color(0.8f, 0.8f, 0.8f, 1.0f),
+                          Math::Color(0.0f, 0.0f, 0.0f, 1.0f), Math::Color(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+
+    // A mode the display cannot take leaves the renderer in the window.
+    if (m_Settings.fullScreen == 1) {
+        if (TestMode(m_Settings)) {
+            SetAdapterFullScreen(true);
+        } else {
+            m_Settings.fullScreen = 0;
+        }
+    }
+
+    m_Context.reset(new PAL::GLContext(*m_Settings.window, m_Settings.samples));
+    if (m_Context->MakeCurrent()) LoadExtensionEntryPoints();
+
+    FillExtensionLists();
+    DetectCapabilities();
+    SetVSync();
+
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POINT_SMOOTH);
+
+    SetWorldMatrix(Math::Matrix4x4());
+    SetViewMatrix(Math::Matrix4x4());
+    SetProjectionMatrix(Math::Matrix4x4());
+    SetTextureMatrix(0, Math::Matrix4x4());
+    SelectTextureUnit(0);
+
+    SetViewport(Viewport{0, 0, m_Settings.width, m_Settings.height, 0.0f, 1.0f});
+    TextureManager::Create();
+}
+
+OGLRenderer::~OGLRenderer() {
+    if (GetInstancePointer() == this) SetInstance(nullptr);
+    // Textures still held elsewhere outlive the cache; their handles die with the context.
+    for (Core::SmartPointer<ITexture>& texture : m_Textures) texture = nullptr;
+    TextureManager::Destroy();
+    m_Context.reset();
+    if (m_Settings.fullScreen == 1) SetAdapterFullScreen(false);
+}
+
+void OGLRenderer::FillExtensionLists() {
+    SplitExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), m_GLExtensions);
+    SplitExtensions(reinterpret_cast<const char*>(gluGetString(GLU_EXTENSIONS)), m_GLUExtensions);
+}
+
+void OGLRenderer::DetectCapabilities() {
+    const ExtensionEntryPoints& entry = GetExtensionEntryPoints();
+    if (Contains(m_GLExtensions, "GL_ARB_multitexture") && entry.glActiveTextureARB != nullptr &&
+        entry.glClientActiveTextureARB != nullptr) {
+        m_Multitexture = 1;
+        GLint units = 1;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+        m_TextureUnitCount = units > 0 ? units : 1;
+    } else {
+        m_Multitexture = 0;
+        m_TextureUnitCount = 1;
+    }
+    // Swap control is there when the driver accepts an interval at all.
+    m_SwapControl = m_Context->SetSwapInterval(m_Settings.verticalSync ? 1 : 0) ? 1 : 0;
+}
+
+void OGLRenderer::SetVSync() {
+    if (m_SwapControl != 1) return;
+    m_Context->SetSwapInterval(m_Settings.verticalSync == 1 ? 1 : 0);
+}
+
+void OGLRenderer::EnableVSync(bool enable) {
+    m_Settings.verticalSync = enable ? 1 : 0;
+    SetVSync();
+}
+
+void OGLRenderer::Present() {
+    ExecuteRasterCommands();
+    m_Context->SwapBuffers();
+}
+
+void OGLRenderer::ToggleFullScreen() {
+    PAL::Window& window = *m_Settings.window;
+    bool toFullScreen = m_Settings.fullScreen != 1;
+    if (!toFullScreen) {
+        glFinish();
+        SetAdapterFullScreen(false);
+        window.SetBorder(true);
+        window.SetClientSize(m_Settings.width, m_Settings.height);
+        window.SetPosition(m_SavedWindowX, m_SavedWindowY);
+    } else {
+        if (!TestMode(m_Settings)) {
+            SetVSync();
+            return;
+        }
+        glFinish();
+        window.GetPosition(m_SavedWindowX, m_SavedWindowY);
+        window.SetVisible(false);
+        SetAdapterFullScreen(true);
+        window.SetBorder(false);
+        window.SetPosition(0, 0);
+        window.SetClientSize(m_Settings.width, m_Settings.height);
+    }
+    window.SetVisible(true);
+    window.SetTopMost(toFullScreen);
+    m_Settings.fullScreen = toFullScreen ? 1 : 0;
+    SetVSync();
+}
+
+void OGLRenderer::LoadModelView() {
+    m_ModelView = m_View * m_World;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(MatrixData(m_ModelView));
+}
+
+void OGLRenderer::SetWorldMatrix(const Math::Matrix4x4& matrix) {
+    m_World = matrix;
+    LoadModelView();
+}
+
+void OGLRenderer::SetViewMatrix(const Math::Matrix4x4& matrix) {
+    m_View = matrix;
+    LoadModelView();
+}
+
+void OGLRenderer::SetProjectionMatrix(const Math::Matrix4x4& matrix) {
+    m_Projection = matrix;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(MatrixData(m_Projection));
+}
+
+void OGLRenderer::SetTextureMatrix(int unit, const Math::Matrix4x4& matrix) {
+    if (unit < 0 || unit >= kTextureMatrixUnits) return;
+    SelectTextureUnit(unit);
+    m_TextureMatrices[unit] = matrix;
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(MatrixData(matrix));
+}
+
+Math::Matrix4x4 OGLRenderer::GetTextureMatrix(int unit) {
+    if (unit < 0 || unit >= kTextureMatrixUnits) return Math::Matrix4x4();
+    return m_TextureMatrices[unit];
+}
+
+void OGLRenderer::SetViewport(const Viewport& viewport) {
+    m_Viewport = viewport;
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDepthRange(viewport.nearDepth, viewport.farDepth);
+}
+
+Viewport OGLRenderer::GetViewport() {
+    GLint rectangle[4] = {0, 0, 0, 0};
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetIntegerv(GL_VIEWPORT, rectangle);
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    return Viewport{rectangle[0], rectangle[1], rectangle[2], rectangle[3], range[0], range[1]};
+}
+
+bool OGLRenderer::Project(Math::Vector3& out, const Math::Vector3& in) {
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    for (int i = 0; i < 16; ++i) {
+        modelView[i] = MatrixData(m_ModelView)[i];
+        projection[i] = MatrixData(m_Projection)[i];
+    }
+    GLint viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
+    GLdouble x = 0.0, y = 0.0, z = 0.0;
+    if (gluProject(in.x, in.y, in.z, modelView, projection, viewport, &x, &y, &z) != GL_TRUE) return false;
+    out = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
+bool OGLRenderer::UnProject(Math::Vector3& out, const Math::Vector3& in) {
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    for (int i = 0; i < 16; ++i) {
+        modelView[i] = MatrixData(m_ModelView)[i];
+        projection[i] = MatrixData(m_Projection)[i];
+    }
+    GLint viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
+    GLdouble x = 0.0, y = 0.0, z = 0.0;
+    if (gluUnProject(in.x, in.y, in.z, modelView, projection, viewport, &x, &y, &z) != GL_TRUE) return false;
+    out = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
+void OGLRenderer::ClearColorBuffer(const Math::Color& color) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearDepthBuffer(float depth) {
+    glClearDepth(depth);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearStencilBuffer(std::int32_t value) {
+    glClearStencil(value);
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, std::int32_t stencil) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearDepth(depth);
+    glClearStencil(stencil);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void OGLRenderer::ReadPixels(std::uint8_t* buffer) {
+    if (buffer == nullptr) return;
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, m_Settings.width, m_Settings.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+}
+
+} // namespace Renderer

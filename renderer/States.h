@@ -1,0 +1,22 @@
+// Every render-state kind, for code that builds passes.
+#pragma once
+
+#include "renderer/AlphaBlendingState.h"
+#include "renderer/AlphaTestingState.h"
+#include "renderer/ColorMaskState.h"
+#include "renderer/CullingState.h"
+#include "renderer/CurrentColorState.h"
+#include "renderer/DepthBufferState.h"
+#include "renderer/DitheringState.h"
+#include "renderer/FillingState.h"
+#include "renderer/FogState.h"
+#include "renderer/LightingState.h"
+#include "renderer/LineState.h"
+#include "renderer/Material.h"
+#include "renderer/NormalizeNormalsState.h"
+#include "renderer/PointState.h"
+#include "renderer/ScissorState.h"
+#include "renderer/ShadingState.h"
+#include "renderer/StencilBufferState.h"
+#include "renderer/TexturingState.h"
+#include "renderer/TriangleOffsetState.h"

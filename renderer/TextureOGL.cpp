@@ -1,0 +1,158 @@
+#include "renderer/TextureOGL.h"
+
+#include "renderer/Extensions.h"
+#include "renderer/ImageDecoder.h"
+#include "renderer/PowerOfTwo.h"
+#include "renderer/TextureManager.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+namespace Renderer {
+
+namespace {
+
+// Unpack alignment 1 for the scope, so rows of any width are read tightly packed.
+class TightUnpack {
+public:
+    TightUnpack() {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_Saved);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~TightUnpack() { glPixelStorei(GL_UNPACK_ALIGNMENT, m_Saved); }
+
+private:
+    GLint m_Saved = 4;
+};
+
+} // namespace
+
+std::pair<int, int> ComputeTargetSize(int width, int height, bool nonPowerOfTwo, int maxSize) {
+    int targetWidth = nonPowerOfTwo ? width : NearestPowerOfTwo(width);
+    int targetHeight = nonPowerOfTwo ? height : NearestPowerOfTwo(height);
+    return {std::min(targetWidth, maxSize), std::min(targetHeight, maxSize)};
+}
+
+std::vector<std::pair<int, int>> ComputeLevelSizes(int width, int height, bool mipmaps) {
+    std::vector<std::pair<int, int>> levels;
+    const float targetWidth = static_cast<float>(width);
+    const float targetHeight = static_cast<float>(height);
+    float divisor = 1.0f;
+    for (;;) {
+        int levelWidth = std::max(1, static_cast<int>(targetWidth / divisor));
+        int levelHeight = std::max(1, static_cast<int>(targetHeight / divisor));
+        levels.emplace_back(levelWidth, levelHeight);
+        if (!mipmaps || (levelWidth == 1 && levelHeight == 1)) break;
+        divisor *= 2.0f;
+    }
+    return levels;
+}
+
+TextureOGL::TextureOGL(const Core::String& name, bool mipmaps) : m_Name(name) { Load(name, mipmaps); }
+
+TextureOGL::~TextureOGL() {
+    if (TextureManager* manager = TextureManager::GetInstance()) manager->Remove(m_Name, this);
+    ReleaseHandle();
+}
+
+void TextureOGL::Reload() {
+    ReleaseHandle();
+    Load(m_Name, m_MipmapsRequested != 0);
+}
+
+void TextureOGL::ReleaseHandle() {
+    if (m_Handle != 0) {
+        GLuint handle = m_Handle;
+        glDeleteTextures(1, &handle);
+        m_Handle = 0;
+    }
+}
+
+void TextureOGL::Load(const Core::String& name, bool mipmaps) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize <= 0) maxSize = 64;
+    const bool nonPowerOfTwo = IsExtensionSupported("GL_ARB_texture_non_power_of_two");
+    m_MipmapsRequested = mipmaps ? 1 : 0;
+    m_HasMipmaps = m_MipmapsRequested;
+    if (LoadImageLevels(name, mipmaps, nonPowerOfTwo, maxSize)) return;
+    Surface surface(name);
+    Upload(surface, mipmaps);
+}
+
+bool TextureOGL::LoadImageLevels(const Core::String& name, bool mipmaps, bool nonPowerOfTwo, int maxSize) {
+    m_Width = 0;
+    m_Height = 0;
+    m_Format = 0;
+    Bitmap image;
+    if (!DecodeImageFile(name, image)) return false;
+    m_Width = image.width;
+    m_Height = image.height;
+    std::pair<int, int> target = ComputeTargetSize(image.width, image.height, nonPowerOfTwo, maxSize);
+    std::vector<Core::SmartPointer<Surface>> surfaces;
+    for (const std::pair<int, int>& size : ComputeLevelSizes(target.first, target.second, mipmaps)) {
+        Bitmap level;
+        ResizeBitmap(image, size.first, size.second, level);
+        surfaces.push_back(CopyBitmapToSurface(level));
+    }
+    m_MipmapsRequested = mipmaps ? 1 : 0;
+    m_HasMipmaps = m_MipmapsRequested;
+    UploadLevels(surfaces);
+    return true;
+}
+
+void TextureOGL::UploadLevels(const std::vector<Core::SmartPointer<Surface>>& surfaces) {
+    ReleaseHandle();
+    TightUnpack unpack;
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    m_Handle = handle;
+    glBindTexture(GL_TEXTURE_2D, handle);
+    for (std::size_t level = 0; level < surfaces.size(); ++level) {
+        const Surface& surface = *surfaces[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, surface.GetPixels());
+    }
+}
+
+void TextureOGL::Upload(const Surface& surface, bool mipmaps) {
+    m_Format = 0;
+    m_Width = surface.GetWidth();
+    m_Height = surface.GetHeight();
+    ReleaseHandle();
+    TightUnpack unpack;
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    m_Handle = handle;
+    glBindTexture(GL_TEXTURE_2D, handle);
+    if (m_Width <= 0 || m_Height <= 0) {
+        m_HasMipmaps = 0;
+        return;
+    }
+    if (mipmaps) {
+        m_HasMipmaps = 1;
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                          surface.GetPixels());
+        return;
+    }
+    m_HasMipmaps = 0;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize <= 0) maxSize = 64;
+    const bool nonPowerOfTwo = IsExtensionSupported("GL_ARB_texture_non_power_of_two");
+    if (m_Width > maxSize || m_Height > maxSize ||
+        (!nonPowerOfTwo && (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)))) {
+        const int width = std::min(NearestPowerOfTwo(m_Width), maxSize);
+        const int height = std::min(NearestPowerOfTwo(m_Height), maxSize);
+        std::vector<std::uint8_t> scaled(static_cast<std::size_t>(width) * height * 4);
+        gluScaleImage(GL_RGBA, m_Width, m_Height, GL_UNSIGNED_BYTE, surface.GetPixels(), width, height,
+                      GL_UNSIGNED_BYTE, scaled.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scaled.data());
+        return;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface.GetPixels());
+}
+
+} // namespace Renderer
