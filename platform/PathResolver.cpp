@@ -1,6 +1,8 @@
 // Case-blind, separator-blind path resolution over POSIX directories.
 #include "platform/PathResolver.h"
 
+#include "core/File.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,5 +90,15 @@ bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes, std::uint
     std::fclose(file);
     return ok;
 }
+
+void InstallPathResolver() {
+    Core::SetPathResolver(&ResolvePath);
+}
+
+namespace {
+// The disk streams' resolver is a constant-initialised pointer, so setting it from a
+// static initialiser is safe in any order.
+const bool s_ResolverInstalled = (InstallPathResolver(), true);
+} // namespace
 
 } // namespace PAL

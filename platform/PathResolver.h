@@ -24,4 +24,8 @@ std::FILE* OpenFile(const char* path, const char* mode);
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes,
                    std::uint64_t maximumSize = 64ull * 1024 * 1024);
 
+// Makes ResolvePath the path rule of the engine's disk streams (Core::DiskFile). Every
+// program that links the platform layer has it installed before main runs.
+void InstallPathResolver();
+
 } // namespace PAL

@@ -1,0 +1,228 @@
+// .ico reading on small files made here: PNG and DIB entries, the largest chosen, hostile sizes.
+#include "platform/IconFile.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutU16(Bytes& out, unsigned value) {
+    out.push_back(value & 0xFF);
+    out.push_back((value >> 8) & 0xFF);
+}
+
+void PutU32(Bytes& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back((value >> (8 * i)) & 0xFF);
+}
+
+void SetU32(Bytes& out, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (value >> (8 * i)) & 0xFF;
+}
+
+struct Image {
+    int width;
+    int height;
+    int bitCount;  // 0 = PNG
+    Bytes data;
+};
+
+// Pixel colour of the fixtures: red encodes x, green encodes y, blue the image width.
+std::uint8_t Red(int x) { return static_cast<std::uint8_t>(10 + x); }
+std::uint8_t Green(int y) { return static_cast<std::uint8_t>(20 + y); }
+
+Image MakePng(int width, int height) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            rgba.push_back(Red(x));
+            rgba.push_back(Green(y));
+            rgba.push_back(static_cast<std::uint8_t>(width));
+            rgba.push_back(x == 0 ? 0 : 200);
+        }
+    Image image{width, height, 0, {}};
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Bytes*>(context);
+            out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &image.data, width, height, 4, rgba.data(), width * 4);
+    return image;
+}
+
+// A DIB entry: bottom-up BGR(A) rows padded to 4 bytes, then the AND mask. The mask
+// marks column 0 transparent; 32-bit pixels carry alpha 0 in column 0 and `alpha` elsewhere.
+Image MakeDib(int width, int height, int bitCount, bool withMask, std::uint8_t alpha = 255) {
+    Image image{width, height, bitCount, {}};
+    Bytes& out = image.data;
+    PutU32(out, 40);
+    PutU32(out, width);
+    PutU32(out, height * 2);
+    PutU16(out, 1);
+    PutU16(out, bitCount);
+    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    const int stride = ((width * bitCount + 31) / 32) * 4;
+    for (int row = height - 1; row >= 0; --row) {
+        Bytes line;
+        for (int x = 0; x < width; ++x) {
+            line.push_back(static_cast<std::uint8_t>(width));
+            line.push_back(Green(row));
+            line.push_back(Red(x));
+            if (bitCount == 32) line.push_back(x == 0 ? 0 : alpha);
+        }
+        line.resize(stride, 0);
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    if (withMask) {
+        const int maskStride = ((width + 31) / 32) * 4;
+        for (int row = 0; row < height; ++row) {
+            Bytes line(maskStride, 0);
+            line[0] = 0x80;  // column 0 transparent
+            out.insert(out.end(), line.begin(), line.end());
+        }
+    }
+    return image;
+}
+
+Bytes MakeIco(const std::vector<Image>& images) {
+    Bytes out;
+    PutU16(out, 0);
+    PutU16(out, 1);
+    PutU16(out, images.size());
+    std::uint32_t offset = 6 + 16 * images.size();
+    for (const Image& image : images) {
+        out.push_back(image.width >= 256 ? 0 : image.width);
+        out.push_back(image.height >= 256 ? 0 : image.height);
+        out.push_back(0);
+        out.push_back(0);
+        PutU16(out, 1);
+        PutU16(out, image.bitCount == 0 ? 32 : image.bitCount);
+        PutU32(out, image.data.size());
+        PutU32(out, offset);
+        offset += image.data.size();
+    }
+    for (const Image& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
+    return out;
+}
+
+void ExpectPixels(const PAL::IconImage& image, int width, int height) {
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &image.pixels[(y * width + x) * 4];
+            ASSERT_EQ(p[0], Red(x)) << x << "," << y;
+            ASSERT_EQ(p[1], Green(y)) << x << "," << y;  // top row first
+            ASSERT_EQ(p[2], width);
+            ASSERT_EQ(p[3] == 0, x == 0) << x << "," << y;
+        }
+}
+
+TEST(IconFileTest, DecodesEachEntryKind) {
+    struct Case {
+        const char* name;
+        Image image;
+    } cases[] = {
+        {"png", MakePng(5, 3)},
+        {"32-bit with mask", MakeDib(5, 3, 32, true)},
+        {"32-bit without mask", MakeDib(7, 2, 32, false)},
+        {"32-bit, alpha left at zero: the mask decides", MakeDib(6, 4, 32, true, 0)},
+        {"24-bit with mask", MakeDib(3, 5, 24, true)},  // rows padded to 4 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = MakeIco({c.image});
+        PAL::IconImage image;
+        ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
+        ExpectPixels(image, c.image.width, c.image.height);
+    }
+}
+
+TEST(IconFileTest, TakesTheLargestEntryThatDecodes) {
+    const Bytes file = MakeIco({MakeDib(4, 4, 32, true), MakePng(9, 9), MakeDib(6, 6, 24, true)});
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
+    ExpectPixels(image, 9, 9);
+
+    // The largest entry is broken (palette DIB), so the next largest is used.
+    Image palette = MakeDib(16, 16, 24, true);
+    palette.data[14] = 8;  // 8-bit colour: not supported
+    const Bytes second = MakeIco({MakeDib(4, 4, 32, true), palette});
+    ASSERT_TRUE(PAL::DecodeIconFile(second.data(), second.size(), image));
+    ExpectPixels(image, 4, 4);
+}
+
+TEST(IconFileTest, RefusesTruncatedAndHostileFiles) {
+    const Bytes good = MakeIco({MakeDib(4, 4, 24, true)});
+    std::vector<std::pair<const char*, Bytes>> cases;
+    cases.push_back({"empty", Bytes()});
+    cases.push_back({"header only", Bytes(good.begin(), good.begin() + 6)});
+    cases.push_back({"cut inside the entry table", Bytes(good.begin(), good.begin() + 15)});
+    cases.push_back({"cut inside the pixels", Bytes(good.begin(), good.end() - 40)});
+    Bytes mask = good;
+    mask.resize(mask.size() - 4);  // 24-bit without its whole mask
+    SetU32(mask, 6 + 8, static_cast<std::uint32_t>(mask.size() - 22));
+    cases.push_back({"24-bit without the mask", mask});
+    Bytes count = good;
+    count[4] = 0xFF;
+    count[5] = 0xFF;  // 65535 entries claimed
+    cases.push_back({"entry count past the end", count});
+    Bytes offset = good;
+    SetU32(offset, 6 + 12, 0xFFFFFFF0u);
+    cases.push_back({"offset past the end", offset});
+    Bytes size = good;
+    SetU32(size, 6 + 8, 0xFFFFFFFFu);
+    cases.push_back({"size past the end", size});
+    Bytes huge = good;
+    SetU32(huge, 22 + 4, 0x7FFFFFFF);  // DIB width
+    cases.push_back({"huge width", huge});
+    Bytes negative = good;
+    SetU32(negative, 22 + 8, 0xFFFFFFF8u);  // DIB height -8
+    cases.push_back({"negative height", negative});
+    Bytes headerSize = good;
+    SetU32(headerSize, 22, 0x7FFFFFFF);
+    cases.push_back({"header size past the entry", headerSize});
+    Bytes type = good;
+    type[2] = 2;  // a cursor file
+    cases.push_back({"not an icon", type});
+    Bytes png = MakeIco({MakePng(4, 4)});
+    png.resize(png.size() - 10);
+    SetU32(png, 6 + 8, static_cast<std::uint32_t>(png.size() - 22));
+    cases.push_back({"truncated png", png});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        PAL::IconImage image;
+        image.width = 77;
+        EXPECT_FALSE(PAL::DecodeIconFile(c.second.data(), c.second.size(), image));
+        EXPECT_EQ(image.width, 77);  // unchanged
+    }
+}
+
+TEST(IconFileTest, LoadsFromAFileWhateverTheLetterCase) {
+    const std::string directory = testing::TempDir() + "IconFileTest";
+    std::string command = "mkdir -p '" + directory + "/Icons'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes file = MakeIco({MakeDib(3, 3, 32, true)});
+    std::FILE* out = std::fopen((directory + "/Icons/Game.ico").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+
+    PAL::IconImage image;
+    EXPECT_TRUE(PAL::LoadIconFile((directory + "\\ICONS\\game.ICO").c_str(), image));
+    ExpectPixels(image, 3, 3);
+    EXPECT_FALSE(PAL::LoadIconFile((directory + "/Icons/missing.ico").c_str(), image));
+}
+
+} // namespace
