@@ -1,0 +1,67 @@
+// Use-counted start-up and stop, the clock and the stopwatch.
+#include "core/AllocatorMutex.h"
+#include "core/Clock.h"
+#include "core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(CoreStartup, OnlyTheFirstStartAndTheLastStopAct) {
+    ASSERT_EQ(Core::GetCoreUseCount(), 0);
+    EXPECT_EQ(Core::GetAllocatorMutex(), nullptr);
+    EXPECT_EQ(Core::GetWhitespaceSet(), nullptr);
+    {
+        Core::CoreScope outer;
+        EXPECT_EQ(outer.GetClockFlag(), 1);
+        pthread_mutex_t* mutex = Core::GetAllocatorMutex();
+        const Core::CharVector* whitespace = Core::GetWhitespaceSet();
+        ASSERT_NE(mutex, nullptr);
+        ASSERT_NE(whitespace, nullptr);
+        EXPECT_EQ(std::string(whitespace->begin(), whitespace->end()), "\t ");
+        {
+            Core::CoreScope inner;
+            EXPECT_EQ(Core::GetCoreUseCount(), 2);
+            EXPECT_EQ(Core::GetAllocatorMutex(), mutex);
+            EXPECT_EQ(Core::GetWhitespaceSet(), whitespace);
+        }
+        EXPECT_EQ(Core::GetCoreUseCount(), 1);
+        EXPECT_EQ(Core::GetAllocatorMutex(), mutex);
+        EXPECT_NE(Core::GetWhitespaceSet(), nullptr);
+    }
+    EXPECT_EQ(Core::GetCoreUseCount(), 0);
+    EXPECT_EQ(Core::GetAllocatorMutex(), nullptr);
+    EXPECT_EQ(Core::GetWhitespaceSet(), nullptr);
+    CoreShutdown();  // an unmatched stop changes nothing
+    EXPECT_EQ(Core::GetCoreUseCount(), 0);
+    delete new int(1);  // the operators run unlocked again
+}
+
+TEST(Clock, MillisecondsThatNeverGoBack) {
+    const double first = Core::GetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double second = Core::GetTime();
+    EXPECT_GE(second - first, 19.0);
+    EXPECT_LT(second - first, 60000.0);  // milliseconds, not micro- or nanoseconds
+}
+
+TEST(Stopwatch, StartResetAndElapsed) {
+    Stopwatch watch;
+    EXPECT_EQ(watch.GetElapsed(), 0.0);
+    watch.Start();
+    EXPECT_TRUE(watch.IsRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double before = watch.GetElapsed();
+    EXPECT_GE(before, 9.0);
+    watch.Start();  // running: the start time stays
+    EXPECT_GE(watch.GetElapsed(), before);
+    watch.Reset();
+    EXPECT_FALSE(watch.IsRunning());
+    EXPECT_EQ(watch.GetElapsed(), 0.0);
+    watch.Start();
+    EXPECT_LT(watch.GetElapsed(), before);  // a new measurement
+}
+
+} // namespace

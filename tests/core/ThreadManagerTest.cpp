@@ -1,0 +1,305 @@
+// Threads, stop requests, the bounded shutdown wait and the synchronisation objects.
+#include "core/Clock.h"
+#include "core/Object.h"
+#include "core/ThreadManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using PAL::Thread;
+using PAL::ThreadManager;
+
+// Polls its stop request the way engine threads do; counts its passes.
+struct PollingState {
+    std::atomic<int> passes{0};
+    std::atomic<bool> cleanedUp{false};
+};
+
+void PollingRoutine(Thread* thread) {
+    PollingState* state = static_cast<PollingState*>(thread->GetData());
+    while (thread->IsRunning()) {
+        ++state->passes;
+        ThreadManager::Sleep(5, thread);
+    }
+}
+
+void MarkCleanup(Thread* thread) { static_cast<PollingState*>(thread->GetData())->cleanedUp = true; }
+
+bool WaitFor(const std::atomic<bool>& flag) {
+    Stopwatch watch;
+    watch.Start();
+    while (!flag.load()) {
+        if (watch.GetElapsed() > 10000.0) return false;
+        ThreadManager::Sleep(1);
+    }
+    return true;
+}
+
+TEST(ThreadManager, PriorityLevelsAreOrderedAndNeverRealTime) {
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_LE(ThreadManager::GetPriorityLevel(level), ThreadManager::GetPriorityLevel(level + 1));
+    }
+    EXPECT_EQ(ThreadManager::GetPriorityLevel(0), sched_get_priority_min(SCHED_OTHER));
+    EXPECT_EQ(ThreadManager::GetPriorityLevel(4), sched_get_priority_max(SCHED_OTHER));
+}
+
+TEST(ThreadManager, StopEndsAPollingThreadAndStoppingItAgainIsSafe) {
+    ThreadManager manager;
+    PollingState state;
+    for (bool inherit : {false, true}) {
+        SCOPED_TRACE(inherit);
+        state.cleanedUp = false;
+        Thread* thread =
+            manager.CreateThread(&PollingRoutine, &MarkCleanup, &state, ThreadManager::GetPriorityLevel(2), inherit);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(thread->GetManager(), &manager);
+        EXPECT_EQ(manager.GetRunningThreadCount(), 1u);
+        manager.StopThread(thread, true);
+        ASSERT_TRUE(manager.WaitForThread(thread, 10000));
+        EXPECT_TRUE(state.cleanedUp.load());
+        EXPECT_EQ(thread->GetStatus(), -1);
+        EXPECT_EQ(manager.GetRunningThreadCount(), 0u);
+        // The record is the manager's: an ended thread can still be stopped.
+        manager.StopThread(thread, true);
+        manager.StopThread(nullptr, false);
+    }
+}
+
+struct SleepProbe {
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    bool zeroResult = false;
+    bool longResult = true;
+    double longElapsed = 0.0;
+};
+
+void SleepAfterStop(Thread* thread) {
+    SleepProbe* probe = static_cast<SleepProbe*>(thread->GetData());
+    while (!probe->go.load()) ThreadManager::Sleep(1);
+    probe->zeroResult = ThreadManager::Sleep(0, thread);  // yields, no polling
+    Stopwatch watch;
+    watch.Start();
+    probe->longResult = ThreadManager::Sleep(5000, thread);
+    probe->longElapsed = watch.GetElapsed();
+    probe->done = true;
+}
+
+TEST(ThreadManager, SleepWithAStopAlreadyRequestedReturnsFalseAtOnce) {
+    ThreadManager manager;
+    SleepProbe probe;
+    Thread* thread = manager.CreateThread(&SleepAfterStop, nullptr, &probe, ThreadManager::GetPriorityLevel(2), true);
+    ASSERT_NE(thread, nullptr);
+    manager.StopThread(thread, false);
+    probe.go = true;
+    ASSERT_TRUE(WaitFor(probe.done));
+    EXPECT_TRUE(probe.zeroResult);
+    EXPECT_FALSE(probe.longResult);
+    EXPECT_LT(probe.longElapsed, 2500.0);  // far below the 5 s asked for
+    EXPECT_EQ(thread->GetStatus(), -1);
+}
+
+TEST(ThreadManager, PlainSleepWaitsTheTimeAsked) {
+    Stopwatch watch;
+    watch.Start();
+    EXPECT_TRUE(ThreadManager::Sleep(20));
+    EXPECT_GE(watch.GetElapsed(), 19.0);
+}
+
+// Ignores stop requests and keeps using a mutex of its manager until released.
+struct StubbornState {
+    ThreadManager* manager = nullptr;
+    PAL::Mutex* mutex = nullptr;
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    std::atomic<int> locks{0};
+};
+
+void StubbornRoutine(Thread* thread) {
+    StubbornState* state = static_cast<StubbornState*>(thread->GetData());
+    state->started = true;
+    while (!state->release.load()) {
+        pthread_mutex_lock(state->mutex);
+        ++state->locks;
+        pthread_mutex_unlock(state->mutex);
+        ThreadManager::Sleep(1);
+    }
+}
+
+TEST(ThreadManager, DestructionReturnsWhileAThreadIgnoresStopAndHandsItOver) {
+    ThreadManager& platform = PAL::GetPlatformThreadManager();
+    const std::size_t platformThreads = platform.GetRunningThreadCount();
+    const std::size_t platformMutexes = platform.GetMutexCount();
+
+    auto manager = std::make_unique<ThreadManager>();
+    StubbornState state;
+    state.mutex = manager->CreateMutex(0);
+    ASSERT_NE(state.mutex, nullptr);
+    Thread* thread = manager->CreateThread(&StubbornRoutine, nullptr, &state, ThreadManager::GetPriorityLevel(2), false);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(WaitFor(state.started));
+
+    Stopwatch watch;
+    watch.Start();
+    manager.reset();  // waits about 500 ms, then gives up on the thread
+    const double waited = watch.GetElapsed();
+    EXPECT_GE(waited, 400.0);
+    EXPECT_LT(waited, 30000.0);
+
+    // The thread and the mutex it uses now belong to the platform manager.
+    EXPECT_EQ(thread->GetManager(), &platform);
+    EXPECT_FALSE(thread->IsRunning());
+    EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads + 1);
+    EXPECT_EQ(platform.GetMutexCount(), platformMutexes + 1);
+    const int locksBefore = state.locks.load();
+    ThreadManager::Sleep(20);
+    EXPECT_GT(state.locks.load(), locksBefore);  // still locking a live mutex
+
+    state.release = true;
+    EXPECT_TRUE(platform.WaitForThread(thread, 10000));
+    EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads);
+}
+
+TEST(ThreadManager, DestructionWithCooperativeThreadsIsQuick) {
+    PollingState state;
+    Stopwatch watch;
+    {
+        ThreadManager manager;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(manager.CreateThread(&PollingRoutine, &MarkCleanup, &state, 0, true), nullptr);
+        }
+        manager.CreateMutex(0);
+        manager.CreateReadWriteLock();
+        manager.CreateCondition();
+        watch.Start();
+    }
+    EXPECT_LT(watch.GetElapsed(), 400.0);
+    EXPECT_TRUE(state.cleanedUp.load());
+}
+
+TEST(ThreadManager, ReleasedRecordsAreFreedWhenTheirThreadEnds) {
+    ThreadManager manager;
+    PollingState state;
+    Thread* thread = manager.CreateThread(&PollingRoutine, nullptr, &state, 0, true);
+    ASSERT_NE(thread, nullptr);
+    manager.StopThread(thread, false);
+    manager.ReleaseThread(thread);  // AddressSanitizer reports a leak or a double free otherwise
+    Stopwatch watch;
+    watch.Start();
+    while (manager.GetRunningThreadCount() != 0 && watch.GetElapsed() < 10000.0) ThreadManager::Sleep(1);
+    EXPECT_EQ(manager.GetRunningThreadCount(), 0u);
+}
+
+TEST(ThreadManager, NullHandlesFailWithoutBlocking) {
+    ThreadManager manager;
+    EXPECT_FALSE(manager.LockMutex(nullptr));
+    EXPECT_FALSE(manager.UnlockMutex(nullptr));
+    EXPECT_FALSE(manager.ReadLock(nullptr));
+    EXPECT_FALSE(manager.WriteLock(nullptr));
+    EXPECT_FALSE(manager.TryWriteLock(nullptr));
+    EXPECT_FALSE(manager.UnlockReadWriteLock(nullptr));
+    EXPECT_FALSE(manager.SignalCondition(nullptr, true));
+    PAL::Mutex* mutex = manager.CreateMutex(0);
+    EXPECT_FALSE(manager.WaitCondition(nullptr, mutex));
+    EXPECT_EQ(manager.CreateThread(nullptr, nullptr, nullptr, 0, true), nullptr);
+    manager.DestroyMutex(nullptr);
+    manager.DestroyReadWriteLock(nullptr);
+    manager.DestroyCondition(nullptr);
+    EXPECT_EQ(manager.GetMutexCount(), 1u);
+}
+
+TEST(ThreadManager, LocksAndTheirDestruction) {
+    ThreadManager manager;
+    PAL::Mutex* mutex = manager.CreateMutex(0);
+    PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_NE(lock, nullptr);
+
+    EXPECT_TRUE(manager.LockMutex(mutex));
+    EXPECT_FALSE(manager.TryLockMutex(mutex));
+    manager.DestroyMutex(mutex);  // still held by the caller: destroyable
+    EXPECT_EQ(manager.GetMutexCount(), 0u);
+
+    EXPECT_TRUE(manager.ReadLock(lock));
+    EXPECT_TRUE(manager.ReadLock(lock));  // readers share
+    EXPECT_FALSE(manager.TryWriteLock(lock));
+    EXPECT_TRUE(manager.UnlockReadWriteLock(lock));
+    EXPECT_TRUE(manager.UnlockReadWriteLock(lock));
+    EXPECT_TRUE(manager.TryWriteLock(lock));
+    EXPECT_TRUE(manager.UnlockReadWriteLock(lock));
+    EXPECT_TRUE(manager.WriteLock(lock));
+    manager.DestroyReadWriteLock(lock);
+    EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
+
+    PAL::Mutex* recursive = manager.CreateMutex(1);
+    EXPECT_TRUE(manager.LockMutex(recursive));
+    EXPECT_TRUE(manager.LockMutex(recursive));
+    EXPECT_TRUE(manager.UnlockMutex(recursive));
+    EXPECT_TRUE(manager.UnlockMutex(recursive));
+}
+
+struct Handshake {
+    ThreadManager* manager;
+    PAL::Mutex* mutex;
+    PAL::Condition* condition;
+    bool ready = false;
+    bool answered = false;
+};
+
+void Answer(Thread* thread) {
+    Handshake* h = static_cast<Handshake*>(thread->GetData());
+    h->manager->LockMutex(h->mutex);
+    while (!h->ready) h->manager->WaitCondition(h->condition, h->mutex);
+    h->answered = true;
+    h->manager->SignalCondition(h->condition, true);
+    h->manager->UnlockMutex(h->mutex);
+}
+
+TEST(ThreadManager, ConditionsWakeWaiters) {
+    ThreadManager manager;
+    Handshake h{&manager, manager.CreateMutex(0), manager.CreateCondition()};
+    ASSERT_NE(h.condition, nullptr);
+    Thread* thread = manager.CreateThread(&Answer, nullptr, &h, 0, true);
+    ASSERT_NE(thread, nullptr);
+
+    manager.LockMutex(h.mutex);
+    h.ready = true;
+    manager.SignalCondition(h.condition, false);
+    bool timedOut = false;
+    while (!h.answered && !timedOut) timedOut = !manager.TimedWaitCondition(h.condition, h.mutex, 10000) && !h.answered;
+    manager.UnlockMutex(h.mutex);
+    EXPECT_TRUE(h.answered);
+    EXPECT_TRUE(manager.WaitForThread(thread, 10000));
+
+    // A timed wait nobody signals comes back false.
+    manager.LockMutex(h.mutex);
+    EXPECT_FALSE(manager.TimedWaitCondition(h.condition, h.mutex, 5));
+    manager.UnlockMutex(h.mutex);
+    manager.DestroyCondition(h.condition);
+    EXPECT_EQ(manager.GetConditionCount(), 0u);
+}
+
+TEST(ThreadManager, EngineObjectsFromManyThreadsUnderTheAllocatorMutex) {
+    Core::CoreScope core;
+    ThreadManager manager;
+    struct Work {
+        std::atomic<int> finished{0};
+    } work;
+    auto routine = [](Thread* thread) {
+        for (int i = 0; i < 2000; ++i) {
+            Core::Object* object = Core::Object::Create();
+            delete object;
+        }
+        ++static_cast<Work*>(thread->GetData())->finished;
+    };
+    for (int i = 0; i < 4; ++i) ASSERT_NE(manager.CreateThread(routine, nullptr, &work, 0, true), nullptr);
+    Stopwatch watch;
+    watch.Start();
+    while (work.finished.load() < 4 && watch.GetElapsed() < 20000.0) ThreadManager::Sleep(1);
+    EXPECT_EQ(work.finished.load(), 4);
+}
+
+} // namespace
