@@ -27,6 +27,8 @@ std::uint64_t LoadLittleEndian(const std::uint8_t (&bytes)[N]) {
 
 void File::ResetObjectTable() {
     m_Objects.clear();
+    m_IdentifierOf.clear();
+    m_ObjectWith.clear();
     m_LastIdentifier = 0;
 }
 
@@ -147,20 +149,25 @@ void File::WriteObject(Object* object) {
         return;
     }
     WriteByte(1);
-    const String name(object->GetClassName());
-    for (const ObjectEntry& entry : m_Objects) {
-        if (entry.object == object) {
-            *this << name;
-            WriteInt32(entry.identifier);
-            return;
-        }
+    const char* name = object->GetClassName();
+    const std::size_t nameLength = name != nullptr ? std::strlen(name) : 0;
+    auto writeHeader = [&](std::int32_t identifier) {
+        WriteUInt32(static_cast<std::uint32_t>(nameLength));
+        if (nameLength != 0) Write(name, nameLength);
+        WriteInt32(identifier);
+    };
+
+    auto known = m_IdentifierOf.find(object);
+    if (known != m_IdentifierOf.end()) {
+        writeHeader(known->second);
+        return;
     }
     // Listed before Save runs, so a reference back to the object from inside its own
     // data is written as a repeat.
     ++m_LastIdentifier;
     m_Objects.push_back(ObjectEntry{m_LastIdentifier, object});
-    *this << name;
-    WriteInt32(m_LastIdentifier);
+    m_IdentifierOf.emplace(object, m_LastIdentifier);
+    writeHeader(m_LastIdentifier);
     object->Save(*this);
 }
 
@@ -173,19 +180,20 @@ Object* File::ReadObject() {
     *this >> name;
     if (!ReadInt32(identifier)) return nullptr;
 
-    for (const ObjectEntry& entry : m_Objects) {
-        if (entry.identifier != identifier) continue;
+    auto known = m_ObjectWith.find(identifier);
+    if (known != m_ObjectWith.end()) {
         // A repeat names the class of the object it refers to; anything else is a
         // damaged stream, and handing the object on would give the caller a wrong type.
-        if (entry.object != nullptr && name != entry.object->GetClassName()) {
+        if (known->second != nullptr && name != known->second->GetClassName()) {
             SetFailed();
             return nullptr;
         }
-        return entry.object;
+        return known->second;
     }
 
     Object* object = CreateByName(name.c_str());
     m_Objects.push_back(ObjectEntry{identifier, object});
+    m_ObjectWith.emplace(identifier, object);
     if (object == nullptr) {
         // The object's data has no length, so nothing after it can be read meaningfully.
         SetFailed();

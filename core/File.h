@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Core {
@@ -69,6 +70,9 @@ private:
         Object* object;  // not counted
     };
     std::vector<ObjectEntry> m_Objects;
+    // Indexes of the table, so a stream of many objects stays linear in time.
+    std::unordered_map<const Object*, std::int32_t> m_IdentifierOf;
+    std::unordered_map<std::int32_t, Object*> m_ObjectWith;
     std::int32_t m_LastIdentifier = 0;
     bool m_Failed = false;
 };
