@@ -1,0 +1,342 @@
+// The SDL input source: SDL keys to virtual keys, key and wheel events through the event
+// pump, lock keys from SDL's modifier state, and the cursor on a real display.
+#include "input/KeyCodes.h"
+#include "input/KeyboardImp.h"
+#include "input/MouseImp.h"
+#include "input/VirtualKeys.h"
+#include "platform/EventPump.h"
+#include "platform/SdlInput.h"
+#include "platform/Video.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+
+namespace {
+
+TEST(SdlKeyMapping, KeysMapToVirtualKeys) {
+    struct Case {
+        const char* name;
+        SDL_Keycode keycode;
+        SDL_Scancode scancode;
+        int virtualKey;
+    };
+    const Case cases[] = {
+        {"a", SDLK_a, SDL_SCANCODE_A, 0x41},
+        {"z", SDLK_z, SDL_SCANCODE_Z, 0x5A},
+        {"q at the A position (AZERTY) goes by the letter", SDLK_q, SDL_SCANCODE_A, 0x51},
+        {"0", SDLK_0, SDL_SCANCODE_0, 0x30},
+        {"9", SDLK_9, SDL_SCANCODE_9, 0x39},
+        {"& on the digit row (AZERTY) goes by position", SDLK_AMPERSAND, SDL_SCANCODE_1, 0x31},
+        {"a letter key of another script goes by position", 0x3B1, SDL_SCANCODE_S, 0x53},
+        {"left shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0xA0},
+        {"right shift", SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 0xA1},
+        {"left control", SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0xA2},
+        {"right control", SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0xA3},
+        {"left alt", SDLK_LALT, SDL_SCANCODE_LALT, 0xA4},
+        {"right alt", SDLK_RALT, SDL_SCANCODE_RALT, 0xA5},
+        {"left GUI", SDLK_LGUI, SDL_SCANCODE_LGUI, 0x5B},
+        {"caps lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0x14},
+        {"caps lock remapped to escape", SDLK_ESCAPE, SDL_SCANCODE_CAPSLOCK, 0x1B},
+        {"num lock", SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, 0x90},
+        {"scroll lock", SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, 0x91},
+        {"pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0x13},
+        {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 0x0D},
+        {"pad enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0x0D},
+        {"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x1B},
+        {"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0x08},
+        {"tab", SDLK_TAB, SDL_SCANCODE_TAB, 0x09},
+        {"space", SDLK_SPACE, SDL_SCANCODE_SPACE, 0x20},
+        {"delete", SDLK_DELETE, SDL_SCANCODE_DELETE, 0x2E},
+        {"insert", SDLK_INSERT, SDL_SCANCODE_INSERT, 0x2D},
+        {"home", SDLK_HOME, SDL_SCANCODE_HOME, 0x24},
+        {"end", SDLK_END, SDL_SCANCODE_END, 0x23},
+        {"page up", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 0x21},
+        {"page down", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 0x22},
+        {"left", SDLK_LEFT, SDL_SCANCODE_LEFT, 0x25},
+        {"up", SDLK_UP, SDL_SCANCODE_UP, 0x26},
+        {"right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0x27},
+        {"down", SDLK_DOWN, SDL_SCANCODE_DOWN, 0x28},
+        {"F1", SDLK_F1, SDL_SCANCODE_F1, 0x70},
+        {"F4", SDLK_F4, SDL_SCANCODE_F4, 0x73},
+        {"F12", SDLK_F12, SDL_SCANCODE_F12, 0x7B},
+        {"F13", SDLK_F13, SDL_SCANCODE_F13, 0x7C},
+        {"F24", SDLK_F24, SDL_SCANCODE_F24, 0x87},
+        {"pad 0", SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60},
+        {"pad 1", SDLK_KP_1, SDL_SCANCODE_KP_1, 0x61},
+        {"pad 9", SDLK_KP_9, SDL_SCANCODE_KP_9, 0x69},
+        {"pad *", SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, 0x6A},
+        {"pad +", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0x6B},
+        {"pad -", SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 0x6D},
+        {"pad .", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0x6E},
+        {"pad /", SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, 0x6F},
+        {";", SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0xBA},
+        {"=", SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0xBB},
+        {",", SDLK_COMMA, SDL_SCANCODE_COMMA, 0xBC},
+        {"-", SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+        {".", SDLK_PERIOD, SDL_SCANCODE_PERIOD, 0xBE},
+        {"/", SDLK_SLASH, SDL_SCANCODE_SLASH, 0xBF},
+        {"`", SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 0xC0},
+        {"[", SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, 0xDB},
+        {"\\", SDLK_BACKSLASH, SDL_SCANCODE_BACKSLASH, 0xDC},
+        {"]", SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+        {"'", SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 0xDE},
+        {"102nd key", SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+        {"applications", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, 0x5D},
+        {"volume up", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0xAF},
+        {"unknown key", SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
+        {"unknown keycode at a known position", SDLK_UNKNOWN, SDL_SCANCODE_B, 0x42},
+        {"a key without a virtual key", SDLK_KP_EQUALS, SDL_SCANCODE_KP_EQUALS, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PAL::VirtualKeyFromSdlKey(c.keycode, c.scancode), c.virtualKey) << c.name;
+    }
+}
+
+// Events go through the real queue and the platform's event pump.
+struct SdlEvents : ::testing::Test {
+    PAL::SdlInput& input = PAL::GetSdlInput();
+
+    void SetUp() override {
+        ASSERT_TRUE(PAL::EnsureEventQueue());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        LoseFocus();
+        input.TakeWheelDelta();
+        SDL_SetModState(KMOD_NONE);
+    }
+    void Key(bool pressed, SDL_Keycode keycode, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = keycode;
+        event.key.keysym.scancode = scancode;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void Wheel(int y, bool flipped) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = y;
+        event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void LoseFocus() {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+        Pump();
+    }
+    void Pump() {
+        ASSERT_TRUE(PAL::PumpMessages());
+        input.Poll();
+    }
+};
+
+TEST_F(SdlEvents, KeyEventsHoldAndReleaseVirtualKeys) {
+    Key(true, SDLK_a, SDL_SCANCODE_A);
+    Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x41));
+    EXPECT_FALSE(input.IsKeyDown(0x42));
+    Key(false, SDLK_a, SDL_SCANCODE_A);
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x41));
+    EXPECT_FALSE(input.IsKeyDown(-1));
+    EXPECT_FALSE(input.IsKeyDown(256));
+}
+
+TEST_F(SdlEvents, ShiftControlAndAltAreHeldWhileEitherSideIs) {
+    struct Side {
+        SDL_Keycode left;
+        SDL_Scancode leftScancode;
+        SDL_Keycode right;
+        SDL_Scancode rightScancode;
+        int combined, leftKey, rightKey;
+    };
+    const Side sides[] = {
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 0x10, 0xA0, 0xA1},
+        {SDLK_LCTRL, SDL_SCANCODE_LCTRL, SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0x11, 0xA2, 0xA3},
+        {SDLK_LALT, SDL_SCANCODE_LALT, SDLK_RALT, SDL_SCANCODE_RALT, 0x12, 0xA4, 0xA5},
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.combined);
+        Key(true, side.left, side.leftScancode);
+        Key(true, side.right, side.rightScancode);
+        Pump();
+        EXPECT_TRUE(input.IsKeyDown(side.combined));
+        EXPECT_TRUE(input.IsKeyDown(side.leftKey));
+        EXPECT_TRUE(input.IsKeyDown(side.rightKey));
+        Key(false, side.right, side.rightScancode);
+        Pump();
+        EXPECT_TRUE(input.IsKeyDown(side.combined));
+        EXPECT_FALSE(input.IsKeyDown(side.rightKey));
+        Key(false, side.left, side.leftScancode);
+        Pump();
+        EXPECT_FALSE(input.IsKeyDown(side.combined));
+    }
+}
+
+TEST_F(SdlEvents, TwoKeysOfOneVirtualKeyBothHaveToBeReleased) {
+    Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Key(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER);
+    Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x0D));
+    Key(false, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER);
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x0D));
+}
+
+TEST_F(SdlEvents, ReleaseClearsThePressEvenAfterALayoutChange) {
+    Key(true, SDLK_a, SDL_SCANCODE_A);
+    Key(false, SDLK_q, SDL_SCANCODE_A);
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x41));
+    EXPECT_FALSE(input.IsKeyDown(0x51));
+}
+
+TEST_F(SdlEvents, LosingFocusReleasesEverything) {
+    Key(true, SDLK_b, SDL_SCANCODE_B);
+    Pump();
+    ASSERT_TRUE(input.IsKeyDown(0x42));
+    LoseFocus();
+    EXPECT_FALSE(input.IsKeyDown(0x42));
+}
+
+TEST_F(SdlEvents, LockKeysComeFromTheModifierState) {
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM));
+    input.Poll();
+    EXPECT_TRUE(input.IsKeyToggled(Input::kVkCapsLock));
+    EXPECT_TRUE(input.IsKeyToggled(Input::kVkNumLock));
+    EXPECT_FALSE(input.IsKeyToggled(Input::kVkScrollLock));
+    EXPECT_FALSE(input.IsKeyToggled(0x41));
+    SDL_SetModState(KMOD_SCROLL);
+    input.Poll();
+    EXPECT_FALSE(input.IsKeyToggled(Input::kVkCapsLock));
+    EXPECT_TRUE(input.IsKeyToggled(Input::kVkScrollLock));
+}
+
+TEST_F(SdlEvents, WheelStepsAddUpUntilTaken) {
+    Wheel(2, false);
+    Wheel(3, false);
+    Wheel(1, true);  // "natural" scrolling reports the opposite sign
+    Pump();
+    EXPECT_EQ(input.TakeWheelDelta(), 4);
+    EXPECT_EQ(input.TakeWheelDelta(), 0);
+    Wheel(-2, false);
+    Pump();
+    EXPECT_EQ(input.TakeWheelDelta(), -2);
+}
+
+TEST_F(SdlEvents, TheLocalKeyboardReadsTheSdlSourceByDefault) {
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Pump();
+    keyboard.Update();  // nothing held: the start-up wait ends
+    ASSERT_FALSE(keyboard.IsIgnoringInput());
+
+    Key(true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    Key(true, SDLK_a, SDL_SCANCODE_A);
+    SDL_SetModState(KMOD_LSHIFT);
+    Pump();
+    keyboard.Update();
+    EXPECT_TRUE(keyboard.IsTriggered(Input::kKeyA));
+    EXPECT_TRUE(keyboard.IsPressed(Input::kKeyShift));
+    EXPECT_TRUE(keyboard.IsPressed(Input::kKeyLeftShift));
+    EXPECT_EQ(keyboard.GetKeyAsChar(Input::kKeyA), 'A');
+    SDL_SetModState(KMOD_CAPS);
+    EXPECT_EQ(keyboard.GetKeyAsChar(Input::kKeyA), 'A');  // the toggles are read as the character is asked
+
+    Key(false, SDLK_a, SDL_SCANCODE_A);
+    Key(false, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    Pump();
+    keyboard.Update();
+    EXPECT_TRUE(keyboard.IsUp(Input::kKeyA));
+    EXPECT_EQ(keyboard.GetKeyAsChar(Input::kKeyA), 'A');  // Caps Lock alone
+}
+
+// Opens a visible window on an X display, or says why the test cannot run.
+std::unique_ptr<PAL::Window> OpenWindow(std::string& reason) {
+    std::unique_ptr<PAL::Window> window;
+    try {
+        window.reset(new PAL::Window(320, 240));
+    } catch (const PAL::DisplayError& error) {
+        reason = error.what();
+        return nullptr;
+    }
+    // Drivers without a desktop (offscreen, dummy) have no system cursor.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        reason = "no X display";
+        return nullptr;
+    }
+    window->SetVisible(true);
+    PAL::PumpMessages();
+    return window;
+}
+
+// Real button presses from the X server (xdotool), read as the system's button state.
+TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+
+    auto Run = [](const char* command) {
+        ASSERT_EQ(std::system(command), 0) << command;
+        SDL_Delay(30);
+        PAL::PumpMessages();
+    };
+    Run("xdotool mousedown 1");
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    mouse.Update();
+    mouse.Update();
+    EXPECT_TRUE(mouse.IsSettling());
+    EXPECT_FALSE(mouse.IsPressed(0));
+    Run("xdotool mouseup 1");
+    mouse.Update();
+    EXPECT_FALSE(mouse.IsSettling());
+    Run("xdotool mousedown 3");
+    mouse.Update();
+    EXPECT_TRUE(mouse.IsTriggered(2));
+    EXPECT_FALSE(mouse.IsPressed(0));
+    Run("xdotool mouseup 3");
+    mouse.Update();
+    EXPECT_TRUE(mouse.IsUp(2));
+}
+
+// On a display: the cursor is placed and read back through the window's client area.
+TEST(SdlDisplay, CursorPlacedAndReadInClientCoordinates) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+
+    struct Case {
+        int x, y;
+    };
+    for (const Case& c : {Case{0, 0}, Case{319, 239}, Case{17, 200}}) {
+        mouse.SetPosition(c.x, c.y);
+        PAL::PumpMessages();
+        mouse.Update();
+        EXPECT_EQ(mouse.GetPositionX(), c.x);
+        EXPECT_EQ(mouse.GetPositionY(), c.y);
+        EXPECT_TRUE(mouse.IsInWindow());
+    }
+
+    mouse.ShowCursor(false);
+    EXPECT_FALSE(mouse.IsCursorVisible());
+    mouse.ShowCursor(true);
+    EXPECT_TRUE(mouse.IsCursorVisible());
+}
+
+} // namespace
