@@ -1,6 +1,7 @@
 // Factories and the process-wide local keyboard.
 #include "input/Keyboard.h"
 
+#include "input/InputSource.h"
 #include "input/KeyboardImp.h"
 
 namespace Input {
@@ -10,6 +11,8 @@ Keyboard* s_LocalKeyboard = nullptr;
 } // namespace
 
 Core::SmartPointer<Keyboard> Keyboard::Create() {
+    // The machine's source starts listening for key events now, not at the first update.
+    GetInputSource();
     Keyboard* keyboard = ENGINE_NEW KeyboardImp(KeyboardImp::kLocal);
     s_LocalKeyboard = keyboard;
     return Core::SmartPointer<Keyboard>(keyboard);
