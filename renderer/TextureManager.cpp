@@ -18,6 +18,11 @@ void TextureManager::Destroy() {
 TextureManager* TextureManager::GetInstance() { return g_Manager; }
 
 Core::SmartPointer<TextureOGL> TextureManager::GetTexture(const Core::String& name, bool mipmaps) {
+    if (g_Manager == nullptr) return nullptr;
+    return g_Manager->Find(name, mipmaps);
+}
+
+Core::SmartPointer<TextureOGL> TextureManager::Find(const Core::String& name, bool mipmaps) {
     auto found = m_Textures.find(name);
     if (found != m_Textures.end() && found->second != nullptr) return found->second;
     Core::SmartPointer<TextureOGL> texture(ENGINE_NEW TextureOGL(name, mipmaps));

@@ -1,0 +1,86 @@
+#include "engine/BoundingVolume.h"
+
+#include "core/Random.h"
+
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+// Twelve triangles, two per face, over the engine's corner order.
+const std::uint32_t kBoxIndices[36] = {0, 1, 5, 0, 5, 4, 3, 2, 1, 3, 1, 0, 3, 6, 2, 3, 7, 6,
+                                       5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1};
+
+float RandomChannel() { return static_cast<float>(Core::Rand()) / static_cast<float>(Core::kRandMax); }
+
+} // namespace
+
+BoundingVolume::BoundingVolume() {
+    const float red = RandomChannel();
+    const float green = RandomChannel();
+    const float blue = RandomChannel();
+    BuildDebugMesh(Math::Color(red, green, blue, 0.5f));
+}
+
+BoundingVolume::BoundingVolume(const BoundingVolume& other)
+    : m_WorldBox(other.m_WorldBox), m_LocalBox(other.m_LocalBox) {
+    if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
+}
+
+BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
+    if (this == &other) return *this;
+    m_WorldBox = other.m_WorldBox;
+    m_LocalBox = other.m_LocalBox;
+    m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
+    return *this;
+}
+
+void BoundingVolume::BuildDebugMesh(const Math::Color& color) {
+    m_DebugMesh = ENGINE_NEW Mesh();
+    MeshSubset subset;
+    subset.m_FirstIndex = 0;
+    subset.m_LastIndex = 35;
+    subset.m_Material = -1;
+    subset.m_Blended = 1;
+    m_DebugMesh->AddSubset(subset);
+    for (int i = 0; i < 8; ++i) {
+        m_DebugMesh->AddVertex(Math::Vector3(0.0f, 0.0f, 0.0f));
+        m_DebugMesh->AddColor(Math::Vector4(color.r, color.g, color.b, color.a));
+    }
+    for (std::uint32_t index : kBoxIndices) m_DebugMesh->AddIndex(index);
+
+    const float e = 5.0f;
+    const Math::Vector3 cube[8] = {{e, e, e},   {-e, e, e},   {-e, e, -e},  {e, e, -e},
+                                   {e, -e, e},  {-e, -e, e},  {-e, -e, -e}, {e, -e, -e}};
+    for (int i = 0; i < 8; ++i) m_LocalBox.corners[i] = cube[i];
+    m_WorldBox = m_LocalBox;
+}
+
+void BoundingVolume::SetBox(const Math::Frustum& box) {
+    m_LocalBox = box;
+    m_WorldBox = box;
+    RefreshDebugMesh();
+}
+
+void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
+    for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
+}
+
+void BoundingVolume::Merge(const BoundingVolume& other) {
+    std::vector<Math::Frustum>* scratch = Math::GetFrustumScratch();
+    // Outside the engine's run the scratch pair does not exist; a local pair serves.
+    std::vector<Math::Frustum> local;
+    if (scratch == nullptr) scratch = &local;
+    scratch->resize(2);
+    (*scratch)[0] = m_WorldBox;
+    (*scratch)[1] = other.m_WorldBox;
+    Math::MergeFrustums(m_WorldBox, *scratch, 0.0f);
+}
+
+void BoundingVolume::RefreshDebugMesh() {
+    if (!m_DebugMesh || m_DebugMesh->GetVertexCount() < 8) return;
+    for (int i = 0; i < 8; ++i) m_DebugMesh->SetVertex(i, m_WorldBox.corners[i]);
+}
+
+} // namespace Engine

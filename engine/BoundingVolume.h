@@ -1,0 +1,50 @@
+// The box of every scene node: a local box, the world box derived from it each update,
+// and a small translucent mesh that can show the world box.
+#pragma once
+
+#include "core/SmartPointer.h"
+#include "engine/Mesh.h"
+#include "math/Color.h"
+#include "math/Frustum.h"
+#include "math/Matrix4x4.h"
+
+namespace Core {
+class File;
+}
+
+namespace Engine {
+
+class BoundingVolume {
+public:
+    // Both boxes the cube -5 .. 5; a debug mesh in a random colour of alpha 0.5.
+    BoundingVolume();
+    // Both boxes copied, the debug mesh cloned.
+    BoundingVolume(const BoundingVolume& other);
+    BoundingVolume& operator=(const BoundingVolume& other);
+
+    const Math::Frustum& GetBox() const { return m_WorldBox; }
+    const Math::Frustum& GetLocalBox() const { return m_LocalBox; }
+    // Local and world box := box; the debug mesh follows.
+    void SetBox(const Math::Frustum& box);
+    // World corner i := matrix applied to local corner i (origin and planes untouched).
+    void Transform(const Math::Matrix4x4& matrix);
+    // This world box grows to the axis-aligned box around it and the other's world box.
+    void Merge(const BoundingVolume& other);
+
+    const Core::SmartPointer<Mesh>& GetDebugMesh() const { return m_DebugMesh; }
+    // Debug-mesh vertex i := world corner i.
+    void RefreshDebugMesh();
+
+private:
+    void BuildDebugMesh(const Math::Color& color);
+
+    Math::Frustum m_WorldBox;
+    Math::Frustum m_LocalBox;
+    Core::SmartPointer<Mesh> m_DebugMesh;
+};
+
+// A bounding volume moves no bytes: node records carry no box.
+inline Core::File& operator<<(Core::File& file, const BoundingVolume&) { return file; }
+inline Core::File& operator>>(Core::File& file, BoundingVolume&) { return file; }
+
+} // namespace Engine
