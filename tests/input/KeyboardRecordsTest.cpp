@@ -153,8 +153,13 @@ TEST(KeyboardNetwork, HostileRecordsTouchNothingOutsideTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KeyboardImp remote(KeyboardImp::kNetwork);
+        // Fields around the records must survive too (the count sits just before them).
+        Core::SmartPointer<KeyboardImp> held(new KeyboardImp(KeyboardImp::kNetwork));
+        KeyboardImp& remote = *held;
         remote.ApplyNetworkKeys(c.bytes.data(), c.size);
+        EXPECT_EQ(remote.GetReferenceCount(), 1);
+        EXPECT_EQ(remote.GetMode(), KeyboardImp::kNetwork);
+        EXPECT_EQ(remote.GetCancelKey(), Input::kKeyEscape);
         std::vector<int> pressed;
         for (int key = 0; key < 256; ++key) {
             if (remote.GetRecord(key).pressed) pressed.push_back(key);
