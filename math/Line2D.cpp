@@ -23,7 +23,7 @@ Relation Classify(const Line2D& line, const Point2D& point2, const Vector2D& dir
     if (std::fabs(CrossProduct(direction1, direction2)) > kTolerance) {
         return Detail::ClassifyCrossing(point1, direction1, Extent::Line, point2, direction2, extent2, point);
     }
-    if (CrossProduct(direction1, point2.Subtract(point1)) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(point1, direction1, point2, direction2) != 0.0f) return RelationParallel;
     return RelationCoincident;
 }
 

@@ -68,7 +68,7 @@ Relation LineSegment2D::ClassifyToLineSegment(const LineSegment2D& other, Point2
         return Detail::ClassifyCrossing(m_A, direction, Extent::Segment, other.m_A, otherDirection, Extent::Segment,
                                         point);
     }
-    if (std::fabs(CrossProduct(direction, other.m_A.Subtract(m_A))) > kCollinearSegmentTolerance) {
+    if (std::fabs(Detail::OffLineCross(m_A, direction, other.m_A, otherDirection)) > kCollinearSegmentTolerance) {
         return RelationParallel;
     }
     return ClassifyCollinear(*this, other, &overlap);
@@ -82,7 +82,9 @@ Relation IntersectLineSegments(const LineSegment2D& first, const LineSegment2D& 
         return Detail::ClassifyCrossing(first.GetPointA(), direction, Extent::Segment, second.GetPointA(),
                                         otherDirection, Extent::Segment, point);
     }
-    if (CrossProduct(direction, second.GetPointA().Subtract(first.GetPointA())) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(first.GetPointA(), direction, second.GetPointA(), otherDirection) != 0.0f) {
+        return RelationParallel;
+    }
     return ClassifyCollinear(first, second, nullptr);
 }
 
@@ -93,7 +95,7 @@ Relation LineSegment2D::ClassifyToRay(const Ray2D& ray, Point2D& point, LineSegm
     if (std::fabs(CrossProduct(direction, rayDirection)) > kTolerance) {
         return Detail::ClassifyCrossing(m_A, direction, Extent::Segment, origin, rayDirection, Extent::Ray, point);
     }
-    if (CrossProduct(direction, origin.Subtract(m_A)) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(m_A, direction, origin, rayDirection) != 0.0f) return RelationParallel;
 
     // On one line: where a and b lie along the ray.
     float atA = 0.0f;
@@ -132,7 +134,7 @@ Relation LineSegment2D::ClassifyToLine(const Line2D& line, Point2D& point) const
         return Detail::ClassifyCrossing(m_A, direction, Extent::Segment, line.GetPoint(), line.GetDirection(),
                                         Extent::Line, point);
     }
-    if (CrossProduct(direction, line.GetPoint().Subtract(m_A)) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(m_A, direction, line.GetPoint(), line.GetDirection()) != 0.0f) return RelationParallel;
     return RelationCoincident;
 }
 

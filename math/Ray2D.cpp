@@ -18,7 +18,9 @@ Relation Ray2D::ClassifyToRay(const Ray2D& other, Point2D& point, LineSegment2D&
         return Detail::ClassifyCrossing(m_Origin, m_Direction, Extent::Ray, other.m_Origin, other.m_Direction,
                                         Extent::Ray, point);
     }
-    if (CrossProduct(m_Direction, other.m_Origin.Subtract(m_Origin)) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(m_Origin, m_Direction, other.m_Origin, other.m_Direction) != 0.0f) {
+        return RelationParallel;
+    }
 
     // On one line: where each origin lies on the other ray.
     float onOther = 0.0f;  // this origin along the other ray
@@ -63,7 +65,9 @@ Relation Ray2D::ClassifyToLine(const Line2D& line, Point2D& point) const {
         return Detail::ClassifyCrossing(m_Origin, m_Direction, Extent::Ray, line.GetPoint(), line.GetDirection(),
                                         Extent::Line, point);
     }
-    if (CrossProduct(m_Direction, line.GetPoint().Subtract(m_Origin)) != 0.0f) return RelationParallel;
+    if (Detail::OffLineCross(m_Origin, m_Direction, line.GetPoint(), line.GetDirection()) != 0.0f) {
+        return RelationParallel;
+    }
     return RelationCoincident;
 }
 

@@ -102,6 +102,12 @@ Relation ClassifyCrossing(const Point2D& origin1, const Vector2D& direction1, Ex
     return RelationIntersect;
 }
 
+float OffLineCross(const Point2D& point1, const Vector2D& direction1, const Point2D& point2,
+                   const Vector2D& direction2) {
+    if (direction1.x == 0.0f && direction1.y == 0.0f) return CrossProduct(direction2, point1.Subtract(point2));
+    return CrossProduct(direction1, point2.Subtract(point1));
+}
+
 bool ParameterAlong(const Vector2D& offset, const Vector2D& direction, float& t) {
     if (std::fabs(direction.x) >= kTolerance) {
         t = offset.x / direction.x;

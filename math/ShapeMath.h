@@ -37,6 +37,13 @@ Relation ClassifyCrossing(const Point2D& origin1, const Vector2D& direction1, Ex
                           const Point2D& origin2, const Vector2D& direction2, Extent extent2,
                           Point2D& point);
 
+// How far P2 lies off the line of a parallel shape, as cross(D1, P2 − P1). When D1 is
+// zero (a zero-length segment, a line or ray without direction) it is measured on the
+// other shape's line instead, as cross(D2, P1 − P2): a lone point is on a line only
+// when it lies on it.
+float OffLineCross(const Point2D& point1, const Vector2D& direction1, const Point2D& point2,
+                   const Vector2D& direction2);
+
 // The parameter t with offset = t·direction, measured on the x component when its
 // magnitude is at least kTolerance, else on the y component. False (t unchanged) for
 // a zero direction, where the division has no answer.

@@ -123,8 +123,9 @@ TEST(Line2D, ClassifyToLineRayAndSegment) {
         {"parallel lines", xAxis, kLine, {0, 1}, {3, 0}, Math::RelationParallel, {}},
         {"cross 0.0004 is parallel", xAxis, kLine, {0, 1}, {1, 0.0004f}, Math::RelationParallel, {}},
         {"cross 0.0006 crosses", xAxis, kLine, {0, 1}, {1, 0.0006f}, Math::RelationIntersect, {-1666.6666f, 0}},
-        // A zero direction is parallel to everything and passes the exact collinear test.
-        {"zero direction", {{0, 0}, {0, 0}}, kLine, {3, 7}, {1, 2}, Math::RelationCoincident, {}},
+        // A line without direction is a lone point: on the other line or off it.
+        {"zero direction off the other line", {{0, 0}, {0, 0}}, kLine, {3, 7}, {1, 2}, Math::RelationParallel, {}},
+        {"zero direction on the other line", {{4, 9}, {0, 0}}, kLine, {3, 7}, {1, 2}, Math::RelationCoincident, {}},
         {"ray crossing", xAxis, kRay, {2, 1}, {0, -1}, Math::RelationIntersect, {2, 0}},
         {"ray starting on the line", xAxis, kRay, {2, 0}, {0, 1}, Math::RelationIntersect, {2, 0}},
         {"ray pointing away", xAxis, kRay, {2, 1}, {0, 1}, Math::RelationNone, {}},
@@ -188,6 +189,8 @@ TEST(Ray2D, ClassifyToRay) {
         {"tiny x directions", {{0, 0}, {0.0001f, 0}}, {{0, 0}, {-0.0001f, 0}}, Math::RelationIntersect, {0, 0}, {},
          {}},
         {"zero direction on the other's line", {{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, Math::RelationCollinearApart, {},
+         {}, {}},
+        {"zero direction off the other's line", {{0, 3}, {0, 0}}, {{1, 0}, {1, 0}}, Math::RelationParallel, {},
          {}, {}},
         {"both directions zero", {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}, Math::RelationCollinearApart, {}, {}, {}},
     };
