@@ -5,23 +5,19 @@
 namespace Core {
 
 void* Base::operator new(std::size_t size) {
-    AllocatorLock lock;
-    void* block = PoolAllocate(size);
+    void* block = LockedPoolAllocate(size);
     if (block == nullptr) throw BadAllocation();
     return block;
 }
 
 void* Base::operator new(std::size_t size, const char*, int) {
-    AllocatorLock lock;
-    void* block = PoolAllocate(size);
+    void* block = LockedPoolAllocate(size);
     if (block == nullptr) throw BadAllocation();
     return block;
 }
 
 void Base::operator delete(void* block, std::size_t size) {
-    if (block == nullptr) return;
-    AllocatorLock lock;
-    PoolFree(block, size);
+    LockedPoolFree(block, size);
 }
 
 void Base::operator delete(void*, const char*, int) {

@@ -61,9 +61,14 @@ private:
 // requests go to malloc and small releases are ignored (their chunks are gone).
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size);
+// The same under the allocator mutex: what the class-scope operators and the container
+// allocator use, so engine threads (sound, network) never enter the pool at once.
+void* LockedPoolAllocate(std::size_t size);
+void LockedPoolFree(void* block, std::size_t size);
 
 // Allocator for standard containers: n elements as one pool block of n * sizeof(T).
-// Takes no lock; pool-backed containers are grown and freed on one thread at a time.
+// It takes the allocator mutex like the class-scope operators, so strings may be made
+// on any thread.
 template <class T>
 class PoolContainerAllocator {
 public:
@@ -74,11 +79,11 @@ public:
     PoolContainerAllocator(const PoolContainerAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count) {
-        void* block = PoolAllocate(count * sizeof(T));
+        void* block = LockedPoolAllocate(count * sizeof(T));
         if (block == nullptr) throw BadAllocation();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t count) noexcept { PoolFree(block, count * sizeof(T)); }
+    void deallocate(T* block, std::size_t count) noexcept { LockedPoolFree(block, count * sizeof(T)); }
 
     template <class U>
     bool operator==(const PoolContainerAllocator<U>&) const noexcept { return true; }

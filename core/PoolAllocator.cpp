@@ -185,4 +185,15 @@ void PoolFree(void* block, std::size_t size) {
     // A small block after the pool's release: its chunk memory is already gone.
 }
 
+void* LockedPoolAllocate(std::size_t size) {
+    AllocatorLock lock;
+    return PoolAllocate(size);
+}
+
+void LockedPoolFree(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    AllocatorLock lock;
+    PoolFree(block, size);
+}
+
 } // namespace Core

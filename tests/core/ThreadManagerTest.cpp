@@ -1,6 +1,7 @@
 // Threads, stop requests, the bounded shutdown wait and the synchronisation objects.
 #include "core/Clock.h"
 #include "core/Object.h"
+#include "core/String.h"
 #include "core/ThreadManager.h"
 
 #include <gtest/gtest.h>
@@ -282,7 +283,7 @@ TEST(ThreadManager, ConditionsWakeWaiters) {
     EXPECT_EQ(manager.GetConditionCount(), 0u);
 }
 
-TEST(ThreadManager, EngineObjectsFromManyThreadsUnderTheAllocatorMutex) {
+TEST(ThreadManager, EngineObjectsAndStringsFromManyThreadsUnderTheAllocatorMutex) {
     Core::CoreScope core;
     ThreadManager manager;
     struct Work {
@@ -291,6 +292,8 @@ TEST(ThreadManager, EngineObjectsFromManyThreadsUnderTheAllocatorMutex) {
     auto routine = [](Thread* thread) {
         for (int i = 0; i < 2000; ++i) {
             Core::Object* object = Core::Object::Create();
+            Core::String text("a string too long to be kept in place");
+            text += 'x';
             delete object;
         }
         ++static_cast<Work*>(thread->GetData())->finished;
