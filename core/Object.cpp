@@ -40,6 +40,11 @@ Object* Object::Create() { return new ("Core_Object", 13) Object(); }
 int32_t Object::GetLiveObjectCount() { return g_LiveObjects.load(); }
 
 int Object::PushUserdata(lua_State* state, Object* object, const char* scriptName) {
+    // Scripts see a missing object as nil, never as a userdata holding null.
+    if (object == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
     void* userdata = lua_newuserdata(state, sizeof(Object*));
     *static_cast<Object**>(userdata) = object;
     luaL_getmetatable(state, scriptName);

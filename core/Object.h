@@ -45,7 +45,8 @@ public:
     static const ClassRegistrar s_Registrar;
 
     // Pushes a full userdata holding `object` with the metatable registered under
-    // `scriptName` (nothing set when no binding registered that name). Returns 1.
+    // `scriptName` (nothing set when no binding registered that name); nil for a null
+    // object. Returns 1.
     static int PushUserdata(lua_State* state, Object* object, const char* scriptName);
 
 private:

@@ -297,8 +297,26 @@ TEST_F(DiskFileTest, MissingFileFailsAndReadsLeaveTargets) {
     EXPECT_EQ(value, 5);
     EXPECT_EQ(reader.ReadObject(), nullptr);
 
+    EXPECT_FALSE(reader.Finish());
+
     Core::DiskFile badMode((m_Dir + "/x.bin").c_str(), 2);
     EXPECT_TRUE(badMode.HasFailed());
+}
+
+TEST_F(DiskFileTest, StringLengthBeyondTheFileEndIsRefused) {
+    const std::string path = m_Dir + "/cut.bin";
+    {
+        Core::DiskFile writer(path.c_str(), Core::DiskFile::WriteMode);
+        writer.WriteUInt32(1000);  // claims 1000 characters, holds 2
+        writer.Write("ab", 2);
+        ASSERT_TRUE(writer.Finish());
+    }
+    Core::DiskFile reader(path.c_str(), Core::DiskFile::ReadMode);
+    ASSERT_EQ(reader.GetBytesLeft(), 6u);
+    Core::String text("old");
+    reader >> text;
+    EXPECT_EQ(text, "old");
+    EXPECT_TRUE(reader.HasFailed());
 }
 
 std::string g_ResolverSaw;

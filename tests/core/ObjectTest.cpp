@@ -125,6 +125,10 @@ TEST(ObjectModel, PushToLuaMakesPointerUserdataWithTheRegisteredMetatable) {
     EXPECT_EQ(held, &object);
     ASSERT_TRUE(lua_getmetatable(state, -1));
     EXPECT_EQ(lua_topointer(state, -1), metatable);
+    lua_pop(state, 2);
+
+    EXPECT_EQ(Object::PushUserdata(state, nullptr, "Object"), 1);
+    EXPECT_TRUE(lua_isnil(state, -1));
     lua_close(state);
 }
 
