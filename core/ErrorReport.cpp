@@ -47,6 +47,8 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {
     return previous;
 }
 
+MessageBoxPresenter GetMessageBoxPresenter() { return g_Presenter; }
+
 int GetMessageBoxButtons(unsigned buttonSet, unsigned (&buttons)[3]) {
     switch (buttonSet) {
     case ButtonsOKCancel:
@@ -137,7 +139,10 @@ void ReportWin32Failure(bool failed) {
     FormatWin32Failure(text, g_Function, code, message, g_EnclosingFunction, g_File, g_Line);
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
-    PAL::ShowMessageBox("Error", text, PAL::IconError, PAL::ButtonsOK);
+    // The default presenter would only write the same text to standard error again.
+    if (PAL::GetMessageBoxPresenter() != &PAL::DefaultMessageBoxPresenter) {
+        PAL::ShowMessageBox("Error", text, PAL::IconError, PAL::ButtonsOK);
+    }
 
     // Exit statuses keep only the low 8 bits; a failure must never read as success.
     const int status = (code & 0xFF) != 0 ? code : 1;

@@ -44,6 +44,7 @@ using MessageBoxPresenter = unsigned (*)(const char* caption, const char* text, 
 
 // Installs a presenter (null restores the default) and returns the one it replaced.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
+MessageBoxPresenter GetMessageBoxPresenter();
 // The default: writes "caption: text" to standard error and returns the set's first
 // button (OK for OK and OK/Cancel, Abort, Yes, Retry, Cancel).
 unsigned DefaultMessageBoxPresenter(const char* caption, const char* text, int icon, unsigned buttons);

@@ -143,3 +143,19 @@ TEST(FatalReportDeathTest, AnErrorCodeThatWouldReadAsSuccessExitsWithOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FatalReportDeathTest, WithoutADisplayTheReportIsWrittenOnceToStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PAL::SetMessageBoxPresenter(nullptr);  // the default: standard error only
+            BeginWin32Call("f", "g", 1, "h");
+            PAL::SetLastError(7, "x");
+            ReportWin32Failure(true);
+        },
+        testing::ExitedWithCode(7), "^The \"f\" function failed with error 7: x\nEnclosing Function: g\nFile: h\nLine: 2\n$");
+}
+
+} // namespace
