@@ -1,0 +1,112 @@
+// The base of every scene-graph node: world matrix, bounds, flags, name and
+// controllers, and the virtual operations the tree traversals call.
+#pragma once
+
+#include "core/Object.h"
+#include "core/SmartPointer.h"
+#include "core/String.h"
+#include "engine/BoundingVolume.h"
+#include "engine/Controller.h"
+#include "math/Matrix4x4.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Math {
+class ProjectionFrustum;
+}
+
+namespace Engine {
+
+class Node;
+class SceneGraph;
+
+// Called at the start of a node's update with the node and the step in seconds.
+using NodeUpdateCallback = void (*)(const Core::SmartPointer<Node>& node, float dt);
+
+enum NodeType : std::int32_t {
+    NodeTypePlain = 0,
+    NodeTypeCamera = 1,
+    NodeTypeGroup = 3,
+    NodeTypeTransformationGroup = 4,
+    NodeTypeSceneGraph = 5,
+};
+
+class Node : public Core::Object {
+    CORE_DECLARE_CLASS(Engine::Node)
+public:
+    Node();
+    Node(const Node& other);
+    ~Node() override;
+
+    Core::Object* Clone() override;
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+
+    virtual std::int32_t GetNodeType() const;
+    virtual bool IsLeaf() const;
+    virtual void SetSceneGraph(SceneGraph* sceneGraph);
+    virtual void GetWorldTransform(Math::Matrix4x4& out) const;
+    virtual Core::SmartPointer<Node> FindByName(const Core::String& name);
+    virtual void Notify();
+    // dt in seconds. Needs a parent: only the scene-graph root updates without one.
+    virtual void Update(float dt);
+    virtual void Render(const Math::ProjectionFrustum& frustum);
+    virtual void Draw();
+    virtual void DrawTree();
+    virtual void OnAttach();
+    virtual void OnDetach();
+    virtual void SetVisibleRecursive(bool visible);
+    virtual void SetShowBoundsRecursive(bool show);
+    virtual void UpdateControllers(float dt);
+
+    void SetVisible(bool visible, bool recursive);
+    bool IsVisible() const { return m_Visible != 0; }
+    void SetShowBounds(bool show, bool recursive);
+    bool IsShowBounds() const { return m_ShowBounds != 0; }
+    void SetMergeBounds(bool merge) { m_MergeBounds = merge ? 1 : 0; }
+    bool IsMergeBounds() const { return m_MergeBounds != 0; }
+    void SetScreenSpace(bool screenSpace) { m_ScreenSpace = screenSpace ? 1 : 0; }
+    bool IsScreenSpace() const { return m_ScreenSpace != 0; }
+    bool GetReservedFlag() const { return m_Reserved != 0; }
+
+    Core::String GetName() const { return m_Name; }
+    void SetName(const Core::String& name) { m_Name = name; }
+
+    BoundingVolume& GetBoundingVolume() { return m_BoundingVolume; }
+    const BoundingVolume& GetBoundingVolume() const { return m_BoundingVolume; }
+    Math::Matrix4x4& GetWorldMatrix() { return m_WorldMatrix; }
+    const Math::Matrix4x4& GetWorldMatrix() const { return m_WorldMatrix; }
+    Node* GetParent() const { return m_Parent; }
+    void SetParent(Node* parent) { m_Parent = parent; }
+
+    void SetUpdateCallback(NodeUpdateCallback callback);
+    void AddController(const Core::SmartPointer<Controller>& controller);
+    std::size_t GetControllerCount() const { return m_Controllers.size(); }
+
+protected:
+    // The pieces of Update that the subclasses combine in their own orders.
+    void RunUpdateCallback(float dt);
+    void CopyParentWorldMatrix();
+    void MergeIntoParent();
+    // The view frustum of the current scene graph, or null when there is none.
+    static const Math::ProjectionFrustum* GetCullingFrustum();
+    // True when the world box of this node is completely outside the current view.
+    bool IsWorldBoxOutsideView() const;
+
+    Math::Matrix4x4 m_WorldMatrix;
+    Node* m_Parent = nullptr;  // not counted: the parent owns its children
+    BoundingVolume m_BoundingVolume;
+    std::uint8_t m_Reserved = 1;
+    std::uint8_t m_MergeBounds = 1;
+    std::uint8_t m_ShowBounds = 0;
+    std::uint8_t m_Visible = 1;
+    std::uint8_t m_ScreenSpace = 0;
+    NodeUpdateCallback m_UpdateCallback;
+    Core::String m_Name;
+    std::vector<Core::SmartPointer<Controller>> m_Controllers;
+};
+
+using NodePtr = Core::SmartPointer<Node>;
+
+} // namespace Engine

@@ -1,0 +1,261 @@
+// Engine sprite: animation playback, frame selection in the sheet, culling and the
+// quad it queues, and its stream record.
+#include "engine/Sprite.h"
+
+#include "core/File.h"
+#include "engine/Boxes.h"
+#include "engine/RenderQueue.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+CORE_IMPLEMENT_CLASS(Engine::Sprite, "Engine::Sprite")
+
+Sprite::Sprite() : m_Color(0.0f, 0.0f, 0.0f, 1.0f) { SetUnitBox(); }
+
+Sprite::Sprite(const std::vector<Core::SmartPointer<SpriteAnimation>>& animations)
+    : m_Animations(animations), m_Color(1.0f, 1.0f, 1.0f, 1.0f) {
+    SetUnitBox();
+}
+
+void Sprite::SetUnitBox() { m_BoundingVolume.SetBox(MakeBox(-0.5f, 0.5f, -0.5f, 0.5f, -1.0f, 0.0f)); }
+
+Core::Object* Sprite::Clone() { return ENGINE_NEW Sprite(*this); }
+
+SpriteAnimation* Sprite::GetCurrentAnimationChecked() const {
+    if (m_CurrentAnimation < 0 || m_CurrentAnimation >= GetAnimationsCount()) return nullptr;
+    return m_Animations[static_cast<std::size_t>(m_CurrentAnimation)].Get();
+}
+
+std::int32_t Sprite::GetClampedFrameIndex(const SpriteAnimation& animation) const {
+    const std::int32_t last = std::max<std::int32_t>(animation.GetFramesCount() - 1, 0);
+    return std::clamp<std::int32_t>(m_CurrentFrame, 0, last);
+}
+
+Core::SmartPointer<SpriteAnimation> Sprite::GetAnimation(std::int32_t index) const {
+    if (index < 0 || index >= GetAnimationsCount()) return Core::SmartPointer<SpriteAnimation>();
+    return m_Animations[static_cast<std::size_t>(index)];
+}
+
+Core::String Sprite::GetCurrentAnimationName() const {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    return animation != nullptr ? animation->GetName() : Core::String();
+}
+
+SpriteFrame Sprite::GetCurrentFrame() const {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return SpriteFrame();
+    return animation->GetFrame(GetClampedFrameIndex(*animation));
+}
+
+void Sprite::SetCurrentAnimationIndex(std::int32_t index, bool force) {
+    if (index < 0 || index >= GetAnimationsCount()) return;
+    if (!force && index == m_CurrentAnimation) return;
+    m_CurrentAnimation = index;
+    if (m_Animations[static_cast<std::size_t>(index)]->GetFramesCount() > 0) {
+        m_CurrentFrame = 0;
+        m_FrameTimer = 0.0f;
+        m_EndOfAnimation = 0;
+    }
+}
+
+void Sprite::SetCurrentAnimationByName(const Core::String& name, bool force) {
+    std::int32_t found = 0;
+    for (std::int32_t i = 0; i < GetAnimationsCount(); ++i) {
+        if (m_Animations[static_cast<std::size_t>(i)]->GetName() == name) {
+            found = i;
+            break;
+        }
+    }
+    SetCurrentAnimationIndex(found, force);
+}
+
+void Sprite::SetCurrentFrameIndex(std::int32_t index, bool force) {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || index < 0 || index >= animation->GetFramesCount()) return;
+    if (force || index != m_CurrentFrame) {
+        m_CurrentFrame = index;
+        m_FrameTimer = 0.0f;
+    }
+    m_EndOfAnimation = 0;
+}
+
+void Sprite::GoToFirstFrame(bool force) {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return;
+    if (force || m_CurrentFrame != 0) {
+        m_CurrentFrame = 0;
+        m_FrameTimer = 0.0f;
+    }
+    m_EndOfAnimation = 0;
+}
+
+void Sprite::GoToLastFrame(bool force) {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return;
+    const std::int32_t last = animation->GetFramesCount() - 1;
+    if (force || m_CurrentFrame != last) {
+        m_CurrentFrame = last;
+        m_FrameTimer = 0.0f;
+    }
+    m_EndOfAnimation = 0;
+}
+
+void Sprite::SetPlaying(bool play) {
+    if (play) {
+        if (!m_Playing && !m_Paused && m_EndOfAnimation) m_CurrentFrame = 0;
+        m_Playing = 1;
+        m_Paused = 0;
+    } else {
+        m_Playing = 0;
+        m_Paused = 0;
+        m_CurrentFrame = 0;
+    }
+}
+
+void Sprite::Pause() {
+    m_Playing = 0;
+    m_Paused = 1;
+}
+
+void Sprite::Update(float dt) {
+    RunUpdateCallback(dt);
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return;
+    const float step = m_Speed * dt;
+    if (!m_Playing) return;
+    m_FrameTimer += step;
+    m_EndOfAnimation = 0;
+    std::int32_t frame = GetClampedFrameIndex(*animation);
+    if (m_FrameTimer > animation->GetFrame(frame).delay) {
+        // The excess is dropped: at most one frame advances per update.
+        m_FrameTimer = 0.0f;
+        ++frame;
+        const std::int32_t count = animation->GetFramesCount();
+        std::int32_t limit = count;
+        std::int32_t restart = count - 1;
+        if (m_Loop) {
+            // Loop ranges come from scripts and saved games: forced inside the frames.
+            limit = animation->GetClampedLoopEnd() + 1;
+            restart = animation->GetClampedLoopStart();
+        }
+        if (frame >= limit) {
+            frame = restart;
+            m_EndOfAnimation = 1;
+            if (!m_Loop) m_Playing = 0;
+        }
+    }
+    m_CurrentFrame = frame;
+}
+
+Math::Matrix4x4 Sprite::GetFrameTextureMatrix() const {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return Math::Matrix4x4();
+    Core::SmartPointer<Renderer::ITexture> texture = animation->GetTexture();
+    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return Math::Matrix4x4();
+    const float u = static_cast<float>(animation->GetFrameWidth()) / static_cast<float>(texture->GetWidth());
+    const float v = static_cast<float>(animation->GetFrameHeight()) / static_cast<float>(texture->GetHeight());
+    const SpriteFrame& frame = animation->GetFrame(GetClampedFrameIndex(*animation));
+    // Column and row are taken modulo 256.
+    const float column = static_cast<float>(static_cast<std::uint8_t>(frame.column));
+    const float row = static_cast<float>(static_cast<std::uint8_t>(frame.row));
+    return Math::Matrix4x4::Translation(u * column, v * row, 0.0f) * Math::Matrix4x4::Scale(u, v, 1.0f);
+}
+
+Math::Matrix4x4 Sprite::GetQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld) const {
+    const float xs = m_FlipHorizontal ? -1.0f : 1.0f;
+    const float ys = m_FlipVertical ? -1.0f : 1.0f;
+    return parentWorld * Math::Matrix4x4::Scale(xs * static_cast<float>(animation.GetFrameWidth()),
+                                                ys * static_cast<float>(animation.GetFrameHeight()), 1.0f);
+}
+
+void Sprite::Render(const Math::ProjectionFrustum&) { Draw(); }
+void Sprite::DrawTree() { Draw(); }
+
+void Sprite::Draw() {
+    if (!m_Visible) return;
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation == nullptr || animation->GetFramesCount() == 0) return;
+    RenderQueue* queue = RenderQueue::GetInstance();
+    if (queue == nullptr) return;
+    const Math::Matrix4x4 parentWorld = m_Parent != nullptr ? m_Parent->GetWorldMatrix() : Math::Matrix4x4();
+    const Math::Matrix4x4 world = GetQuadMatrix(*animation, parentWorld);
+    if (!m_ScreenSpace) {
+        m_BoundingVolume.Transform(world);
+        if (IsWorldBoxOutsideView()) return;
+    }
+    RenderItem item;
+    item.m_WorldMatrix = world;
+    item.m_TextureMatrix = GetFrameTextureMatrix();
+    item.m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
+    item.m_Texture = animation->GetTexture();
+    item.m_PrimitiveType = 4;
+    item.m_MeshSubset = 0;
+    item.m_SharedQuad = 1;
+    item.m_ScreenSpace = m_ScreenSpace;
+    queue->AddRenderItem(item);
+}
+
+void Sprite::GetWorldBoundingBox(Math::Frustum& box) {
+    SpriteAnimation* animation = GetCurrentAnimationChecked();
+    if (animation != nullptr) {
+        Math::Matrix4x4 parentWorld;
+        if (m_Parent != nullptr) m_Parent->GetWorldTransform(parentWorld);
+        m_BoundingVolume.Transform(GetQuadMatrix(*animation, parentWorld));
+    }
+    box = m_BoundingVolume.GetBox();
+}
+
+void Sprite::Save(Core::File& file) {
+    Node::Save(file);
+    file.WriteInt32(GetAnimationsCount());
+    for (const auto& animation : m_Animations) file.WriteObject(animation.Get());
+    file << m_Color;
+    file.WriteFloat(m_Opacity);
+    file.WriteFloat(m_FrameTimer);
+    file.WriteFloat(m_Speed);
+    file.WriteInt32(m_CurrentFrame);
+    file.WriteInt32(m_CurrentAnimation);
+    file.WriteByte(m_EndOfAnimation);
+    file.WriteByte(m_Loop);
+    file.WriteByte(m_Playing);
+    file.WriteByte(m_Paused);
+    file.WriteByte(m_FlipHorizontal);
+    file.WriteByte(m_FlipVertical);
+}
+
+void Sprite::Load(Core::File& file) {
+    Node::Load(file);
+    std::int32_t count = 0;
+    if (!file.ReadInt32(count)) return;
+    // Every animation record takes at least its presence byte.
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesLeft()) {
+        file.SetFailed();
+        return;
+    }
+    for (std::int32_t i = 0; i < count && !file.HasFailed(); ++i) {
+        Core::Object* object = file.ReadObject();
+        auto* animation = dynamic_cast<SpriteAnimation*>(object);
+        if (animation == nullptr) {
+            // A record of another kind is skipped; the stream's table may still name it,
+            // so it is not deleted here.
+            continue;
+        }
+        m_Animations.push_back(Core::SmartPointer<SpriteAnimation>(animation));
+    }
+    file >> m_Color;
+    file.ReadFloat(m_Opacity);
+    file.ReadFloat(m_FrameTimer);
+    file.ReadFloat(m_Speed);
+    file.ReadInt32(m_CurrentFrame);
+    file.ReadInt32(m_CurrentAnimation);
+    file.ReadByte(m_EndOfAnimation);
+    file.ReadByte(m_Loop);
+    file.ReadByte(m_Playing);
+    file.ReadByte(m_Paused);
+    file.ReadByte(m_FlipHorizontal);
+    file.ReadByte(m_FlipVertical);
+}
+
+} // namespace Engine

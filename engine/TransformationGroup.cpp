@@ -1,0 +1,73 @@
+// Transformation group: local transform composition, debug box and record.
+#include "engine/TransformationGroup.h"
+
+#include "core/File.h"
+#include "engine/RenderQueue.h"
+
+namespace Engine {
+
+CORE_IMPLEMENT_CLASS(Engine::TransformationGroup, "Engine::TransformationGroup")
+
+TransformationGroup::TransformationGroup() : m_DebugEffect(Renderer::Effect::CreateDebugEffect()) {}
+
+TransformationGroup::TransformationGroup(const TransformationGroup& other)
+    : Group(other),
+      m_LocalTransform(other.m_LocalTransform),
+      m_DebugEffect(Renderer::Effect::CreateDebugEffect()) {}
+
+TransformationGroup::~TransformationGroup() = default;
+
+Core::Object* TransformationGroup::Clone() { return ENGINE_NEW TransformationGroup(*this); }
+
+void TransformationGroup::Save(Core::File& file) {
+    Group::Save(file);
+    file << m_LocalTransform;
+    file << m_Reserved1;
+    file << m_Reserved2;
+}
+
+void TransformationGroup::Load(Core::File& file) {
+    Group::Load(file);
+    file >> m_LocalTransform;
+    file >> m_Reserved1;
+    file >> m_Reserved2;
+}
+
+std::int32_t TransformationGroup::GetNodeType() const { return NodeTypeTransformationGroup; }
+
+void TransformationGroup::GetWorldTransform(Math::Matrix4x4& out) const {
+    if (m_Parent == nullptr) {
+        out = m_LocalTransform;
+        return;
+    }
+    Math::Matrix4x4 parentWorld;
+    m_Parent->GetWorldTransform(parentWorld);
+    out = parentWorld * m_LocalTransform;
+}
+
+void TransformationGroup::Update(float dt) {
+    RunUpdateCallback(dt);
+    UpdateControllers(dt);
+    // The local transform applies first to points.
+    m_WorldMatrix = m_Parent != nullptr ? m_Parent->GetWorldMatrix() * m_LocalTransform : m_LocalTransform;
+    UpdateBoundsAndChildren(dt);
+    MergeIntoParent();
+}
+
+void TransformationGroup::Draw() {
+    if (m_ShowBounds) QueueDebugBox(m_BoundingVolume, m_DebugEffect);
+}
+
+void QueueDebugBox(BoundingVolume& volume, const Core::SmartPointer<Renderer::Effect>& effect) {
+    RenderQueue* queue = RenderQueue::GetInstance();
+    if (queue == nullptr) return;
+    volume.RefreshDebugMesh();
+    RenderItem item;
+    item.m_Effect = effect;
+    item.m_Mesh = volume.GetDebugMesh();
+    item.m_PrimitiveType = 4;
+    item.m_MeshSubset = 0;
+    queue->AddRenderItem(item);
+}
+
+} // namespace Engine
