@@ -1,0 +1,177 @@
+// The main Lua state, the live script list and the bytecode buffers.
+#include "framework/script/ScriptEngine.h"
+
+#include "framework/script/LuaScript.h"
+#include "framework/script/ScriptFiles.h"
+#include "framework/script/ScriptLibrary.h"
+#include "framework/script/StrippedChunk.h"
+
+#include "lua.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+// What the engine does to a script that only it may do.
+class ScriptEngineAccess {
+public:
+    static void MarkDestroyed(LuaScript* script) { script->m_Destroyed = 1; }
+    static int ThreadReference(const LuaScript* script) { return script->m_ThreadReference; }
+};
+
+namespace ScriptEngine {
+
+namespace {
+
+struct PendingThread {
+    lua_State* thread;
+    int reference;
+};
+
+lua_State* g_State = nullptr;
+std::vector<LuaScript*> g_Scripts;
+std::vector<std::uint8_t> g_Scratch;
+// Threads of destroyed scripts that were still executing when their script went away:
+// their registry anchors are dropped once they are idle, never under a running call.
+std::vector<PendingThread> g_PendingThreads;
+
+// A thread that executes right now has call frames and the normal status. A suspended
+// (yielded) or failed thread is not on the C stack, and neither is a finished one.
+bool IsExecuting(lua_State* thread) {
+    lua_Debug frame;
+    return lua_status(thread) == 0 && lua_getstack(thread, 0, &frame) != 0;
+}
+
+void ReleasePendingThreads() {
+    auto idle = [](const PendingThread& pending) {
+        if (IsExecuting(pending.thread)) return false;
+        luaL_unref(g_State, LUA_REGISTRYINDEX, pending.reference);
+        return true;
+    };
+    g_PendingThreads.erase(std::remove_if(g_PendingThreads.begin(), g_PendingThreads.end(), idle),
+                           g_PendingThreads.end());
+}
+
+// Forgets the thread-to-script entry and drops the thread's anchor so Lua can collect it.
+void ReleaseThread(LuaScript* script) {
+    lua_State* thread = script->GetThread();
+    if (g_State == nullptr || thread == nullptr) return;
+    lua_checkstack(g_State, 2);
+    lua_pushlightuserdata(g_State, thread);
+    lua_pushnil(g_State);
+    lua_rawset(g_State, LUA_GLOBALSINDEX);
+    const int reference = ScriptEngineAccess::ThreadReference(script);
+    if (IsExecuting(thread))
+        g_PendingThreads.push_back({thread, reference});
+    else
+        luaL_unref(g_State, LUA_REGISTRYINDEX, reference);
+}
+
+int AppendToFile(lua_State*, const void* data, size_t size, void* file) {
+    return std::fwrite(data, 1, size, static_cast<std::FILE*>(file)) == size ? 0 : 1;
+}
+
+} // namespace
+
+void Initialize() {
+    if (g_State != nullptr) Shutdown();
+    g_State = luaL_newstate();
+    luaL_openlibs(g_State);
+    RouteMathRandom(g_State);
+    OpenScriptLibrary(g_State);
+    lua_settop(g_State, 0);
+}
+
+void Shutdown() {
+    if (g_State != nullptr) lua_close(g_State);
+    g_State = nullptr;
+    g_PendingThreads.clear();
+    // The scripts' destructors touch no Lua state: the state is already gone.
+    std::vector<LuaScript*> scripts;
+    scripts.swap(g_Scripts);
+    for (LuaScript* script : scripts) {
+        ScriptEngineAccess::MarkDestroyed(script);
+        delete script;
+    }
+    g_Scratch.clear();
+}
+
+lua_State* GetState() { return g_State; }
+
+LuaScript* CreateScript() {
+    if (g_State == nullptr) return nullptr;
+    ReleasePendingThreads();
+    auto* script = ENGINE_NEW LuaScript();
+    g_Scripts.push_back(script);
+    return script;
+}
+
+void DestroyScript(LuaScript* script) {
+    if (script == nullptr) return;
+    auto found = std::find(g_Scripts.begin(), g_Scripts.end(), script);
+    if (found == g_Scripts.end()) return;
+    g_Scripts.erase(found);
+    ReleaseThread(script);
+    ReleasePendingThreads();
+    ScriptEngineAccess::MarkDestroyed(script);
+    delete script;
+}
+
+LuaScript* FindScript(const Core::String& path) {
+    // Only a script that holds bytecode can serve another: one whose file did not
+    // compile keeps its path but has nothing to start from.
+    for (LuaScript* script : g_Scripts)
+        if (script->HasBytecode() && script->GetPath() == path) return script;
+    return nullptr;
+}
+
+LuaScript* GetScriptOfThread(lua_State* thread) {
+    if (g_State == nullptr || thread == nullptr || !lua_checkstack(g_State, 2)) return nullptr;
+    lua_pushlightuserdata(g_State, thread);
+    lua_rawget(g_State, LUA_GLOBALSINDEX);
+    auto* script = static_cast<LuaScript*>(lua_touserdata(g_State, -1));
+    lua_pop(g_State, 1);
+    return script;
+}
+
+const std::vector<LuaScript*>& GetLiveScripts() { return g_Scripts; }
+
+void CompileFile(const char* sourcePath, const char* targetPath) {
+    if (g_State == nullptr || sourcePath == nullptr || targetPath == nullptr) return;
+    const int top = lua_gettop(g_State);
+    std::vector<std::uint8_t> stripped;
+    const bool compiled = LoadScriptFile(g_State, sourcePath, true) == 0 && DumpStripped(g_State, stripped);
+    lua_settop(g_State, top);
+    if (!compiled) return;
+
+    std::string target(targetPath);
+    std::replace(target.begin(), target.end(), '\\', '/');
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    if (file == nullptr) return;
+    const bool written = AppendToFile(g_State, stripped.data(), stripped.size(), file) == 0;
+    if (std::fclose(file) != 0 || !written) std::remove(target.c_str());
+}
+
+bool DumpStripped(lua_State* state, std::vector<std::uint8_t>& stripped) {
+    if (lua_type(state, -1) != LUA_TFUNCTION || lua_iscfunction(state, -1)) return false;
+    g_Scratch.clear();
+    const bool dumped = lua_dump(state, WriteBytecode, nullptr) == 0 &&
+                        StripChunk(g_Scratch.data(), g_Scratch.size(), stripped);
+    g_Scratch.clear();
+    return dumped;
+}
+
+int WriteBytecode(lua_State*, const void* data, std::size_t size, void*) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    g_Scratch.insert(g_Scratch.end(), bytes, bytes + size);
+    return 0;
+}
+
+const char* ReadBytecode(lua_State*, void* source, std::size_t* size) {
+    auto* block = static_cast<BytecodeSource*>(source);
+    *size = block->size;
+    block->size = 0;
+    return *size != 0 ? reinterpret_cast<const char*>(block->data) : nullptr;
+}
+
+} // namespace ScriptEngine

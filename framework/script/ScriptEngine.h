@@ -1,0 +1,53 @@
+// The process's one Lua state, the live scripts of every scripted object, and the
+// kept bytecode that lets further instances of a script file start without parsing it.
+#pragma once
+
+#include "core/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct lua_State;
+class LuaScript;
+
+namespace ScriptEngine {
+
+// Creates the main state with the standard libraries (math.random drawing from the
+// engine's generator) and the global table `Script`. A running engine is shut down first.
+void Initialize();
+// Closes the main state, then deletes every live script.
+void Shutdown();
+// The main state; null while the engine is not started.
+lua_State* GetState();
+
+// A new script appended to the live list (the engine owns it). Null when not started.
+LuaScript* CreateScript();
+// Deletes a live script and releases its thread; anything else (null, a pointer deleted
+// by a shutdown) is ignored.
+void DestroyScript(LuaScript* script);
+// The first live script started from `path` (exact comparison) that holds bytecode.
+LuaScript* FindScript(const Core::String& path);
+// The live script whose thread is `thread`, or null (the main state, a destroyed script).
+LuaScript* GetScriptOfThread(lua_State* thread);
+const std::vector<LuaScript*>& GetLiveScripts();
+
+// Writes the stripped chunk of the source file to the target file. Does nothing when a
+// path is null, the source does not compile or the target cannot be written.
+void CompileFile(const char* sourcePath, const char* targetPath);
+
+// Dumps the Lua function on top of `state` (left there) as a stripped chunk, through
+// the engine's scratch buffer. False when it is not a Lua function.
+bool DumpStripped(lua_State* state, std::vector<std::uint8_t>& stripped);
+
+// lua_Writer that appends each block of a dump to the scratch buffer.
+int WriteBytecode(lua_State* state, const void* data, std::size_t size, void* unused);
+
+// lua_Reader over a kept bytecode block, handed out whole in one piece.
+struct BytecodeSource {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+const char* ReadBytecode(lua_State* state, void* source, std::size_t* size);
+
+} // namespace ScriptEngine

@@ -1,0 +1,253 @@
+// The script engine: private globals, starting from source and from kept bytecode,
+// compile errors, thread lifetime and script file names from outside the game.
+#include "ScriptTestSupport.h"
+
+#include "framework/script/ScriptFiles.h"
+
+#include "platform/EventPump.h"
+
+using ScriptTest::EngineTest;
+using ScriptTest::ShownBoxes;
+
+namespace {
+
+class ScriptEngineTest : public EngineTest {};
+
+TEST_F(ScriptEngineTest, GlobalsArePrivateAndSharedGlobalsAreVisible) {
+    ASSERT_EQ(Run(L, "shared = 11"), "");
+    const std::string path = WriteFile("private.lua", "mine = (mine or 0) + shared\n");
+    LuaScript* first = ScriptEngine::CreateScript();
+    LuaScript* second = ScriptEngine::CreateScript();
+    EXPECT_EQ(first->Start(path.c_str()), 0);
+    EXPECT_EQ(Number(first->GetThread(), "mine"), 11);
+    // The second script's `mine` starts from nothing: the first one's global is its own.
+    EXPECT_EQ(second->StartFromBytecode(first), 0);
+    EXPECT_EQ(Number(second->GetThread(), "mine"), 11);
+    lua_getglobal(L, "mine");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(lua_gettop(first->GetThread()), 0);
+}
+
+TEST_F(ScriptEngineTest, LaterInstancesStartFromTheFirstOnesStrippedBytecode) {
+    const std::string path = WriteFile("Unit.lua", "count = 1\n\nfunction Fail() error('boom') end\n");
+    LuaScript* first = ScriptEngine::CreateScript();
+    ASSERT_EQ(first->Start(path.c_str()), 0);
+    EXPECT_EQ(first->GetPath(), path.c_str());
+    ASSERT_TRUE(first->HasBytecode());
+    EXPECT_EQ(first->GetState(), LuaScript::Ready);
+    EXPECT_FALSE(first->IsBusy());
+    // Stripped: the file's name is nowhere in the kept chunk.
+    const std::vector<std::uint8_t>& code = first->GetBytecode();
+    EXPECT_EQ(std::string(code.begin(), code.end()).find("Unit.lua"), std::string::npos);
+
+    const Core::String key(path.c_str());
+    EXPECT_EQ(ScriptEngine::FindScript(key), first);
+    LuaScript* second = ScriptEngine::CreateScript();
+    ASSERT_EQ(second->StartFromBytecode(ScriptEngine::FindScript(key)), 0);
+    EXPECT_TRUE(second->GetPath().empty());
+    EXPECT_EQ(second->GetBytecode(), first->GetBytecode());
+    EXPECT_EQ(Number(second->GetThread(), "count"), 1);
+    // A third still finds the first (the second has no path).
+    EXPECT_EQ(ScriptEngine::FindScript(key), first);
+
+    // Errors of the source instance carry file and line; the stripped copy has neither.
+    for (LuaScript* script : {first, second}) {
+        lua_State* thread = script->GetThread();
+        lua_getglobal(thread, "Fail");
+        ASSERT_NE(lua_pcall(thread, 0, 0, 0), 0);
+        const std::string message = lua_tostring(thread, -1);
+        lua_pop(thread, 1);
+        if (script == first)
+            EXPECT_NE(message.find("Unit.lua:3:"), std::string::npos) << message;
+        else
+            EXPECT_EQ(message, "boom") << message;
+    }
+
+    // The second keeps its own copy: it outlives the first as a source of code, but only
+    // scripts started from the file are found by path.
+    ScriptEngine::DestroyScript(first);
+    EXPECT_EQ(ScriptEngine::FindScript(key), nullptr);
+    LuaScript* fourth = ScriptEngine::CreateScript();
+    ASSERT_EQ(fourth->StartFromBytecode(second), 0);
+    EXPECT_EQ(Number(fourth->GetThread(), "count"), 1);
+    LuaScript* fifth = ScriptEngine::CreateScript();
+    ASSERT_EQ(fifth->Start(path.c_str()), 0);
+    EXPECT_EQ(ScriptEngine::FindScript(key), fifth);
+}
+
+TEST_F(ScriptEngineTest, RestartingFromItsOwnBytecodeKeepsTheBlock) {
+    const std::string path = WriteFile("again.lua", "runs = (runs or 0) + 1\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    ASSERT_EQ(script->Start(path.c_str()), 0);
+    const std::vector<std::uint8_t> before = script->GetBytecode();
+    ASSERT_EQ(script->StartFromBytecode(script), 0);
+    EXPECT_EQ(script->GetBytecode(), before);
+    EXPECT_EQ(Number(script->GetThread(), "runs"), 2);
+}
+
+TEST_F(ScriptEngineTest, AFileThatDoesNotCompileShowsTheBoxAndQuits) {
+    PAL::PumpMessages();  // nothing pending from before
+    const std::string path = WriteFile("broken.lua", "function (\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    EXPECT_EQ(script->Start(path.c_str()), LUA_ERRSYNTAX);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].caption, "Script Error");
+    EXPECT_NE(ShownBoxes()[0].text.find("broken.lua:1:"), std::string::npos) << ShownBoxes()[0].text;
+    EXPECT_EQ(ShownBoxes()[0].icon, 3);
+    EXPECT_EQ(ShownBoxes()[0].buttons, 32u);
+    EXPECT_FALSE(PAL::PumpMessages()) << "the quit message was not posted";
+
+    // It keeps its path but has nothing to start others from: the next one compiles again.
+    EXPECT_EQ(script->GetPath(), path.c_str());
+    EXPECT_FALSE(script->HasBytecode());
+    EXPECT_EQ(script->GetState(), LuaScript::Ready);
+    EXPECT_EQ(lua_gettop(script->GetThread()), 0);
+    EXPECT_EQ(ScriptEngine::FindScript(Core::String(path.c_str())), nullptr);
+
+    // A missing file is reported the same way.
+    LuaScript* missing = ScriptEngine::CreateScript();
+    EXPECT_EQ(missing->Start((m_Directory / "nothere.lua").string().c_str()), LUA_ERRFILE);
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_NE(ShownBoxes()[1].text.find("cannot open"), std::string::npos);
+    PAL::PumpMessages();
+}
+
+TEST_F(ScriptEngineTest, ANullPathDoesNothing) {
+    LuaScript* script = ScriptEngine::CreateScript();
+    EXPECT_EQ(script->Start(nullptr), 0);
+    EXPECT_EQ(script->GetState(), LuaScript::New);
+    EXPECT_TRUE(script->IsBusy());
+}
+
+TEST_F(ScriptEngineTest, ResourcePathsAreResolvedWithBackslashesAndAnyCase) {
+    WriteFile("Levels/Intro.lua", "loaded = 1\n");
+    const std::string spelled = (m_Directory / "LEVELS").string() + "\\intro.LUA";
+    LuaScript* script = ScriptEngine::CreateScript();
+    EXPECT_EQ(script->Start(spelled.c_str()), 0);
+    EXPECT_EQ(Number(script->GetThread(), "loaded"), 1);
+}
+
+TEST_F(ScriptEngineTest, AFirstLineStartingWithHashIsSkippedAndLinesStillCount) {
+    const std::string path = WriteFile("shebang.lua", "#!/usr/bin/lua\nx = 1\nerror('line three')\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    EXPECT_EQ(script->Start(path.c_str()), LUA_ERRRUN);
+    EXPECT_NE(std::string(script->GetLastError().c_str()).find("shebang.lua:3:"), std::string::npos)
+        << script->GetLastError().c_str();
+    EXPECT_EQ(Number(script->GetThread(), "x"), 1);
+}
+
+TEST_F(ScriptEngineTest, DestroyIgnoresPointersThatAreNotLive) {
+    LuaScript* first = ScriptEngine::CreateScript();
+    LuaScript* second = ScriptEngine::CreateScript();
+    LuaScript* third = ScriptEngine::CreateScript();
+    ScriptEngine::DestroyScript(second);
+    ScriptEngine::DestroyScript(second);
+    ScriptEngine::DestroyScript(nullptr);
+    ASSERT_EQ(ScriptEngine::GetLiveScripts().size(), 2u);
+    EXPECT_EQ(ScriptEngine::GetLiveScripts()[0], first);
+    EXPECT_EQ(ScriptEngine::GetLiveScripts()[1], third);
+    // A shutdown deletes every script; an owner that destroys its script afterwards is safe.
+    ScriptEngine::Shutdown();
+    ScriptEngine::DestroyScript(first);
+    EXPECT_TRUE(ScriptEngine::GetLiveScripts().empty());
+    EXPECT_EQ(ScriptEngine::CreateScript(), nullptr);
+    ScriptEngine::Initialize();
+    L = ScriptEngine::GetState();
+    EXPECT_NE(ScriptEngine::CreateScript(), nullptr);
+}
+
+// Threads are anchored in the registry, not left on the main stack: a long session that
+// creates and destroys many scripts neither fills the main stack nor keeps their memory.
+TEST_F(ScriptEngineTest, DestroyedScriptsReleaseTheirThreads) {
+    const std::string path = WriteFile("spawn.lua", "local t = {} for i = 1, 50 do t[i] = i end data = t\n");
+    LuaScript* source = ScriptEngine::CreateScript();
+    ASSERT_EQ(source->Start(path.c_str()), 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const int baseline = lua_gc(L, LUA_GCCOUNT, 0);
+    for (int i = 0; i < 12000; ++i) {  // beyond the 8000 values a Lua stack may hold
+        LuaScript* script = ScriptEngine::CreateScript();
+        ASSERT_EQ(lua_gettop(L), 0);
+        ASSERT_EQ(script->StartFromBytecode(source), 0);
+        ScriptEngine::DestroyScript(script);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), baseline + 64) << "kilobytes still held by destroyed scripts";
+    EXPECT_EQ(ScriptEngine::GetLiveScripts().size(), 1u);
+}
+
+// A script that destroys itself while its own code runs keeps its thread until it returns.
+TEST_F(ScriptEngineTest, AThreadDestroyedWhileRunningLivesUntilItReturns) {
+    static LuaScript* s_Victim = nullptr;
+    lua_pushcfunction(L, [](lua_State* state) -> int {
+        ScriptEngine::DestroyScript(s_Victim);
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    lua_setglobal(L, "DestroyMe");
+    const std::string path = WriteFile("self.lua", "function Update() DestroyMe() local t = {} for i = 1, 100 do t[i] = {} end after = #t end\n");
+    s_Victim = ScriptEngine::CreateScript();
+    ASSERT_EQ(s_Victim->Start(path.c_str()), 0);
+    lua_State* thread = s_Victim->GetThread();
+    lua_getglobal(thread, "Update");
+    EXPECT_EQ(lua_pcall(thread, 0, 0, 0), 0);
+    EXPECT_EQ(Number(thread, "after"), 100);
+    EXPECT_EQ(ScriptEngine::GetScriptOfThread(thread), nullptr);
+    // The next engine call releases it; the collector may then take it.
+    ScriptEngine::DestroyScript(nullptr);
+    ScriptEngine::CreateScript();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+TEST(ScriptNames, OutsideNamesStayInsideTheScriptsDirectory) {
+    using ScriptEngine::ScriptOrigin;
+    struct Case {
+        const char* name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"Bunny.lua", true},         {"Levels\\Stage1.lua", true}, {"Levels/Stage1.lua", true},
+        {"a..b.lua", true},          {"...lua", true},             {"..", false},
+        {"../secret.lua", false},    {"Levels\\..\\..\\x.lua", false}, {"a/../b.lua", false},
+        {"/etc/passwd", false},      {"\\server\\x.lua", false},   {"C:\\x.lua", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptEngine::IsAllowedScriptName(c.name, ScriptOrigin::Outside), c.allowed) << c.name;
+        EXPECT_TRUE(ScriptEngine::IsAllowedScriptName(c.name, ScriptOrigin::Game)) << c.name;
+    }
+    EXPECT_FALSE(ScriptEngine::IsAllowedScriptName(nullptr, ScriptOrigin::Game));
+
+    Core::String path("unchanged");
+    EXPECT_FALSE(ScriptEngine::MakeScriptPath("../x.lua", ScriptOrigin::Outside, path));
+    EXPECT_EQ(path, "unchanged");
+    ASSERT_TRUE(ScriptEngine::MakeScriptPath("Bunny.lua", ScriptOrigin::Outside, path));
+    EXPECT_EQ(path, ScriptEngine::GetScriptsDirectory() + "Bunny.lua");
+    EXPECT_TRUE(std::string(path.c_str()).size() > 25 &&
+                std::string(path.c_str()).compare(path.size() - 28, 28, "\\Resources\\Scripts\\Bunny.lua") == 0)
+        << path.c_str();
+}
+
+TEST_F(ScriptEngineTest, PrecompiledChunksAreRefusedFromOutsideSources) {
+    const std::string source = WriteFile("plain.lua", "value = 5\n");
+    const std::string compiled = (m_Directory / "plain.luac").string();
+    ScriptEngine::CompileFile(source.c_str(), compiled.c_str());
+
+    LuaScript* game = ScriptEngine::CreateScript();
+    EXPECT_EQ(game->Start(compiled.c_str()), 0);
+    EXPECT_EQ(Number(game->GetThread(), "value"), 5);
+
+    LuaScript* outside = ScriptEngine::CreateScript();
+    EXPECT_NE(outside->Start(compiled.c_str(), false), 0);
+    EXPECT_TRUE(lua_isnil((lua_getglobal(outside->GetThread(), "value"), outside->GetThread()), -1));
+    lua_pop(outside->GetThread(), 1);
+    ASSERT_FALSE(ShownBoxes().empty());
+    EXPECT_NE(ShownBoxes().back().text.find("precompiled"), std::string::npos);
+    // A source file is still fine from outside.
+    LuaScript* text = ScriptEngine::CreateScript();
+    EXPECT_EQ(text->Start(source.c_str(), false), 0);
+    PAL::PumpMessages();
+}
+
+} // namespace
