@@ -1,0 +1,1 @@
+-- 4x4 matrix helpers for scripts: nothing is needed here yet.

@@ -1,0 +1,1 @@
+-- Network helpers for scripts: nothing is needed here yet.

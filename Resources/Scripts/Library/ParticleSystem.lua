@@ -1,0 +1,1 @@
+-- Particle-system helpers for scripts: nothing is needed here yet.

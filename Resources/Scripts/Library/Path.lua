@@ -1,0 +1,1 @@
+-- Path helpers for scripts: nothing is needed here yet.

@@ -1,0 +1,2 @@
+-- Physics helpers for scripts. The physics tables themselves (matrices) come from
+-- Matrix3x3.lua; nothing else is needed here yet.

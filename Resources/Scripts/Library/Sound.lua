@@ -1,0 +1,1 @@
+-- Sound helpers for scripts: nothing is needed here yet.

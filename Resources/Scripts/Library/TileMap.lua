@@ -1,0 +1,2 @@
+-- Tile-map helpers for scripts. The tables of tile-map collision results are made in
+-- Collision2D.lua.

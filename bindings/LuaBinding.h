@@ -1,0 +1,307 @@
+// The one template that publishes an engine class to Lua: a global class table (methods,
+// "className", "new", "RegisterFunction") and a registry metatable of the same name that
+// every object userdata carries (__index, __newindex, __tostring, an empty __gc and
+// __metatable = the class table). A userdata holds only the object's address; scripts
+// never own or count the objects they hold.
+#pragma once
+
+#include "bindings/ScriptClass.h"
+#include "bindings/ScriptRegistry.h"
+
+#include "framework/script/LuaScript.h"
+#include "framework/script/LuaValues.h"
+#include "framework/script/ScriptObjects.h"
+
+#include "core/Object.h"
+
+#include "lua.hpp"
+
+#include <type_traits>
+
+namespace ScriptBinding {
+
+// Room asked of a state before a registration (values).
+constexpr int kRegistrationStackRoom = 100;
+
+// The __gc of every bound class: collecting a userdata never touches its object.
+int CollectNothing(lua_State* state);
+
+} // namespace ScriptBinding
+
+template <class T>
+class LuaBinding {
+    using Traits = ScriptClass<T>;
+
+public:
+    // Builds the class table and the metatable of T in `state`; the stack is left as found.
+    static void Register(lua_State* state);
+
+    // A method closure (upvalue 1: its entry). Argument 1 must be an object of exactly
+    // class T; it is removed and the member function is called with the rest.
+    template <class Entry>
+    static int CallMethod(lua_State* state);
+    // `new` and the class table's __call: drops argument 1 (the class table), builds the
+    // object with its script constructor and returns its userdata.
+    static int New(lua_State* state);
+    // __tostring: the class name, whatever the object.
+    static int ToString(lua_State* state);
+    // __index: a property (upvalue 1: the metatable), else the class table (upvalue 2),
+    // else a global of the object's own script, carried over to the caller.
+    static int Index(lua_State* state);
+    // __newindex: a property (upvalue 1: the property table), else a global of the
+    // object's own script. The class table is never written.
+    static int NewIndex(lua_State* state);
+    // obj:RegisterFunction(name): makes `name` a method of the class that calls the global
+    // function of that name in the called object's own script.
+    static int RegisterFunction(lua_State* state);
+    // The closure RegisterFunction installs (upvalue 1: the function name).
+    static int ForwardScriptCall(lua_State* state);
+
+    // The object of exactly class T at `index`; Lua's argument error otherwise.
+    static T* CheckObject(lua_State* state, int index);
+
+    // What the value copy needs to recognise and re-push objects of T.
+    static const ScriptEngine::ScriptClassInfo s_ClassInfo;
+
+private:
+    // A userdata holds Core::Object* for the classes of the object model (what
+    // Core::Object::PushUserdata stores) and T* for the value classes outside it.
+    static void* ToStored(T* object) {
+        if constexpr (std::is_base_of_v<Core::Object, T>)
+            return static_cast<Core::Object*>(object);
+        else
+            return object;
+    }
+    static T* FromStored(void* stored) {
+        if constexpr (std::is_base_of_v<Core::Object, T>)
+            return static_cast<T*>(static_cast<Core::Object*>(stored));
+        else
+            return static_cast<T*>(stored);
+    }
+    static int PushStored(lua_State* target, void* stored) { return Traits::Push(target, FromStored(stored)); }
+};
+
+template <class T>
+const ScriptEngine::ScriptClassInfo LuaBinding<T>::s_ClassInfo = {ScriptClass<T>::Name(), &LuaBinding<T>::PushStored};
+
+template <class T>
+void LuaBinding<T>::Register(lua_State* state) {
+    const char* name = Traits::Name();
+    lua_checkstack(state, ScriptBinding::kRegistrationStackRoom);
+    lua_newtable(state);
+    const int classTable = lua_gettop(state);
+    luaL_newmetatable(state, name);
+    const int metatable = lua_gettop(state);
+
+    lua_pushvalue(state, classTable);
+    lua_setglobal(state, name);
+    lua_pushstring(state, name);
+    lua_setfield(state, classTable, "className");
+    lua_pushvalue(state, classTable);
+    lua_setfield(state, metatable, "__metatable");
+
+    using OperatorEntry = std::remove_cv_t<std::remove_pointer_t<decltype(Traits::Operators())>>;
+    for (const auto* entry = Traits::Operators(); entry->name != nullptr; ++entry) {
+        lua_pushlightuserdata(state, const_cast<OperatorEntry*>(entry));
+        lua_pushcclosure(state, &LuaBinding<T>::CallMethod<OperatorEntry>, 1);
+        lua_setfield(state, metatable, entry->name);
+    }
+
+    // Properties are found by one raw lookup: in the metatable itself when reading, in a
+    // table of their own when writing.
+    for (const PropertyEntry* entry = Traits::Properties(); entry->name != nullptr; ++entry) {
+        lua_pushlightuserdata(state, const_cast<PropertyEntry*>(entry));
+        lua_setfield(state, metatable, entry->name);
+    }
+    lua_pushliteral(state, "__index");
+    lua_pushvalue(state, metatable);
+    lua_pushvalue(state, classTable);
+    lua_pushcclosure(state, &LuaBinding<T>::Index, 2);
+    lua_rawset(state, metatable);
+
+    lua_pushliteral(state, "__newindex");
+    lua_newtable(state);
+    for (const PropertyEntry* entry = Traits::Properties(); entry->name != nullptr; ++entry) {
+        lua_pushlightuserdata(state, const_cast<PropertyEntry*>(entry));
+        lua_setfield(state, -2, entry->name);
+    }
+    lua_pushcclosure(state, &LuaBinding<T>::NewIndex, 1);
+    lua_rawset(state, metatable);
+
+    lua_pushcfunction(state, &LuaBinding<T>::ToString);
+    lua_setfield(state, metatable, "__tostring");
+    lua_pushcfunction(state, &ScriptBinding::CollectNothing);
+    lua_setfield(state, metatable, "__gc");
+
+    lua_newtable(state);
+    lua_pushcfunction(state, &LuaBinding<T>::New);
+    lua_pushvalue(state, -1);
+    lua_setfield(state, classTable, "new");
+    lua_setfield(state, -2, "__call");
+    lua_setmetatable(state, classTable);
+
+    using MethodEntry = std::remove_cv_t<std::remove_pointer_t<decltype(Traits::Methods())>>;
+    for (const auto* entry = Traits::Methods(); entry->name != nullptr; ++entry) {
+        lua_pushlightuserdata(state, const_cast<MethodEntry*>(entry));
+        lua_pushcclosure(state, &LuaBinding<T>::CallMethod<MethodEntry>, 1);
+        lua_setfield(state, classTable, entry->name);
+    }
+
+    lua_pushlightuserdata(state, nullptr);
+    lua_pushcclosure(state, &LuaBinding<T>::RegisterFunction, 1);
+    lua_setfield(state, classTable, "RegisterFunction");
+
+    ScriptEngine::RegisterObjectMetatable(state, metatable, &s_ClassInfo);
+    lua_pop(state, 2);
+}
+
+template <class T>
+T* LuaBinding<T>::CheckObject(lua_State* state, int index) {
+    return FromStored(*static_cast<void**>(luaL_checkudata(state, index, Traits::Name())));
+}
+
+template <class T>
+template <class Entry>
+int LuaBinding<T>::CallMethod(lua_State* state) {
+    T* object = CheckObject(state, 1);
+    lua_remove(state, 1);
+    const auto* entry = static_cast<const Entry*>(lua_touserdata(state, lua_upvalueindex(1)));
+    return (object->*(entry->function))(state);
+}
+
+template <class T>
+int LuaBinding<T>::New(lua_State* state) {
+    if (lua_gettop(state) > 0) lua_remove(state, 1);
+    T* object = Traits::Construct(state);
+    *static_cast<void**>(lua_newuserdata(state, sizeof(void*))) = ToStored(object);
+    lua_getfield(state, LUA_REGISTRYINDEX, Traits::Name());
+    lua_setmetatable(state, -2);
+    return 1;
+}
+
+template <class T>
+int LuaBinding<T>::ToString(lua_State* state) {
+    lua_pushstring(state, Traits::Name());
+    return 1;
+}
+
+template <class T>
+int LuaBinding<T>::Index(lua_State* state) {
+    lua_pushvalue(state, 2);
+    lua_rawget(state, lua_upvalueindex(1));
+    if (lua_islightuserdata(state, -1)) {
+        const auto* property = static_cast<const PropertyEntry*>(lua_touserdata(state, -1));
+        lua_pop(state, 1);
+        luaL_checktype(state, 1, LUA_TUSERDATA);
+        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
+        return property->getter(state, object + property->offset);
+    }
+    lua_pop(state, 1);
+
+    lua_pushvalue(state, 2);
+    lua_gettable(state, lua_upvalueindex(2));
+    if (!lua_isnil(state, -1)) return 1;
+    lua_pop(state, 1);
+
+    T* object = CheckObject(state, 1);
+    LuaScript* script = Traits::ScriptOf(object);
+    if (script == nullptr || script->GetThread() == nullptr) return 0;
+    const char* key = luaL_checkstring(state, 2);
+    lua_State* thread = script->GetThread();
+    if (!lua_checkstack(thread, 2)) return 0;
+    lua_getfield(thread, LUA_GLOBALSINDEX, key);
+    if (lua_isnil(thread, -1)) {
+        lua_pop(thread, 1);
+        return 0;
+    }
+    if (thread == state) return 1;
+    // Only the value itself leaves the script's stack; whatever the script's running
+    // call keeps below it stays untouched.
+    const int copied = CopyLuaValue(thread, -1, state);
+    lua_pop(thread, 1);
+    return copied;
+}
+
+template <class T>
+int LuaBinding<T>::NewIndex(lua_State* state) {
+    lua_pushvalue(state, 2);
+    lua_rawget(state, lua_upvalueindex(1));
+    if (lua_islightuserdata(state, -1)) {
+        const auto* property = static_cast<const PropertyEntry*>(lua_touserdata(state, -1));
+        lua_pop(state, 1);
+        luaL_checktype(state, 1, LUA_TUSERDATA);
+        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
+        return property->setter(state, object + property->offset);
+    }
+    lua_pop(state, 1);
+
+    T* object = CheckObject(state, 1);
+    LuaScript* script = Traits::ScriptOf(object);
+    if (script == nullptr || script->GetThread() == nullptr) return 0;
+    const char* key = luaL_checkstring(state, 2);
+    lua_State* thread = script->GetThread();
+    if (thread == state) {
+        lua_pushvalue(state, 3);
+        lua_setfield(state, LUA_GLOBALSINDEX, key);
+        return 0;
+    }
+    // A value that cannot be carried over (a function, a plain table) leaves the
+    // script's global as it was.
+    if (CopyLuaValue(state, 3, thread) == 1) lua_setfield(thread, LUA_GLOBALSINDEX, key);
+    return 0;
+}
+
+template <class T>
+int LuaBinding<T>::RegisterFunction(lua_State* state) {
+    if (lua_gettop(state) < 2) return 0;
+    CheckObject(state, 1);
+    luaL_getmetafield(state, 1, "__metatable");
+    const int classTable = lua_gettop(state);
+    luaL_checkstring(state, 2);  // a number becomes its text in place
+    lua_pushvalue(state, 2);
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, &LuaBinding<T>::ForwardScriptCall, 1);
+    lua_settable(state, classTable);
+    return 0;
+}
+
+template <class T>
+int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
+    T* object = CheckObject(state, 1);
+    lua_remove(state, 1);
+    LuaScript* script = Traits::ScriptOf(object);
+    if (script == nullptr || script->GetThread() == nullptr) return 0;
+    lua_State* thread = script->GetThread();
+    const int arguments = lua_gettop(state);
+    if (!lua_checkstack(thread, arguments + 4)) return 0;
+
+    const int base = lua_gettop(thread) + 1;  // where the function goes
+    lua_getfield(thread, LUA_GLOBALSINDEX, lua_tostring(state, lua_upvalueindex(1)));
+    const int copied = thread == state ? CopyLuaValues(state, thread, 1, arguments)
+                                       : CopyLuaValues(state, thread, 1, -1);
+    if (lua_pcall(thread, copied, LUA_MULTRET, 0) != 0) {
+        lua_settop(thread, base - 1);
+        return 0;
+    }
+    const int results = lua_gettop(thread) - base + 1;
+    if (thread == state) return results;
+
+    // The results go over one by one; the script's stack is then back where it was.
+    int pushed = 0;
+    if (lua_checkstack(state, results + 4))
+        for (int index = base; index < base + results; ++index) pushed += CopyLuaValue(thread, index, state);
+    lua_settop(thread, base - 1);
+    return pushed;
+}
+
+// The static object by which a bound class joins the script API:
+//     const ScriptClassRegistration<Math::Circle2D> s_Circle2D(BindingSlot::Circle2D);
+template <class T>
+class ScriptClassRegistration : public ScriptRegistration {
+public:
+    explicit ScriptClassRegistration(BindingSlot slot)
+        : ScriptRegistration(slot, ScriptClass<T>::Name(), &ScriptClassRegistration::Run) {}
+
+private:
+    static void Run(lua_State* state, const void*) { LuaBinding<T>::Register(state); }
+};

@@ -1,0 +1,44 @@
+// The list of everything RegisterScriptBindings puts into the main state. A bound class
+// or a global library joins it with one static registration object in its own source
+// file; the list is walked in slot order (BindingOrder.h), whatever the link order.
+#pragma once
+
+#include "bindings/BindingOrder.h"
+
+struct lua_State;
+
+// `data` is what the registration was given (a library's function table, for instance).
+using ScriptRegisterFunction = void (*)(lua_State* state, const void* data);
+
+class ScriptRegistration {
+public:
+    // `name` names the entry in diagnostics and tests: a class's script name or a
+    // library's name. A second registration for a slot that is taken is ignored.
+    ScriptRegistration(BindingSlot slot, const char* name, ScriptRegisterFunction function,
+                       const void* data = nullptr);
+    ScriptRegistration(const ScriptRegistration&) = delete;
+    ScriptRegistration& operator=(const ScriptRegistration&) = delete;
+};
+
+// A global library opened with luaL_register: its functions are added to an existing
+// global table of that name (a class table, for instance) or to a new one.
+class ScriptLibraryRegistration : public ScriptRegistration {
+public:
+    ScriptLibraryRegistration(BindingSlot slot, const char* name, const struct luaL_Reg* functions);
+
+private:
+    static void Open(lua_State* state, const void* self);
+
+    const char* m_Name;
+    const struct luaL_Reg* m_Functions;
+};
+
+// Runs every registration in slot order on `state`.
+void RunScriptRegistrations(lua_State* state);
+
+// The registered names in slot order (for tests and diagnostics).
+struct ScriptRegistrationInfo {
+    BindingSlot slot;
+    const char* name;
+};
+int GetScriptRegistrations(const ScriptRegistrationInfo** entries);

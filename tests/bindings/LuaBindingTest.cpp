@@ -1,0 +1,195 @@
+// The binding template driven from real Lua: construction, method calls, string form,
+// collection and the class table / metatable layout.
+#include "BindingTestSupport.h"
+
+#include "math/Circle2D.h"
+
+using namespace BindingTest;
+
+namespace {
+
+class LuaBindingTest : public BindingsTest {};
+
+TEST_F(LuaBindingTest, RegisterBuildsTheClassTableAndMetatableAndKeepsTheStack) {
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    lua_pushinteger(state, 5);
+    LuaBinding<Probe>::Register(state);
+    EXPECT_EQ(lua_gettop(state), 1);
+
+    EXPECT_EQ(Eval(state, "Probe.className"), "Probe");
+    EXPECT_EQ(Eval(state, "type(Probe.new)"), "function");
+    EXPECT_EQ(Eval(state, "getmetatable(Probe).__call == Probe.new"), "true");
+    EXPECT_EQ(Eval(state, "type(Probe.RegisterFunction)"), "function");
+    EXPECT_EQ(Eval(state, "type(Probe.GetSpeed)"), "function");
+    // The metatable in the registry: metamethods, __metatable and one light userdata per property.
+    luaL_getmetatable(state, "Probe");
+    const int metatable = lua_gettop(state);
+    for (const char* key : {"__index", "__newindex", "__tostring", "__gc"}) {
+        lua_getfield(state, metatable, key);
+        EXPECT_TRUE(lua_iscfunction(state, -1)) << key;
+        lua_pop(state, 1);
+    }
+    lua_getfield(state, metatable, "__metatable");
+    lua_getglobal(state, "Probe");
+    EXPECT_TRUE(lua_rawequal(state, -1, -2));
+    lua_pop(state, 2);
+    for (const char* key : {"speed", "level"}) {
+        lua_getfield(state, metatable, key);
+        EXPECT_TRUE(lua_islightuserdata(state, -1)) << key;
+        lua_pop(state, 1);
+    }
+    // The __newindex upvalue holds the properties only.
+    lua_getfield(state, metatable, "__newindex");
+    ASSERT_NE(lua_getupvalue(state, -1, 1), nullptr);
+    int count = 0;
+    lua_pushnil(state);
+    while (lua_next(state, -2) != 0) {
+        ++count;
+        EXPECT_TRUE(lua_islightuserdata(state, -1));
+        lua_pop(state, 1);
+    }
+    EXPECT_EQ(count, 2);
+    lua_settop(state, 1);
+    lua_close(state);
+}
+
+TEST_F(LuaBindingTest, AClassWithoutMethodsHasOnlyItsThreeEntries) {
+    int count = 0;
+    lua_getglobal(L, "Object");
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        const std::string key = lua_tostring(L, -2);
+        EXPECT_TRUE(key == "className" || key == "new" || key == "RegisterFunction") << key;
+        ++count;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Eval(L, "tostring(Object())"), "Object");
+}
+
+TEST_F(LuaBindingTest, ConstructionFormsDropTheClassTable) {
+    struct Case {
+        const char* expression;
+        int arguments;
+        float speed;
+    };
+    const Case cases[] = {
+        {"Probe(4)", 1, 4},          {"Probe:new(4, 5)", 2, 4}, {"Probe.new(4, 5)", 1, 5},
+        {"Probe()", 0, 0},           {"Probe:new()", 0, 0},     {"Probe.new()", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(L, std::string("made = ") + c.expression), "") << c.expression;
+        lua_getglobal(L, "made");
+        Probe* probe = LuaBinding<Probe>::CheckObject(L, -1);
+        lua_pop(L, 1);
+        EXPECT_EQ(probe->m_ConstructorArguments, c.arguments) << c.expression;
+        EXPECT_EQ(probe->m_Speed, c.speed) << c.expression;
+        EXPECT_EQ(probe->GetReferenceCount(), 0) << "scripts hold no counted reference";
+        delete probe;
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaBindingTest, MethodsSeeTheirOwnArgumentsOnly) {
+    ASSERT_EQ(Run(L, "p = Probe(2)"), "");
+    EXPECT_EQ(Eval(L, "p:GetSpeed()"), "2");
+    EXPECT_EQ(Eval(L, "(function() p:SetSpeed(6.5) return p:GetSpeed() end)()"), "6.5");
+    EXPECT_EQ(Eval(L, "Probe.GetSpeed(p)"), "6.5");
+    EXPECT_EQ(Eval(L, "p:CountArguments(1, nil, 'x')"), "3");
+    EXPECT_EQ(Eval(L, "p:Which(1, 2)"), "2") << "the last entry of a repeated name serves it";
+    EXPECT_EQ(Eval(L, "select('#', p:SetSpeed())"), "0");
+    lua_getglobal(L, "p");
+    delete LuaBinding<Probe>::CheckObject(L, -1);
+    lua_pop(L, 1);
+}
+
+TEST_F(LuaBindingTest, MethodsRefuseAnythingButAnObjectOfExactlyTheirClass) {
+    ASSERT_EQ(Run(L, "p = Probe() d = DerivedProbe() c = Circle2D()"), "");
+    EXPECT_EQ(Eval(L, "d:SetSpeed(3) or d:CountArguments(7)"), "1") << "a derived class has its own closures";
+    const char* const refused[] = {
+        "Probe.GetSpeed()",       "Probe.GetSpeed(1)",   "Probe.GetSpeed('p')",       "Probe.GetSpeed({})",
+        "Probe.GetSpeed(d)",      "Probe.GetSpeed(c)",   "Probe.GetSpeed(io.stdout)", "DerivedProbe.SetSpeed(p, 1)",
+    };
+    for (const char* call : refused) {
+        const std::string error = Run(L, call);
+        EXPECT_NE(error.find("bad argument #1"), std::string::npos) << call << ": " << error;
+        EXPECT_NE(error.find("expected"), std::string::npos) << call << ": " << error;
+    }
+    EXPECT_NE(Run(L, "Probe.GetSpeed(d)").find("Probe expected"), std::string::npos);
+    lua_pushlightuserdata(L, this);
+    lua_setglobal(L, "light");
+    EXPECT_NE(Run(L, "Probe.GetSpeed(light)"), "");
+    lua_getglobal(L, "p");
+    delete LuaBinding<Probe>::CheckObject(L, -1);
+    lua_getglobal(L, "d");
+    delete LuaBinding<DerivedProbe>::CheckObject(L, -1);
+    lua_getglobal(L, "c");
+    delete LuaBinding<Math::Circle2D>::CheckObject(L, -1);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaBindingTest, LuaErrorsInAMethodUnwindItsCppFrames) {
+    Probe probe;
+    SetGlobal(L, "p", &probe);
+    g_GuardsDestroyed = 0;
+    EXPECT_EQ(Eval(L, "p:CheckedHalf(3)"), "1.5");
+    EXPECT_EQ(g_GuardsDestroyed, 1);
+    // Lua numbers method arguments from the object, which the call has already removed.
+    EXPECT_NE(Run(L, "p:CheckedHalf('half')").find("'CheckedHalf' on bad self (number expected, got string)"),
+              std::string::npos);
+    EXPECT_NE(Run(L, "Probe.CheckedHalf(p, 'half')").find("bad argument #1 to 'CheckedHalf'"), std::string::npos);
+    EXPECT_EQ(g_GuardsDestroyed, 3) << "the guard's destructor did not run";
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaBindingTest, StringFormIdentityAndCollection) {
+    Probe probe;
+    SetGlobal(L, "a", &probe);
+    SetGlobal(L, "b", &probe);
+    EXPECT_EQ(Eval(L, "a"), "Probe");
+    EXPECT_EQ(Eval(L, "Probe(1)"), "Probe");
+    EXPECT_EQ(Eval(L, "a == b"), "false") << "every push makes a new userdata";
+    EXPECT_EQ(Eval(L, "getmetatable(a) == Probe"), "true");
+    EXPECT_NE(Run(L, "setmetatable(a, {})"), "") << "scripts cannot replace an object's metatable";
+    EXPECT_EQ(Eval(L, "a.className"), "Probe");
+    // Collecting every userdata leaves the object alone.
+    probe.m_Speed = 3;
+    ASSERT_EQ(Run(L, "a = nil b = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(probe.m_Speed, 3);
+    SetGlobal(L, "again", &probe);
+    EXPECT_EQ(Eval(L, "again:GetSpeed()"), "3");
+}
+
+TEST_F(LuaBindingTest, PropertiesAreReadAndWrittenThroughTheirOffsets) {
+    Probe probe;
+    probe.m_Speed = 1.25f;
+    SetGlobal(L, "p", &probe);
+    EXPECT_EQ(Eval(L, "p.speed"), "1.25");
+    ASSERT_EQ(Run(L, "p.speed = 3.75 p.level = 300"), "");
+    EXPECT_EQ(probe.m_Speed, 3.75f);
+    EXPECT_EQ(probe.m_Level, 44);
+    EXPECT_EQ(Eval(L, "p.level"), "44");
+    EXPECT_NE(Run(L, "p.speed = 'fast'").find("bad argument #3"), std::string::npos);
+    EXPECT_EQ(probe.m_Speed, 3.75f);
+    // A property wins over a class-table entry of the same name.
+    ASSERT_EQ(Run(L, "Probe.speed = 'from the class table'"), "");
+    EXPECT_EQ(Eval(L, "p.speed"), "3.75");
+    // Functions that scripts add to the class table are found like methods.
+    ASSERT_EQ(Run(L, "function Probe.Double(self) return self.speed * 2 end"), "");
+    EXPECT_EQ(Eval(L, "p:Double()"), "7.5");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaBindingTest, FieldsOfAnObjectWithoutAScriptReadNilAndDropWrites) {
+    Probe probe;
+    SetGlobal(L, "p", &probe);
+    EXPECT_EQ(Eval(L, "p.nothing"), "nil");
+    ASSERT_EQ(Run(L, "p.nothing = 5 p.GetSpeed = 7"), "");
+    EXPECT_EQ(Eval(L, "p.nothing"), "nil");
+    EXPECT_EQ(Eval(L, "type(p.GetSpeed)"), "function") << "assigning never replaces a method";
+    EXPECT_EQ(Eval(L, "p[{}]"), "nil");
+}
+
+} // namespace
