@@ -10,6 +10,7 @@ namespace PAL {
 namespace {
 
 int s_VideoUsers = 0;
+bool s_VideoStarted = false;
 bool s_EventsStarted = false;
 
 // Our own layer decides what a closed window and a quit signal mean, so SDL must not
@@ -28,27 +29,59 @@ void QuitEventsAtExit() {
     s_EventsStarted = false;
 }
 
+
+// Opens the display once for the process. With DISPLAY set, X11 is asked for by name:
+// left to itself SDL now and then passes over a working X server and settles on its
+// off-screen driver, which shows nothing. Off-screen and dummy drivers are only taken
+// when SDL_VIDEODRIVER names them.
+void StartVideo() {
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const bool chosen = requested != nullptr && requested[0] != '\0';
+    std::string reason;
+    bool started = false;
+    if (!chosen && std::getenv("DISPLAY") != nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started) reason = SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!started) {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started && reason.empty()) reason = SDL_GetError();
+    }
+    if (started && !chosen) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            started = false;
+            if (reason.empty()) reason = "no X11 or Wayland display";
+        }
+    }
+    if (!started)
+        throw DisplayError("The display cannot be opened (" + reason +
+                           "). Set DISPLAY to a running X server or Wayland session.");
+    // The OpenGL library stays loaded for the process: unloading it with the last window
+    // and loading it again with the next costs time and strands the driver's own records.
+    SDL_GL_LoadLibrary(nullptr);
+    s_VideoStarted = true;
+}
+
 } // namespace
 
 void AcquireVideo() {
     SetProcessHints();
-    if (s_VideoUsers == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::string reason = SDL_GetError();
-            throw DisplayError("The display cannot be opened (" + reason +
-                               "). Set DISPLAY to a running X server or Wayland session.");
-        }
-    }
+    // Opened once and kept: closing and reopening the display connection for every
+    // window is slow and gains nothing; the process exit closes it.
+    if (!s_VideoStarted) StartVideo();
     ++s_VideoUsers;
 }
 
 void ReleaseVideo() {
-    if (s_VideoUsers == 0) return;
-    if (--s_VideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (s_VideoUsers > 0) --s_VideoUsers;
 }
 
 bool IsVideoOpen() {
-    return s_VideoUsers > 0;
+    return s_VideoStarted;
 }
 
 bool EnsureEventQueue() {

@@ -13,12 +13,12 @@ public:
     explicit DisplayError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Counted: the first call opens the display, the matching last release closes it.
-// Throws DisplayError with the reason when the display cannot be opened.
+// Counted uses of the display. The first opens it and it then stays open for the
+// process. Throws DisplayError with the reason when no display can be opened.
 void AcquireVideo();
 void ReleaseVideo();
 
-// True when a display is open (some window or user holds it).
+// True once the display has been opened.
 bool IsVideoOpen();
 
 // Makes sure SDL's event queue exists, so that quit messages can be posted and pumped

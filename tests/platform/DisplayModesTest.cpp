@@ -3,6 +3,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -80,6 +81,29 @@ TEST(AdapterTest, FullScreenFallsBackToTheWindowWhenTheSizeIsNotOffered) {
     adapter->SetFullScreen(true);
     EXPECT_FALSE(adapter->IsFullScreen());
     EXPECT_EQ(adapter->ChoosePixelFormat(Renderer::PixelFormatRequest()), 1);
+}
+
+TEST(AdapterTest, EntersAndLeavesAnOfferedFullScreenModeOnce) {
+    Renderer::AdapterUser user;
+    Renderer::Adapter* adapter = user.Get();
+    const DisplayMode desktop = adapter->GetDesktopMode();
+    PAL::Window window(320, 240);
+    window.SetVisible(true);
+    adapter->SetRequestedMode(desktop);
+    ASSERT_TRUE(adapter->TestRequestedMode());
+    adapter->SetFullScreen(true);
+    ASSERT_TRUE(adapter->IsFullScreen());
+    SDL_Window* native = static_cast<SDL_Window*>(window.GetNativeHandle());
+    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN);
+    int width = 0, height = 0;
+    window.GetClientSize(width, height);
+    EXPECT_EQ(width, desktop.width);
+    EXPECT_EQ(height, desktop.height);
+    adapter->SetFullScreen(true);  // already full screen: nothing happens
+    EXPECT_TRUE(adapter->IsFullScreen());
+    adapter->SetFullScreen(false);
+    EXPECT_FALSE(adapter->IsFullScreen());
+    EXPECT_FALSE(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST(AdapterTest, HoldersShareOneAdapterAndTheLastReleasesIt) {

@@ -48,6 +48,7 @@ protected:
 
 TEST_F(WindowTest, OpensHiddenWithTheRequestedClientAreaCentred) {
     PAL::Window window(800, 600);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     ASSERT_NE(window.GetNativeHandle(), nullptr);
     EXPECT_FALSE(window.IsVisible());
     EXPECT_TRUE(SDL_GetWindowFlags(static_cast<SDL_Window*>(window.GetNativeHandle())) & SDL_WINDOW_HIDDEN);
@@ -98,6 +99,12 @@ TEST_F(WindowTest, DecorationsKeepTheClientSize) {
     window.GetClientSize(width, height);
     EXPECT_EQ(width, 400);
     EXPECT_EQ(height, 300);
+    // Position is the outer corner; without a window manager there is no frame.
+    window.SetPosition(10, 20);
+    int x = -1, y = -1;
+    window.GetPosition(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
     window.SetTitle("Test title");
     EXPECT_STREQ(window.GetTitle(), "Test title");
     EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(window.GetNativeHandle())), "Test title");
@@ -175,6 +182,12 @@ TEST_F(WindowTest, QuitSignalActsAsACloseRequestOfTheMainWindow) {
     PAL::RemoveQuitSignalHandlers();
 }
 
+TEST_F(WindowTest, MultisamplingTheDisplayLacksFallsBackToAPlainVisual) {
+    PAL::Window window(64, 64, 16);
+    ASSERT_NE(window.GetNativeHandle(), nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(static_cast<SDL_Window*>(window.GetNativeHandle())) & SDL_WINDOW_OPENGL);
+}
+
 TEST_F(WindowTest, DestroyIsSafeTwiceAndForgetsTheWindow) {
     PAL::Window window(100, 100);
     const unsigned id = window.GetWindowId();
@@ -183,7 +196,6 @@ TEST_F(WindowTest, DestroyIsSafeTwiceAndForgetsTheWindow) {
     window.Destory();
     EXPECT_EQ(window.GetNativeHandle(), nullptr);
     EXPECT_EQ(PAL::Window::FromWindowId(id), nullptr);
-    EXPECT_FALSE(PAL::IsVideoOpen());
 }
 
 } // namespace
