@@ -166,7 +166,7 @@ int LuaBinding<T>::CallMethod(lua_State* state) {
     T* object = CheckObject(state, 1);
     lua_remove(state, 1);
     const auto* entry = static_cast<const Entry*>(lua_touserdata(state, lua_upvalueindex(1)));
-    return (object->*(entry->function))(state);
+    return (object->*ScriptBinding::MemberOf(*entry))(state);
 }
 
 template <class T>

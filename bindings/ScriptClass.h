@@ -1,13 +1,14 @@
 // What the binding template reads of a bound class T. By default:
 //   - script name:  T::kScriptName
 //   - methods:      T::s_ScriptMethods (a null-terminated table of records {name, member
-//                   function of T}, such as LuaMethodEntry<T>); none when T has no table
+//                   function of T} whose member is called `function` or `method`, such as
+//                   LuaMethodEntry<T>); none when T has no table
 //   - properties:   T::s_ScriptProperties (PropertyEntry, null-terminated); none otherwise
 //   - operators:    none (installed in the metatable; no class of the engine has any)
 //   - construction: new T(lua_State*), the script constructor
 //   - script:       T::GetScriptEngine(); push: T::PushToLua(lua_State*)
 // A class that differs specialises ScriptClass<T> (deriving from ScriptClassDefaults<T>)
-// in the one source file that registers it.
+// in a header of its own, included wherever LuaBinding<T> is used (bindings/ObjectScript.h).
 #pragma once
 
 #include "bindings/LuaMethodEntry.h"
@@ -17,6 +18,7 @@
 #include "core/Object.h"
 
 #include <type_traits>
+#include <utility>
 
 class LuaScript;
 
@@ -31,6 +33,21 @@ template <class T, class = void>
 struct HasPropertyTable : std::false_type {};
 template <class T>
 struct HasPropertyTable<T, std::void_t<decltype(T::s_ScriptProperties)>> : std::true_type {};
+
+// The member function of a method record, whichever the record calls it: `function`
+// (LuaMethodEntry, the math classes) or `method` (the input classes).
+template <class Entry, class = void>
+struct HasFunctionField : std::false_type {};
+template <class Entry>
+struct HasFunctionField<Entry, std::void_t<decltype(&Entry::function)>> : std::true_type {};
+
+template <class Entry>
+constexpr auto MemberOf(const Entry& entry) {
+    if constexpr (HasFunctionField<Entry>::value)
+        return entry.function;
+    else
+        return entry.method;
+}
 
 template <class Member>
 struct MemberClass;
@@ -53,7 +70,8 @@ struct ScriptClassDefaults {
             using Entry = std::remove_cv_t<std::remove_extent_t<decltype(T::s_ScriptMethods)>>;
             // A table found through a base class would bind the base's methods only;
             // each bound class lists its methods (its own or its bases') in a table of its own.
-            static_assert(std::is_same_v<typename ScriptBinding::MemberClass<decltype(Entry::function)>::type, T>,
+            using Member = decltype(ScriptBinding::MemberOf(std::declval<const Entry&>()));
+            static_assert(std::is_same_v<typename ScriptBinding::MemberClass<Member>::type, T>,
                           "a bound class needs a method table of its own type");
             return T::s_ScriptMethods;
         } else {

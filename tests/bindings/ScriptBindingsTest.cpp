@@ -7,6 +7,7 @@
 
 #include "framework/script/LuaValues.h"
 
+#include "bindings/input/InputScripts.h"
 #include "math/Circle2D.h"
 #include "math/Line2D.h"
 #include "math/LineSegment2D.h"
@@ -32,15 +33,16 @@ TEST(ScriptRegistry, EverythingIsRegisteredInSlotOrder) {
         if (i > 0) EXPECT_LT(entries[i - 1].slot, entries[i].slot);
     }
     // The classes and libraries that exist so far, in their fixed places.
-    const std::vector<std::string> expected = {"Object", "Circle2D", "Line2D", "LineSegment2D", "Ray2D"};
+    const std::vector<std::string> expected = {"Object",   "Circle2D",    "Line2D",  "LineSegment2D",
+                                               "Ray2D",    "KeyboardImp", "MouseImp"};
     ASSERT_GE(names.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), expected);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);
     auto position = [&](const char* name) {
         for (int i = 0; i < count; ++i)
             if (names[i] == name) return i;
         return -1;
     };
-    EXPECT_LT(position("Ray2D"), position("Time"));
+    EXPECT_LT(position("MouseImp"), position("Time"));
     EXPECT_LT(position("Time"), position("Random"));
     EXPECT_NE(position("Time"), -1);
 }
@@ -179,6 +181,20 @@ TEST_F(ScriptBindingsTest, ShapesAreBuiltAndQueriedFromScripts) {
     for (const char* name : {"s1", "s2"}) DeleteGlobalShape<Math::LineSegment2D>(L, name);
     DeleteGlobalShape<Math::Line2D>(L, "line");
     DeleteGlobalShape<Math::Ray2D>(L, "ray");
+}
+
+TEST_F(ScriptBindingsTest, KeyboardAndMouseAnswerScripts) {
+    ASSERT_EQ(Run(L, "k = KeyboardImp() m = MouseImp:new()"), "");
+    EXPECT_EQ(Eval(L, "tostring(k) .. tostring(m)"), "KeyboardImpMouseImp");
+    EXPECT_EQ(Eval(L, "k:IsPressed(30)"), "false");
+    EXPECT_EQ(Eval(L, "select('#', k:IsPressed())"), "0") << "a call without its argument returns nothing";
+    EXPECT_EQ(Eval(L, "type(m:IsDown(0))"), "boolean");
+    EXPECT_NE(Run(L, "KeyboardImp.IsPressed(m, 30)").find("KeyboardImp expected"), std::string::npos);
+    lua_getglobal(L, "k");
+    delete LuaBinding<Input::KeyboardImp>::CheckObject(L, -1);
+    lua_getglobal(L, "m");
+    delete LuaBinding<Input::MouseImp>::CheckObject(L, -1);
+    lua_settop(L, 0);
 }
 
 TEST_F(ScriptBindingsTest, ABareObjectIsCreatedAndPassedOn) {
