@@ -94,6 +94,17 @@ int LuaScript::StartFromBytecode(LuaScript* other) {
     return Resume();
 }
 
+bool LuaScript::CallHook(const char* name, int arguments) {
+    if (m_Thread == nullptr) return false;
+    const int base = lua_gettop(m_Thread) - arguments;  // below the arguments
+    lua_checkstack(m_Thread, 1);
+    lua_getfield(m_Thread, LUA_GLOBALSINDEX, name);
+    lua_insert(m_Thread, base + 1);
+    const bool ran = lua_pcall(m_Thread, arguments, 0, 0) == 0;
+    lua_settop(m_Thread, base);
+    return ran;
+}
+
 int LuaScript::Resume() {
     m_Resuming = true;
     const int status = lua_resume(m_Thread, 0);

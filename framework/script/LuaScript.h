@@ -38,6 +38,13 @@ public:
     // The framework calls a script's hooks only while this is false.
     bool IsBusy() const { return m_State != Ready; }
 
+    // Calls the global function `name` of this script (its own globals first, then the
+    // shared ones) with the `arguments` values the caller pushed on the thread, in
+    // protected mode and without results. A failing or missing function is ignored. The
+    // arguments are consumed: the thread's stack is left as it was before they were
+    // pushed. Returns true when the function ran to its end. Does not look at IsBusy.
+    bool CallHook(const char* name, int arguments = 0);
+
     lua_State* GetThread() const { return m_Thread; }
     std::int32_t GetState() const { return m_State; }
     float GetCurrentTime() const { return m_CurrentTime; }

@@ -114,6 +114,35 @@ TEST_F(ScriptEngineTest, AFileThatDoesNotCompileShowsTheBoxAndQuits) {
     PAL::PumpMessages();
 }
 
+TEST_F(ScriptEngineTest, HooksRunWithTheirArgumentsAndFailuresLeaveNoTrace) {
+    ASSERT_EQ(Run(L, "function Shared(x) sharedSeen = x end"), "");
+    const std::string path = WriteFile("hooks.lua", "function Update(dt) total = (total or 0) + dt end\n"
+                                                    "function Broken() error('hook failed') end\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    ASSERT_EQ(script->Start(path.c_str()), 0);
+    lua_State* thread = script->GetThread();
+    for (int frame = 0; frame < 1000; ++frame) {
+        lua_pushnumber(thread, 0.5);
+        ASSERT_TRUE(script->CallHook("Update", 1));
+        lua_pushnumber(thread, 1);
+        lua_pushnumber(thread, 2);
+        ASSERT_FALSE(script->CallHook("Missing", 2));
+        ASSERT_FALSE(script->CallHook("Broken"));
+        ASSERT_EQ(lua_gettop(thread), 0);
+    }
+    EXPECT_EQ(Number(thread, "total"), 500);
+    // A shared global answers when the script defines none.
+    lua_pushnumber(thread, 7);
+    EXPECT_TRUE(script->CallHook("Shared", 1));
+    EXPECT_EQ(Number(L, "sharedSeen"), 7);
+    // Values the caller keeps below the arguments stay.
+    lua_pushstring(thread, "kept");
+    lua_pushnumber(thread, 1);
+    script->CallHook("Update", 1);
+    EXPECT_EQ(lua_gettop(thread), 1);
+    EXPECT_STREQ(lua_tostring(thread, 1), "kept");
+}
+
 TEST_F(ScriptEngineTest, ANullPathDoesNothing) {
     LuaScript* script = ScriptEngine::CreateScript();
     EXPECT_EQ(script->Start(nullptr), 0);
