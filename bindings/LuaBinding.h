@@ -157,7 +157,10 @@ void LuaBinding<T>::Register(lua_State* state) {
 
 template <class T>
 T* LuaBinding<T>::CheckObject(lua_State* state, int index) {
-    return FromStored(*static_cast<void**>(luaL_checkudata(state, index, Traits::Name())));
+    void* block = luaL_checkudata(state, index, Traits::Name());
+    // Only the debug library can put a class's metatable on a smaller userdata.
+    if (lua_objlen(state, index) < sizeof(void*)) luaL_typerror(state, index, Traits::Name());
+    return FromStored(*static_cast<void**>(block));
 }
 
 template <class T>

@@ -121,6 +121,9 @@ TEST_F(LuaBindingTest, MethodsRefuseAnythingButAnObjectOfExactlyTheirClass) {
     lua_pushlightuserdata(L, this);
     lua_setglobal(L, "light");
     EXPECT_NE(Run(L, "Probe.GetSpeed(light)"), "");
+    EXPECT_NE(Run(L, "local fake = newproxy() debug.setmetatable(fake, debug.getmetatable(p)) Probe.GetSpeed(fake)")
+                  .find("Probe expected"),
+              std::string::npos);
     lua_getglobal(L, "p");
     delete LuaBinding<Probe>::CheckObject(L, -1);
     lua_getglobal(L, "d");
