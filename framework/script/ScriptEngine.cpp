@@ -6,6 +6,8 @@
 #include "framework/script/ScriptLibrary.h"
 #include "framework/script/StrippedChunk.h"
 
+#include "platform/PathResolver.h"
+
 #include "lua.hpp"
 
 #include <algorithm>
@@ -144,8 +146,8 @@ void CompileFile(const char* sourcePath, const char* targetPath) {
     lua_settop(g_State, top);
     if (!compiled) return;
 
-    std::string target(targetPath);
-    std::replace(target.begin(), target.end(), '\\', '/');
+    // A target that cannot be written completely is not left behind half written.
+    const std::string target = PAL::ResolvePath(targetPath);
     std::FILE* file = std::fopen(target.c_str(), "wb");
     if (file == nullptr) return;
     const bool written = AppendToFile(g_State, stripped.data(), stripped.size(), file) == 0;
