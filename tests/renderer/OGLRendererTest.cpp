@@ -1,0 +1,365 @@
+#include "RendererFixture.h"
+
+#include "renderer/Light.h"
+#include "renderer/States.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+using Core::SmartPointer;
+using Math::Color;
+using RendererTest::RendererFixture;
+using namespace Renderer;
+
+using OGLRendererTest = RendererFixture;
+
+TEST_F(OGLRendererTest, KeptStatesStartFromTheInitialTableWithoutTouchingTheDriver) {
+    ScissorState scissor;
+    scissor.m_Width = 1;
+    m_Renderer->GetScissor(scissor);
+    EXPECT_EQ(scissor.m_Width, 640);
+    EXPECT_EQ(scissor.m_Height, 480);
+    EXPECT_EQ(scissor.m_Enabled, 0);
+
+    CullingState culling;
+    culling.m_Enabled = 0;
+    m_Renderer->GetCulling(culling);
+    EXPECT_EQ(culling.m_Enabled, 1);
+    EXPECT_EQ(culling.m_Face, 0);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the table is stored, not issued";
+
+    DepthBufferState depth;
+    depth.m_TestEnabled = 0;
+    m_Renderer->GetDepthBuffer(depth);
+    EXPECT_EQ(depth.m_TestEnabled, 1);
+    EXPECT_EQ(depth.m_WriteEnabled, 1);
+    EXPECT_EQ(depth.m_Function, 1);
+
+    TextureUnit6State unit;
+    unit.m_EnvironmentMode = 0;
+    m_Renderer->GetTextureUnit6(unit);
+    EXPECT_EQ(unit.m_EnvironmentMode, 1);
+    EXPECT_EQ(unit.m_Enabled, 0);
+
+    Material material;
+    m_Renderer->GetMaterial(material);
+    EXPECT_EQ(material.m_Diffuse, Color(0.8f, 0.8f, 0.8f, 1.0f));
+
+    FogState fog;
+    fog.m_Color = Color(0, 0, 0, 0);
+    m_Renderer->GetFog(fog);
+    EXPECT_EQ(fog.m_Color, Color(1, 1, 1, 1));
+    EXPECT_EQ(fog.m_End, 100.0f);
+
+    LightingState lighting;
+    m_Renderer->GetLighting(lighting);
+    EXPECT_EQ(lighting.m_LocalViewer, 1);
+    EXPECT_EQ(lighting.m_Enabled, 0);
+
+    EXPECT_EQ(m_Renderer->GetLineStipplePattern(), 0xAAAA);
+    EXPECT_EQ(m_Renderer->GetLineStippleFactor(), 1);
+    EXPECT_FALSE(m_Renderer->IsLineStippleEnabled());
+    EXPECT_EQ(m_Renderer->GetCurrentColor(), Color(0, 0, 0, 1));
+    EXPECT_EQ(m_Renderer->GetPrimitiveType(), Primitive::Triangles);
+    RendererInfo info = m_Renderer->GetInfo();
+    EXPECT_EQ(info.value0, 0);
+    EXPECT_EQ(info.value1, 1);
+    EXPECT_EQ(info.value2, 0);
+    EXPECT_EQ(IRenderer::GetInstance().Get(), m_Renderer);
+}
+
+TEST_F(OGLRendererTest, ApplyThenFetchCarriesEveryFieldAcross) {
+    StencilBufferState stencil;
+    stencil.m_Function = 3;
+    stencil.m_StencilFailOperation = 2;
+    stencil.m_DepthFailOperation = 4;
+    stencil.m_DepthPassOperation = 5;
+    stencil.m_Reference = 9;
+    stencil.m_CompareMask = 0x0F;
+    stencil.m_WriteMask = 0xF0;
+    stencil.m_Enabled = 1;
+    stencil.Apply(*m_Renderer);
+    StencilBufferState fetched;
+    fetched.Fetch(*m_Renderer);
+    EXPECT_EQ(fetched.m_Function, 3);
+    EXPECT_EQ(fetched.m_StencilFailOperation, 2);
+    EXPECT_EQ(fetched.m_DepthFailOperation, 4);
+    EXPECT_EQ(fetched.m_DepthPassOperation, 5);
+    EXPECT_EQ(fetched.m_Reference, 9);
+    EXPECT_EQ(fetched.m_CompareMask, 0x0Fu);
+    EXPECT_EQ(fetched.m_WriteMask, 0xF0u);
+    EXPECT_EQ(fetched.m_Enabled, 1);
+    GLint value = 0;
+    glGetIntegerv(GL_STENCIL_FUNC, &value);
+    EXPECT_EQ(value, GL_LEQUAL);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &value);
+    EXPECT_EQ(value, GL_INVERT);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &value);
+    EXPECT_EQ(value, GL_DECR);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+
+    CurrentColorState colour;
+    colour.m_Color = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    colour.Apply(*m_Renderer);
+    CurrentColorState fetchedColour;
+    fetchedColour.Fetch(*m_Renderer);
+    EXPECT_EQ(fetchedColour.m_Color, colour.m_Color);
+}
+
+TEST_F(OGLRendererTest, CodesOutsideTheirTablesTakeTheFallback) {
+    AlphaBlendingState blending;
+    blending.m_SourceFactor = 11;
+    blending.m_DestinationFactor = -1;
+    m_Renderer->SetAlphaBlending(blending);
+    GLint value = -1;
+    glGetIntegerv(GL_BLEND_SRC, &value);
+    EXPECT_EQ(value, GL_ZERO);
+    glGetIntegerv(GL_BLEND_DST, &value);
+    EXPECT_EQ(value, GL_ZERO);
+
+    DepthBufferState depth;
+    depth.m_Function = 8;
+    m_Renderer->SetDepthBuffer(depth);
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(value, GL_NEVER);
+
+    StencilBufferState stencil;
+    stencil.m_StencilFailOperation = 6;
+    m_Renderer->SetStencilBuffer(stencil);
+    glGetIntegerv(GL_STENCIL_FAIL, &value);
+    EXPECT_EQ(value, GL_KEEP);
+}
+
+TEST_F(OGLRendererTest, ClearsFillTheBuffers) {
+    m_Renderer->ClearColorBuffer(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(Near(Pixel(0, 0), {255, 0, 0}, 0)) << Pixel(0, 0);
+    EXPECT_TRUE(Near(Pixel(63, 63), {255, 0, 0}, 0)) << Pixel(63, 63);
+    m_Renderer->ClearBuffers(Color(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_TRUE(Near(Pixel(32, 32), {0, 255, 0}, 0)) << Pixel(32, 32);
+}
+
+TEST_F(OGLRendererTest, ViewportReportsWhatTheDriverHolds) {
+    m_Renderer->SetViewport(Viewport{2, 3, 40, 30, -0.5f, 2.0f});
+    Viewport viewport = m_Renderer->GetViewport();
+    EXPECT_EQ(viewport.x, 2);
+    EXPECT_EQ(viewport.y, 3);
+    EXPECT_EQ(viewport.width, 40);
+    EXPECT_EQ(viewport.height, 30);
+    EXPECT_EQ(viewport.nearDepth, 0.0f) << "clamped by the driver";
+    EXPECT_EQ(viewport.farDepth, 1.0f);
+}
+
+TEST_F(OGLRendererTest, ProjectAndUnProjectThroughTheStoredMatrices) {
+    Math::Vector3 window;
+    ASSERT_TRUE(m_Renderer->Project(window, Math::Vector3(16.0f, 48.0f, 0.0f)));
+    EXPECT_NEAR(window.x, 16.0f, 1e-3);
+    EXPECT_NEAR(window.y, 48.0f, 1e-3);
+    Math::Vector3 back;
+    ASSERT_TRUE(m_Renderer->UnProject(back, window));
+    EXPECT_NEAR(back.x, 16.0f, 1e-3);
+    EXPECT_NEAR(back.y, 48.0f, 1e-3);
+
+    const float zeros[16] = {};
+    m_Renderer->SetViewMatrix(Math::Matrix4x4(zeros));
+    Math::Vector3 untouched(7.0f, 8.0f, 9.0f);
+    EXPECT_FALSE(m_Renderer->UnProject(untouched, Math::Vector3(1.0f, 1.0f, 0.5f)));
+    EXPECT_EQ(untouched, Math::Vector3(7.0f, 8.0f, 9.0f));
+}
+
+TEST_F(OGLRendererTest, ModelViewIsViewTimesWorld) {
+    m_Renderer->SetWorldMatrix(Math::Matrix4x4::Translation(1.0f, 0.0f, 0.0f));
+    m_Renderer->SetViewMatrix(Math::Matrix4x4::Scale(2.0f, 2.0f, 2.0f));
+    GLfloat loaded[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, loaded);
+    EXPECT_EQ(loaded[0], 2.0f);
+    EXPECT_EQ(loaded[12], 2.0f) << "the translation scaled by the view";
+    m_Renderer->SetTextureMatrix(0, Math::Matrix4x4::Translation(0.5f, 0.0f, 0.0f));
+    glGetFloatv(GL_TEXTURE_MATRIX, loaded);
+    EXPECT_EQ(loaded[12], 0.5f);
+    EXPECT_EQ(m_Renderer->GetTextureMatrix(0).m[12], 0.5f);
+}
+
+TEST_F(OGLRendererTest, BlendingMixesWithWhatIsThere) {
+    m_Renderer->ClearBuffers(Color(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    SmartPointer<Effect> effect = Effect::CreateColoredEffect();
+    // The effect's own white would win; take the colour state out of the way.
+    static_cast<CurrentColorState&>(*effect->GetTechnique(0)->GetPass(0)->GetState(0)).m_Color =
+        Color(1.0f, 0.0f, 0.0f, 0.5f);
+    DrawWithEffect(*effect, [&] {
+        const float positions[] = {0, 0, 0, 32, 0, 0, 32, 64, 0, 0, 0, 0, 32, 64, 0, 0, 64, 0};
+        m_Renderer->SetVertexArray(positions);
+        m_Renderer->SetPrimitiveType(Primitive::Triangles);
+        m_Renderer->DrawCount(6);
+        m_Renderer->SetVertexArray(nullptr);
+    });
+    EXPECT_TRUE(Near(Pixel(10, 32), {128, 0, 128})) << Pixel(10, 32);
+    EXPECT_TRUE(Near(Pixel(50, 32), {0, 0, 255}, 0)) << Pixel(50, 32);
+}
+
+TEST_F(OGLRendererTest, EveryKindThePassTouchedIsRestoredAfterTheDraw) {
+    SmartPointer<Effect> effect = Effect::CreateTexturedQuadEffect();
+    AlphaBlendingState blendingBefore;
+    m_Renderer->GetAlphaBlending(blendingBefore);
+    DepthBufferState depthBefore;
+    m_Renderer->GetDepthBuffer(depthBefore);
+    const Color colourBefore = m_Renderer->GetCurrentColor();
+    ASSERT_EQ(blendingBefore.m_Enabled, 0);
+
+    bool blendingDuringDraw = false;
+    DrawWithEffect(*effect, [&] { blendingDuringDraw = glIsEnabled(GL_BLEND); });
+    EXPECT_TRUE(blendingDuringDraw);
+
+    AlphaBlendingState blendingAfter;
+    m_Renderer->GetAlphaBlending(blendingAfter);
+    DepthBufferState depthAfter;
+    m_Renderer->GetDepthBuffer(depthAfter);
+    EXPECT_EQ(blendingAfter.m_Enabled, blendingBefore.m_Enabled);
+    EXPECT_EQ(blendingAfter.m_SourceFactor, blendingBefore.m_SourceFactor);
+    EXPECT_EQ(depthAfter.m_WriteEnabled, depthBefore.m_WriteEnabled);
+    EXPECT_EQ(m_Renderer->GetCurrentColor(), colourBefore);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "restored in the driver, not only in the kept state";
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+
+    // A half-transparent quad drawn afterwards without an effect replaces the pixels.
+    m_Renderer->ClearBuffers(Color(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    DrawQuad(0, 0, 64, 64, Color(1.0f, 0.0f, 0.0f, 0.5f));
+    EXPECT_TRUE(Near(Pixel(32, 32), {255, 0, 0}, 0)) << Pixel(32, 32);
+}
+
+TEST_F(OGLRendererTest, DrawRangeWithShortIndicesStartsAtTheFirstIndex) {
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    // Vertices 0..2 cover the left half, 3..5 the right half.
+    const float positions[] = {0, 0, 0, 32, 0, 0, 0, 64, 0, 32, 0, 0, 64, 0, 0, 64, 64, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 1, 3, 4, 5, 2};
+    m_Renderer->SetVertexArray(positions);
+    m_Renderer->SetIndexArray16(indices);
+    m_Renderer->SetCurrentColor(Color(1, 1, 1, 1));
+    m_Renderer->SetPrimitiveType(Primitive::Triangles);
+    m_Renderer->DrawRange(5, 7);
+    EXPECT_TRUE(Near(Pixel(60, 10), {255, 255, 255}, 0)) << Pixel(60, 10);
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0)) << "indices 0..4 are not drawn";
+
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    for (PrimitiveType nothing : {3, 7, -1}) {
+        m_Renderer->SetPrimitiveType(nothing);
+        m_Renderer->DrawRange(0, 8);
+    }
+    m_Renderer->SetPrimitiveType(Primitive::Triangles);
+    m_Renderer->DrawCount(0);
+    m_Renderer->SetVertexArray(nullptr);
+    m_Renderer->SetIndexArray16(nullptr);
+    m_Renderer->DrawCount(3);
+    EXPECT_TRUE(Near(Pixel(60, 10), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+}
+
+TEST_F(OGLRendererTest, NullTextureUnbindsAndLightsSwitchOff) {
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glBindTexture(GL_TEXTURE_1D, handle);
+    m_Renderer->SetTexture(0, nullptr);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);
+    EXPECT_EQ(bound, 0);
+    glDeleteTextures(1, &handle);
+
+    SmartPointer<DirectionalLight> light(new DirectionalLight());
+    light->m_Enabled = 1;
+    m_Renderer->SetLight(2, light);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT2));
+    EXPECT_EQ(m_Renderer->GetLight(2).Get(), light.Get());
+    m_Renderer->SetLight(2, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
+    EXPECT_FALSE(m_Renderer->GetLight(2));
+}
+
+TEST_F(OGLRendererTest, VerticalSyncByteFollowsEnableVSync) {
+    m_Renderer->EnableVSync(true);
+    EXPECT_TRUE(m_Renderer->IsVSync());
+    m_Renderer->EnableVSync(false);
+    EXPECT_FALSE(m_Renderer->IsVSync());
+    EXPECT_EQ(m_Renderer->GetSettings().verticalSync, 0);
+}
+
+TEST_F(OGLRendererTest, FullScreenWithoutAnAdapterFallsBackToTheWindow) {
+    RendererSettings settings = m_Renderer->GetSettings();
+    m_RendererHolder = nullptr;
+    m_Renderer = nullptr;
+    EXPECT_FALSE(IRenderer::GetInstance()) << "destroying the renderer clears the process-wide pointer";
+    settings.fullScreen = 1;
+    m_RendererHolder = OGLRenderer::Create(settings);
+    m_Renderer = static_cast<OGLRenderer*>(m_RendererHolder.Get());
+    EXPECT_EQ(m_Renderer->GetSettings().fullScreen, 0);
+    m_Renderer->ClearColorBuffer(Color(0, 1, 0, 1));
+    EXPECT_TRUE(Near(Pixel(1, 1), {0, 255, 0}, 0));
+}
+
+TEST_F(OGLRendererTest, QueuedBlitsRunAtPresentClippedToTheViewport) {
+    SmartPointer<Surface> surface(new Surface(4, 4, 0));
+    for (int i = 0; i < 16; ++i) {
+        std::uint8_t* p = surface->GetPixels() + i * 4;
+        const int column = i % 4;
+        p[0] = column < 2 ? 255 : 0;  // left half red, right half green
+        p[1] = column < 2 ? 0 : 255;
+        p[2] = 0;
+        p[3] = 255;
+    }
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    SurfaceBlit inside;
+    inside.surface = surface;
+    inside.destinationX = 10;
+    inside.destinationY = 10;
+    inside.width = 4;
+    inside.height = 4;
+    m_Renderer->DrawSurface(inside);
+    SurfaceBlit mirrored = inside;
+    mirrored.destinationX = 20;
+    mirrored.mirrorHorizontally = 1;
+    m_Renderer->DrawSurface(mirrored);
+    SurfaceBlit clipped = inside;
+    clipped.destinationX = -2;  // only the right (green) half shows, at x 0..1
+    clipped.destinationY = 30;
+    m_Renderer->DrawSurface(clipped);
+    SurfaceBlit outside = inside;
+    outside.destinationX = 200;
+    m_Renderer->DrawSurface(outside);
+    SurfaceBlit badSource = inside;
+    badSource.sourceX = -5;
+    m_Renderer->DrawSurface(badSource);
+    EXPECT_TRUE(Near(Pixel(10, 10), {0, 0, 0}, 0)) << "nothing is drawn before Present";
+
+    m_Renderer->Present();
+    // The software rasteriser keeps the back buffer across the swap, so what Present
+    // drew is still there to read (the front buffer of an unexposed window is not).
+    auto at = [&](int x, int y) {
+        const RendererTest::Rgb pixel = Pixel(x, y);
+        return std::array<int, 3>{pixel.r, pixel.g, pixel.b};
+    };
+    EXPECT_EQ(at(10, 11), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(13, 11), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(at(20, 11), (std::array<int, 3>{0, 255, 0})) << "mirrored";
+    EXPECT_EQ(at(23, 11), (std::array<int, 3>{255, 0, 0})) << "mirrored";
+    EXPECT_EQ(at(0, 31), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(at(1, 31), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(at(2, 31), (std::array<int, 3>{0, 0, 0}));
+    DepthBufferState depth;
+    m_Renderer->GetDepthBuffer(depth);
+    EXPECT_EQ(depth.m_TestEnabled, 1) << "the depth state comes back after the blits";
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint depthOfStack = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthOfStack);
+    EXPECT_EQ(depthOfStack, 1) << "the matrices pushed for the blits are popped";
+
+    // With nothing queued, Present leaves the matrix stacks alone.
+    m_Renderer->Present();
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthOfStack);
+    EXPECT_EQ(depthOfStack, 1);
+}
+
+} // namespace
