@@ -1,0 +1,230 @@
+// Whole scenes drawn through the scene graph and the render queue, checked pixel by
+// pixel: viewports with backgrounds, depth order and a HUD item, sprite frames and
+// flips, bitmap text, an animated tile map and particles.
+#include "core/File.h"
+#include "engine/BitmapFont.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/TileMap.h"
+#include "renderer/ScissorState.h"
+#include "renderer/TextureManager.h"
+#include "SceneFixture.h"
+
+#include <fstream>
+
+using namespace Engine;
+using EngineTest::Image;
+using EngineTest::Rgb;
+
+namespace {
+
+class ScenePixels : public EngineTest::SceneFixture {
+protected:
+    Core::SmartPointer<Renderer::ITexture> SolidTexture(const char* name, int w, int h, std::uint8_t r, std::uint8_t g,
+                                                        std::uint8_t b) {
+        Image image(w, h);
+        image.Fill(0, 0, w, h, r, g, b, 255);
+        const std::string path = TempPath(name);
+        EngineTest::WritePng(path, image);
+        return Renderer::TextureManager::GetTexture(path.c_str(), true);
+    }
+
+    Core::SmartPointer<Sprite> AddSprite(const Core::SmartPointer<Renderer::ITexture>& texture, int w, int h,
+                                         float x, float y, float z) {
+        Core::SmartPointer<SpriteAnimation> animation(
+            new SpriteAnimation(texture, w, h, std::vector<SpriteFrame>{{0, 0, 1.0f}}));
+        Core::SmartPointer<Sprite> sprite(new Sprite(std::vector<Core::SmartPointer<SpriteAnimation>>{animation}));
+        AddGroup(x, y, z)->AddChild(NodePtr(sprite.Get()));
+        return sprite;
+    }
+
+    // One viewport over the whole window.
+    void RenderWhole(const Core::SmartPointer<Camera>& camera, float dt = 0.0f) {
+        Core::SmartPointer<Viewport> viewport(new Viewport(0, 0, m_Width, m_Height));
+        viewport->SetClearColor(0, 0, 0, 1);
+        m_Scene->UpdateScene(dt);
+        m_Scene->SetViewportCount(1);
+        m_Scene->SetCurrentViewportIndex(0);
+        m_Scene->RenderView(camera, viewport);
+    }
+};
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0};
+const Rgb kGreen{0, 255, 0};
+const Rgb kBlue{0, 0, 255};
+
+#define EXPECT_PIXEL(x, y, expected)                                                             \
+    do {                                                                                         \
+        const Rgb actual = Pixel(x, y);                                                          \
+        EXPECT_TRUE(EngineTest::Near(actual, expected)) << "pixel (" << (x) << ", " << (y) << ") is " << actual \
+                                                        << ", expected " << (expected);          \
+    } while (0)
+
+} // namespace
+
+TEST_F(ScenePixels, TwoViewportsWithBackgroundDepthOrderAndOneHudItem) {
+    Open(128, 64);
+    auto camera = AddCamera(0, 0, 64);
+    // Submitted near first: only the depth sort puts the far red quad underneath.
+    AddSprite(SolidTexture("green.png", 16, 16, 0, 255, 0), 16, 16, 0, 0, 0);
+    AddSprite(SolidTexture("red.png", 32, 32, 255, 0, 0), 32, 32, 12, 12, -20);
+    auto hud = AddSprite(SolidTexture("yellow.png", 8, 8, 255, 255, 0), 8, 8, -56, 24, 0);
+    hud->SetScreenSpace(true);
+
+    Core::SmartPointer<Viewport> left(new Viewport(0, 0, 64, 64));
+    Image backgroundImage(8, 8);
+    backgroundImage.Fill(0, 0, 8, 8, 0, 0, 160, 255);
+    EngineTest::WritePng(TempPath("background.png"), backgroundImage);
+    left->SetBackground(TempPath("background.png").c_str());
+    Core::SmartPointer<Viewport> right(new Viewport(64, 0, 64, 64));
+    right->SetClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+
+    Renderer::ScissorState scissorBefore;
+    m_Renderer->GetScissor(scissorBefore);
+    m_Scene->UpdateScene(0.016f);
+    m_Scene->ClearScreen(Math::Color(1, 0, 1, 1));
+    m_Scene->SetViewportCount(2);
+    m_Scene->SetCurrentViewportIndex(0);
+    m_Scene->RenderView(camera, left);
+    m_Scene->SetCurrentViewportIndex(1);
+    m_Scene->RenderView(camera, right);
+    SaveBackBuffer("scene_composite.png");
+
+    EXPECT_PIXEL(4, 4, (Rgb{0, 0, 160}));        // left background
+    EXPECT_PIXEL(70, 4, (Rgb{128, 128, 128}));   // right clear colour
+    EXPECT_PIXEL(32, 32, kGreen);                // near quad over the far one
+    EXPECT_PIXEL(48, 48, kRed);                  // far quad, smaller by perspective
+    EXPECT_PIXEL(56, 56, (Rgb{0, 0, 160}));      // beyond the far quad's 25 pixels
+    EXPECT_PIXEL(96, 32, kGreen);                // the same scene through the right view
+    EXPECT_PIXEL(112, 48, kRed);
+    EXPECT_PIXEL(8, 56, (Rgb{255, 255, 0}));     // the HUD item, in window pixels
+
+    // The views leave the renderer's viewport and scissor as they found them.
+    const Renderer::Viewport after = m_Renderer->GetViewport();
+    EXPECT_EQ(after.x, 0);
+    EXPECT_EQ(after.width, 128);
+    EXPECT_EQ(after.height, 64);
+    Renderer::ScissorState scissorAfter;
+    m_Renderer->GetScissor(scissorAfter);
+    EXPECT_EQ(scissorAfter.m_Enabled, scissorBefore.m_Enabled);
+    EXPECT_EQ(scissorAfter.m_Width, scissorBefore.m_Width);
+    EXPECT_TRUE(m_Scene->GetRenderQueue().GetScreenSpaceItems().empty());
+}
+
+TEST_F(ScenePixels, SpriteShowsItsFrameAndMirrorsIt) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    // Frame 0 white; frame 1 red on its left half and blue on its right half.
+    Image sheet(32, 16);
+    sheet.Fill(0, 0, 16, 16, 255, 255, 255, 255);
+    sheet.Fill(16, 0, 24, 16, 255, 0, 0, 255);
+    sheet.Fill(24, 0, 32, 16, 0, 0, 255, 255);
+    EngineTest::WritePng(TempPath("sheet.png"), sheet);
+    Core::SmartPointer<Renderer::ITexture> texture = Renderer::TextureManager::GetTexture(TempPath("sheet.png").c_str(), true);
+    Core::SmartPointer<SpriteAnimation> animation(
+        new SpriteAnimation(texture, 16, 16, std::vector<SpriteFrame>{{0, 0, 1.0f}, {1, 0, 1.0f}}));
+    Core::SmartPointer<Sprite> sprite(new Sprite(std::vector<Core::SmartPointer<SpriteAnimation>>{animation}));
+    AddGroup(0, 0, 0)->AddChild(NodePtr(sprite.Get()));
+
+    RenderWhole(camera);
+    EXPECT_PIXEL(28, 32, (Rgb{255, 255, 255}));
+    sprite->SetCurrentFrameIndex(1, false);
+    RenderWhole(camera);
+    EXPECT_PIXEL(28, 32, kRed);
+    EXPECT_PIXEL(36, 32, kBlue);
+    sprite->SetFlipHorizontal(true);
+    RenderWhole(camera);
+    EXPECT_PIXEL(28, 32, kBlue);
+    EXPECT_PIXEL(36, 32, kRed);
+    EXPECT_PIXEL(20, 32, kBlack);  // outside the 16-pixel quad
+}
+
+TEST_F(ScenePixels, TextFromAFontTheTestWrites) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    // Page: 10 cells of 16 pixels per row; only 'A' (glyph 33: column 3, row 3) is inked.
+    Image page(160, 160);
+    page.Fill(48, 48, 64, 64, 255, 255, 255, 255);
+    const std::string stem = TempPath("font");
+    EngineTest::WritePng(stem + ".png", page);
+    Core::MemoryFile description;
+    description.WriteUInt32(1);
+    description.WriteUInt16('F');
+    const std::int32_t metrics[8] = {0, 0, 0, 16, 0, 0, 16, 0};
+    for (std::int32_t metric : metrics) description.WriteInt32(metric);
+    for (int code = 32; code < 128; ++code) {
+        description.WriteUInt16(static_cast<std::uint16_t>(code));
+        description.WriteInt32(16);  // width
+        description.WriteInt32(16);  // advance
+        description.WriteInt32(16);  // height
+        description.WriteInt32(0);
+        description.WriteInt32(0);
+        description.WriteFloat(0.0f);  // left bearing
+        description.WriteInt32(0);     // spacing
+        description.WriteInt32(0);     // vertical offset
+    }
+    std::ofstream(stem + ".kbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(description.GetData()), static_cast<std::streamsize>(description.GetSize()));
+
+    Core::SmartPointer<BitmapFont> font(new BitmapFont(stem.c_str()));
+    ASSERT_TRUE(font->IsDescriptionLoaded());
+    Core::SmartPointer<Text> text(new Text("A A", false));
+    text->SetFont(font);
+    text->SetColor(0, 1, 0, 1);
+    AddGroup(-24, -8, 0)->AddChild(NodePtr(text.Get()));
+
+    RenderWhole(camera);
+    EXPECT_PIXEL(16, 32, kGreen);
+    EXPECT_PIXEL(32, 32, kBlack);  // the blank
+    EXPECT_PIXEL(48, 32, kGreen);
+    EXPECT_PIXEL(16, 44, kBlack);  // above the line
+}
+
+TEST_F(ScenePixels, TileMapDrawsItsCellsAndAnimatesATile) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    // Tile 0x00 (column 0, row 0 at the picture's bottom) red, tile 0x10 blue.
+    Image picture(256, 256);
+    picture.Fill(0, 240, 16, 256, 255, 0, 0, 255);
+    picture.Fill(16, 240, 32, 256, 0, 0, 255, 255);
+    EngineTest::WritePng(TempPath("bank.png"), picture);
+    Core::SmartPointer<TileBank> bank(
+        new TileBank(Renderer::TextureManager::GetTexture(TempPath("bank.png").c_str(), false)));
+    bank->SetSlot(0x00, {{0x00, 0.1f}, {0x10, 0.1f}});
+    auto map = TileMap::Create(2, 2, bank);
+    ASSERT_TRUE(map);
+    map->SetTile(0, 0, TileMapCell(0x00));
+    map->SetTile(1, 0, TileMapCell(0x10));
+    AddGroup(-16, -16, 0)->AddChild(NodePtr(map.Get()));
+
+    RenderWhole(camera);
+    EXPECT_PIXEL(24, 24, kRed);
+    EXPECT_PIXEL(40, 24, kBlue);
+    EXPECT_PIXEL(40, 40, kBlack);  // cell (1, 1) was never shown
+    RenderWhole(camera, 0.2f);
+    EXPECT_PIXEL(24, 24, kBlue);   // the animated tile moved on
+    map->SetTileFlipHorizontal(1, 0, true);
+    map->SetTileVisible(1, 0, false);
+    RenderWhole(camera);
+    EXPECT_PIXEL(40, 24, kBlack);
+}
+
+TEST_F(ScenePixels, ParticleBurstDrawsEveryParticleInItsColour) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    Core::SmartPointer<ParticleSystem> system(new ParticleSystem(SolidTexture("spark.png", 8, 8, 255, 255, 255), 3));
+    system->SetBoundingSize(100.0f);
+    auto& particles = system->GetParticles();
+    particles[0] = Particle{-16, 0, 0, 1, 1, 0, 1, 0, 0, 1};
+    particles[1] = Particle{16, 0, 0, 1, 1, 45, 0, 0, 1, 1};
+    particles[2] = Particle{0, 0, 0, 0, 0, 0, 0, 1, 0, 1};  // scale 0: shows nothing
+    AddGroup(0, 0, 0)->AddChild(NodePtr(system.Get()));
+
+    RenderWhole(camera);
+    EXPECT_PIXEL(16, 32, kRed);
+    EXPECT_PIXEL(48, 32, kBlue);
+    EXPECT_PIXEL(32, 32, kBlack);
+    EXPECT_PIXEL(16, 40, kBlack);
+}
