@@ -228,3 +228,55 @@ TEST_F(ScenePixels, ParticleBurstDrawsEveryParticleInItsColour) {
     EXPECT_PIXEL(32, 32, kBlack);
     EXPECT_PIXEL(16, 40, kBlack);
 }
+
+TEST_F(ScenePixels, EmptyRootStillClearsAndDrawsTheBackgroundAndTheCameraFollowsItsParent) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    Core::SmartPointer<Viewport> viewport(new Viewport(0, 0, 64, 64));
+    Image backgroundImage(4, 4);
+    backgroundImage.Fill(0, 0, 4, 4, 0, 200, 0, 255);
+    EngineTest::WritePng(TempPath("background.png"), backgroundImage);
+    viewport->SetBackground(TempPath("background.png").c_str());
+    m_Scene->UpdateScene(0.0f);
+    m_Scene->SetViewportCount(1);
+    m_Scene->RenderView(camera, viewport);
+    EXPECT_PIXEL(10, 50, (Rgb{0, 200, 0}));
+
+    // The camera's rig moves after the sprite was added: the same frame's view shows it.
+    AddSprite(SolidTexture("red.png", 8, 8, 255, 0, 0), 8, 8, 0, 0, 0);
+    static_cast<TransformationGroup*>(camera->GetParent())->SetLocalTransform(
+        Math::Matrix4x4::Translation(16, 0, 77.2548f));
+    RenderWhole(camera);
+    EXPECT_PIXEL(16, 32, kRed);
+    EXPECT_PIXEL(32, 32, kBlack);
+}
+
+TEST_F(ScenePixels, ScreenObjectsDrawInWindowPixelsByDepthAndLeaveTheList) {
+    Open(64, 64);
+    RenderQueue& queue = m_Scene->GetRenderQueue();
+    auto makeQuad = [&](float x, float y, float size, float depth, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        Core::SmartPointer<TextRenderContext> quad(new TextRenderContext());
+        quad->SetEffect(Renderer::Effect::CreateTexturedBlendedEffect());
+        quad->SetTexture(SolidTexture("white.png", 4, 4, 255, 255, 255));
+        quad->SetCorner(0, Math::Vector3(x, y, 0));
+        quad->SetCorner(1, Math::Vector3(x + size, y, 0));
+        quad->SetCorner(2, Math::Vector3(x + size, y + size, 0));
+        quad->SetCorner(3, Math::Vector3(x, y + size, 0));
+        quad->SetTexCoord(1, 1, 0);
+        quad->SetTexCoord(2, 1, 1);
+        quad->SetTexCoord(3, 0, 1);
+        quad->SetColor(Math::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1));
+        quad->SetDepth(depth);
+        return quad;
+    };
+    m_Renderer->ClearBuffers(Math::Color(0, 0, 0, 1), 1.0f, 0);
+    // Queued deepest last, drawn deepest last: the blue one covers the overlap.
+    queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(20, 20, 20, 2.0f, 0, 0, 255).Get()));
+    queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(10, 10, 20, 1.0f, 255, 0, 0).Get()));
+    queue.RenderScreenObjects();
+    EXPECT_PIXEL(12, 12, kRed);
+    EXPECT_PIXEL(25, 25, kBlue);
+    EXPECT_PIXEL(38, 38, kBlue);
+    EXPECT_PIXEL(50, 50, kBlack);
+    EXPECT_TRUE(queue.GetScreenObjects().empty());
+}
