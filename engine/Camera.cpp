@@ -38,7 +38,8 @@ void Camera::Draw() {
 void Camera::DrawTree() { Draw(); }
 
 Math::Matrix4x4 Camera::ComputeProjection(int width, int height) const {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // A viewport of no height has no shape; a square one keeps the matrix finite.
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     return Math::Matrix4x4::Perspective(m_FieldOfView, aspect, m_Near, m_Far);
 }
 
