@@ -10,7 +10,10 @@ Core::String GetResourcePath() { return Core::String(); }
 
 Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps) {
     if (!Renderer::IRenderer::GetInstance()) return Core::SmartPointer<Renderer::ITexture>();
-    return Renderer::TextureManager::GetTexture(GetResourcePath() + Core::String("\\") + name, mipmaps);
+    const Core::String directory = GetResourcePath();
+    // Without a resource path the name stands alone rather than becoming a root path.
+    const Core::String path = directory.empty() ? name : directory + Core::String("\\") + name;
+    return Renderer::TextureManager::GetTexture(path, mipmaps);
 }
 
 } // namespace Engine
