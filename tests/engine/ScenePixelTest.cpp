@@ -3,6 +3,7 @@
 // flips, bitmap text, an animated tile map and particles.
 #include "core/File.h"
 #include "engine/BitmapFont.h"
+#include "engine/Circle.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
@@ -279,4 +280,39 @@ TEST_F(ScenePixels, ScreenObjectsDrawInWindowPixelsByDepthAndLeaveTheList) {
     EXPECT_PIXEL(38, 38, kBlue);
     EXPECT_PIXEL(50, 50, kBlack);
     EXPECT_TRUE(queue.GetScreenObjects().empty());
+}
+
+TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCircles) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    RenderQueue& queue = m_Scene->GetRenderQueue();
+    auto texture = SolidTexture("white.png", 8, 8, 255, 255, 255);
+    auto culled = AddSprite(texture, 8, 8, 5000, 0, 0);
+    auto drawnCount = [&]() {
+        queue.ResetDrawCount();
+        RenderWhole(camera);
+        return queue.GetDrawCount();
+    };
+    EXPECT_EQ(drawnCount(), 0);
+    culled->SetScreenSpace(true);
+    EXPECT_EQ(drawnCount(), 1) << "a screen-space sprite is never culled";
+    culled->SetVisible(false, false);
+    EXPECT_EQ(drawnCount(), 0);
+
+    Core::SmartPointer<Lines> lines(new Lines());
+    lines->AddSegment(Math::Vector3(0, 0, 0), Math::Vector3(1, 0, 0));
+    AddGroup(5000, 5000, 0)->AddChild(NodePtr(lines.Get()));
+    EXPECT_EQ(drawnCount(), 1) << "lines are never culled";
+
+    TileMap* map = nullptr;
+    {
+        Core::SmartPointer<TileBank> bank(new TileBank(texture));
+        auto created = TileMap::Create(40, 40, bank);
+        map = created.Get();
+        AddGroup(-8, -8, 0)->AddChild(NodePtr(created.Get()));
+    }
+    // A 40 x 40 map is 3 x 3 chunks, one item each, all in view; far away, none is queued.
+    EXPECT_EQ(drawnCount(), 1 + 9);
+    static_cast<TransformationGroup*>(map->GetParent())->SetLocalTransform(Math::Matrix4x4::Translation(-5000, 0, 0));
+    EXPECT_EQ(drawnCount(), 1);
 }
