@@ -1,0 +1,116 @@
+#include "engine/RenderingApplication.h"
+
+#include "core/ThreadManager.h"
+#include "renderer/OGLRenderer.h"
+#include "renderer/RendererSettings.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Engine {
+
+namespace {
+RenderingApplication* s_RenderingApplication = nullptr;  // not counted
+} // namespace
+
+RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
+    : m_AdapterUser(),
+      m_FrameStopwatch(),
+      m_Window(settings.width, settings.height, settings.samples) {
+    s_RenderingApplication = this;
+    BitmapFontCache::SetInstance(&m_FontCache);
+
+    if (settings.fullScreen) {
+        m_Window.SetBorder(false);
+        m_Window.SetPosition(0, 0);
+        m_Window.SetClientSize(settings.width, settings.height);
+        m_Window.SetTopMost(true);
+    }
+    m_Window.SetResizable(false);
+    m_Window.SetMaximizeBox(false);
+    m_Window.SetVisible(true);
+    m_Window.SetCloseCallback(&RenderingApplication::OnWindowClose);
+
+    m_Mouse = Input::Mouse::Create();
+    if (m_Mouse) m_Mouse->SetWindow(m_Window.GetHandle());
+    m_Keyboard = Input::Keyboard::Create();
+
+    Renderer::RendererSettings rendererSettings(settings.width, settings.height);
+    rendererSettings.refreshRate = settings.refreshRate;
+    rendererSettings.samples = settings.samples;
+    rendererSettings.window = &m_Window;
+    rendererSettings.fullScreen = settings.fullScreen;
+    rendererSettings.verticalSync = settings.verticalSync;
+    m_Renderer = Renderer::OGLRenderer::Create(rendererSettings);
+}
+
+RenderingApplication::~RenderingApplication() {
+    m_FontCache.Clear();
+    m_ResourcePath.clear();
+    m_Renderer = nullptr;
+    m_Keyboard = nullptr;
+    m_Mouse = nullptr;
+    if (BitmapFontCache::GetInstance() == &m_FontCache) BitmapFontCache::SetInstance(nullptr);
+    if (s_RenderingApplication == this) s_RenderingApplication = nullptr;
+    // The window, then the adapter, go with the members, in that order.
+}
+
+RenderingApplication* RenderingApplication::GetInstance() {
+    return s_RenderingApplication;
+}
+
+void RenderingApplication::BeginFrame() {
+    m_FrameStopwatch.Start();
+}
+
+void RenderingApplication::EndFrame() {
+    if (m_Renderer) m_Renderer->Present();
+    if (m_FrameRateLocked) {
+        // Yields rather than sleeps: a frame ends within one scheduler turn of its period.
+        while (m_FrameStopwatch.GetElapsed() < m_FramePeriod) Idle();
+    }
+    const double elapsed = m_FrameStopwatch.GetElapsed();
+    if (elapsed > 0.0) m_CurrentFrameRate = 1000.0 / elapsed;
+    m_FrameStopwatch.Reset();
+}
+
+void RenderingApplication::Idle() {
+    PAL::ThreadManager::Sleep(0);
+}
+
+void RenderingApplication::SetDesiredFrameRate(double framesPerSecond) {
+    if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond)) {
+        std::fprintf(stderr, "A frame rate of %g frames per second is refused; it stays %g.\n", framesPerSecond,
+                     m_DesiredFrameRate);
+        return;
+    }
+    m_DesiredFrameRate = framesPerSecond;
+    m_FramePeriod = 1000.0 / framesPerSecond;
+}
+
+void RenderingApplication::SetVSync(bool enable) {
+    if (m_Renderer) m_Renderer->EnableVSync(enable);
+}
+
+bool RenderingApplication::IsVSync() const {
+    return m_Renderer ? m_Renderer->IsVSync() : false;
+}
+
+void RenderingApplication::SetFullScreen(bool fullScreen) {
+    if (!m_Renderer) return;
+    if ((m_Renderer->GetSettings().fullScreen != 0) != fullScreen) m_Renderer->ToggleFullScreen();
+}
+
+bool RenderingApplication::IsFullScreen() const {
+    return m_Renderer ? m_Renderer->GetSettings().fullScreen != 0 : false;
+}
+
+void RenderingApplication::ToggleFullScreen() {
+    if (m_Renderer) m_Renderer->ToggleFullScreen();
+}
+
+void RenderingApplication::OnWindowClose(PAL::Window*, bool*) {
+    Application::Exit();
+}
+
+} // namespace Engine

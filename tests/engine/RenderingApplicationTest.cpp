@@ -1,0 +1,135 @@
+// The rendering application on the test's display: window, full-screen fall-back, close
+// request and the frame-rate limiter.
+#include "core/Clock.h"
+#include "engine/EngineMain.h"
+#include "engine/RenderingApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+void DrainQueue() {
+    for (int i = 0; i < 20 && !PumpMessages(); ++i) {
+    }
+}
+
+// A windowed rendering application that counts its idle yields.
+class CountingApplication : public Engine::RenderingApplication {
+public:
+    explicit CountingApplication(const Engine::ApplicationSettings& settings) : RenderingApplication(settings) {}
+    void Idle() override {
+        ++m_Idles;
+        RenderingApplication::Idle();
+    }
+    int TakeIdles() {
+        const int idles = m_Idles;
+        m_Idles = 0;
+        return idles;
+    }
+
+private:
+    int m_Idles = 0;
+};
+
+class RenderingApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override { DrainQueue(); }
+    Core::CoreScope m_Core;
+};
+
+TEST_F(RenderingApplicationTest, FullScreenNotOfferedFallsBackToAShownWindowOfTheRequestedSize) {
+    // Xvfb offers only its screen size, so 800 x 600 full screen runs in a window.
+    CountingApplication application(Engine::ApplicationSettings(800, 600, 60, 0, true, true));
+    EXPECT_EQ(Engine::Application::GetInstance(), &application);
+    EXPECT_EQ(Engine::RenderingApplication::GetInstance(), &application);
+    ASSERT_NE(application.GetRenderer(), nullptr);
+    EXPECT_NE(application.GetKeyboard(), nullptr);
+    EXPECT_NE(application.GetMouse(), nullptr);
+    EXPECT_EQ(BitmapFontCache::GetInstance(), application.GetFontCache());
+    EXPECT_FALSE(application.IsFullScreen());
+    application.SetFullScreen(true);  // still not offered: nothing changes
+    EXPECT_FALSE(application.IsFullScreen());
+
+    PAL::Window* window = application.GetWindow();
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_FALSE(window->IsResizable());
+    EXPECT_FALSE(window->HasMaximizeBox());
+    int width = 0, height = 0;
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+
+    // The close request reaches the application's callback, which ends the run.
+    window->RequestClose();
+    EXPECT_FALSE(PumpMessages());
+}
+
+TEST_F(RenderingApplicationTest, LockedFramesLastTheFramePeriodAndAreMeasured) {
+    CountingApplication application(Engine::ApplicationSettings(320, 240, 60, 0, false, false));
+    // The defaults: 1000 fps, unlocked.
+    EXPECT_DOUBLE_EQ(application.GetDesiredFrameRate(), 1000.0);
+    EXPECT_DOUBLE_EQ(application.GetFramePeriod(), 1.0);
+    EXPECT_FALSE(application.IsFrameRateLocked());
+
+    application.SetDesiredFrameRate(60.0);
+    application.LockFrameRate(true);
+    EXPECT_NEAR(application.GetFramePeriod(), 1000.0 / 60.0, 1e-9);
+
+    const int frames = 30;
+    const double start = Core::GetTime();
+    for (int i = 0; i < frames; ++i) {
+        const double frameStart = Core::GetTime();
+        application.BeginFrame();
+        application.Update();
+        application.EndFrame();
+        const double duration = Core::GetTime() - frameStart;
+        ASSERT_GE(duration, 1000.0 / 60.0) << "frame " << i;
+        // The measured rate is that of the frame just ended: at most 60, and well above
+        // half of it unless the machine stalled.
+        ASSERT_LE(application.GetCurrentFrameRate(), 60.0 + 1e-6);
+        ASSERT_NEAR(application.GetCurrentFrameRate(), 1000.0 / duration, 1000.0 / duration * 0.5);
+    }
+    const double total = Core::GetTime() - start;
+    EXPECT_GE(total, frames * 1000.0 / 60.0);
+    EXPECT_LT(total, frames * 1000.0 / 60.0 * 3.0);  // wide: shared machines
+    EXPECT_GT(application.TakeIdles(), 0);
+
+    // A frame whose work already took longer than the period does not wait.
+    application.BeginFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    application.EndFrame();
+    EXPECT_EQ(application.TakeIdles(), 0);
+    EXPECT_LT(application.GetCurrentFrameRate(), 1000.0 / 25.0 + 1e-6);
+
+    // Unlocked, a frame never waits.
+    application.LockFrameRate(false);
+    application.SetDesiredFrameRate(1000.0);
+    for (int i = 0; i < 5; ++i) {
+        application.BeginFrame();
+        application.EndFrame();
+    }
+    EXPECT_EQ(application.TakeIdles(), 0);
+    EXPECT_GT(application.GetCurrentFrameRate(), 0.0);
+}
+
+TEST_F(RenderingApplicationTest, ADesiredRateOfZeroOrBelowIsRefused) {
+    CountingApplication application(Engine::ApplicationSettings(160, 120, 60, 0, false, false));
+    application.SetDesiredFrameRate(30.0);
+    for (double refused : {0.0, -60.0, std::nan(""), static_cast<double>(INFINITY)}) {
+        SCOPED_TRACE(refused);
+        application.SetDesiredFrameRate(refused);
+        EXPECT_DOUBLE_EQ(application.GetDesiredFrameRate(), 30.0);
+        EXPECT_NEAR(application.GetFramePeriod(), 1000.0 / 30.0, 1e-9);
+    }
+    // A locked frame still ends.
+    application.LockFrameRate(true);
+    application.BeginFrame();
+    application.EndFrame();
+    EXPECT_GT(application.GetCurrentFrameRate(), 0.0);
+}
+
+} // namespace
