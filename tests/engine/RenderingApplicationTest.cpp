@@ -68,6 +68,32 @@ TEST_F(RenderingApplicationTest, FullScreenNotOfferedFallsBackToAShownWindowOfTh
     EXPECT_FALSE(PumpMessages());
 }
 
+TEST_F(RenderingApplicationTest, FullScreenAtAnOfferedSizeSwitchesOnlyWhenAskedForAChange) {
+    // The test display offers exactly its own size.
+    int width = 0, height = 0;
+    {
+        Renderer::AdapterUser user;
+        width = user.Get()->GetDesktopMode().width;
+        height = user.Get()->GetDesktopMode().height;
+    }
+    CountingApplication application(Engine::ApplicationSettings(width, height, 60, 0, true, false));
+    ASSERT_TRUE(application.IsFullScreen());
+    EXPECT_FALSE(application.GetWindow()->HasBorder());
+    application.SetFullScreen(true);  // already: nothing happens
+    EXPECT_TRUE(application.IsFullScreen());
+    application.ToggleFullScreen();
+    EXPECT_FALSE(application.IsFullScreen());
+    EXPECT_TRUE(application.GetWindow()->HasBorder());
+    int clientWidth = 0, clientHeight = 0;
+    application.GetWindow()->GetClientSize(clientWidth, clientHeight);
+    EXPECT_EQ(clientWidth, width);
+    EXPECT_EQ(clientHeight, height);
+    application.SetFullScreen(false);  // already windowed: nothing happens
+    EXPECT_FALSE(application.IsFullScreen());
+    application.SetFullScreen(true);
+    EXPECT_TRUE(application.IsFullScreen());
+}
+
 TEST_F(RenderingApplicationTest, LockedFramesLastTheFramePeriodAndAreMeasured) {
     CountingApplication application(Engine::ApplicationSettings(320, 240, 60, 0, false, false));
     // The defaults: 1000 fps, unlocked.
