@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,7 @@ TEST(IconFileTest, RefusesTruncatedAndHostileFiles) {
 }
 
 TEST(IconFileTest, LoadsFromAFileWhateverTheLetterCase) {
-    const std::string directory = testing::TempDir() + "IconFileTest";
+    const std::string directory = testing::TempDir() + "IconFileTest_" + std::to_string(getpid());
     std::string command = "mkdir -p '" + directory + "/Icons'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Bytes file = MakeIco({MakeDib(3, 3, 32, true)});
@@ -223,6 +224,8 @@ TEST(IconFileTest, LoadsFromAFileWhateverTheLetterCase) {
     EXPECT_TRUE(PAL::LoadIconFile((directory + "\\ICONS\\game.ICO").c_str(), image));
     ExpectPixels(image, 3, 3);
     EXPECT_FALSE(PAL::LoadIconFile((directory + "/Icons/missing.ico").c_str(), image));
+    command = "rm -rf '" + directory + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 } // namespace

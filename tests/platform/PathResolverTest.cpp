@@ -18,7 +18,8 @@ namespace {
 class PathResolverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Root = testing::TempDir() + "PathResolverTest";
+        // One tree per process: ctest runs the cases of this fixture side by side.
+        m_Root = testing::TempDir() + "PathResolverTest_" + std::to_string(getpid());
         Run("rm -rf '" + m_Root + "' && mkdir -p '" + m_Root + "/Resources/Scripts/Levels' '" + m_Root +
             "/Saves'");
         Write(m_Root + "/Resources/Scripts/Levels/LevelFactory.Lua", "return 1");
