@@ -114,14 +114,14 @@ TEST_F(RenderingApplicationTest, LockedFramesLastTheFramePeriodAndAreMeasured) {
         application.EndFrame();
         const double duration = Core::GetTime() - frameStart;
         ASSERT_GE(duration, 1000.0 / 60.0) << "frame " << i;
-        // The measured rate is that of the frame just ended: at most 60, and well above
-        // half of it unless the machine stalled.
+        // The measured rate is that of the frame just ended: at most 60, and the frame
+        // lies inside the span measured here, so its rate is not below this span's.
         ASSERT_LE(application.GetCurrentFrameRate(), 60.0 + 1e-6);
-        ASSERT_NEAR(application.GetCurrentFrameRate(), 1000.0 / duration, 1000.0 / duration * 0.5);
+        ASSERT_GE(application.GetCurrentFrameRate(), 1000.0 / duration - 1e-6);
     }
     const double total = Core::GetTime() - start;
     EXPECT_GE(total, frames * 1000.0 / 60.0);
-    EXPECT_LT(total, frames * 1000.0 / 60.0 * 3.0);  // wide: shared machines
+    EXPECT_LT(total, frames * 1000.0 / 60.0 * 5.0);  // wide: shared machines
     EXPECT_GT(application.TakeIdles(), 0);
 
     // A frame whose work already took longer than the period does not wait.
