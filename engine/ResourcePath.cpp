@@ -1,12 +1,16 @@
 // Texture lookup under the rendering application's resource path.
 #include "engine/ResourcePath.h"
 
+#include "engine/RenderingApplication.h"
 #include "renderer/IRenderer.h"
 #include "renderer/TextureManager.h"
 
 namespace Engine {
 
-Core::String GetResourcePath() { return Core::String(); }
+Core::String GetResourcePath() {
+    RenderingApplication* application = RenderingApplication::GetInstance();
+    return application != nullptr ? application->GetResourcePath() : Core::String();
+}
 
 Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps) {
     if (!Renderer::IRenderer::GetInstance()) return Core::SmartPointer<Renderer::ITexture>();
