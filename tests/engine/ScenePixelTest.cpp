@@ -316,3 +316,53 @@ TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCi
     static_cast<TransformationGroup*>(map->GetParent())->SetLocalTransform(Math::Matrix4x4::Translation(-5000, 0, 0));
     EXPECT_EQ(drawnCount(), 1);
 }
+
+TEST_F(ScenePixels, LinesAndCirclesDrawInTheirColour) {
+    Open(64, 64);
+    auto camera = AddCamera(0, 0, 64);
+    auto group = AddGroup(0, 0, 0);
+    Core::SmartPointer<Lines> lines(new Lines());
+    // Half a pixel up: the segment runs over the centres of pixel row 32.
+    lines->AddSegment(Math::Vector3(-24, 0.5f, 0), Math::Vector3(-4, 0.5f, 0));
+    lines->SetColor(1, 0, 0, 1);
+    group->AddChild(NodePtr(lines.Get()));
+    Core::SmartPointer<Circle> circle(new Circle(20.0f, 5));
+    circle->SetColor(0, 0, 1, 1);
+    AddGroup(0.5f, 0.5f, 0)->AddChild(NodePtr(circle.Get()));
+
+    RenderWhole(camera);
+    auto reddish = [](const Rgb& p) { return p.r > 100 && p.g < 60 && p.b < 60; };
+    auto bluish = [](const Rgb& p) { return p.b > 100 && p.r < 60 && p.g < 60; };
+    EXPECT_TRUE(reddish(Pixel(18, 32))) << Pixel(18, 32);
+    EXPECT_TRUE(bluish(Pixel(52, 32))) << Pixel(52, 32);  // the circle's rightmost point
+    EXPECT_TRUE(bluish(Pixel(32, 52))) << Pixel(32, 52);  // its top
+    EXPECT_PIXEL(40, 40, kBlack);                          // inside the outline
+    EXPECT_PIXEL(18, 36, kBlack);                          // off the line
+}
+
+TEST_F(ScenePixels, ClearScreenClearsTheWholeWindowAndRestoresViewportAndScissor) {
+    Open(64, 64);
+    Renderer::ScissorState small;
+    small.m_X = 10;
+    small.m_Y = 10;
+    small.m_Width = 20;
+    small.m_Height = 20;
+    small.m_Enabled = 1;
+    m_Renderer->SetScissor(small);
+    Renderer::Viewport corner;
+    corner.width = 32;
+    corner.height = 32;
+    m_Renderer->SetViewport(corner);
+
+    m_Scene->ClearScreen(Math::Color(0, 0, 1, 1));
+    EXPECT_PIXEL(2, 2, kBlue);
+    EXPECT_PIXEL(60, 60, kBlue);
+    Renderer::ScissorState scissor;
+    m_Renderer->GetScissor(scissor);
+    EXPECT_EQ(scissor.m_Enabled, 1);
+    EXPECT_EQ(scissor.m_X, 10);
+    EXPECT_EQ(scissor.m_Width, 20);
+    const Renderer::Viewport viewport = m_Renderer->GetViewport();
+    EXPECT_EQ(viewport.width, 32);
+    EXPECT_EQ(viewport.height, 32);
+}
