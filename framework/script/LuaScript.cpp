@@ -116,6 +116,11 @@ int LuaScript::Resume() {
     // A finished or failed main chunk leaves its results or its message on the thread,
     // where nothing would ever read them; a waiting chunk keeps its stack.
     if (status != LUA_YIELD) lua_settop(m_Thread, 0);
+    // A suspended or failed chunk leaves its frames on the thread for good; calls made
+    // later run above them. The engine compares against this to tell a running thread.
+    m_IdleDepth = 0;
+    lua_Debug frame;
+    while (lua_getstack(m_Thread, m_IdleDepth, &frame) != 0) ++m_IdleDepth;
     return status;
 }
 

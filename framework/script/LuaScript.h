@@ -82,4 +82,5 @@ private:
     Core::String m_Path;
     Core::String m_LastError;
     int m_ThreadReference;        // the registry slot that keeps the thread alive
+    int m_IdleDepth = 0;          // call frames the thread keeps between calls (see Resume)
 };

@@ -19,6 +19,7 @@ class ScriptEngineAccess {
 public:
     static void MarkDestroyed(LuaScript* script) { script->m_Destroyed = 1; }
     static int ThreadReference(const LuaScript* script) { return script->m_ThreadReference; }
+    static int IdleDepth(const LuaScript* script) { return script->m_IdleDepth; }
 };
 
 namespace ScriptEngine {
@@ -28,6 +29,7 @@ namespace {
 struct PendingThread {
     lua_State* thread;
     int reference;
+    int idleDepth;
 };
 
 lua_State* g_State = nullptr;
@@ -37,16 +39,20 @@ std::vector<std::uint8_t> g_Scratch;
 // their registry anchors are dropped once they are idle, never under a running call.
 std::vector<PendingThread> g_PendingThreads;
 
-// A thread that executes right now has call frames and the normal status. A suspended
-// (yielded) or failed thread is not on the C stack, and neither is a finished one.
-bool IsExecuting(lua_State* thread) {
+int CountFrames(lua_State* thread) {
     lua_Debug frame;
-    return lua_status(thread) == 0 && lua_getstack(thread, 0, &frame) != 0;
+    int depth = 0;
+    while (lua_getstack(thread, depth, &frame) != 0) ++depth;
+    return depth;
 }
+
+// A thread executes right now when it has more call frames than it keeps while idle
+// (none after a finished chunk; those of the suspended or failed chunk otherwise).
+bool IsExecuting(lua_State* thread, int idleDepth) { return CountFrames(thread) > idleDepth; }
 
 void ReleasePendingThreads() {
     auto idle = [](const PendingThread& pending) {
-        if (IsExecuting(pending.thread)) return false;
+        if (IsExecuting(pending.thread, pending.idleDepth)) return false;
         luaL_unref(g_State, LUA_REGISTRYINDEX, pending.reference);
         return true;
     };
@@ -63,8 +69,9 @@ void ReleaseThread(LuaScript* script) {
     lua_pushnil(g_State);
     lua_rawset(g_State, LUA_GLOBALSINDEX);
     const int reference = ScriptEngineAccess::ThreadReference(script);
-    if (IsExecuting(thread))
-        g_PendingThreads.push_back({thread, reference});
+    const int idleDepth = ScriptEngineAccess::IdleDepth(script);
+    if (IsExecuting(thread, idleDepth))
+        g_PendingThreads.push_back({thread, reference, idleDepth});
     else
         luaL_unref(g_State, LUA_REGISTRYINDEX, reference);
 }

@@ -206,27 +206,41 @@ TEST_F(ScriptEngineTest, DestroyedScriptsReleaseTheirThreads) {
     EXPECT_EQ(ScriptEngine::GetLiveScripts().size(), 1u);
 }
 
-// A script that destroys itself while its own code runs keeps its thread until it returns.
+// A script that destroys itself while its own code runs keeps its thread until it
+// returns, whether its main chunk finished, failed or waits.
 TEST_F(ScriptEngineTest, AThreadDestroyedWhileRunningLivesUntilItReturns) {
     static LuaScript* s_Victim = nullptr;
-    lua_pushcfunction(L, [](lua_State* state) -> int {
+    lua_pushcfunction(L, [](lua_State*) -> int {
         ScriptEngine::DestroyScript(s_Victim);
-        lua_gc(state, LUA_GCCOLLECT, 0);
+        // Collected from the main state, as a step made by another script would: Lua marks
+        // only the thread that runs the collection, not the victim.
+        lua_gc(ScriptEngine::GetState(), LUA_GCCOLLECT, 0);
         return 0;
     });
     lua_setglobal(L, "DestroyMe");
-    const std::string path = WriteFile("self.lua", "function Update() DestroyMe() local t = {} for i = 1, 100 do t[i] = {} end after = #t end\n");
-    s_Victim = ScriptEngine::CreateScript();
-    ASSERT_EQ(s_Victim->Start(path.c_str()), 0);
-    lua_State* thread = s_Victim->GetThread();
-    lua_getglobal(thread, "Update");
-    EXPECT_EQ(lua_pcall(thread, 0, 0, 0), 0);
-    EXPECT_EQ(Number(thread, "after"), 100);
-    EXPECT_EQ(ScriptEngine::GetScriptOfThread(thread), nullptr);
-    // The next engine call releases it; the collector may then take it.
-    ScriptEngine::DestroyScript(nullptr);
-    ScriptEngine::CreateScript();
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    const struct {
+        const char* ending;
+        int status;
+    } cases[] = {{"", 0}, {"error('main chunk failed')", LUA_ERRRUN}, {"Script.WaitFrame(1)", LUA_YIELD}};
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string path = WriteFile(
+            "self" + std::to_string(index++) + ".lua",
+            "function Update() DestroyMe() local t = {} for i = 1, 100 do t[i] = {} end after = #t end\n" +
+                std::string(c.ending) + "\n");
+        s_Victim = ScriptEngine::CreateScript();
+        ASSERT_EQ(s_Victim->Start(path.c_str()), c.status) << c.ending;
+        lua_State* thread = s_Victim->GetThread();
+        const int top = lua_gettop(thread);
+        lua_getglobal(thread, "Update");
+        EXPECT_EQ(lua_pcall(thread, 0, 0, 0), 0) << c.ending;
+        EXPECT_EQ(Number(thread, "after"), 100) << c.ending;
+        lua_settop(thread, top);
+        EXPECT_EQ(ScriptEngine::GetScriptOfThread(thread), nullptr);
+        // The next engine call releases it; the collector may then take it.
+        ScriptEngine::DestroyScript(ScriptEngine::CreateScript());
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
 }
 
 TEST(ScriptNames, OutsideNamesStayInsideTheScriptsDirectory) {
