@@ -4,6 +4,7 @@
 #include "lua.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -32,7 +33,12 @@ ScriptRegistration::ScriptRegistration(BindingSlot slot, const char* name, Scrip
     std::vector<Entry>& entries = Entries();
     auto position = std::lower_bound(entries.begin(), entries.end(), slot,
                                      [](const Entry& entry, BindingSlot value) { return entry.info.slot < value; });
-    if (position != entries.end() && position->info.slot == slot) return;
+    if (position != entries.end() && position->info.slot == slot) {
+        // Two classes claiming one place is a mistake in the code: say so at start-up.
+        std::fprintf(stderr, "script bindings: slot %d is taken by %s; %s is not registered\n",
+                     static_cast<int>(slot), position->info.name, name);
+        return;
+    }
     entries.insert(position, Entry{{slot, name}, function, data});
     Infos().clear();
 }

@@ -13,7 +13,8 @@ using ScriptRegisterFunction = void (*)(lua_State* state, const void* data);
 class ScriptRegistration {
 public:
     // `name` names the entry in diagnostics and tests: a class's script name or a
-    // library's name. A second registration for a slot that is taken is ignored.
+    // library's name. A second registration for a slot that is taken is refused, with a
+    // message on standard error.
     ScriptRegistration(BindingSlot slot, const char* name, ScriptRegisterFunction function,
                        const void* data = nullptr);
     ScriptRegistration(const ScriptRegistration&) = delete;
