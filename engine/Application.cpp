@@ -1,6 +1,6 @@
 #include "engine/Application.h"
 
-#include "platform/EventPump.h"
+#include "platform/Quit.h"
 
 namespace Engine {
 

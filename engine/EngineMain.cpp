@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "math/Frustum.h"
-#include "platform/EventPump.h"
+#include "platform/Quit.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>

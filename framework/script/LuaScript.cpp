@@ -5,14 +5,9 @@
 #include "framework/script/ScriptFiles.h"
 
 #include "core/ErrorReport.h"
+#include "platform/Quit.h"
 
 #include "lua.hpp"
-
-// The quit message of the platform's event pump (declared here so that the framework
-// does not include the pump's SDL header).
-namespace PAL {
-void PostQuit();
-}
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "framework/script/ScriptFiles.h"
 
-#include "platform/EventPump.h"
+#include "platform/Quit.h"
 
 using ScriptTest::EngineTest;
 using ScriptTest::ShownBoxes;
