@@ -11,6 +11,11 @@ void TextureManager::Create() {
 }
 
 void TextureManager::Destroy() {
+    if (g_Manager == nullptr) return;
+    // Textures still held elsewhere outlive the cache and the context it served.
+    for (auto& entry : g_Manager->m_Textures) {
+        if (entry.second != nullptr) entry.second->ForgetHandle();
+    }
     delete g_Manager;
     g_Manager = nullptr;
 }

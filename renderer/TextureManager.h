@@ -13,7 +13,7 @@ namespace Renderer {
 
 class TextureManager {
 public:
-    // Made and destroyed by the renderer.
+    // Made and destroyed by the renderer, with its graphics context.
     static void Create();
     static void Destroy();
     static TextureManager* GetInstance();

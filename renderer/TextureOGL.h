@@ -50,6 +50,11 @@ public:
     bool LoadImageLevels(const Core::String& name, bool mipmaps, bool nonPowerOfTwo, int maxSize);
 
 private:
+    friend class TextureManager;
+    // The graphics context is gone and took the texture object with it: the handle
+    // must not be deleted later, where it could name another context's texture.
+    void ForgetHandle() { m_Handle = 0; }
+
     int m_Width = 0;
     int m_Height = 0;
     unsigned int m_Handle = 0;

@@ -195,3 +195,25 @@ TEST_F(TextureTest, UnitStateChoosesMipmappedFiltersByTheTexture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextureTest, ATextureHeldPastItsRendererLeavesTheNextContextAlone) {
+    SmartPointer<TextureOGL> old = TextureManager::GetTexture("", false);
+    const unsigned int oldHandle = old->GetHandle();
+    RendererSettings settings = m_Renderer->GetSettings();
+    m_Renderer = nullptr;
+    m_RendererHolder = nullptr;
+    EXPECT_EQ(TextureManager::GetInstance(), nullptr);
+    EXPECT_FALSE(TextureManager::GetTexture("", false)) << "no cache without a renderer";
+
+    m_RendererHolder = OGLRenderer::Create(settings);
+    m_Renderer = static_cast<OGLRenderer*>(m_RendererHolder.Get());
+    SmartPointer<TextureOGL> fresh = TextureManager::GetTexture("", false);
+    EXPECT_NE(fresh.Get(), old.Get());
+    EXPECT_EQ(fresh->GetHandle(), oldHandle) << "the new context numbers its textures afresh";
+    old = nullptr;
+    EXPECT_TRUE(glIsTexture(fresh->GetHandle())) << "releasing the old texture deleted nothing here";
+}
+
+} // namespace
