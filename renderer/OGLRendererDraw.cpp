@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Renderer {
 
@@ -200,26 +201,27 @@ void OGLRenderer::BlitSurface(const SurfaceBlit& blit) {
     const int height = std::min(blit.height, surface.GetHeight() - sourceY);
     if (width <= 0 || height <= 0) return;
 
-    const int left = std::max(blit.destinationX, 0);
-    const int bottom = std::max(blit.destinationY, 0);
-    const int right = std::min(blit.destinationX + width, m_Viewport.width);
-    const int top = std::min(blit.destinationY + height, m_Viewport.height);
+    // In 64 bits, so destinations near the integer limits cannot overflow.
+    const std::int64_t left = std::max<std::int64_t>(blit.destinationX, 0);
+    const std::int64_t bottom = std::max<std::int64_t>(blit.destinationY, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{blit.destinationX} + width, m_Viewport.width);
+    const std::int64_t top = std::min<std::int64_t>(std::int64_t{blit.destinationY} + height, m_Viewport.height);
     if (right <= left || top <= bottom) return;
-    const int clippedWidth = right - left;
-    const int clippedHeight = top - bottom;
+    const int clippedWidth = static_cast<int>(right - left);
+    const int clippedHeight = static_cast<int>(top - bottom);
     if (left == 0) sourceX += width - clippedWidth;
     if (bottom == 0) sourceY += height - clippedHeight;
 
-    int rasterX = left;
-    int rasterY = bottom;
+    int rasterX = static_cast<int>(left);
+    int rasterY = static_cast<int>(bottom);
     float zoomX = 1.0f;
     float zoomY = 1.0f;
     if (blit.mirrorHorizontally) {
-        rasterX = left + clippedWidth;
+        rasterX = static_cast<int>(left) + clippedWidth;
         zoomX = -1.0f;
     }
     if (blit.mirrorVertically) {
-        rasterY = bottom + clippedHeight;
+        rasterY = static_cast<int>(bottom) + clippedHeight;
         zoomY = -1.0f;
     }
 

@@ -329,6 +329,9 @@ TEST_F(OGLRendererTest, QueuedBlitsRunAtPresentClippedToTheViewport) {
     SurfaceBlit outside = inside;
     outside.destinationX = 200;
     m_Renderer->DrawSurface(outside);
+    SurfaceBlit farAway = inside;
+    farAway.destinationX = 2147483646;  // its right edge is past the integer range
+    m_Renderer->DrawSurface(farAway);
     SurfaceBlit badSource = inside;
     badSource.sourceX = -5;
     m_Renderer->DrawSurface(badSource);
