@@ -1,6 +1,7 @@
 #include "RendererFixture.h"
 #include "TestImages.h"
 
+#include "renderer/Extensions.h"
 #include "renderer/States.h"
 #include "renderer/TextureManager.h"
 
@@ -214,6 +215,34 @@ TEST_F(TextureTest, ATextureHeldPastItsRendererLeavesTheNextContextAlone) {
     EXPECT_EQ(fresh->GetHandle(), oldHandle) << "the new context numbers its textures afresh";
     old = nullptr;
     EXPECT_TRUE(glIsTexture(fresh->GetHandle())) << "releasing the old texture deleted nothing here";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextureTest, UnitStatesReachTheirOwnUnitAndReloadUploadsAgain) {
+    ASSERT_TRUE(m_Renderer->HasMultitexture()) << "the software rasteriser offers several units";
+    ASSERT_GE(m_Renderer->GetTextureUnitCount(), 2);
+    SmartPointer<TextureOGL> texture = TextureManager::GetTexture("", false);
+    m_Renderer->SetTexture(1, texture.Get());
+    TextureUnit1State unit;
+    unit.m_Enabled = 1;
+    m_Renderer->SetTextureUnit1(unit);
+    const auto& entry = GetExtensionEntryPoints();
+    entry.glActiveTextureARB(GL_TEXTURE1_ARB);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    entry.glActiveTextureARB(GL_TEXTURE0_ARB);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit 0 untouched";
+    EXPECT_EQ(m_Renderer->GetTexture(1).Get(), texture.Get());
+    m_Renderer->SetTexture(1, nullptr);
+
+    texture->ReleaseHandle();
+    EXPECT_EQ(texture->GetHandle(), 0u);
+    texture->Reload();
+    ASSERT_NE(texture->GetHandle(), 0u);
+    EXPECT_TRUE(glIsTexture(texture->GetHandle()));
+    EXPECT_EQ(texture->GetWidth(), 256);
 }
 
 } // namespace
