@@ -8,13 +8,8 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <memory>
-
-// Keeps the graphics driver loaded at exit so that the leak checker of sanitised builds
-// can still attribute (and suppress by name) the driver's own allocations.
-extern "C" int dlclose(void*) { return 0; }
 
 namespace {
 

@@ -47,7 +47,7 @@ endfunction()
 # A GoogleTest executable; its cases are listed to ctest when the tests run.
 function(engine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${name}
@@ -60,7 +60,7 @@ endfunction()
 # A Google Benchmark executable, also run once briefly by ctest so it never rots.
 function(engine_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
