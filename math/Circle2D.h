@@ -2,20 +2,9 @@
 // name "Circle2D"); not reference counted.
 #pragma once
 
-#include "math/Point2D.h"
-#include "math/Relation.h"
-#include "math/ScriptMethod.h"
-
-struct lua_State;
-class LuaScript;
-
-namespace Core {
-class File;
-}
+#include "math/ShapeDeclarations.h"
 
 namespace Math {
-
-class LineSegment2D;
 
 class Circle2D {
 public:

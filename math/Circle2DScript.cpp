@@ -23,8 +23,7 @@ int Circle2D::ScriptGetCenter(lua_State* state) {
 }
 
 int Circle2D::ScriptSetCenter(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) m_Center = ReadPoint(state, 1);
-    return 0;
+    return SetPointFromArgument(state, m_Center);
 }
 
 int Circle2D::ScriptGetRadius(lua_State* state) {
@@ -58,15 +57,7 @@ int Circle2D::ScriptClassifyToCircle(lua_State* state) {
 
 // (segment) -> code, point 1, point 2
 int Circle2D::ScriptClassifyToLineSegment(lua_State* state) {
-    const LineSegment2D* segment = ToShape<LineSegment2D>(state, 1);
-    if (segment == nullptr) return 0;
-    Point2D point1;
-    Point2D point2;
-    const Relation code = ClassifyToLineSegment(*segment, point1, point2);
-    lua_pushinteger(state, code);
-    PushPoint(state, point1);
-    PushPoint(state, point2);
-    return 3;
+    return PushClassifyAnswer(state, *this, &Circle2D::ClassifyToLineSegment);
 }
 
 const ScriptMethod<Circle2D> Circle2D::s_ScriptMethods[] = {

@@ -2,19 +2,9 @@
 // is used as given, not normalised.
 #pragma once
 
-#include "math/Point2D.h"
-#include "math/Relation.h"
-#include "math/ScriptMethod.h"
-#include "math/Vector2D.h"
-
-struct lua_State;
-class LuaScript;
+#include "math/ShapeDeclarations.h"
 
 namespace Math {
-
-class Circle2D;
-class Ray2D;
-class LineSegment2D;
 
 class Line2D {
 public:

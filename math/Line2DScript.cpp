@@ -25,8 +25,7 @@ int Line2D::ScriptGetPoint(lua_State* state) {
 }
 
 int Line2D::ScriptSetPoint(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) m_Point = ReadPoint(state, 1);
-    return 0;
+    return SetPointFromArgument(state, m_Point);
 }
 
 int Line2D::ScriptGetDirection(lua_State* state) {
@@ -34,82 +33,45 @@ int Line2D::ScriptGetDirection(lua_State* state) {
 }
 
 int Line2D::ScriptSetDirection(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) m_Direction = ReadVector(state, 1);
-    return 0;
+    return SetVectorFromArgument(state, m_Direction);
 }
 
 // (line) -> code, point
 int Line2D::ScriptClassifyToLine(lua_State* state) {
-    const Line2D* other = ToShape<Line2D>(state, 1);
-    if (other == nullptr) return 0;
-    Point2D point;
-    lua_pushinteger(state, ClassifyToLine(*other, point));
-    PushPoint(state, point);
-    return 2;
+    return PushClassifyAnswer(state, *this, &Line2D::ClassifyToLine);
 }
 
 int Line2D::ScriptPerpendicular(lua_State* state) {
-    const Line2D* other = ToShape<Line2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushboolean(state, Perpendicular(*other));
-    return 1;
+    return PushTestAnswer(state, *this, &Line2D::Perpendicular);
 }
 
 int Line2D::ScriptParallel(lua_State* state) {
-    const Line2D* other = ToShape<Line2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushboolean(state, Parallel(*other));
-    return 1;
+    return PushTestAnswer(state, *this, &Line2D::Parallel);
 }
 
 // (line) -> degrees
 int Line2D::ScriptAngleBetween(lua_State* state) {
-    const Line2D* other = ToShape<Line2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushnumber(state, AngleBetween(*other));
-    return 1;
+    return PushAngleAnswer(state, *this, &Line2D::AngleBetween);
 }
 
 // (circle) -> code, point 1, point 2
 int Line2D::ScriptClassifyToCircle(lua_State* state) {
-    const Circle2D* circle = ToShape<Circle2D>(state, 1);
-    if (circle == nullptr) return 0;
-    Point2D point1;
-    Point2D point2;
-    lua_pushinteger(state, ClassifyToCircle(*circle, point1, point2));
-    PushPoint(state, point1);
-    PushPoint(state, point2);
-    return 3;
+    return PushClassifyAnswer(state, *this, &Line2D::ClassifyToCircle);
 }
 
 // (circle) -> touching, point
 int Line2D::ScriptTangent(lua_State* state) {
-    const Circle2D* circle = ToShape<Circle2D>(state, 1);
-    if (circle == nullptr) return 0;
-    Point2D point;
-    lua_pushboolean(state, Tangent(*circle, point));
-    PushPoint(state, point);
-    return 2;
+    return PushTangentAnswer(state, *this, &Line2D::Tangent);
 }
 
 // (ray) -> code, point
 int Line2D::ScriptClassifyToRay(lua_State* state) {
-    const Ray2D* ray = ToShape<Ray2D>(state, 1);
-    if (ray == nullptr) return 0;
-    Point2D point;
-    lua_pushinteger(state, ClassifyToRay(*ray, point));
-    PushPoint(state, point);
-    return 2;
+    return PushClassifyAnswer(state, *this, &Line2D::ClassifyToRay);
 }
 
 // (segment) -> code, point
 int Line2D::ScriptClassifyToLineSegment(lua_State* state) {
-    const LineSegment2D* segment = ToShape<LineSegment2D>(state, 1);
-    if (segment == nullptr) return 0;
-    Point2D point;
-    lua_pushinteger(state, ClassifyToLineSegment(*segment, point));
-    PushPoint(state, point);
-    return 2;
+    return PushClassifyAnswer(state, *this, &Line2D::ClassifyToLineSegment);
 }
 
 const ScriptMethod<Line2D> Line2D::s_ScriptMethods[] = {

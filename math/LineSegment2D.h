@@ -2,23 +2,9 @@
 // "LineSegment2D"); the static and dynamic collision shapes are built on it.
 #pragma once
 
-#include "math/Point2D.h"
-#include "math/Relation.h"
-#include "math/ScriptMethod.h"
-#include "math/Vector2D.h"
-
-struct lua_State;
-class LuaScript;
-
-namespace Core {
-class File;
-}
+#include "math/ShapeDeclarations.h"
 
 namespace Math {
-
-class Circle2D;
-class Line2D;
-class Ray2D;
 
 class LineSegment2D {
 public:

@@ -25,8 +25,7 @@ int Ray2D::ScriptGetOrigin(lua_State* state) {
 }
 
 int Ray2D::ScriptSetOrigin(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) m_Origin = ReadPoint(state, 1);
-    return 0;
+    return SetPointFromArgument(state, m_Origin);
 }
 
 int Ray2D::ScriptGetDirection(lua_State* state) {
@@ -51,13 +50,7 @@ int Ray2D::ScriptClassifyToRay(lua_State* state) {
     LineSegment2D overlapSegment;
     Ray2D overlapRay;
     const Relation code = ClassifyToRay(*other, point, overlapSegment, overlapRay);
-    lua_pushinteger(state, code);
-    PushPoint(state, point);
-    if (code == RelationOverlapSegment) {
-        PushNewShape(state, overlapSegment);
-    } else {
-        lua_pushnil(state);
-    }
+    PushCodePointAndShape(state, code, point, code == RelationOverlapSegment, overlapSegment);
     if (code == RelationOverlapRay) {
         PushNewShape(state, overlapRay);
     } else {
@@ -67,74 +60,36 @@ int Ray2D::ScriptClassifyToRay(lua_State* state) {
 }
 
 int Ray2D::ScriptPerpendicular(lua_State* state) {
-    const Ray2D* other = ToShape<Ray2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushboolean(state, Perpendicular(*other));
-    return 1;
+    return PushTestAnswer(state, *this, &Ray2D::Perpendicular);
 }
 
 int Ray2D::ScriptParallel(lua_State* state) {
-    const Ray2D* other = ToShape<Ray2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushboolean(state, Parallel(*other));
-    return 1;
+    return PushTestAnswer(state, *this, &Ray2D::Parallel);
 }
 
 // (ray) -> degrees
 int Ray2D::ScriptAngleBetween(lua_State* state) {
-    const Ray2D* other = ToShape<Ray2D>(state, 1);
-    if (other == nullptr) return 0;
-    lua_pushnumber(state, AngleBetween(*other));
-    return 1;
+    return PushAngleAnswer(state, *this, &Ray2D::AngleBetween);
 }
 
 // (circle) -> code, point 1, point 2
 int Ray2D::ScriptClassifyToCircle(lua_State* state) {
-    const Circle2D* circle = ToShape<Circle2D>(state, 1);
-    if (circle == nullptr) return 0;
-    Point2D point1;
-    Point2D point2;
-    lua_pushinteger(state, ClassifyToCircle(*circle, point1, point2));
-    PushPoint(state, point1);
-    PushPoint(state, point2);
-    return 3;
+    return PushClassifyAnswer(state, *this, &Ray2D::ClassifyToCircle);
 }
 
 // (circle) -> touching, point
 int Ray2D::ScriptTangent(lua_State* state) {
-    const Circle2D* circle = ToShape<Circle2D>(state, 1);
-    if (circle == nullptr) return 0;
-    Point2D point;
-    lua_pushboolean(state, Tangent(*circle, point));
-    PushPoint(state, point);
-    return 2;
+    return PushTangentAnswer(state, *this, &Ray2D::Tangent);
 }
 
 // (segment) -> code, point, overlap segment (nil where not written)
 int Ray2D::ScriptClassifyToLineSegment(lua_State* state) {
-    const LineSegment2D* segment = ToShape<LineSegment2D>(state, 1);
-    if (segment == nullptr) return 0;
-    Point2D point;
-    LineSegment2D overlap;
-    const Relation code = ClassifyToLineSegment(*segment, point, overlap);
-    lua_pushinteger(state, code);
-    PushPoint(state, point);
-    if (code == RelationCoincident) {
-        PushNewShape(state, overlap);
-    } else {
-        lua_pushnil(state);
-    }
-    return 3;
+    return PushOverlapAnswer(state, *this, &Ray2D::ClassifyToLineSegment);
 }
 
 // (line) -> code, point
 int Ray2D::ScriptClassifyToLine(lua_State* state) {
-    const Line2D* line = ToShape<Line2D>(state, 1);
-    if (line == nullptr) return 0;
-    Point2D point;
-    lua_pushinteger(state, ClassifyToLine(*line, point));
-    PushPoint(state, point);
-    return 2;
+    return PushClassifyAnswer(state, *this, &Ray2D::ClassifyToLine);
 }
 
 const ScriptMethod<Ray2D> Ray2D::s_ScriptMethods[] = {

@@ -58,6 +58,16 @@ int PushVector(lua_State* state, const Vector2D& vector) {
     return PushTable(state, "CreateVector", vector.x, vector.y);
 }
 
+int SetPointFromArgument(lua_State* state, Point2D& target) {
+    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) target = ReadPoint(state, 1);
+    return 0;
+}
+
+int SetVectorFromArgument(lua_State* state, Vector2D& target) {
+    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) target = ReadVector(state, 1);
+    return 0;
+}
+
 int PushObject(lua_State* state, void* object, const char* scriptName) {
     void** block = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
     *block = object;

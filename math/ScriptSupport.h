@@ -4,6 +4,7 @@
 #pragma once
 
 #include "math/Point2D.h"
+#include "math/Relation.h"
 #include "math/Vector2D.h"
 
 #include "core/Memory.h"
@@ -44,6 +45,92 @@ template <class T>
 int PushNewShape(lua_State* state, const T& value) {
     T* shape = new (__FILE__, __LINE__) T(value);
     return shape->PushToLua(state);
+}
+
+// The answers scripts get from the shapes' queries. Each reads the other shape (of the
+// type the query takes) at stack index 1; anything else returns no values.
+
+// Setters: a table at index 1 replaces the target, anything else leaves it.
+int SetPointFromArgument(lua_State* state, Point2D& target);
+int SetVectorFromArgument(lua_State* state, Vector2D& target);
+
+// (shape) -> boolean, for the direction tests.
+template <class Self, class Other>
+int PushTestAnswer(lua_State* state, const Self& self, bool (Self::*test)(const Other&) const) {
+    const Other* other = ToShape<Other>(state, 1);
+    if (other == nullptr) return 0;
+    lua_pushboolean(state, (self.*test)(*other));
+    return 1;
+}
+
+// (shape) -> number, for the angles.
+template <class Self, class Other>
+int PushAngleAnswer(lua_State* state, const Self& self, float (Self::*angle)(const Other&) const) {
+    const Other* other = ToShape<Other>(state, 1);
+    if (other == nullptr) return 0;
+    lua_pushnumber(state, (self.*angle)(*other));
+    return 1;
+}
+
+// (shape) -> code, point.
+template <class Self, class Other>
+int PushClassifyAnswer(lua_State* state, const Self& self, Relation (Self::*classify)(const Other&, Point2D&) const) {
+    const Other* other = ToShape<Other>(state, 1);
+    if (other == nullptr) return 0;
+    Point2D point;
+    lua_pushinteger(state, (self.*classify)(*other, point));
+    PushPoint(state, point);
+    return 2;
+}
+
+// (circle) -> code, point 1, point 2.
+template <class Self, class Circle>
+int PushClassifyAnswer(lua_State* state, const Self& self,
+                       Relation (Self::*classify)(const Circle&, Point2D&, Point2D&) const) {
+    const Circle* circle = ToShape<Circle>(state, 1);
+    if (circle == nullptr) return 0;
+    Point2D point1;
+    Point2D point2;
+    lua_pushinteger(state, (self.*classify)(*circle, point1, point2));
+    PushPoint(state, point1);
+    PushPoint(state, point2);
+    return 3;
+}
+
+// (circle) -> touching, point.
+template <class Self, class Circle>
+int PushTangentAnswer(lua_State* state, const Self& self, bool (Self::*tangent)(const Circle&, Point2D&) const) {
+    const Circle* circle = ToShape<Circle>(state, 1);
+    if (circle == nullptr) return 0;
+    Point2D point;
+    lua_pushboolean(state, (self.*tangent)(*circle, point));
+    PushPoint(state, point);
+    return 2;
+}
+
+// Code, point and the shape when it was written (a new object for the script), else nil.
+template <class Shape>
+int PushCodePointAndShape(lua_State* state, Relation code, const Point2D& point, bool written, const Shape& shape) {
+    lua_pushinteger(state, code);
+    PushPoint(state, point);
+    if (written) {
+        PushNewShape(state, shape);
+    } else {
+        lua_pushnil(state);
+    }
+    return 3;
+}
+
+// (shape) -> code, point, overlap segment (nil unless the shapes overlap).
+template <class Self, class Other, class Segment>
+int PushOverlapAnswer(lua_State* state, const Self& self,
+                      Relation (Self::*classify)(const Other&, Point2D&, Segment&) const) {
+    const Other* other = ToShape<Other>(state, 1);
+    if (other == nullptr) return 0;
+    Point2D point;
+    Segment overlap;
+    const Relation code = (self.*classify)(*other, point, overlap);
+    return PushCodePointAndShape(state, code, point, code == RelationCoincident, overlap);
 }
 
 } // namespace Script

@@ -11,10 +11,9 @@ using Math::Circle2D;
 using Math::Point2D;
 using Math::Relation;
 using MathTest::ExpectPointNear;
+using MathTest::kUnwritten;
 
 namespace {
-
-const Point2D kUnwritten(-99.0f, -99.0f);
 
 struct CircleCase {
     const char* name;
@@ -59,8 +58,7 @@ TEST(Circle2D, ClassifyToCircleCoversEveryRelation) {
         Point2D p1 = kUnwritten;
         Point2D p2 = kUnwritten;
         EXPECT_EQ(c.expected, c.self.ClassifyToCircle(c.other, p1, p2));
-        ExpectPointNear(c.pointCount >= 1 ? c.point1 : kUnwritten, p1);
-        ExpectPointNear(c.pointCount >= 2 ? c.point2 : kUnwritten, p2);
+        MathTest::ExpectPointsWritten(c.pointCount, c.point1, c.point2, p1, p2);
     }
 }
 

@@ -17,10 +17,10 @@ using Math::Ray2D;
 using Math::Relation;
 using Math::Vector2D;
 using MathTest::ExpectPointNear;
+using MathTest::kUnwritten;
 
 namespace {
 
-const Point2D kUnwritten(-99.0f, -99.0f);
 const Circle2D kUnitCircle(Point2D(0.0f, 0.0f), 1.0f);
 
 struct CircleCase {
@@ -34,8 +34,7 @@ struct CircleCase {
 };
 
 void CheckPoints(const CircleCase& c, const Point2D& p1, const Point2D& p2) {
-    ExpectPointNear(c.pointCount >= 1 ? c.point1 : kUnwritten, p1);
-    ExpectPointNear(c.pointCount >= 2 ? c.point2 : kUnwritten, p2);
+    MathTest::ExpectPointsWritten(c.pointCount, c.point1, c.point2, p1, p2);
 }
 
 } // namespace

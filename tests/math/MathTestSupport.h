@@ -1,7 +1,9 @@
-// Helpers shared by the math tests: byte dumps of streams and float comparison.
+// Helpers shared by the math tests: byte dumps of streams, float comparison and the
+// marker values that show whether a routine wrote its outputs.
 #pragma once
 
 #include "core/File.h"
+#include "math/LineSegment2D.h"
 #include "math/Point2D.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,22 @@ inline std::vector<std::uint8_t> FloatBytes(std::initializer_list<std::uint32_t>
 inline void ExpectPointNear(const Math::Point2D& expected, const Math::Point2D& actual, float tolerance = 1e-5f) {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
+}
+
+// Outputs start as these, so a routine that should not write them can be caught.
+const Math::Point2D kUnwritten(-99.0f, -99.0f);
+const Math::LineSegment2D kUnwrittenSegment(kUnwritten, kUnwritten);
+
+inline void ExpectSegment(const Math::LineSegment2D& expected, const Math::LineSegment2D& actual) {
+    ExpectPointNear(expected.GetPointA(), actual.GetPointA());
+    ExpectPointNear(expected.GetPointB(), actual.GetPointB());
+}
+
+// The first `count` of two output points hold the expected ones; the rest are unwritten.
+inline void ExpectPointsWritten(int count, const Math::Point2D& expected1, const Math::Point2D& expected2,
+                                const Math::Point2D& actual1, const Math::Point2D& actual2) {
+    ExpectPointNear(count >= 1 ? expected1 : kUnwritten, actual1);
+    ExpectPointNear(count >= 2 ? expected2 : kUnwritten, actual2);
 }
 
 } // namespace MathTest

@@ -18,16 +18,11 @@ using Math::Ray2D;
 using Math::Relation;
 using Math::Vector2D;
 using MathTest::ExpectPointNear;
+using MathTest::ExpectSegment;
+using MathTest::kUnwritten;
+using MathTest::kUnwrittenSegment;
 
 namespace {
-
-const Point2D kUnwritten(-99.0f, -99.0f);
-const LineSegment2D kUnwrittenSegment(kUnwritten, kUnwritten);
-
-void ExpectSegment(const LineSegment2D& expected, const LineSegment2D& actual) {
-    ExpectPointNear(expected.GetPointA(), actual.GetPointA());
-    ExpectPointNear(expected.GetPointB(), actual.GetPointB());
-}
 
 struct PairCase {
     const char* name;
@@ -191,8 +186,7 @@ TEST(LineSegment2D, ClassifyToCircle) {
         SCOPED_TRACE(c.name);
         Point2D p1 = kUnwritten, p2 = kUnwritten;
         EXPECT_EQ(c.expected, c.self.ClassifyToCircle(unit, p1, p2));
-        ExpectPointNear(c.pointCount >= 1 ? c.point1 : kUnwritten, p1);
-        ExpectPointNear(c.pointCount >= 2 ? c.point2 : kUnwritten, p2);
+        MathTest::ExpectPointsWritten(c.pointCount, c.point1, c.point2, p1, p2);
     }
 
     Point2D touch = kUnwritten;

@@ -1,0 +1,25 @@
+// What the headers of the four 2D shapes share: the value types and codes of their
+// answers, the method-table record of their script faces, and the names they refer to
+// without needing their definitions.
+#pragma once
+
+#include "math/Point2D.h"
+#include "math/Relation.h"
+#include "math/ScriptMethod.h"
+#include "math/Vector2D.h"
+
+struct lua_State;
+class LuaScript;
+
+namespace Core {
+class File;
+}
+
+namespace Math {
+
+class Circle2D;
+class Line2D;
+class Ray2D;
+class LineSegment2D;
+
+} // namespace Math
