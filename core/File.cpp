@@ -141,6 +141,32 @@ bool File::ReadBool(bool& value) {
     return true;
 }
 
+bool File::ReadFloats(float* values, std::size_t count) {
+    if (HasFailed()) return false;
+    if (GetBytesLeft() / sizeof(float) < count) {
+        SetFailed();
+        return false;
+    }
+    // Read into a buffer first: a disk error halfway must not leave half the values new.
+    std::uint8_t local[16 * sizeof(float)];
+    std::vector<std::uint8_t> large;
+    std::uint8_t* bytes = local;
+    if (count > 16) {
+        large.resize(count * sizeof(float));
+        bytes = large.data();
+    }
+    if (count != 0) Read(bytes, count * sizeof(float));
+    if (HasFailed()) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(bytes[4 * i]) |
+                                   static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                                   static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
+                                   static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
+        std::memcpy(&values[i], &bits, sizeof bits);
+    }
+    return true;
+}
+
 // ---- object records ---------------------------------------------------------------
 
 void File::WriteObject(Object* object) {

@@ -58,6 +58,10 @@ public:
     bool ReadDouble(double& value);
     bool ReadByte(std::uint8_t& value);
     bool ReadBool(bool& value);
+    // Reads `count` floats whole or not at all: when fewer bytes are left the stream fails
+    // and every value keeps what it held, so a composite value (a point, a circle, a
+    // matrix, a colour) is never left half read.
+    bool ReadFloats(float* values, std::size_t count);
 
 protected:
     // Each opened file starts a fresh identifier space.

@@ -56,8 +56,10 @@ void Circle2D::Save(Core::File& file) const {
 }
 
 void Circle2D::Load(Core::File& file) {
-    m_Center.Load(file);
-    file.ReadFloat(m_Radius);
+    float values[3];
+    if (!file.ReadFloats(values, 3)) return;
+    m_Center = Point2D(values[0], values[1]);
+    m_Radius = values[2];
 }
 
 } // namespace Math

@@ -14,10 +14,12 @@ Core::File& operator<<(Core::File& file, const Color& color) {
 }
 
 Core::File& operator>>(Core::File& file, Color& color) {
-    file.ReadFloat(color.r);
-    file.ReadFloat(color.g);
-    file.ReadFloat(color.b);
-    file.ReadFloat(color.a);
+    float values[4];
+    if (!file.ReadFloats(values, 4)) return file;
+    color.r = values[0];
+    color.g = values[1];
+    color.b = values[2];
+    color.a = values[3];
     return file;
 }
 

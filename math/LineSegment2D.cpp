@@ -172,8 +172,10 @@ void LineSegment2D::Save(Core::File& file) const {
 }
 
 void LineSegment2D::Load(Core::File& file) {
-    m_A.Load(file);
-    m_B.Load(file);
+    float values[4];
+    if (!file.ReadFloats(values, 4)) return;
+    m_A = Point2D(values[0], values[1]);
+    m_B = Point2D(values[2], values[3]);
 }
 
 } // namespace Math

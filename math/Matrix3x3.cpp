@@ -81,7 +81,7 @@ void Matrix3x3::Save(Core::File& file) const {
 }
 
 void Matrix3x3::Load(Core::File& file) {
-    for (float& value : m) file.ReadFloat(value);
+    file.ReadFloats(m, 9);
 }
 
 bool Matrix3x3::operator==(const Matrix3x3& other) const {

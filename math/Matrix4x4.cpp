@@ -190,12 +190,7 @@ Core::File& operator<<(Core::File& file, const Matrix4x4& matrix) {
 }
 
 Core::File& operator>>(Core::File& file, Matrix4x4& matrix) {
-    // Read whole or not at all, so a short stream leaves the matrix as it was.
-    if (file.GetBytesLeft() < 16 * sizeof(float)) {
-        file.SetFailed();
-        return file;
-    }
-    for (float& value : matrix.m) file.ReadFloat(value);
+    file.ReadFloats(matrix.m, 16);
     return file;
 }
 

@@ -44,8 +44,10 @@ void Point2D::Save(Core::File& file) const {
 }
 
 void Point2D::Load(Core::File& file) {
-    file.ReadFloat(x);
-    file.ReadFloat(y);
+    float values[2];
+    if (!file.ReadFloats(values, 2)) return;
+    x = values[0];
+    y = values[1];
 }
 
 Vector2D Subtract(const Point2D& a, const Point2D& b) {

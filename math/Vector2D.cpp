@@ -25,8 +25,10 @@ void Vector2D::Save(Core::File& file) const {
 }
 
 void Vector2D::Load(Core::File& file) {
-    file.ReadFloat(x);
-    file.ReadFloat(y);
+    float values[2];
+    if (!file.ReadFloats(values, 2)) return;
+    x = values[0];
+    y = values[1];
 }
 
 Vector2D Subtract(const Vector2D& a, const Vector2D& b) {

@@ -173,5 +173,5 @@ TEST(PointVectorStream, ShortInputFailsTheStreamAndKeepsTheValue) {
     Point2D p(7.0f, 8.0f);
     p.Load(file);
     EXPECT_TRUE(file.HasFailed());
-    EXPECT_FLOAT_EQ(8.0f, p.y);
+    EXPECT_EQ(Point2D(7.0f, 8.0f), p);  // x is not taken alone either
 }
