@@ -217,6 +217,10 @@ Object* File::ReadObject() {
         return known->second;
     }
 
+    if (m_ReadDepth >= kMaxObjectDepth) {
+        SetFailed();
+        return nullptr;
+    }
     Object* object = CreateByName(name.c_str());
     m_Objects.push_back(ObjectEntry{identifier, object});
     m_ObjectWith.emplace(identifier, object);
@@ -225,6 +229,11 @@ Object* File::ReadObject() {
         SetFailed();
         return nullptr;
     }
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }  // also when a Load throws
+    } guard(m_ReadDepth);
     object->Load(*this);
     return object;
 }

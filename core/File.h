@@ -28,8 +28,13 @@ public:
     // destination is unchanged and the stream fails.
     virtual void Read(void* destination, std::size_t count) = 0;
     virtual void WriteObject(Object* object);
-    // Null for a null record; also null, with the stream failed, for an unknown class.
+    // Null for a null record; also null, with the stream failed, for an unknown class
+    // or a record nested more than kMaxObjectDepth deep.
     virtual Object* ReadObject();
+
+    // Object records nested inside each other's data. Engine scenes stay far below it;
+    // it keeps a damaged or hostile stream from recursing until the stack runs out.
+    static constexpr int kMaxObjectDepth = 1024;
 
     // Bytes that can still be read; readers check lengths and counts against it
     // before they allocate or loop.
@@ -78,6 +83,7 @@ private:
     std::unordered_map<const Object*, std::int32_t> m_IdentifierOf;
     std::unordered_map<std::int32_t, Object*> m_ObjectWith;
     std::int32_t m_LastIdentifier = 0;
+    int m_ReadDepth = 0;  // records being read, the outermost included
     bool m_Failed = false;
 };
 

@@ -352,3 +352,47 @@ TEST_F(DiskFileTest, BackslashesBecomeSlashesAndTheResolverPicksThePath) {
 }
 
 } // namespace
+
+namespace {
+
+// A chain of `depth` nodes, each record nested in the data of the one before it.
+Bytes NestedNodes(int depth) {
+    Bytes bytes;
+    for (int i = 0; i < depth; ++i) {
+        bytes.push_back(1); Name(bytes, "Test::Node"); Int(bytes, i + 1); Int(bytes, i);
+    }
+    bytes.push_back(0);
+    return bytes;
+}
+
+int ChainLength(const Object* object) {
+    int length = 0;
+    for (const Node* node = dynamic_cast<const Node*>(object); node != nullptr;
+         node = dynamic_cast<const Node*>(node->m_Child.Get())) {
+        ++length;
+    }
+    return length;
+}
+
+} // namespace
+
+TEST(ObjectStreamDamage, NestingIsBoundedSoAHostileStreamCannotExhaustTheStack) {
+    {
+        // Deep enough for any scene the engine saves.
+        const Bytes bytes = NestedNodes(1000);
+        MemoryFile reader(bytes.data(), bytes.size());
+        Object* read = reader.ReadObject();
+        EXPECT_FALSE(reader.HasFailed());
+        EXPECT_EQ(ChainLength(read), 1000);
+        delete read;
+    }
+    {
+        // Records nested far deeper than that fail the stream instead of recursing on.
+        const Bytes bytes = NestedNodes(200000);
+        MemoryFile reader(bytes.data(), bytes.size());
+        Object* read = reader.ReadObject();
+        EXPECT_TRUE(reader.HasFailed());
+        EXPECT_LT(ChainLength(read), 200000);
+        delete read;
+    }
+}
