@@ -78,7 +78,10 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Bitmap& image) {
     int channels = 0;
     int length = static_cast<int>(size);
     if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    // A BMP whose rows are stored top first announces a negative height; the magnitude
+    // is taken in 64 bits so that the most negative height is refused, not negated.
+    const std::int64_t announcedHeight = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (width <= 0 || announcedHeight == 0 || width > kMaxImageSide || announcedHeight > kMaxImageSide) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (pixels == nullptr) return false;
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -112,33 +114,54 @@ TEST(ImageDecoding, TransparentPixelsTakeTheMeanOfOpaqueNeighbours) {
     EXPECT_EQ(PixelOf(surface, 2, 0), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
-TEST(ImageDecoding, RefusesOversizedAndBrokenImages) {
-    TempDirectory directory;
-    // A BMP header announcing 9000 x 2 pixels, with almost no pixel data behind it.
-    std::vector<std::uint8_t> bmp = {'B', 'M'};
+// A BMP file of `width` x `height` 24-bit pixels (a negative height stores the rows top
+// first), followed by `pixels` as given: rows of blue, green, red padded to 4 bytes.
+std::vector<std::uint8_t> Bmp24(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> bytes = {'B', 'M'};
     auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     auto put16 = [&](std::uint16_t v) {
-        bmp.push_back(static_cast<std::uint8_t>(v));
-        bmp.push_back(static_cast<std::uint8_t>(v >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(v));
+        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    put32(70);
+    put32(static_cast<std::uint32_t>(54 + pixels.size()));
     put32(0);
     put32(54);
     put32(40);
-    put32(9000);
-    put32(2);
+    put32(static_cast<std::uint32_t>(width));
+    put32(static_cast<std::uint32_t>(height));
     put16(1);
     put16(24);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    for (int i = 0; i < 16; ++i) bmp.push_back(0);
-    RendererTest::WriteBytes(directory.Path("wide.bmp"), bmp);
+    for (int i = 0; i < 6; ++i) put32(0);
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    return bytes;
+}
+
+TEST(ImageDecoding, TopDownBmpIsReadWithItsRowsInOrder) {
+    TempDirectory directory;
+    // Rows top first: top row red, green; bottom row blue, white (each row padded to 8 bytes).
+    const std::vector<std::uint8_t> rows = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    RendererTest::WriteBytes(directory.Path("topdown.bmp"), Bmp24(2, -2, rows));
+    Renderer::Surface surface(directory.Path("topdown.bmp").c_str());
+    ASSERT_EQ(surface.GetWidth(), 2);
+    ASSERT_EQ(surface.GetHeight(), 2);
+    EXPECT_EQ(PixelOf(surface, 0, 1), (std::array<int, 4>{255, 0, 0, 255})) << "top-left in the last buffer row";
+    EXPECT_EQ(PixelOf(surface, 1, 1), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(PixelOf(surface, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));
+
+    // A height whose magnitude has no int: refused, not decoded.
+    RendererTest::WriteBytes(directory.Path("minimum.bmp"), Bmp24(2, INT32_MIN, rows));
+    Renderer::Bitmap bitmap;
+    EXPECT_FALSE(Renderer::DecodeImageFile(directory.Path("minimum.bmp").c_str(), bitmap));
+    RendererTest::WriteBytes(directory.Path("tall.bmp"), Bmp24(2, -9000, rows));
+    EXPECT_FALSE(Renderer::DecodeImageFile(directory.Path("tall.bmp").c_str(), bitmap));
+}
+
+TEST(ImageDecoding, RefusesOversizedAndBrokenImages) {
+    TempDirectory directory;
+    // A BMP header announcing 9000 x 2 pixels, with almost no pixel data behind it.
+    RendererTest::WriteBytes(directory.Path("wide.bmp"), Bmp24(9000, 2, std::vector<std::uint8_t>(16, 0)));
     RendererTest::WriteBytes(directory.Path("noise.png"), {1, 2, 3, 4, 5, 6, 7, 8, 9});
     RendererTest::WriteBytes(directory.Path("empty.jpg"), {});
 
