@@ -1,0 +1,174 @@
+// Byte-exact records of the streamed scene classes, written out field by field from
+// the documented layouts (little-endian, object records as presence byte, u32 class
+// name length, name, i32 identifier, then the object's own data).
+#include "core/File.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/TileBank.h"
+#include "engine/TransformationGroup.h"
+#include "FakeTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+class Bytes {
+public:
+    Bytes& U8(std::uint8_t value) {
+        m_Data.push_back(value);
+        return *this;
+    }
+    Bytes& U32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) m_Data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        return *this;
+    }
+    Bytes& I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
+    Bytes& F32(float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return U32(bits);
+    }
+    // Core::String form: i32 length, then the bytes.
+    Bytes& Str(const std::string& text) {
+        I32(static_cast<std::int32_t>(text.size()));
+        m_Data.insert(m_Data.end(), text.begin(), text.end());
+        return *this;
+    }
+    // The head of an object record; the object's data follows unless it is a repeat.
+    Bytes& Object(const std::string& className, std::int32_t identifier) {
+        U8(1);
+        U32(static_cast<std::uint32_t>(className.size()));
+        m_Data.insert(m_Data.end(), className.begin(), className.end());
+        return I32(identifier);
+    }
+    // Sixteen floats, column-major: the translation sits in elements 12 to 14.
+    Bytes& Matrix(float tx = 0, float ty = 0, float tz = 0) {
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) F32(column == row ? 1.0f : 0.0f);
+        }
+        const std::size_t end = m_Data.size();
+        const float translation[3] = {tx, ty, tz};
+        for (int i = 0; i < 3; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &translation[i], sizeof bits);
+            for (int b = 0; b < 4; ++b) m_Data[end - 16 + 4 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+        }
+        return *this;
+    }
+    // Node flags in record order: reserved, merge-bounds, show-bounds, visible, screen-space.
+    Bytes& Flags(std::uint8_t reserved, std::uint8_t merge, std::uint8_t show, std::uint8_t visible,
+                 std::uint8_t screen) {
+        return U8(reserved).U8(merge).U8(show).U8(visible).U8(screen);
+    }
+    const std::vector<std::uint8_t>& Data() const { return m_Data; }
+
+private:
+    std::vector<std::uint8_t> m_Data;
+};
+
+std::vector<std::uint8_t> Written(Core::Object* object) {
+    Core::MemoryFile out;
+    out.WriteObject(object);
+    return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+} // namespace
+
+TEST(StreamRecordBytes, TransformationGroupWithAChild) {
+    Core::SmartPointer<TransformationGroup> group(new TransformationGroup());
+    group->SetName("g");
+    group->SetLocalTransform(Math::Matrix4x4::Translation(5, 6, 7));
+    group->GetWorldMatrix() = Math::Matrix4x4::Translation(1, 2, 3);
+    group->SetShowBounds(true, false);
+    NodePtr child(new Node());
+    child->SetName("n");
+    child->SetVisible(false, false);
+    child->SetScreenSpace(true);
+    group->AddChild(child);
+
+    Bytes expected;
+    expected.Object("Engine::TransformationGroup", 1);
+    expected.Matrix(1, 2, 3).U8(0).Flags(1, 1, 1, 1, 0).Str("g");  // node: world, no parent, flags, name
+    expected.I32(1);                                               // child count
+    expected.Object("Engine::Node", 2);
+    expected.Matrix().Object("Engine::TransformationGroup", 1);  // the parent, as a repeat
+    expected.Flags(1, 1, 0, 0, 1).Str("n");
+    expected.Matrix(5, 6, 7).Matrix().Matrix();  // local transform, two reserved matrices
+    EXPECT_EQ(Written(group.Get()), expected.Data());
+}
+
+TEST(StreamRecordBytes, SpriteWithItsAnimation) {
+    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(32, 16, "D:\\Art\\walk.png"));
+    Core::SmartPointer<SpriteAnimation> animation(
+        new SpriteAnimation(texture, 16, 8, std::vector<SpriteFrame>{{1, 2, 0.5f}, {3, 4, 0.25f}}));
+    animation->SetName("walk");
+    animation->SetLoopStartingFrame(1);
+    Core::SmartPointer<Sprite> sprite(new Sprite(std::vector<Core::SmartPointer<SpriteAnimation>>{animation}));
+    sprite->SetModulationColor(0.5f, 0.25f, 1.0f, 0.75f);
+    sprite->SetOpacity(0.5f);
+    sprite->SetAnimationSpeed(2.0f);
+    sprite->SetCurrentFrameIndex(1, false);
+    sprite->SetPlaying(true);
+    sprite->SetFlipHorizontal(true);
+
+    Bytes expected;
+    expected.Object("Engine::Sprite", 1);
+    expected.Matrix().U8(0).Flags(1, 1, 0, 1, 0).Str("");
+    expected.I32(1);  // animation count
+    expected.Object("Engine::SpriteAnimation", 2);
+    expected.I32(2).I32(1).I32(2).F32(0.5f).I32(3).I32(4).F32(0.25f);  // frames
+    expected.Str("walk").Str("walk.png");                               // name, texture file name only
+    expected.I32(1).I32(1).I32(16).I32(8);                              // loop range, frame size
+    expected.F32(0.5f).F32(0.25f).F32(1.0f).F32(0.75f);                 // modulation colour
+    expected.F32(0.5f).F32(0.0f).F32(2.0f);                             // opacity, timer, speed
+    expected.I32(1).I32(0);                                             // frame, animation
+    expected.U8(0).U8(1).U8(1).U8(0).U8(1).U8(0);  // end, loop, playing, paused, flips
+    EXPECT_EQ(Written(sprite.Get()), expected.Data());
+}
+
+TEST(StreamRecordBytes, TileBankSlotsAndPathFromTheTileMapsFolder) {
+    Core::SmartPointer<Renderer::ITexture> texture(
+        new EngineTest::FakeTexture(256, 256, "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png"));
+    Core::SmartPointer<TileBank> bank(new TileBank(texture));
+    bank->SetSlot(3, TileAnimation{{0x21, 0.25f}, {0x22, 0.5f}});
+    bank->SetSlot(255, TileAnimation{{0x07, 1.0f}});
+
+    Bytes expected;
+    expected.Object("Engine::TileBank", 1);
+    expected.Str("TileMaps\\Forest\\bank.png");
+    for (int slot = 0; slot < 256; ++slot) {
+        if (slot == 3) {
+            expected.U32(2).U8(0x21).F32(0.25f).U8(0x22).F32(0.5f);
+        } else if (slot == 255) {
+            expected.U32(1).U8(0x07).F32(1.0f);
+        } else {
+            expected.U32(0);
+        }
+    }
+    EXPECT_EQ(Written(bank.Get()), expected.Data());
+}
+
+TEST(StreamRecordBytes, TextWithFontNameAndReservedValues) {
+    Core::SmartPointer<Text> text(new Text("Hi", false));
+    text->SetFont(Core::SmartPointer<BitmapFont>(new BitmapFont("Fonts\\NoSuchFont")));
+    text->SetColor(1.0f, 0.5f, 0.25f, 1.0f);
+    text->SetOpacity(0.75f);
+    text->SetName("label");
+
+    Bytes expected;
+    expected.Object("Engine::Text", 1);
+    expected.Matrix().U8(0).Flags(1, 1, 0, 1, 0).Str("label");
+    expected.Str("Hi").Str("Fonts\\NoSuchFont");
+    expected.F32(1.0f).F32(0.5f).F32(0.25f).F32(1.0f).F32(0.75f);  // colour, opacity
+    expected.F32(0).F32(0);                                          // reserved point
+    expected.U8(0);                                                  // deferred flag
+    expected.F32(0).F32(0).F32(1.0f).F32(0);                         // reserved values
+    EXPECT_EQ(Written(text.Get()), expected.Data());
+}
