@@ -79,6 +79,22 @@ private:
             return static_cast<T*>(stored);
     }
     static int PushStored(lua_State* target, void* stored) { return Traits::Push(target, FromStored(stored)); }
+    // The property entry stored under the key (index 2) in upvalue 1 - the metatable when
+    // reading, the property table when writing - or null. Leaves the stack as it was.
+    static const PropertyEntry* FindProperty(lua_State* state) {
+        lua_pushvalue(state, 2);
+        lua_rawget(state, lua_upvalueindex(1));
+        const auto* property =
+            lua_islightuserdata(state, -1) ? static_cast<const PropertyEntry*>(lua_touserdata(state, -1)) : nullptr;
+        lua_pop(state, 1);
+        return property;
+    }
+    // The address of the property's field in the object held by the userdata at index 1.
+    static void* FieldAddress(lua_State* state, const PropertyEntry& property) {
+        luaL_checktype(state, 1, LUA_TUSERDATA);
+        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
+        return object + property.offset;
+    }
 };
 
 template <class T>
@@ -190,16 +206,8 @@ int LuaBinding<T>::ToString(lua_State* state) {
 
 template <class T>
 int LuaBinding<T>::Index(lua_State* state) {
-    lua_pushvalue(state, 2);
-    lua_rawget(state, lua_upvalueindex(1));
-    if (lua_islightuserdata(state, -1)) {
-        const auto* property = static_cast<const PropertyEntry*>(lua_touserdata(state, -1));
-        lua_pop(state, 1);
-        luaL_checktype(state, 1, LUA_TUSERDATA);
-        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
-        return property->getter(state, object + property->offset);
-    }
-    lua_pop(state, 1);
+    if (const PropertyEntry* property = FindProperty(state))
+        return property->getter(state, FieldAddress(state, *property));
 
     lua_pushvalue(state, 2);
     lua_gettable(state, lua_upvalueindex(2));
@@ -227,16 +235,8 @@ int LuaBinding<T>::Index(lua_State* state) {
 
 template <class T>
 int LuaBinding<T>::NewIndex(lua_State* state) {
-    lua_pushvalue(state, 2);
-    lua_rawget(state, lua_upvalueindex(1));
-    if (lua_islightuserdata(state, -1)) {
-        const auto* property = static_cast<const PropertyEntry*>(lua_touserdata(state, -1));
-        lua_pop(state, 1);
-        luaL_checktype(state, 1, LUA_TUSERDATA);
-        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
-        return property->setter(state, object + property->offset);
-    }
-    lua_pop(state, 1);
+    if (const PropertyEntry* property = FindProperty(state))
+        return property->setter(state, FieldAddress(state, *property));
 
     T* object = CheckObject(state, 1);
     LuaScript* script = Traits::ScriptOf(object);
