@@ -10,6 +10,7 @@
 
 #include "framework/script/LuaScript.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/ScriptObjects.h"
 
 #include "core/Object.h"
@@ -25,6 +26,10 @@ constexpr int kRegistrationStackRoom = 100;
 
 // The __gc of every bound class: collecting a userdata never touches its object.
 int CollectNothing(lua_State* state);
+
+// Raises in `caller` the error message on top of `script` (which loses it): an access to
+// another object's script globals failed there, and the caller made the access.
+int RaiseScriptError(lua_State* script, lua_State* caller);
 
 } // namespace ScriptBinding
 
@@ -219,8 +224,11 @@ int LuaBinding<T>::Index(lua_State* state) {
     if (script == nullptr || script->GetThread() == nullptr) return 0;
     const char* key = luaL_checkstring(state, 2);
     lua_State* thread = script->GetThread();
-    if (!lua_checkstack(thread, 2)) return 0;
-    lua_getfield(thread, LUA_GLOBALSINDEX, key);
+    if (!lua_checkstack(thread, 3)) return 0;
+    if (thread == state)
+        lua_getfield(thread, LUA_GLOBALSINDEX, key);
+    else if (!ScriptEngine::GetGlobalProtected(thread, key))
+        return ScriptBinding::RaiseScriptError(thread, state);
     if (lua_isnil(thread, -1)) {
         lua_pop(thread, 1);
         return 0;
@@ -250,7 +258,8 @@ int LuaBinding<T>::NewIndex(lua_State* state) {
     }
     // A value that cannot be carried over (a function, a plain table) leaves the
     // script's global as it was.
-    if (CopyLuaValue(state, 3, thread) == 1) lua_setfield(thread, LUA_GLOBALSINDEX, key);
+    if (CopyLuaValue(state, 3, thread) == 1 && !ScriptEngine::SetGlobalProtected(thread, key))
+        return ScriptBinding::RaiseScriptError(thread, state);
     return 0;
 }
 
@@ -279,7 +288,10 @@ int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
     if (!lua_checkstack(thread, arguments + 4)) return 0;
 
     const int base = lua_gettop(thread) + 1;  // where the function goes
-    lua_getfield(thread, LUA_GLOBALSINDEX, lua_tostring(state, lua_upvalueindex(1)));
+    if (!ScriptEngine::GetGlobalProtected(thread, lua_tostring(state, lua_upvalueindex(1)))) {
+        lua_settop(thread, base - 1);
+        return 0;
+    }
     const int copied = thread == state ? CopyLuaValues(state, thread, 1, arguments)
                                        : CopyLuaValues(state, thread, 1, -1);
     if (lua_pcall(thread, copied, LUA_MULTRET, 0) != 0) {

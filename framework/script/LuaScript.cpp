@@ -3,6 +3,7 @@
 
 #include "framework/script/ScriptEngine.h"
 #include "framework/script/ScriptFiles.h"
+#include "framework/script/ScriptGlobals.h"
 
 #include "core/ErrorReport.h"
 #include "platform/Quit.h"
@@ -92,10 +93,12 @@ int LuaScript::StartFromBytecode(LuaScript* other) {
 bool LuaScript::CallHook(const char* name, int arguments) {
     if (m_Thread == nullptr) return false;
     const int base = lua_gettop(m_Thread) - arguments;  // below the arguments
-    lua_checkstack(m_Thread, 1);
-    lua_getfield(m_Thread, LUA_GLOBALSINDEX, name);
-    lua_insert(m_Thread, base + 1);
-    const bool ran = lua_pcall(m_Thread, arguments, 0, 0) == 0;
+    // The lookup itself may raise (a strict-globals guard), and this thread has no handler.
+    bool ran = false;
+    if (ScriptEngine::GetGlobalProtected(m_Thread, name)) {
+        lua_insert(m_Thread, base + 1);
+        ran = lua_pcall(m_Thread, arguments, 0, 0) == 0;
+    }
     lua_settop(m_Thread, base);
     return ran;
 }

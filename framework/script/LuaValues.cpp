@@ -1,6 +1,7 @@
 // Copies between Lua stacks and the marshalling of points, vectors and colours.
 #include "framework/script/LuaValues.h"
 
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/ScriptObjects.h"
 
 #include "lua.hpp"
@@ -54,8 +55,7 @@ int CopyValueTable(lua_State* from, int table, lua_State* to, const ValueTableKi
         lua_pop(from, 1);
         if (!isNumber) return 0;
     }
-    lua_getglobal(to, kind.constructor);
-    if (lua_pcall(to, 0, 1, 0) != 0 || !lua_istable(to, -1)) {
+    if (!ScriptEngine::CallGlobalProtected(to, kind.constructor) || !lua_istable(to, -1)) {
         lua_pop(to, 1);
         return 0;
     }

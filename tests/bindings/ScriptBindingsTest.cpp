@@ -30,7 +30,9 @@ TEST(ScriptRegistry, EverythingIsRegisteredInSlotOrder) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         names.push_back(entries[i].name);
-        if (i > 0) EXPECT_LT(entries[i - 1].slot, entries[i].slot);
+        if (i > 0) {
+            EXPECT_LT(entries[i - 1].slot, entries[i].slot);
+        }
     }
     // The classes and libraries that exist so far, in their fixed places.
     const std::vector<std::string> expected = {"Object",   "Circle2D",    "Line2D",  "LineSegment2D",

@@ -70,6 +70,40 @@ TEST_F(ScriptFieldsTest, ValuesThatCannotBeCarriedStayWhereTheyAre) {
     EXPECT_EQ(OwnerGlobal("t[1]"), "1");
 }
 
+// A strict-globals guard in the owner's script raises on names it does not know. The
+// owner's thread runs no call of its own, so nothing there could catch that error: a read
+// or write from another script fails in that script, a forwarded call and a hook give
+// nothing, and a point the owner cannot build is not carried over.
+TEST_F(ScriptFieldsTest, AGuardOnTheOwnersGlobalsRaisesInTheCallerOnly) {
+    ASSERT_EQ(Run(owner,
+                  "local shared = getmetatable(getfenv(1)).__index\n"
+                  "setmetatable(getfenv(1), {\n"
+                  "  __index = function(_, k)\n"
+                  "    local v = nil\n"
+                  "    if k ~= 'CreatePoint' then v = shared[k] end\n"
+                  "    if v == nil then error('undeclared ' .. k) end\n"
+                  "    return v\n"
+                  "  end,\n"
+                  "  __newindex = function(_, k) error('read-only ' .. k) end })\n"),
+              "");
+    EXPECT_EQ(Eval(caller, "other.pace"), "4");
+    EXPECT_NE(Eval(caller, "other.missing").find("undeclared missing"), std::string::npos);
+    EXPECT_NE(Run(caller, "other.fresh = 1").find("read-only fresh"), std::string::npos);
+    ASSERT_EQ(Run(caller, "other.pace = 5"), "") << "a global the owner has is assigned as usual";
+    EXPECT_EQ(OwnerGlobal("pace"), "5");
+    ASSERT_EQ(Run(caller, "other.pace = CreatePoint(1, 2)"), "");
+    EXPECT_EQ(OwnerGlobal("pace"), "5") << "the owner cannot build a point";
+
+    ASSERT_EQ(Run(caller, "other:RegisterFunction('Undeclared') other:RegisterFunction('Echo')"), "");
+    EXPECT_EQ(Eval(caller, "select('#', other:Undeclared())"), "0");
+    EXPECT_EQ(Eval(caller, "other:Echo(CreatePoint(1, 2), 'x')"), "1");
+    EXPECT_FALSE(m_Owner.m_Script->CallHook("OnStart"));
+    lua_pushnumber(owner, 2);
+    EXPECT_TRUE(m_Owner.m_Script->CallHook("Jump", 1));
+    EXPECT_EQ(lua_gettop(owner), 0);
+    EXPECT_EQ(lua_gettop(caller), 0);
+}
+
 TEST_F(ScriptFieldsTest, PropertiesAndTheClassTableComeBeforeScriptGlobals) {
     ASSERT_EQ(Run(owner, "GetSpeed = 'global' level = 'global'"), "");
     m_Owner.m_Level = 9;

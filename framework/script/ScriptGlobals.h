@@ -1,0 +1,23 @@
+// Reading and writing a script's globals from outside its thread. That thread is usually
+// idle or suspended, with no protected call of its own: a Lua error raised there (by a
+// metamethod such as a strict-globals guard) would find no handler and end the process,
+// so each access runs under a protected call on the thread.
+#pragma once
+
+struct lua_State;
+
+namespace ScriptEngine {
+
+// Pushes the global `name` of `thread` (its own globals, then the shared ones) and returns
+// true. When a metamethod raises, Lua's message is pushed instead and the result is false.
+bool GetGlobalProtected(lua_State* thread, const char* name);
+
+// Pops the value on top of `thread` into its global `name` and returns true. When a
+// metamethod raises, the value is replaced by Lua's message and the result is false.
+bool SetGlobalProtected(lua_State* thread, const char* name);
+
+// Calls the global function `name` of `thread` with no arguments and one result: true with
+// the result pushed, false with Lua's message pushed when the lookup or the call fails.
+bool CallGlobalProtected(lua_State* thread, const char* name);
+
+} // namespace ScriptEngine
