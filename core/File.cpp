@@ -198,6 +198,7 @@ void File::WriteObject(Object* object) {
 }
 
 Object* File::ReadObject() {
+    m_LastReadCreated = false;
     std::uint8_t presence = 0;
     if (!ReadByte(presence) || presence == 0) return nullptr;
 
@@ -235,7 +236,22 @@ Object* File::ReadObject() {
         ~DepthGuard() { --depth; }  // also when a Load throws
     } guard(m_ReadDepth);
     object->Load(*this);
+    m_LastReadCreated = true;  // after Load, whose nested reads set it too
     return object;
+}
+
+void File::RefuseReadObject(Object* object) {
+    SetFailed();
+    if (object != nullptr && m_LastReadCreated && object->GetReferenceCount() == 0) {
+        // Its entry stays in the table; the failed stream reads no further records.
+        for (ObjectEntry& entry : m_Objects) {
+            if (entry.object == object) entry.object = nullptr;
+        }
+        for (auto& known : m_ObjectWith) {
+            if (known.second == object) known.second = nullptr;
+        }
+        delete object;
+    }
 }
 
 File& operator<<(File& file, Object* object) {

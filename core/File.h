@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Memory.h"
+#include "core/SmartPointer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,12 @@ public:
     // Object records nested inside each other's data. Engine scenes stay far below it;
     // it keeps a damaged or hostile stream from recursing until the stack runs out.
     static constexpr int kMaxObjectDepth = 1024;
+    // True when the last ReadObject of this stream created its object rather than
+    // returning one read before.
+    bool LastReadCreatedObject() const { return m_LastReadCreated; }
+    // Fails the stream for an object its reader cannot take, and frees it when the last
+    // read made it and nothing holds it (nothing else could free it then).
+    void RefuseReadObject(Object* object);
 
     // Bytes that can still be read; readers check lengths and counts against it
     // before they allocate or loop.
@@ -84,10 +91,29 @@ private:
     std::unordered_map<std::int32_t, Object*> m_ObjectWith;
     std::int32_t m_LastIdentifier = 0;
     int m_ReadDepth = 0;  // records being read, the outermost included
+    bool m_LastReadCreated = false;
     bool m_Failed = false;
 };
 
 File& operator<<(File& file, Object* object);
+
+// Reads one object record into a counted holder. A null record empties it; a record of
+// an object that is not a T fails the stream and leaves the holder as it was.
+template <class T>
+File& operator>>(File& file, SmartPointer<T>& pointer) {
+    Object* object = file.ReadObject();
+    if (object == nullptr) {
+        if (!file.HasFailed()) pointer = nullptr;
+        return file;
+    }
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr) {
+        file.RefuseReadObject(object);
+        return file;
+    }
+    pointer = typed;
+    return file;
+}
 
 // Maps a resource path (already written with '/') to the path to open; the platform
 // layer installs one that finds a file whatever the letter case of the path. It returns

@@ -396,3 +396,36 @@ TEST(ObjectStreamDamage, NestingIsBoundedSoAHostileStreamCannotExhaustTheStack) 
         delete read;
     }
 }
+
+TEST(ObjectStreamFormat, ReadingIntoACountedHolder) {
+    Node written;
+    written.m_Value = 41;
+    MemoryFile stream;
+    stream << &written << static_cast<Object*>(nullptr) << &written;
+    Object bare;
+    stream << &bare;
+
+    MemoryFile reader(stream.GetData(), stream.GetSize());
+    Core::SmartPointer<Node> node;
+    reader >> node;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_Value, 41);
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+
+    Core::SmartPointer<Node> empty(new Node());
+    reader >> empty;  // the null record
+    EXPECT_EQ(empty, nullptr);
+
+    Core::SmartPointer<Object> again;
+    reader >> again;  // the repeat: the same object, counted once more
+    EXPECT_EQ(again.Get(), node.Get());
+    EXPECT_EQ(node->GetReferenceCount(), 2);
+    EXPECT_FALSE(reader.HasFailed());
+
+    // A bare Object where a Node is expected: refused, the holder keeps its node.
+    Core::SmartPointer<Node> kept(new Node());
+    Node* before = kept.Get();
+    reader >> kept;
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(kept.Get(), before);
+}
