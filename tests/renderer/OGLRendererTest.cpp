@@ -2,8 +2,11 @@
 
 #include "renderer/Light.h"
 #include "renderer/States.h"
+#include "renderer/TextureManager.h"
 
 #include <GL/gl.h>
+
+#include <vector>
 
 namespace {
 
@@ -227,6 +230,80 @@ TEST_F(OGLRendererTest, EveryKindThePassTouchedIsRestoredAfterTheDraw) {
     m_Renderer->ClearBuffers(Color(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
     DrawQuad(0, 0, 64, 64, Color(1.0f, 0.0f, 0.0f, 0.5f));
     EXPECT_TRUE(Near(Pixel(32, 32), {255, 0, 0}, 0)) << Pixel(32, 32);
+}
+
+// What the driver holds of every kind a built-in pass can touch, and of fog, which none does.
+std::vector<GLfloat> DriverSnapshot() {
+    std::vector<GLfloat> values;
+    for (GLenum capability : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_TEXTURE_2D, GL_FOG}) {
+        values.push_back(glIsEnabled(capability) ? 1.0f : 0.0f);
+    }
+    for (GLenum name : {GL_BLEND_SRC, GL_BLEND_DST, GL_ALPHA_TEST_FUNC, GL_DEPTH_FUNC, GL_DEPTH_WRITEMASK,
+                        GL_CULL_FACE_MODE, GL_LIGHT_MODEL_LOCAL_VIEWER}) {
+        GLint value = -1;
+        glGetIntegerv(name, &value);
+        values.push_back(static_cast<GLfloat>(value));
+    }
+    GLint environment = -1;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    values.push_back(static_cast<GLfloat>(environment));
+    GLfloat four[4] = {};
+    glGetFloatv(GL_ALPHA_TEST_REF, four);
+    values.push_back(four[0]);
+    for (GLenum name : {GL_CURRENT_COLOR, GL_LIGHT_MODEL_AMBIENT}) {
+        glGetFloatv(name, four);
+        values.insert(values.end(), four, four + 4);
+    }
+    return values;
+}
+
+TEST_F(OGLRendererTest, EveryBuiltInEffectLeavesTheDriverAsItFoundIt) {
+    SmartPointer<ITexture> texture = TextureManager::GetTexture("", false).Get();
+    // Bring the driver to the kept states first (they are stored, not issued, at construction).
+    m_Renderer->SetTexture(0, texture);
+    SmartPointer<State> kinds[] = {new Material(), new LightingState(), new TextureUnit0State(), new DepthBufferState(),
+                                   new CullingState(), new AlphaBlendingState(), new AlphaTestingState()};
+    for (SmartPointer<State>& kind : kinds) {
+        kind->Fetch(*m_Renderer);
+        kind->Apply(*m_Renderer);
+    }
+    m_Renderer->SetTexture(0, nullptr);
+    m_Renderer->SetCurrentColor(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    // Set behind the renderer's back: a pass that does not use fog must not touch it.
+    glEnable(GL_FOG);
+    const std::vector<GLfloat> before = DriverSnapshot();
+
+    struct Case {
+        const char* name;
+        SmartPointer<Effect> (*factory)();
+    };
+    const Case cases[] = {
+        {"debug", &Effect::CreateDebugEffect},
+        {"textured blended", &Effect::CreateTexturedBlendedEffect},
+        {"pixel text", &Effect::CreatePixelTextEffect},
+        {"background", &Effect::CreateBackgroundEffect},
+        {"textured quad", &Effect::CreateTexturedQuadEffect},
+        {"tile map", &Effect::CreateTileMapEffect},
+        {"particle", &Effect::CreateParticleEffect},
+        {"coloured", &Effect::CreateColoredEffect},
+    };
+    for (const Case& c : cases) {
+        SmartPointer<Effect> effect = c.factory();
+        effect->SetTexture(kEffectDrawTextureSlot, texture);
+        std::vector<GLfloat> during;
+        DrawWithEffect(*effect, [&] {
+            during = DriverSnapshot();
+            // Geometry only: the current colour stays the pass's own.
+            const float positions[] = {0, 0, 0, 64, 0, 0, 64, 64, 0};
+            m_Renderer->SetVertexArray(positions);
+            m_Renderer->SetPrimitiveType(Primitive::Triangles);
+            m_Renderer->DrawCount(3);
+            m_Renderer->SetVertexArray(nullptr);
+        });
+        EXPECT_NE(during, before) << c.name << ": the pass was applied";
+        EXPECT_EQ(DriverSnapshot(), before) << c.name;
+    }
+    glDisable(GL_FOG);
 }
 
 TEST_F(OGLRendererTest, DrawRangeWithShortIndicesStartsAtTheFirstIndex) {

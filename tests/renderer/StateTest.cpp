@@ -291,23 +291,77 @@ TEST(Effects, BuiltInFactoriesBuildTheirPasses) {
         for (int slot = 0; slot < kEffectTextureSlots; ++slot) EXPECT_FALSE(effect->GetTexture(slot)) << c.name;
     }
 
-    // The depth state of the built-ins reads but does not write depth.
-    SmartPointer<Pass> pass = Effect::CreateTileMapEffect()->GetTechnique(0)->GetPass(0);
-    const DepthBufferState& depth = static_cast<DepthBufferState&>(*pass->GetState(1));
-    EXPECT_EQ(depth.m_TestEnabled, 1);
-    EXPECT_EQ(depth.m_WriteEnabled, 0);
-    const TextureUnit0State& unit = static_cast<TextureUnit0State&>(*pass->GetState(0));
-    EXPECT_EQ(unit.m_Filter, 0);
-    EXPECT_EQ(unit.m_EnvironmentMode, 2);
-    EXPECT_EQ(unit.m_WrapS, 2);
-    const AlphaTestingState& alpha = static_cast<AlphaTestingState&>(*pass->GetState(3));
-    EXPECT_EQ(alpha.m_Function, 6);
-    EXPECT_EQ(alpha.m_Enabled, 1);
-
     SmartPointer<Effect> a = Effect::CreateColoredEffect();
     SmartPointer<Effect> b = Effect::CreateColoredEffect();
     EXPECT_NE(a.Get(), b.Get());
     EXPECT_NE(a->GetTechnique(0)->GetPass(0)->GetState(0).Get(), b->GetTechnique(0)->GetPass(0)->GetState(0).Get());
+}
+
+TEST(Effects, BuiltInStatesCarryTheirValues) {
+    // Texture unit 0 of each textured built-in: filter, environment mode, wrap (S and T).
+    struct Unit {
+        const char* name;
+        SmartPointer<Effect> (*factory)();
+        int filter;
+        int mode;
+        int wrap;
+    };
+    const Unit units[] = {
+        {"textured blended", &Effect::CreateTexturedBlendedEffect, 1, 2, 0},
+        {"pixel text", &Effect::CreatePixelTextEffect, 0, 2, 2},
+        {"background", &Effect::CreateBackgroundEffect, 1, 0, 0},
+        {"textured quad", &Effect::CreateTexturedQuadEffect, 1, 2, 2},
+        {"tile map", &Effect::CreateTileMapEffect, 0, 2, 2},
+        {"particle", &Effect::CreateParticleEffect, 1, 2, 0},
+    };
+    for (const Unit& u : units) {
+        SmartPointer<Pass> pass = u.factory()->GetTechnique(0)->GetPass(0);
+        for (int i = 0; i < pass->GetStateCount(); ++i) {
+            SmartPointer<State> state = pass->GetState(i);
+            if (typeid(*state) != typeid(TextureUnit0State)) continue;
+            const TextureUnit0State& unit = static_cast<TextureUnit0State&>(*state);
+            EXPECT_EQ(unit.m_Enabled, 1) << u.name;
+            EXPECT_EQ(unit.m_Filter, u.filter) << u.name;
+            EXPECT_EQ(unit.m_EnvironmentMode, u.mode) << u.name;
+            EXPECT_EQ(unit.m_WrapS, u.wrap) << u.name;
+            EXPECT_EQ(unit.m_WrapT, u.wrap) << u.name;
+            EXPECT_EQ(unit.m_GenerateCoordinates, 0) << u.name;
+            EXPECT_EQ(unit.m_OneDimensional, 0) << u.name;
+        }
+    }
+
+    // The shared states are the same in every built-in that has them.
+    for (SmartPointer<Effect> (*factory)() :
+         {&Effect::CreateDebugEffect, &Effect::CreateTexturedBlendedEffect, &Effect::CreatePixelTextEffect,
+          &Effect::CreateBackgroundEffect, &Effect::CreateTexturedQuadEffect, &Effect::CreateTileMapEffect,
+          &Effect::CreateParticleEffect, &Effect::CreateColoredEffect}) {
+        SmartPointer<Pass> pass = factory()->GetTechnique(0)->GetPass(0);
+        for (int i = 0; i < pass->GetStateCount(); ++i) {
+            State& state = *pass->GetState(i);
+            if (auto* depth = dynamic_cast<DepthBufferState*>(&state)) {
+                EXPECT_EQ(depth->m_Function, 1);
+                EXPECT_EQ(depth->m_TestEnabled, 1);
+                EXPECT_EQ(depth->m_WriteEnabled, 0) << "reads depth, never writes it";
+            } else if (auto* blending = dynamic_cast<AlphaBlendingState*>(&state)) {
+                EXPECT_EQ(blending->m_SourceFactor, 6);
+                EXPECT_EQ(blending->m_DestinationFactor, 7);
+                EXPECT_EQ(blending->m_Enabled, 1);
+            } else if (auto* alpha = dynamic_cast<AlphaTestingState*>(&state)) {
+                EXPECT_EQ(alpha->m_Function, 6);
+                EXPECT_EQ(alpha->m_Reference, 0.0f);
+                EXPECT_EQ(alpha->m_Enabled, 1);
+            } else if (auto* lighting = dynamic_cast<LightingState*>(&state)) {
+                EXPECT_EQ(lighting->m_GlobalAmbient, Color(0.2f, 0.2f, 0.2f, 1.0f));
+                EXPECT_EQ(lighting->m_LocalViewer, 1);
+                EXPECT_EQ(lighting->m_Enabled, 0);
+            } else if (auto* culling = dynamic_cast<CullingState*>(&state)) {
+                EXPECT_EQ(culling->m_Face, 0);
+                EXPECT_EQ(culling->m_Enabled, 0);
+            } else if (auto* colour = dynamic_cast<CurrentColorState*>(&state)) {
+                EXPECT_EQ(colour->m_Color, Color(1, 1, 1, 1));
+            }
+        }
+    }
 }
 
 TEST(Effects, ParticleEffectUpdateCopiesItsFactorsIntoItsBlending) {
