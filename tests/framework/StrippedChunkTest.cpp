@@ -59,6 +59,98 @@ TEST_F(StrippedChunkTest, RunsLikeTheFullChunkWithoutDebugInformation) {
     EXPECT_EQ(twice, stripped);
 }
 
+// Programs of every shape the writer must carry: each returns a text of its results and
+// defines `probe`, a closure with at least one upvalue. Names that only debug information
+// holds are spelled "debugName..." so that their absence can be checked in the bytes.
+std::vector<std::pair<std::string, std::string>> VariedPrograms() {
+    std::vector<std::pair<std::string, std::string>> programs;
+
+    // Forty nested functions, each adding an upvalue of its parent's to its own local.
+    std::string nested = "local debugNameTop = 1\nfunction probe() return debugNameTop end\n";
+    std::string body = "local function debugNameLevel0(debugNameArg) return debugNameArg end\n";
+    for (int level = 1; level <= 40; ++level) {
+        const std::string n = std::to_string(level);
+        body = "local debugNameUp" + n + " = " + n + "\nlocal function debugNameLevel" + n +
+               "(debugNameArg)\n" + body + "return debugNameLevel" + std::to_string(level - 1) + "(debugNameArg + debugNameUp" +
+               n + ")\nend\n";
+    }
+    programs.push_back({"nested", nested + body + "return tostring(debugNameLevel40(0))\n"});
+
+    // Sixty upvalues in one closure (Lua's limit).
+    std::string upvalues = "local debugNameSum\n";
+    std::string sum = "0";
+    for (int i = 1; i <= 60; ++i) {
+        upvalues += "local debugNameU" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        sum += " + debugNameU" + std::to_string(i);
+    }
+    upvalues += "function probe() return " + sum + " end\nreturn tostring(probe())\n";
+    programs.push_back({"upvalues", upvalues});
+
+    // Varargs, the old implicit `arg` table, methods and every loop form.
+    programs.push_back({"varargs", R"(
+local debugNameBase = 10
+function probe(...) return debugNameBase + select('#', ...) end
+local function debugNameOld(...) return arg.n end
+local object = { field = 2 }
+function object:Twice(x) return self.field * x end
+local total = 0
+for i = 1, 3 do total = total + i end
+for _, v in ipairs({ 4, 5 }) do total = total + v end
+local w = 0 while w < 2 do w = w + 1 end
+repeat w = w - 1 until w == 0
+return table.concat({ probe(1, nil, 3), debugNameOld(1, 2), object:Twice(4), total }, ',')
+)"});
+
+    // More constants than an instruction can address directly, strings with zero bytes, a long
+    // string, the extreme numbers, booleans and nil, and a table constructor long enough to need
+    // the extra word of its last SETLIST.
+    std::string constants = "local debugNameUp = 0\nfunction probe() return debugNameUp end\nlocal t = {}\n";
+    for (int i = 0; i < 400; ++i)
+        constants += "t[" + std::to_string(i) + "] = 'k" + std::to_string(i) + "' .. " + std::to_string(i) + ".5\n";
+    constants += "local long = string.rep('a\\0b', 30000)\n";
+    constants += "local big = {";
+    for (int i = 0; i < 26000; ++i) constants += std::to_string(i % 7) + ",";
+    constants += "}\n";
+    constants += "local e = '' local z = -0.0 local huge = 1e308 local tiny = 4.9e-324\n";
+    constants += "return table.concat({ t[0], t[399], #long, long:byte(2), #big, big[26000], 1 / z, huge, tostring(tiny > 0),"
+                 " tostring(e == nil), tostring(true ~= false) }, ',')\n";
+    programs.push_back({"constants", constants});
+
+    // Three hundred sibling functions.
+    std::string siblings = "local debugNameUp = 1\nfunction probe() return debugNameUp end\nlocal fs = {}\n";
+    for (int i = 0; i < 300; ++i)
+        siblings += "fs[" + std::to_string(i) + "] = function(debugNameX) return debugNameX * " + std::to_string(i) + " end\n";
+    siblings += "local s = 0 for i = 0, 299 do s = s + fs[i](2) end return tostring(s)\n";
+    programs.push_back({"siblings", siblings});
+    return programs;
+}
+
+TEST_F(StrippedChunkTest, EveryShapeOfFunctionRunsTheSameAndKeepsNoDebugInformation) {
+    for (const auto& [label, source] : VariedPrograms()) {
+        ASSERT_EQ(luaL_loadbuffer(L, source.data(), source.size(), "@Varied.lua"), 0) << label << lua_tostring(L, -1);
+        std::vector<std::uint8_t> stripped;
+        ASSERT_TRUE(ScriptEngine::DumpStripped(L, stripped)) << label;
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << label << lua_tostring(L, -1);
+        const std::string expected = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        EXPECT_EQ(Run(L, "assert(debug.getupvalue(probe, 1) ~= nil)"), "") << label << ": the full chunk has names";
+
+        const std::string bytes(stripped.begin(), stripped.end());
+        EXPECT_EQ(bytes.find("Varied.lua"), std::string::npos) << label;
+        EXPECT_EQ(bytes.find("debugName"), std::string::npos) << label;
+        ASSERT_EQ(luaL_loadbuffer(L, bytes.data(), bytes.size(), "loaded_chunk"), 0) << label << lua_tostring(L, -1);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << label << lua_tostring(L, -1);
+        EXPECT_EQ(lua_tostring(L, -1), expected) << label;
+        lua_pop(L, 1);
+        EXPECT_EQ(Run(L, "assert(debug.getupvalue(probe, 1) == nil, 'upvalue name')\n"
+                         "assert(next(debug.getinfo(probe, 'L').activelines) == nil, 'line info')\n"
+                         "assert(debug.getinfo(probe, 'S').source == '=?', 'source')\n"),
+                  "")
+            << label;
+        EXPECT_EQ(lua_gettop(L), 0) << label;
+    }
+}
+
 TEST_F(StrippedChunkTest, DumpStrippedGoesThroughTheScratchBuffer) {
     ASSERT_EQ(luaL_loadstring(L, "return 1"), 0);
     std::vector<std::uint8_t> stripped;
