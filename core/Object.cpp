@@ -45,8 +45,12 @@ int Object::PushUserdata(lua_State* state, Object* object, const char* scriptNam
         lua_pushnil(state);
         return 1;
     }
-    void* userdata = lua_newuserdata(state, sizeof(Object*));
-    *static_cast<Object**>(userdata) = object;
+    return PushPointerUserdata(state, object, scriptName);
+}
+
+int PushPointerUserdata(lua_State* state, void* pointer, const char* scriptName) {
+    void** userdata = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
+    *userdata = pointer;
     luaL_getmetatable(state, scriptName);
     if (lua_istable(state, -1)) {
         lua_setmetatable(state, -2);

@@ -53,6 +53,11 @@ private:
     int32_t m_ReferenceCount = 0;
 };
 
+// Pushes a full userdata holding `pointer` (an engine object or a value the script may
+// hold) with the metatable registered under `scriptName`, or none when no binding
+// registered that name. Returns 1.
+int PushPointerUserdata(lua_State* state, void* pointer, const char* scriptName);
+
 } // namespace Core
 
 // Declares the registration pieces of a class that can be created by name.

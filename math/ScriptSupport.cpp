@@ -1,6 +1,8 @@
 // Lua side of the 2D shapes (see ScriptSupport.h).
 #include "math/ScriptSupport.h"
 
+#include "core/Object.h"
+
 namespace Math {
 namespace Script {
 
@@ -69,15 +71,7 @@ int SetVectorFromArgument(lua_State* state, Vector2D& target) {
 }
 
 int PushObject(lua_State* state, void* object, const char* scriptName) {
-    void** block = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
-    *block = object;
-    luaL_getmetatable(state, scriptName);
-    if (lua_istable(state, -1)) {
-        lua_setmetatable(state, -2);
-    } else {
-        lua_pop(state, 1);
-    }
-    return 1;
+    return Core::PushPointerUserdata(state, object, scriptName);
 }
 
 void* ToObject(lua_State* state, int index, const char* scriptName) {
