@@ -62,18 +62,16 @@ float Matrix3x3::GetDeterminant() const {
 
 void Matrix3x3::Invert(const Matrix3x3& source, Matrix3x3& destination) {
     const float det = source.GetDeterminant();
-    if (det > -kTolerance && det < kTolerance) return;
+    // Written so that a determinant that is not a number leaves the destination too.
+    if (!(det <= -kTolerance || det >= kTolerance)) return;
     const float* m = source.m;
-    float* d = destination.m;
-    d[0] = (m[4] * m[8] - m[7] * m[5]) / det;
-    d[1] = (m[2] * m[7] - m[8] * m[1]) / det;
-    d[2] = (m[5] * m[1] - m[2] * m[4]) / det;
-    d[3] = (m[6] * m[5] - m[8] * m[3]) / det;
-    d[4] = (m[0] * m[8] - m[2] * m[6]) / det;
-    d[5] = (m[2] * m[3] - m[5] * m[0]) / det;
-    d[6] = (m[7] * m[3] - m[6] * m[4]) / det;
-    d[7] = (m[6] * m[1] - m[7] * m[0]) / det;
-    d[8] = (m[0] * m[4] - m[3] * m[1]) / det;
+    // Computed whole before the destination is touched, so inverting in place works.
+    const float inverse[9] = {
+        (m[4] * m[8] - m[7] * m[5]) / det, (m[2] * m[7] - m[8] * m[1]) / det, (m[5] * m[1] - m[2] * m[4]) / det,
+        (m[6] * m[5] - m[8] * m[3]) / det, (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[5] * m[0]) / det,
+        (m[7] * m[3] - m[6] * m[4]) / det, (m[6] * m[1] - m[7] * m[0]) / det, (m[0] * m[4] - m[3] * m[1]) / det,
+    };
+    for (int i = 0; i < 9; ++i) destination.m[i] = inverse[i];
 }
 
 void Matrix3x3::Save(Core::File& file) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Math::Matrix3x3;
 using Math::Point2D;
 using MathTest::ExpectPointNear;
@@ -73,6 +75,8 @@ TEST(Matrix3x3, InvertHonoursTheDeterminantThreshold) {
         {"det 0.0004", {0.0004f, 0, 0, 0, 1, 0, 0, 0, 1}, false, {}},
         {"det -0.0004", {-0.0004f, 0, 0, 0, 1, 0, 0, 0, 1}, false, {}},
         {"singular", {1, 2, 3, 2, 4, 6, 0, 0, 1}, false, {}},
+        // No determinant to divide by: the destination is left, not filled with NaN.
+        {"not a number", {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 1, 0, 0, 0, 1}, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +88,12 @@ TEST(Matrix3x3, InvertHonoursTheDeterminantThreshold) {
             EXPECT_EQ(marker, destination);
         }
     }
+}
+
+TEST(Matrix3x3, InvertIntoItsOwnSource) {
+    Matrix3x3 matrix(1, 2, 3, 0, 1, 4, 5, 6, 0);
+    Matrix3x3::Invert(matrix, matrix);
+    ExpectMatrixNear(Matrix3x3(-24, 18, 5, 20, -15, -4, -5, 4, 1), matrix, 1e-3f);
 }
 
 TEST(Matrix3x3, StreamFormIsNineFloatsRowByRow) {
