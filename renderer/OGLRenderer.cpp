@@ -236,21 +236,11 @@ Viewport OGLRenderer::GetViewport() {
     return Viewport{rectangle[0], rectangle[1], rectangle[2], rectangle[3], range[0], range[1]};
 }
 
-bool OGLRenderer::Project(Math::Vector3& out, const Math::Vector3& in) {
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    for (int i = 0; i < 16; ++i) {
-        modelView[i] = MatrixData(m_ModelView)[i];
-        projection[i] = MatrixData(m_Projection)[i];
-    }
-    GLint viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
-    GLdouble x = 0.0, y = 0.0, z = 0.0;
-    if (gluProject(in.x, in.y, in.z, modelView, projection, viewport, &x, &y, &z) != GL_TRUE) return false;
-    out = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    return true;
-}
+bool OGLRenderer::Project(Math::Vector3& out, const Math::Vector3& in) { return MapPoint(gluProject, out, in); }
 
-bool OGLRenderer::UnProject(Math::Vector3& out, const Math::Vector3& in) {
+bool OGLRenderer::UnProject(Math::Vector3& out, const Math::Vector3& in) { return MapPoint(gluUnProject, out, in); }
+
+bool OGLRenderer::MapPoint(PointMapping mapping, Math::Vector3& out, const Math::Vector3& in) const {
     GLdouble modelView[16];
     GLdouble projection[16];
     for (int i = 0; i < 16; ++i) {
@@ -259,7 +249,7 @@ bool OGLRenderer::UnProject(Math::Vector3& out, const Math::Vector3& in) {
     }
     GLint viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
     GLdouble x = 0.0, y = 0.0, z = 0.0;
-    if (gluUnProject(in.x, in.y, in.z, modelView, projection, viewport, &x, &y, &z) != GL_TRUE) return false;
+    if (mapping(in.x, in.y, in.z, modelView, projection, viewport, &x, &y, &z) != GL_TRUE) return false;
     out = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     return true;
 }

@@ -189,6 +189,11 @@ private:
     void FillExtensionLists();
     void DetectCapabilities();
     void LoadModelView();
+    // gluProject or gluUnProject of `in` with the stored matrices and viewport; `out` is
+    // left as it was when GLU refuses.
+    using PointMapping = int (*)(double, double, double, const double*, const double*, const int*, double*, double*,
+                                 double*);
+    bool MapPoint(PointMapping mapping, Math::Vector3& out, const Math::Vector3& in) const;
 
     RendererSettings m_Settings;
     std::uint8_t m_Multitexture = 0;

@@ -56,26 +56,20 @@ GLint WrapOf(int code) {
     }
 }
 
-void ColorOf(const Math::Color& color, GLfloat out[4]) {
-    out[0] = color.r;
-    out[1] = color.g;
-    out[2] = color.b;
-    out[3] = color.a;
-}
+// A colour as the four floats the driver's vector calls take.
+struct GLColor {
+    explicit GLColor(const Math::Color& color) : v{color.r, color.g, color.b, color.a} {}
+    GLfloat v[4];
+};
 
 } // namespace
 
 void OGLRenderer::SetMaterial(const Material& state) {
     m_Material = state;
-    GLfloat color[4];
-    ColorOf(state.m_Ambient, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
-    ColorOf(state.m_Diffuse, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
-    ColorOf(state.m_Specular, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, color);
-    ColorOf(state.m_Emission, color);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, color);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, GLColor(state.m_Ambient).v);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, GLColor(state.m_Diffuse).v);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, GLColor(state.m_Specular).v);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, GLColor(state.m_Emission).v);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, state.m_Shininess);
 }
 
@@ -88,9 +82,7 @@ void OGLRenderer::SetLighting(const LightingState& state) {
     m_Lighting = state;
     Enable(GL_LIGHTING, state.m_Enabled != 0);
     glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, state.m_LocalViewer ? 1.0f : 0.0f);
-    GLfloat ambient[4];
-    ColorOf(state.m_GlobalAmbient, ambient);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, GLColor(state.m_GlobalAmbient).v);
 }
 
 void OGLRenderer::SetLine(const LineState& state) {
@@ -145,9 +137,7 @@ void OGLRenderer::SetFog(const FogState& state) {
     m_Fog = state;
     Enable(GL_FOG, state.m_Enabled != 0);
     glFogi(GL_FOG_MODE, state.m_Mode == 0 ? GL_LINEAR : state.m_Mode == 1 ? GL_EXP : GL_EXP2);
-    GLfloat color[4];
-    ColorOf(state.m_Color, color);
-    glFogfv(GL_FOG_COLOR, color);
+    glFogfv(GL_FOG_COLOR, GLColor(state.m_Color).v);
     glFogf(GL_FOG_DENSITY, state.m_Density);
     glFogf(GL_FOG_START, state.m_Start);
     glFogf(GL_FOG_END, state.m_End);
@@ -322,13 +312,9 @@ void OGLRenderer::ApplyLight(int index, const LightParameters& parameters) {
     if (index < 0 || index >= kLightCount) return;
     const GLenum light = GL_LIGHT0 + index;
     Enable(light, parameters.enabled != 0);
-    GLfloat color[4];
-    ColorOf(parameters.ambient, color);
-    glLightfv(light, GL_AMBIENT, color);
-    ColorOf(parameters.diffuse, color);
-    glLightfv(light, GL_DIFFUSE, color);
-    ColorOf(parameters.specular, color);
-    glLightfv(light, GL_SPECULAR, color);
+    glLightfv(light, GL_AMBIENT, GLColor(parameters.ambient).v);
+    glLightfv(light, GL_DIFFUSE, GLColor(parameters.diffuse).v);
+    glLightfv(light, GL_SPECULAR, GLColor(parameters.specular).v);
     if (parameters.kind == 2) {
         // The position of a directional light points towards the light.
         GLfloat position[4] = {-parameters.direction.x, -parameters.direction.y, -parameters.direction.z, 0.0f};

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -354,6 +355,63 @@ TEST_F(OGLRendererTest, NullTextureUnbindsAndLightsSwitchOff) {
     m_Renderer->SetLight(2, nullptr);
     EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
     EXPECT_FALSE(m_Renderer->GetLight(2));
+}
+
+TEST_F(OGLRendererTest, ColoursAndLightsReachTheDriver) {
+    auto driver = [](void (*get)(GLenum, GLenum, GLfloat*), GLenum target, GLenum name) {
+        std::array<GLfloat, 4> value = {-1, -1, -1, -1};
+        get(target, name, value.data());
+        return value;
+    };
+    using Four = std::array<GLfloat, 4>;
+    m_Renderer->SetMaterial(Material(Color(0.1f, 0.2f, 0.3f, 1), Color(0.4f, 0.5f, 0.6f, 1), Color(0.7f, 0.8f, 0.9f, 1),
+                                     Color(0.25f, 0.5f, 0.75f, 1), 12.0f));
+    EXPECT_EQ(driver(glGetMaterialfv, GL_BACK, GL_AMBIENT), (Four{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(driver(glGetMaterialfv, GL_FRONT, GL_DIFFUSE), (Four{0.4f, 0.5f, 0.6f, 1}));
+    EXPECT_EQ(driver(glGetMaterialfv, GL_FRONT, GL_SPECULAR), (Four{0.7f, 0.8f, 0.9f, 1}));
+    EXPECT_EQ(driver(glGetMaterialfv, GL_BACK, GL_EMISSION), (Four{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(driver(glGetMaterialfv, GL_FRONT, GL_SHININESS)[0], 12.0f);
+
+    FogState fog;
+    fog.m_Color = Color(0.5f, 0.25f, 0.125f, 1.0f);
+    fog.m_Mode = 5;  // exponential squared
+    m_Renderer->SetFog(fog);
+    Four value{};
+    glGetFloatv(GL_FOG_COLOR, value.data());
+    EXPECT_EQ(value, (Four{0.5f, 0.25f, 0.125f, 1.0f}));
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    EXPECT_EQ(mode, GL_EXP2);
+    LightingState lighting;
+    lighting.m_GlobalAmbient = Color(0.0f, 0.5f, 1.0f, 1.0f);
+    m_Renderer->SetLighting(lighting);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, value.data());
+    EXPECT_EQ(value, (Four{0.0f, 0.5f, 1.0f, 1.0f}));
+
+    // Positions are given with identity matrices, so the driver keeps them as they are.
+    SmartPointer<PointLight> point(new PointLight());
+    point->m_Specular = Color(0.5f, 0.5f, 0.0f, 1.0f);
+    point->m_Position = Math::Vector3(1, 2, 3);
+    point->m_LinearAttenuation = 0.5f;
+    m_Renderer->SetLight(1, point);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT1, GL_SPECULAR), (Four{0.5f, 0.5f, 0.0f, 1.0f}));
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT1, GL_POSITION), (Four{1, 2, 3, 1}));
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT1, GL_LINEAR_ATTENUATION)[0], 0.5f);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT1, GL_SPOT_CUTOFF)[0], 180.0f);
+    SmartPointer<DirectionalLight> directional(new DirectionalLight());
+    directional->m_Direction = Math::Vector3(0, -1, 0);
+    directional->m_Ambient = Color(0.125f, 0.25f, 0.5f, 1.0f);
+    m_Renderer->SetLight(3, directional);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT3, GL_AMBIENT), (Four{0.125f, 0.25f, 0.5f, 1.0f}));
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT3, GL_POSITION), (Four{0, 1, 0, 0})) << "towards the light";
+    SmartPointer<SpotLight> spot(new SpotLight());
+    spot->m_CutOff = 30.0f;
+    spot->m_Exponent = 2.0f;
+    spot->m_Direction = Math::Vector3(1, 0, 0);
+    m_Renderer->SetLight(4, spot);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT4, GL_SPOT_CUTOFF)[0], 30.0f);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT4, GL_SPOT_EXPONENT)[0], 2.0f);
+    EXPECT_EQ(driver(glGetLightfv, GL_LIGHT4, GL_SPOT_DIRECTION)[0], 1.0f);
 }
 
 TEST_F(OGLRendererTest, VerticalSyncByteFollowsEnableVSync) {
