@@ -2,6 +2,7 @@
 #include "engine/Group.h"
 
 #include "core/File.h"
+#include "engine/ObjectRecordList.h"
 
 namespace Engine {
 
@@ -31,24 +32,19 @@ void Group::Save(Core::File& file) {
 
 void Group::Load(Core::File& file) {
     Node::Load(file);
-    std::int32_t count = 0;
-    if (!file.ReadInt32(count)) return;
-    // Every child record takes at least its presence byte.
-    if (count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesLeft()) {
-        file.SetFailed();
-        return;
+    // Each child restores its own parent from its record. A child that is this group
+    // or one of its ancestors would make the tree a cycle that no traversal leaves.
+    ReadObjectRecordList(file, m_Children, [this](const Node& child) { return !IsSelfOrAncestor(child); });
+}
+
+bool Group::IsSelfOrAncestor(const Node& node) const {
+    // Bounded walk: parent pointers read from a damaged stream may themselves loop.
+    const Node* current = this;
+    for (int steps = 0; current != nullptr && steps < kMaxLoadDepth; ++steps) {
+        if (current == &node) return true;
+        current = current->GetParent();
     }
-    for (std::int32_t i = 0; i < count && !file.HasFailed(); ++i) {
-        Core::Object* object = file.ReadObject();
-        Node* child = dynamic_cast<Node*>(object);
-        if (child == nullptr) {
-            // A record of another kind is skipped; the stream's table may still name it,
-            // so it is not deleted here.
-            continue;
-        }
-        // Each child restores its own parent from its record.
-        m_Children.push_back(NodePtr(child));
-    }
+    return current != nullptr;
 }
 
 std::int32_t Group::GetNodeType() const { return NodeTypeGroup; }

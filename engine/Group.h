@@ -43,6 +43,11 @@ protected:
     void UpdateBoundsAndChildren(float dt);
 
     std::vector<NodePtr> m_Children;
+
+private:
+    // Deeper parent chains met while reading are taken as a loop.
+    static constexpr int kMaxLoadDepth = 4096;
+    bool IsSelfOrAncestor(const Node& node) const;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "core/File.h"
 #include "engine/Boxes.h"
+#include "engine/ObjectRecordList.h"
 #include "engine/RenderQueue.h"
 
 #include <algorithm>
@@ -227,23 +228,7 @@ void Sprite::Save(Core::File& file) {
 
 void Sprite::Load(Core::File& file) {
     Node::Load(file);
-    std::int32_t count = 0;
-    if (!file.ReadInt32(count)) return;
-    // Every animation record takes at least its presence byte.
-    if (count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesLeft()) {
-        file.SetFailed();
-        return;
-    }
-    for (std::int32_t i = 0; i < count && !file.HasFailed(); ++i) {
-        Core::Object* object = file.ReadObject();
-        auto* animation = dynamic_cast<SpriteAnimation*>(object);
-        if (animation == nullptr) {
-            // A record of another kind is skipped; the stream's table may still name it,
-            // so it is not deleted here.
-            continue;
-        }
-        m_Animations.push_back(Core::SmartPointer<SpriteAnimation>(animation));
-    }
+    ReadObjectRecordList(file, m_Animations);
     file >> m_Color;
     file.ReadFloat(m_Opacity);
     file.ReadFloat(m_FrameTimer);

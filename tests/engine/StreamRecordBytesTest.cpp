@@ -2,6 +2,7 @@
 // the documented layouts (little-endian, object records as presence byte, u32 class
 // name length, name, i32 identifier, then the object's own data).
 #include "core/File.h"
+#include "engine/Group.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
@@ -171,4 +172,39 @@ TEST(StreamRecordBytes, TextWithFontNameAndReservedValues) {
     expected.U8(0);                                                  // deferred flag
     expected.F32(0).F32(0).F32(1.0f).F32(0);                         // reserved values
     EXPECT_EQ(Written(text.Get()), expected.Data());
+}
+
+TEST(StreamRecordBytes, ChildListsThatCloseACycleOrHoldAnotherClassFailTheStream) {
+    struct Case {
+        const char* what;
+        Bytes child;
+    };
+    Bytes self;
+    self.Object("Engine::Group", 1);  // the group being read, as its own child
+    Bytes grandparent;
+    grandparent.Object("Engine::Group", 2).Matrix().Object("Engine::Group", 1).Flags(1, 1, 0, 1, 0).Str("inner");
+    grandparent.I32(1).Object("Engine::Group", 1);  // the inner group's child is the outer one
+    Bytes animation;
+    animation.Object("Engine::SpriteAnimation", 2).I32(0).Str("").Str("").I32(0).I32(0).I32(0).I32(0);
+    const Case cases[] = {{"itself", self}, {"an ancestor", grandparent}, {"a sprite animation", animation}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes record;
+        record.Object("Engine::Group", 1).Matrix().U8(0).Flags(1, 1, 0, 1, 0).Str("outer").I32(1);
+        std::vector<std::uint8_t> bytes = record.Data();
+        bytes.insert(bytes.end(), c.child.Data().begin(), c.child.Data().end());
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        Core::Object* read = in.ReadObject();
+        EXPECT_TRUE(in.HasFailed());
+        ASSERT_NE(read, nullptr);
+        Core::SmartPointer<Group> group(dynamic_cast<Group*>(read));
+        ASSERT_TRUE(group);
+        // No child refers back up the tree, so a traversal ends.
+        for (std::size_t i = 0; i < group->GetChildCount(); ++i) {
+            const Group* child = dynamic_cast<const Group*>(group->GetChild(i).Get());
+            if (child != nullptr) EXPECT_EQ(child->GetChildCount(), 0u);
+            EXPECT_NE(group->GetChild(i).Get(), group.Get());
+        }
+        group->DrawTree();
+    }
 }
