@@ -90,7 +90,8 @@ private:
     Core::SmartPointer<Renderer::Effect> m_Effect;
 };
 
-void BM_TexturedQuadsThroughEffect(benchmark::State& state) {
+// Runs `work` (count items per iteration) on a freshly opened scene.
+void RunOnScene(benchmark::State& state, void (Scene::*work)(int)) {
     Scene scene;
     std::string error;
     if (!scene.Open(error)) {
@@ -98,24 +99,15 @@ void BM_TexturedQuadsThroughEffect(benchmark::State& state) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) scene.DrawQuads(count);
+    for (auto _ : state) (scene.*work)(count);
     state.SetItemsProcessed(state.iterations() * count);
     scene.Close();
 }
+
+void BM_TexturedQuadsThroughEffect(benchmark::State& state) { RunOnScene(state, &Scene::DrawQuads); }
 BENCHMARK(BM_TexturedQuadsThroughEffect)->Arg(1)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-void BM_EffectStatesWithoutGeometry(benchmark::State& state) {
-    Scene scene;
-    std::string error;
-    if (!scene.Open(error)) {
-        state.SkipWithError(("no display: " + error).c_str());
-        return;
-    }
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) scene.ApplyStatesOnly(count);
-    state.SetItemsProcessed(state.iterations() * count);
-    scene.Close();
-}
+void BM_EffectStatesWithoutGeometry(benchmark::State& state) { RunOnScene(state, &Scene::ApplyStatesOnly); }
 BENCHMARK(BM_EffectStatesWithoutGeometry)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 } // namespace
