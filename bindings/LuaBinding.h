@@ -97,6 +97,8 @@ private:
     // The address of the property's field in the object held by the userdata at index 1.
     static void* FieldAddress(lua_State* state, const PropertyEntry& property) {
         luaL_checktype(state, 1, LUA_TUSERDATA);
+        // Only the debug library can put a class's metatable on a smaller userdata.
+        if (lua_objlen(state, 1) < sizeof(void*)) luaL_typerror(state, 1, Traits::Name());
         auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
         return object + property.offset;
     }

@@ -13,7 +13,10 @@ constexpr int kValueIndex = 3;
 
 template <class Shape>
 const Shape* CheckShape(lua_State* state) {
-    return *static_cast<Shape**>(luaL_checkudata(state, kValueIndex, Shape::kScriptName));
+    void* block = luaL_checkudata(state, kValueIndex, Shape::kScriptName);
+    // Only the debug library can put a shape's metatable on a smaller userdata.
+    if (lua_objlen(state, kValueIndex) < sizeof(void*)) luaL_typerror(state, kValueIndex, Shape::kScriptName);
+    return *static_cast<Shape**>(block);
 }
 
 } // namespace

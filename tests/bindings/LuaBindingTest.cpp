@@ -121,9 +121,13 @@ TEST_F(LuaBindingTest, MethodsRefuseAnythingButAnObjectOfExactlyTheirClass) {
     lua_pushlightuserdata(L, this);
     lua_setglobal(L, "light");
     EXPECT_NE(Run(L, "Probe.GetSpeed(light)"), "");
-    EXPECT_NE(Run(L, "local fake = newproxy() debug.setmetatable(fake, debug.getmetatable(p)) Probe.GetSpeed(fake)")
-                  .find("Probe expected"),
-              std::string::npos);
+    // A userdata too small for a pointer, given a class's metatable through the debug library.
+    for (const char* use : {"Probe.GetSpeed(fake)", "local x = fake.speed", "fake.level = 1"}) {
+        EXPECT_NE(Run(L, std::string("local fake = newproxy() debug.setmetatable(fake, debug.getmetatable(p)) ") + use)
+                      .find("Probe expected"),
+                  std::string::npos)
+            << use;
+    }
     lua_getglobal(L, "p");
     delete LuaBinding<Probe>::CheckObject(L, -1);
     lua_getglobal(L, "d");

@@ -93,6 +93,9 @@ TEST_F(ShapePropertiesTest, WritingCopiesTheGeometryIntoTheHeldShape) {
 
     EXPECT_NE(Run(L, "holder.circle = s").find("bad argument #3"), std::string::npos);
     EXPECT_NE(Run(L, "holder.lineSegment = 5").find("LineSegment2D expected"), std::string::npos);
+    EXPECT_NE(Run(L, "local fake = newproxy() debug.setmetatable(fake, debug.getmetatable(c)) holder.circle = fake")
+                  .find("Circle2D expected"),
+              std::string::npos);
     EXPECT_EQ(circle.GetRadius(), 5.0f);
 }
 
