@@ -17,7 +17,12 @@ float ReadNumberField(lua_State* state, int table, const char* name) {
 
 int PushTable(lua_State* state, const char* constructor, float x, float y) {
     lua_getglobal(state, constructor);
-    lua_pcall(state, 0, 1, 0);
+    if (lua_pcall(state, 0, 1, 0) != 0 || !lua_istable(state, -1)) {
+        // A script broke the shared constructor: the answer still has its shape, as a
+        // plain table, rather than failing inside the engine's method.
+        lua_pop(state, 1);
+        lua_newtable(state);
+    }
     const int table = lua_gettop(state);
     lua_pushnumber(state, x);
     lua_setfield(state, table, "X");

@@ -249,6 +249,11 @@ int CallSetCenter(lua_State* state) {
     return circle->ScriptSetCenter(state);
 }
 
+int CallClassifyToCircle(lua_State* state) {
+    Circle2D* circle = static_cast<Circle2D*>(lua_touserdata(state, lua_upvalueindex(1)));
+    return circle->ScriptClassifyToCircle(state);
+}
+
 } // namespace
 
 TEST_F(ShapeScriptTest, APointTableWithoutNumbersRaisesLuasError) {
@@ -261,6 +266,31 @@ TEST_F(ShapeScriptTest, APointTableWithoutNumbersRaisesLuasError) {
     ASSERT_NE(0, lua_pcall(L, 1, 0, 0));
     EXPECT_NE(std::string::npos, std::string(lua_tostring(L, -1)).find("bad argument"));
     EXPECT_EQ(Point2D(1, 1), circle.GetCenter());
+}
+
+TEST_F(ShapeScriptTest, AnswersKeepTheirShapeWhenTheSharedConstructorIsBroken) {
+    // A script that replaced or broke CreatePoint still gets its code and two points,
+    // as plain tables, instead of an error from the engine's side.
+    for (const char* breakIt : {"CreatePoint = nil", "function CreatePoint() error('broken') end",
+                                "function CreatePoint() return 5 end"}) {
+        SCOPED_TRACE(breakIt);
+        ASSERT_EQ(0, luaL_dostring(L, breakIt));
+        Circle2D circle(Point2D(0, 0), 1);
+        lua_pushlightuserdata(L, &circle);
+        lua_pushcclosure(L, &CallClassifyToCircle, 1);
+        PushPoint(1, 0);
+        lua_pushnumber(L, 1);
+        ASSERT_EQ(0, lua_pcall(L, 2, LUA_MULTRET, 0)) << lua_tostring(L, -1);
+        ASSERT_EQ(3, lua_gettop(L));
+        EXPECT_EQ(Math::RelationTwoPoints, lua_tointeger(L, 1));
+        for (int index : {2, 3}) {
+            ASSERT_TRUE(lua_istable(L, index));
+            lua_getfield(L, index, "X");
+            EXPECT_FLOAT_EQ(0.5f, static_cast<float>(lua_tonumber(L, -1)));
+            lua_pop(L, 1);
+        }
+        lua_settop(L, 0);
+    }
 }
 
 TEST(ShapeScriptTables, NameEveryScriptMethod) {
