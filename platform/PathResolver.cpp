@@ -13,9 +13,11 @@ namespace PAL {
 
 namespace {
 
+// An entry that exists as spelled is taken as spelled. lstat, so a link whose target is
+// missing still names itself (as the plain path does) instead of a case twin beside it.
 bool Exists(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 // The entry of `directory` equal to `name` without regard to ASCII letter case; the

@@ -66,6 +66,33 @@ TEST_F(PathResolverTest, ResolvesSeparatorsAndLetterCase) {
     EXPECT_EQ(PAL::ResolvePath(""), "");
 }
 
+TEST_F(PathResolverTest, DotDotAndSymbolicLinksResolveAsThePlainPathWould) {
+    // Linked -> ../Saves; Dangling.sav points nowhere and has a case twin that is a file.
+    ASSERT_EQ(::symlink("../Saves", (m_Root + "/Resources/Linked").c_str()), 0);
+    ASSERT_EQ(::symlink((m_Root + "/Nowhere/target").c_str(), (m_Root + "/Resources/Dangling.sav").c_str()), 0);
+    Write(m_Root + "/Resources/DANGLING.SAV", "other file");
+    Write(m_Root + "/Saves/Slot1", "slot");
+    const std::string r = m_Root + "/Resources";
+    struct Case {
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        // Lookups after ".." go on in the parent the file system gives.
+        {r + "/SCRIPTS/../ICON.ICO", r + "/Scripts/../icon.ico"},
+        {r + "/linked/SLOT1", r + "/Linked/Slot1"},
+        // ".." after a link is the link target's parent, as for the plain path.
+        {r + "/LINKED/../resources/Icon.ico", r + "/Linked/../Resources/icon.ico"},
+        // ".." never skips a missing directory: the plain path fails there, so does this.
+        {r + "/Missing/../ICON.ICO", r + "/Missing/../ICON.ICO"},
+        // A name that exists as spelled is that entry, even a link to nothing.
+        {r + "/Dangling.sav", r + "/Dangling.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(PAL::ResolvePath(c.given.c_str()), c.expected);
+    }
+}
+
 TEST_F(PathResolverTest, RelativePathsResolveFromTheWorkingDirectory) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
