@@ -67,4 +67,20 @@ inline KeyRecord ReadKeyRecord(const std::uint8_t* in) {
     return record;
 }
 
+// The signed 32-bit fields of the network forms (key codes, cursor positions), written
+// and read as four little-endian bytes whatever the machine's byte order.
+inline void WriteInt32LittleEndian(std::int32_t value, std::uint8_t* out) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<std::uint8_t>(bits);
+    out[1] = static_cast<std::uint8_t>(bits >> 8);
+    out[2] = static_cast<std::uint8_t>(bits >> 16);
+    out[3] = static_cast<std::uint8_t>(bits >> 24);
+}
+inline std::int32_t ReadInt32LittleEndian(const std::uint8_t* in) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+                               (static_cast<std::uint32_t>(in[2]) << 16) |
+                               (static_cast<std::uint32_t>(in[3]) << 24);
+    return static_cast<std::int32_t>(bits);
+}
+
 } // namespace Input

@@ -19,21 +19,6 @@ constexpr int kMaxIgnoredUpdates = 120;
 // Zero-initialised before the entry point runs, as a static.
 std::uint8_t s_NetworkBuffer[kVirtualKeyCount * KeyboardImp::kNetworkEntrySize];
 
-void WriteInt32LittleEndian(std::int32_t value, std::uint8_t* out) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::uint8_t>(bits);
-    out[1] = static_cast<std::uint8_t>(bits >> 8);
-    out[2] = static_cast<std::uint8_t>(bits >> 16);
-    out[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-std::int32_t ReadInt32LittleEndian(const std::uint8_t* in) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                               (static_cast<std::uint32_t>(in[2]) << 16) |
-                               (static_cast<std::uint32_t>(in[3]) << 24);
-    return static_cast<std::int32_t>(bits);
-}
-
 } // namespace
 
 KeyboardImp::KeyboardImp(int mode) : m_Mode(mode), m_CancelKey(kKeyEscape), m_IgnoreCounter(0), m_IgnoringInput(true) {}
