@@ -5,8 +5,21 @@
 #include "input/InputSource.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace InputTest {
+
+// The pressed, triggered, down and up flags of a key or button as "PTDU", '-' for each
+// clear flag, so a frame's state reads as one string in a table of expectations.
+template <class Device>
+std::string FlagString(Device& device, int code) {
+    std::string flags;
+    flags += device.IsPressed(code) ? 'P' : '-';
+    flags += device.IsTriggered(code) ? 'T' : '-';
+    flags += device.IsDown(code) ? 'D' : '-';
+    flags += device.IsUp(code) ? 'U' : '-';
+    return flags;
+}
 
 class FakeInputSource : public Input::InputSource {
 public:

@@ -24,15 +24,7 @@ struct KeyboardFixture : ::testing::Test {
         keyboard.Update();
         ASSERT_FALSE(keyboard.IsIgnoringInput());
     }
-    // pressed, triggered, down, up of an engine code, as "PTDU" with '-' for clear flags.
-    std::string Flags(int code) const {
-        std::string flags;
-        flags += keyboard.IsPressed(code) ? 'P' : '-';
-        flags += keyboard.IsTriggered(code) ? 'T' : '-';
-        flags += keyboard.IsDown(code) ? 'D' : '-';
-        flags += keyboard.IsUp(code) ? 'U' : '-';
-        return flags;
-    }
+    std::string Flags(int code) { return InputTest::FlagString(keyboard, code); }
 };
 
 TEST_F(KeyboardFixture, FlagsFollowTheKeyFrameByFrame) {

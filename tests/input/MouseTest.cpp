@@ -34,14 +34,7 @@ struct MouseFixture : ::testing::Test {
         for (int update = 0; update < 3 && target.IsSettling(); ++update) target.Update();
         ASSERT_FALSE(target.IsSettling());
     }
-    std::string Flags(int button) {
-        std::string flags;
-        flags += mouse.IsPressed(button) ? 'P' : '-';
-        flags += mouse.IsTriggered(button) ? 'T' : '-';
-        flags += mouse.IsDown(button) ? 'D' : '-';
-        flags += mouse.IsUp(button) ? 'U' : '-';
-        return flags;
-    }
+    std::string Flags(int button) { return InputTest::FlagString(mouse, button); }
 };
 
 TEST_F(MouseFixture, PositionsAreClientPixelsFromTheBottomLeftClamped) {
