@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -18,48 +19,92 @@ using namespace Renderer;
 
 using OGLRendererTest = RendererFixture;
 
+// Every field of a kind, for comparing and scrambling states field by field.
+auto Fields(ColorMaskState& s) { return std::tie(s.m_Red, s.m_Green, s.m_Blue, s.m_Alpha); }
+auto Fields(ScissorState& s) { return std::tie(s.m_X, s.m_Y, s.m_Width, s.m_Height, s.m_Enabled); }
+auto Fields(AlphaBlendingState& s) { return std::tie(s.m_SourceFactor, s.m_DestinationFactor, s.m_Enabled); }
+auto Fields(AlphaTestingState& s) { return std::tie(s.m_Function, s.m_Reference, s.m_Enabled); }
+auto Fields(CullingState& s) { return std::tie(s.m_Face, s.m_Enabled); }
+auto Fields(FogState& s) { return std::tie(s.m_Mode, s.m_Color, s.m_Start, s.m_End, s.m_Density, s.m_Enabled); }
+auto Fields(FillingState& s) { return std::tie(s.m_Mode); }
+auto Fields(ShadingState& s) { return std::tie(s.m_Model); }
+auto Fields(DepthBufferState& s) { return std::tie(s.m_Function, s.m_TestEnabled, s.m_WriteEnabled); }
+auto Fields(StencilBufferState& s) {
+    return std::tie(s.m_Function, s.m_StencilFailOperation, s.m_DepthFailOperation, s.m_DepthPassOperation,
+                    s.m_Reference, s.m_CompareMask, s.m_WriteMask, s.m_Enabled);
+}
+auto Fields(TriangleOffsetState& s) { return std::tie(s.m_Factor, s.m_Units, s.m_Enabled); }
+auto Fields(DitheringState& s) { return std::tie(s.m_Enabled); }
+auto Fields(PointState& s) { return std::tie(s.m_Size); }
+auto Fields(LineState& s) { return std::tie(s.m_Width); }
+auto Fields(TexturingState& s) {
+    return std::tie(s.m_EnvironmentMode, s.m_Filter, s.m_WrapS, s.m_WrapT, s.m_Enabled, s.m_GenerateCoordinates,
+                    s.m_OneDimensional);
+}
+auto Fields(LightingState& s) { return std::tie(s.m_GlobalAmbient, s.m_LocalViewer, s.m_Enabled); }
+auto Fields(NormalizeNormalsState& s) { return std::tie(s.m_Enabled); }
+auto Fields(Material& s) { return std::tie(s.m_Ambient, s.m_Diffuse, s.m_Specular, s.m_Emission, s.m_Shininess); }
+
+template <class T>
+void Scramble(T& field) {
+    field = static_cast<T>(77);
+}
+void Scramble(Color& field) { field = Color(0.3f, 0.3f, 0.3f, 0.3f); }
+
+// The renderer's kept state of a kind, read into a state whose every field was scrambled.
+template <class Kind>
+Kind Kept(OGLRenderer& renderer, void (OGLRenderer::*get)(Kind&)) {
+    Kind kept;
+    std::apply([](auto&... field) { (Scramble(field), ...); }, Fields(kept));
+    (renderer.*get)(kept);
+    return kept;
+}
+
+// The initial state of a kind equals its construction values (the material excepted).
+template <class Kind>
+void ExpectKeptAsConstructed(OGLRenderer& renderer, void (OGLRenderer::*get)(Kind&), const char* name) {
+    Kind kept = Kept(renderer, get);
+    Kind constructed;
+    EXPECT_TRUE(Fields(kept) == Fields(constructed)) << name;
+}
+
 TEST_F(OGLRendererTest, KeptStatesStartFromTheInitialTableWithoutTouchingTheDriver) {
-    ScissorState scissor;
-    scissor.m_Width = 1;
-    m_Renderer->GetScissor(scissor);
-    EXPECT_EQ(scissor.m_Width, 640);
-    EXPECT_EQ(scissor.m_Height, 480);
-    EXPECT_EQ(scissor.m_Enabled, 0);
-
-    CullingState culling;
-    culling.m_Enabled = 0;
-    m_Renderer->GetCulling(culling);
-    EXPECT_EQ(culling.m_Enabled, 1);
-    EXPECT_EQ(culling.m_Face, 0);
+    OGLRenderer& r = *m_Renderer;
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetColorMask, "colour mask");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetScissor, "scissor");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetAlphaBlending, "alpha blending");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetAlphaTesting, "alpha testing");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetCulling, "culling");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetFog, "fog");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetFilling, "filling");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetShading, "shading");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetDepthBuffer, "depth buffer");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetStencilBuffer, "stencil buffer");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTriangleOffset, "triangle offset");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetDithering, "dithering");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetPoint, "point");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetLine, "line");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit0, "texture unit 0");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit1, "texture unit 1");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit2, "texture unit 2");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit3, "texture unit 3");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit4, "texture unit 4");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit5, "texture unit 5");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit6, "texture unit 6");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit7, "texture unit 7");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetLighting, "lighting");
+    ExpectKeptAsConstructed(r, &OGLRenderer::GetNormalizeNormals, "normalize normals");
+    // The table's values themselves, where a construction value could drift.
+    EXPECT_EQ(Kept(r, &OGLRenderer::GetScissor).m_Width, 640);
+    EXPECT_EQ(Kept(r, &OGLRenderer::GetCulling).m_Enabled, 1);
+    EXPECT_EQ(Kept(r, &OGLRenderer::GetFog).m_Color, Color(1, 1, 1, 1));
+    EXPECT_EQ(Kept(r, &OGLRenderer::GetStencilBuffer).m_WriteMask, 0xFFFFFFFFu);
+    EXPECT_EQ(Kept(r, &OGLRenderer::GetTextureUnit6).m_EnvironmentMode, 1);
+    Material rendererMaterial(Color(0.2f, 0.2f, 0.2f, 1), Color(0.8f, 0.8f, 0.8f, 1), Color(0, 0, 0, 1),
+                              Color(0, 0, 0, 1), 0.0f);
+    Material kept = Kept(r, &OGLRenderer::GetMaterial);
+    EXPECT_TRUE(Fields(kept) == Fields(rendererMaterial)) << "the renderer's own material";
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the table is stored, not issued";
-
-    DepthBufferState depth;
-    depth.m_TestEnabled = 0;
-    m_Renderer->GetDepthBuffer(depth);
-    EXPECT_EQ(depth.m_TestEnabled, 1);
-    EXPECT_EQ(depth.m_WriteEnabled, 1);
-    EXPECT_EQ(depth.m_Function, 1);
-
-    TextureUnit6State unit;
-    unit.m_EnvironmentMode = 0;
-    m_Renderer->GetTextureUnit6(unit);
-    EXPECT_EQ(unit.m_EnvironmentMode, 1);
-    EXPECT_EQ(unit.m_Enabled, 0);
-
-    Material material;
-    m_Renderer->GetMaterial(material);
-    EXPECT_EQ(material.m_Diffuse, Color(0.8f, 0.8f, 0.8f, 1.0f));
-
-    FogState fog;
-    fog.m_Color = Color(0, 0, 0, 0);
-    m_Renderer->GetFog(fog);
-    EXPECT_EQ(fog.m_Color, Color(1, 1, 1, 1));
-    EXPECT_EQ(fog.m_End, 100.0f);
-
-    LightingState lighting;
-    m_Renderer->GetLighting(lighting);
-    EXPECT_EQ(lighting.m_LocalViewer, 1);
-    EXPECT_EQ(lighting.m_Enabled, 0);
 
     EXPECT_EQ(m_Renderer->GetLineStipplePattern(), 0xAAAA);
     EXPECT_EQ(m_Renderer->GetLineStippleFactor(), 1);
@@ -71,6 +116,22 @@ TEST_F(OGLRendererTest, KeptStatesStartFromTheInitialTableWithoutTouchingTheDriv
     EXPECT_EQ(info.value1, 1);
     EXPECT_EQ(info.value2, 0);
     EXPECT_EQ(IRenderer::GetInstance().Get(), m_Renderer);
+}
+
+TEST_F(OGLRendererTest, EachTextureUnitKeepsItsOwnState) {
+    // Unit kinds applied without a texture are stored only; each Get reads its own unit.
+    TextureUnit2State two;
+    two.m_Filter = 1;
+    m_Renderer->SetTextureUnit2(two);
+    TextureUnit5State five;
+    five.m_WrapT = 3;
+    five.m_OneDimensional = 1;
+    m_Renderer->SetTextureUnit5(five);
+    EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit2).m_Filter, 1);
+    EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit2).m_WrapT, 0);
+    EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit5).m_WrapT, 3);
+    EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit5).m_OneDimensional, 1);
+    EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit3).m_Filter, 0);
 }
 
 TEST_F(OGLRendererTest, ApplyThenFetchCarriesEveryFieldAcross) {
@@ -428,8 +489,7 @@ TEST_F(OGLRendererTest, FullScreenWithoutAnAdapterFallsBackToTheWindow) {
     m_Renderer = nullptr;
     EXPECT_FALSE(IRenderer::GetInstance()) << "destroying the renderer clears the process-wide pointer";
     settings.fullScreen = 1;
-    m_RendererHolder = OGLRenderer::Create(settings);
-    m_Renderer = static_cast<OGLRenderer*>(m_RendererHolder.Get());
+    Recreate(settings);
     EXPECT_EQ(m_Renderer->GetSettings().fullScreen, 0);
     m_Renderer->ClearColorBuffer(Color(0, 1, 0, 1));
     EXPECT_TRUE(Near(Pixel(1, 1), {0, 255, 0}, 0));

@@ -40,6 +40,13 @@ protected:
         m_Window->SetVisible(true);
         Renderer::RendererSettings settings(kWidth, kHeight);
         settings.window = m_Window.get();
+        Recreate(settings);
+    }
+
+    // Destroys the renderer, then creates a new one from `settings` on the same window.
+    void Recreate(const Renderer::RendererSettings& settings) {
+        m_Renderer = nullptr;
+        m_RendererHolder = nullptr;
         m_RendererHolder = Renderer::OGLRenderer::Create(settings);
         m_Renderer = static_cast<Renderer::OGLRenderer*>(m_RendererHolder.Get());
         // Pixel coordinates: (0, 0) is the bottom-left corner of the window.

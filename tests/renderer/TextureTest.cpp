@@ -208,8 +208,7 @@ TEST_F(TextureTest, ATextureHeldPastItsRendererLeavesTheNextContextAlone) {
     EXPECT_EQ(TextureManager::GetInstance(), nullptr);
     EXPECT_FALSE(TextureManager::GetTexture("", false)) << "no cache without a renderer";
 
-    m_RendererHolder = OGLRenderer::Create(settings);
-    m_Renderer = static_cast<OGLRenderer*>(m_RendererHolder.Get());
+    Recreate(settings);
     SmartPointer<TextureOGL> fresh = TextureManager::GetTexture("", false);
     EXPECT_NE(fresh.Get(), old.Get());
     EXPECT_EQ(fresh->GetHandle(), oldHandle) << "the new context numbers its textures afresh";
