@@ -31,6 +31,19 @@ void DiskFile::Open(const char* path, int mode) {
         return;
     }
     if (mode == ReadMode) {
+        // A directory opens like a file but reads nothing, and reports a huge size:
+        // one byte read ahead tells it apart before any length is trusted.
+        const int first = std::fgetc(m_Stream);
+        if (first == EOF) {
+            if (std::ferror(m_Stream) != 0) {
+                SetFailed();
+                return;
+            }
+            std::clearerr(m_Stream);
+        } else if (std::ungetc(first, m_Stream) == EOF) {
+            SetFailed();
+            return;
+        }
         long size = -1;
         if (std::fseek(m_Stream, 0, SEEK_END) == 0) size = std::ftell(m_Stream);
         if (size < 0 || std::fseek(m_Stream, 0, SEEK_SET) != 0) {

@@ -301,6 +301,13 @@ TEST_F(DiskFileTest, MissingFileFailsAndReadsLeaveTargets) {
 
     Core::DiskFile badMode((m_Dir + "/x.bin").c_str(), 2);
     EXPECT_TRUE(badMode.HasFailed());
+
+    // A directory of the wanted name is no file to read: the stream says so at once,
+    // as the saved-game code checks right after opening.
+    ASSERT_EQ(mkdir((m_Dir + "/slot1.sav").c_str(), 0700), 0);
+    Core::DiskFile directory((m_Dir + "/slot1.sav").c_str(), Core::DiskFile::ReadMode);
+    EXPECT_TRUE(directory.HasFailed());
+    EXPECT_EQ(directory.GetBytesLeft(), 0u);
 }
 
 TEST_F(DiskFileTest, StringLengthBeyondTheFileEndIsRefused) {
