@@ -12,7 +12,7 @@
 
 namespace {
 
-// Stack room the thread and the main state are given for each script (values).
+// Stack room the main state is given for each script (values).
 constexpr int kStackRoom = 100;
 
 // A script that does not compile ends the game: the player sees Lua's message first.
@@ -30,7 +30,7 @@ LuaScript::LuaScript() : m_ThreadReference(LUA_NOREF) {
     m_Thread = lua_newthread(main);
     // The registry keeps the thread alive until the engine destroys this script.
     m_ThreadReference = luaL_ref(main, LUA_REGISTRYINDEX);
-    lua_checkstack(m_Thread, kStackRoom);
+    lua_checkstack(m_Thread, ScriptEngine::kThreadStackRoom);
 
     // Private globals: a fresh table whose reads fall back to the shared globals.
     lua_newtable(m_Thread);
@@ -69,6 +69,7 @@ int LuaScript::LoadFile(const char* path, bool allowBinary) {
 int LuaScript::Start(const char* path, bool allowBinary) {
     if (path == nullptr) return 0;
     m_Path = path;
+    ScriptEngine::RenewThread(this);
     const int status = LoadFile(path, allowBinary);
     m_State = Ready;
     if (status != 0) return status;
@@ -77,6 +78,7 @@ int LuaScript::Start(const char* path, bool allowBinary) {
 
 int LuaScript::StartFromBytecode(LuaScript* other) {
     if (m_Thread == nullptr || other == nullptr || !other->HasBytecode()) return LUA_ERRRUN;
+    ScriptEngine::RenewThread(this);
     ScriptEngine::BytecodeSource source{other->m_Bytecode.data(), other->m_Bytecode.size()};
     const int status = lua_load(m_Thread, ScriptEngine::ReadBytecode, &source, "loaded_chunk");
     if (other != this) m_Bytecode = other->m_Bytecode;
@@ -91,15 +93,18 @@ int LuaScript::StartFromBytecode(LuaScript* other) {
 }
 
 bool LuaScript::CallHook(const char* name, int arguments) {
-    if (m_Thread == nullptr) return false;
-    const int base = lua_gettop(m_Thread) - arguments;  // below the arguments
+    // The hook may start this script again, which can give it a new thread: the call is
+    // finished and cleaned up on the thread it began on.
+    lua_State* thread = m_Thread;
+    if (thread == nullptr) return false;
+    const int base = lua_gettop(thread) - arguments;  // below the arguments
     // The lookup itself may raise (a strict-globals guard), and this thread has no handler.
     bool ran = false;
-    if (ScriptEngine::GetGlobalProtected(m_Thread, name)) {
-        lua_insert(m_Thread, base + 1);
-        ran = lua_pcall(m_Thread, arguments, 0, 0) == 0;
+    if (ScriptEngine::GetGlobalProtected(thread, name)) {
+        lua_insert(thread, base + 1);
+        ran = lua_pcall(thread, arguments, 0, 0) == 0;
     }
-    lua_settop(m_Thread, base);
+    lua_settop(thread, base);
     return ran;
 }
 

@@ -29,7 +29,9 @@ public:
     int LoadFile(const char* path, bool allowBinary = true);
     // Stores the path, compiles the file and runs its main chunk. Returns lua_resume's
     // result (0 ended, LUA_YIELD waiting, else an error code), the load's error code when
-    // it did not compile, and 0 for a null path (nothing done).
+    // it did not compile, and 0 for a null path (nothing done). A script started again runs
+    // the file anew, with the globals it has, also when its earlier chunk waits or failed
+    // (then on a fresh thread: GetThread changes).
     int Start(const char* path, bool allowBinary = true);
     // Runs the bytecode kept by `other` (this script itself included) under the chunk
     // name "loaded_chunk", and keeps a copy of it. The path stays as it was.

@@ -20,6 +20,11 @@ public:
     static void MarkDestroyed(LuaScript* script) { script->m_Destroyed = 1; }
     static int ThreadReference(const LuaScript* script) { return script->m_ThreadReference; }
     static int IdleDepth(const LuaScript* script) { return script->m_IdleDepth; }
+    static void SetThread(LuaScript* script, lua_State* thread, int reference) {
+        script->m_Thread = thread;
+        script->m_ThreadReference = reference;
+        script->m_IdleDepth = 0;
+    }
 };
 
 namespace ScriptEngine {
@@ -106,6 +111,25 @@ void Shutdown() {
 }
 
 lua_State* GetState() { return g_State; }
+
+void RenewThread(LuaScript* script) {
+    lua_State* old = script->GetThread();
+    if (g_State == nullptr || old == nullptr || !lua_checkstack(g_State, 3) || !lua_checkstack(old, 1)) return;
+    lua_Debug frame;
+    if (lua_status(old) == 0 && lua_getstack(old, 0, &frame) == 0) return;  // idle after a finished chunk
+
+    lua_State* fresh = lua_newthread(g_State);
+    const int reference = luaL_ref(g_State, LUA_REGISTRYINDEX);
+    lua_checkstack(fresh, kThreadStackRoom);
+    lua_pushvalue(old, LUA_GLOBALSINDEX);
+    lua_xmove(old, fresh, 1);
+    lua_replace(fresh, LUA_GLOBALSINDEX);
+    ReleaseThread(script);
+    ScriptEngineAccess::SetThread(script, fresh, reference);
+    lua_pushlightuserdata(g_State, fresh);
+    lua_pushlightuserdata(g_State, script);
+    lua_rawset(g_State, LUA_GLOBALSINDEX);
+}
 
 LuaScript* CreateScript() {
     if (g_State == nullptr) return nullptr;

@@ -26,6 +26,14 @@ LuaScript* CreateScript();
 // Deletes a live script and releases its thread; anything else (null, a pointer deleted
 // by a shutdown) is ignored.
 void DestroyScript(LuaScript* script);
+// Gives a script that is started again a fresh thread with the same private globals, unless
+// its thread is idle after a finished chunk: a suspended or failed chunk cannot be
+// replaced on its own thread (resuming it would continue the old chunk or fail), and a
+// running one must not be. The old thread lives on as long as it still runs.
+void RenewThread(LuaScript* script);
+// Values of room given to every script thread's stack.
+constexpr int kThreadStackRoom = 100;
+
 // The first live script started from `path` (exact comparison) that holds bytecode.
 LuaScript* FindScript(const Core::String& path);
 // The live script whose thread is `thread`, or null (the main state, a destroyed script).

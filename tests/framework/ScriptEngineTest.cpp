@@ -87,6 +87,79 @@ TEST_F(ScriptEngineTest, RestartingFromItsOwnBytecodeKeepsTheBlock) {
     EXPECT_EQ(Number(script->GetThread(), "runs"), 2);
 }
 
+// Running a file again in the same script (an object or level whose script is run twice):
+// whatever became of the earlier chunk, the file runs anew with the script's globals.
+TEST_F(ScriptEngineTest, AScriptStartedAgainRunsItsFileAnew) {
+    struct Case {
+        const char* ending;  // how the first run ends
+        int firstStatus;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Script.WaitFrame(1)", LUA_YIELD},
+        {"error('stopped')", LUA_ERRRUN},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = WriteFile("again" + std::to_string(index++) + ".lua",
+                                           "runs = (runs or 0) + 1\nif runs == 1 then " + std::string(c.ending) +
+                                               " end\nfinished = runs\n");
+        LuaScript* script = ScriptEngine::CreateScript();
+        ASSERT_EQ(script->Start(path.c_str()), c.firstStatus) << c.ending;
+        lua_State* first = script->GetThread();
+        lua_pushstring(first, "kept");
+        lua_setglobal(first, "self");  // set between runs, as an owner does before starting
+        for (int run = 2; run <= 3; ++run) {
+            LuaScript* start = run == 2 ? nullptr : script;
+            const int status = start != nullptr ? script->StartFromBytecode(start) : script->Start(path.c_str());
+            ASSERT_EQ(status, 0) << c.ending << " run " << run << ": " << script->GetLastError().c_str();
+            lua_State* thread = script->GetThread();
+            EXPECT_EQ(Number(thread, "runs"), run) << c.ending;
+            EXPECT_EQ(Number(thread, "finished"), run) << c.ending;
+            lua_getglobal(thread, "self");
+            EXPECT_STREQ(lua_tostring(thread, -1), "kept") << c.ending;
+            lua_pop(thread, 1);
+            EXPECT_EQ(script->GetState(), LuaScript::Ready);
+            EXPECT_EQ(ScriptEngine::GetScriptOfThread(thread), script);
+            EXPECT_EQ(lua_gettop(thread), 0);
+        }
+        // Only a chunk that waited or failed costs a new thread; the old one is let go.
+        EXPECT_EQ(script->GetThread() == first, c.firstStatus == 0) << c.ending;
+        if (script->GetThread() != first) EXPECT_EQ(ScriptEngine::GetScriptOfThread(first), nullptr);
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+// A hook that runs its own script's file again: the new run gets a thread of its own while
+// the hook finishes on the old one, which is let go once it has returned.
+TEST_F(ScriptEngineTest, AScriptStartedAgainFromItsOwnHook) {
+    static LuaScript* s_Script;
+    static std::string s_Path;
+    s_Path = WriteFile("itself.lua", "runs = (runs or 0) + 1\nfunction Restart() RestartMe() after = runs end\n");
+    s_Script = ScriptEngine::CreateScript();
+    ASSERT_EQ(s_Script->Start(s_Path.c_str()), 0);
+    lua_pushcfunction(L, [](lua_State*) {
+        lua_pushinteger(ScriptEngine::GetState(), s_Script->Start(s_Path.c_str()));
+        lua_setglobal(ScriptEngine::GetState(), "restartStatus");
+        return 0;
+    });
+    lua_setglobal(L, "RestartMe");
+    lua_State* first = s_Script->GetThread();
+    EXPECT_TRUE(s_Script->CallHook("Restart"));
+    EXPECT_EQ(Number(L, "restartStatus"), 0);
+    lua_State* second = s_Script->GetThread();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Number(second, "runs"), 2);
+    EXPECT_EQ(Number(second, "after"), 2) << "the hook went on with the same globals";
+    EXPECT_EQ(lua_gettop(first), 0);
+    EXPECT_EQ(lua_gettop(second), 0);
+    EXPECT_EQ(ScriptEngine::GetScriptOfThread(first), nullptr);
+    ScriptEngine::DestroyScript(ScriptEngine::CreateScript());
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_TRUE(s_Script->CallHook("Restart"));
+    EXPECT_EQ(Number(s_Script->GetThread(), "runs"), 3);
+}
+
 TEST_F(ScriptEngineTest, AFileThatDoesNotCompileShowsTheBoxAndQuits) {
     PAL::PumpMessages();  // nothing pending from before
     const std::string path = WriteFile("broken.lua", "function (\n");
