@@ -5,6 +5,7 @@
 #include "core/File.h"
 #include "math/LineSegment2D.h"
 #include "math/Point2D.h"
+#include "math/Relation.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,14 @@ inline void ExpectPointsWritten(int count, const Math::Point2D& expected1, const
                                 const Math::Point2D& actual1, const Math::Point2D& actual2) {
     ExpectPointNear(count >= 1 ? expected1 : kUnwritten, actual1);
     ExpectPointNear(count >= 2 ? expected2 : kUnwritten, actual2);
+}
+
+// A crossing writes only the point and a collinear overlap only the segment.
+inline void ExpectPointOrOverlap(Math::Relation code, const Math::Point2D& expectedPoint,
+                                 const Math::LineSegment2D& expectedOverlap, const Math::Point2D& point,
+                                 const Math::LineSegment2D& overlap) {
+    ExpectPointNear(code == Math::RelationIntersect ? expectedPoint : kUnwritten, point);
+    ExpectSegment(code == Math::RelationCoincident ? expectedOverlap : kUnwrittenSegment, overlap);
 }
 
 } // namespace MathTest

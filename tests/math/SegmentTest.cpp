@@ -18,7 +18,6 @@ using Math::Ray2D;
 using Math::Relation;
 using Math::Vector2D;
 using MathTest::ExpectPointNear;
-using MathTest::ExpectSegment;
 using MathTest::kUnwritten;
 using MathTest::kUnwrittenSegment;
 
@@ -71,8 +70,7 @@ TEST(LineSegment2D, ClassifyToLineSegment) {
         Point2D point = kUnwritten;
         LineSegment2D overlap = kUnwrittenSegment;
         EXPECT_EQ(c.expected, c.self.ClassifyToLineSegment(c.other, point, overlap));
-        ExpectPointNear(c.expected == Math::RelationIntersect ? c.point : kUnwritten, point);
-        ExpectSegment(c.expected == Math::RelationCoincident ? c.overlap : kUnwrittenSegment, overlap);
+        MathTest::ExpectPointOrOverlap(c.expected, c.point, c.overlap, point, overlap);
     }
 }
 
@@ -135,8 +133,7 @@ TEST(LineSegment2D, ClassifyToRay) {
         Point2D point = kUnwritten;
         LineSegment2D overlap = kUnwrittenSegment;
         EXPECT_EQ(c.expected, c.self.ClassifyToRay(c.ray, point, overlap));
-        ExpectPointNear(c.expected == Math::RelationIntersect ? c.point : kUnwritten, point);
-        ExpectSegment(c.expected == Math::RelationCoincident ? c.overlap : kUnwrittenSegment, overlap);
+        MathTest::ExpectPointOrOverlap(c.expected, c.point, c.overlap, point, overlap);
     }
 }
 
