@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/SceneGraph.h"
+#include "engine/Viewport.h"
 #include "math/Matrix4x4.h"
 #include "renderer/IRenderer.h"
 #include "renderer/ParticleEffect.h"
@@ -50,6 +51,68 @@ void MergeSort(std::vector<T>& items, Before before) {
 }
 
 bool DepthBefore(const RenderItem& a, const RenderItem& b) { return a.m_DepthKey < b.m_DepthKey; }
+
+// What a background or screen object draws with: its texture, and technique 0 and
+// pass 0 of its effect (each null when absent).
+struct ScreenQuadParts {
+    Core::SmartPointer<Renderer::ITexture> texture;
+    Core::SmartPointer<Renderer::Technique> technique;
+    Core::SmartPointer<Renderer::Pass> pass;
+};
+
+ScreenQuadParts PartsOf(Engine::ScreenObject& object) {
+    ScreenQuadParts parts;
+    parts.texture = object.GetTexture();
+    Core::SmartPointer<Renderer::Effect> effect = object.GetEffect();
+    if (effect && effect->GetTechniqueCount() > 0) {
+        parts.technique = effect->GetTechnique(0);
+        if (parts.technique && parts.technique->GetPassCount() > 0) parts.pass = parts.technique->GetPass(0);
+    }
+    return parts;
+}
+
+void ColorArraysOff(Renderer::IRenderer& renderer) {
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetNormalArray(nullptr);
+}
+
+// A background or screen object: its matrices, client arrays and colour, one ranged
+// draw when it has indices, then every array off. Returns whether it drew.
+bool DrawScreenQuad(Renderer::IRenderer& renderer, Engine::ScreenObject& object, std::int32_t primitiveType) {
+    renderer.SetWorldMatrix(object.GetTransform());
+    renderer.SetTextureMatrix(0, object.GetTextureTransform());
+    ColorArraysOff(renderer);
+    renderer.SetVertexArray(&object.GetCorners()[0].x);
+    renderer.SetIndexArray16(object.GetIndices());
+    renderer.SetTextureCoordinateArray(0, object.GetTexCoords());
+    renderer.SetCurrentColor(object.GetColor());
+    renderer.SetPrimitiveType(primitiveType);
+    const bool draws = object.GetIndexCount() != 0;
+    if (draws) renderer.DrawRange(0, object.GetIndexCount() - 1);
+    ColorArraysOff(renderer);
+    renderer.SetVertexArray(nullptr);
+    renderer.SetIndexArray16(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+    return draws;
+}
+
+// The whole window as viewport and scissor rectangle with the scissor test off, for
+// the passes drawn in window pixels; Restore puts back what Cover replaced.
+struct WholeWindow {
+    Renderer::ScissorState savedScissor;
+    Renderer::Viewport savedViewport;
+
+    void Cover(Renderer::IRenderer& renderer, int width, int height) {
+        renderer.GetScissor(savedScissor);
+        savedViewport = renderer.GetViewport();
+        Engine::SetViewportAndScissor(renderer, 0, 0, width, height, false);
+    }
+    void Restore(Renderer::IRenderer& renderer) const {
+        renderer.SetViewport(savedViewport);
+        renderer.SetScissor(savedScissor);
+    }
+};
 
 } // namespace
 
@@ -198,54 +261,19 @@ void RenderQueue::DrawBackgrounds() {
 
     // Binding, saving and applying happen only when they change from one background
     // to the next.
-    struct Parts {
-        Core::SmartPointer<Renderer::ITexture> texture;
-        Core::SmartPointer<Renderer::Technique> technique;
-        Core::SmartPointer<Renderer::Pass> pass;
-    };
-    auto partsOf = [](Engine::TextRenderContext& background) {
-        Parts parts;
-        parts.texture = background.GetTexture();
-        Core::SmartPointer<Renderer::Effect> effect = background.GetEffect();
-        if (effect && effect->GetTechniqueCount() > 0) {
-            parts.technique = effect->GetTechnique(0);
-            if (parts.technique && parts.technique->GetPassCount() > 0) parts.pass = parts.technique->GetPass(0);
-        }
-        return parts;
-    };
-
     const std::size_t count = m_Backgrounds.size();
-    Parts previous;
-    Parts current = partsOf(m_Backgrounds[0]);
+    ScreenQuadParts previous;
+    ScreenQuadParts current = PartsOf(m_Backgrounds[0]);
     for (std::size_t i = 0; i < count; ++i) {
         Engine::TextRenderContext& background = m_Backgrounds[i];
-        Parts next;
-        if (i + 1 < count) next = partsOf(m_Backgrounds[i + 1]);
+        ScreenQuadParts next;
+        if (i + 1 < count) next = PartsOf(m_Backgrounds[i + 1]);
 
         if (current.texture && current.texture != previous.texture) renderer.SetTexture(0, current.texture);
         if (current.technique && current.technique != previous.technique) current.technique->SaveStates();
         if (current.pass && current.pass != previous.pass) current.pass->Apply();
 
-        renderer.SetWorldMatrix(background.GetTransform());
-        renderer.SetTextureMatrix(0, background.GetTextureTransform());
-        renderer.SetColorArray(nullptr);
-        renderer.SetSecondaryColorArray(nullptr);
-        renderer.SetNormalArray(nullptr);
-        renderer.SetVertexArray(&background.GetCorners()[0].x);
-        renderer.SetIndexArray16(background.GetIndices());
-        renderer.SetTextureCoordinateArray(0, background.GetTexCoords());
-        renderer.SetCurrentColor(background.GetColor());
-        renderer.SetPrimitiveType(4);
-        if (background.GetIndexCount() != 0) {
-            renderer.DrawRange(0, background.GetIndexCount() - 1);
-            ++m_DrawCount;
-        }
-        renderer.SetColorArray(nullptr);
-        renderer.SetSecondaryColorArray(nullptr);
-        renderer.SetNormalArray(nullptr);
-        renderer.SetVertexArray(nullptr);
-        renderer.SetIndexArray16(nullptr);
-        renderer.SetTextureCoordinateArray(0, nullptr);
+        if (DrawScreenQuad(renderer, background, 4)) ++m_DrawCount;
 
         if (current.technique && current.technique != next.technique) current.technique->RestoreStates();
         if (current.texture && current.texture != next.texture) renderer.SetTexture(0, nullptr);
@@ -331,25 +359,8 @@ void RenderQueue::DrawScreenSpaceItems() {
     const int width = settings.width;
     const int height = settings.height;
 
-    Renderer::ScissorState savedScissor;
-    renderer.GetScissor(savedScissor);
-    Renderer::ScissorState fullScissor;
-    fullScissor.m_X = 0;
-    fullScissor.m_Y = 0;
-    fullScissor.m_Width = width;
-    fullScissor.m_Height = height;
-    fullScissor.m_Enabled = 0;
-    renderer.SetScissor(fullScissor);
-
-    const Renderer::Viewport savedViewport = renderer.GetViewport();
-    Renderer::Viewport full;
-    full.x = 0;
-    full.y = 0;
-    full.width = width;
-    full.height = height;
-    full.nearDepth = 0.0f;
-    full.farDepth = 1.0f;
-    renderer.SetViewport(full);
+    WholeWindow window;
+    window.Cover(renderer, width, height);
 
     SortScreenSpaceItems();
 
@@ -365,48 +376,21 @@ void RenderQueue::DrawScreenSpaceItems() {
 
     renderer.SetViewMatrix(savedView);
     renderer.SetProjectionMatrix(savedProjection);
-    renderer.SetViewport(savedViewport);
-    renderer.SetScissor(savedScissor);
+    window.Restore(renderer);
 }
 
 void RenderQueue::DrawQuadObject(Engine::ScreenObject& object) {
     Renderer::IRenderer& renderer = *m_Renderer;
     object.PreDraw();
-    Core::SmartPointer<Renderer::Effect> effect = object.GetEffect();
-    Core::SmartPointer<Renderer::Technique> technique;
-    Core::SmartPointer<Renderer::Pass> pass;
-    if (effect && effect->GetTechniqueCount() > 0) {
-        technique = effect->GetTechnique(0);
-        if (technique && technique->GetPassCount() > 0) pass = technique->GetPass(0);
-    }
-    Core::SmartPointer<Renderer::ITexture> texture = object.GetTexture();
-    if (texture) renderer.SetTexture(0, texture);
-    if (technique) technique->SaveStates();
-    if (pass) pass->Apply();
+    const ScreenQuadParts parts = PartsOf(object);
+    if (parts.texture) renderer.SetTexture(0, parts.texture);
+    if (parts.technique) parts.technique->SaveStates();
+    if (parts.pass) parts.pass->Apply();
 
-    renderer.SetWorldMatrix(object.GetTransform());
-    renderer.SetTextureMatrix(0, object.GetTextureTransform());
-    renderer.SetColorArray(nullptr);
-    renderer.SetSecondaryColorArray(nullptr);
-    renderer.SetNormalArray(nullptr);
-    renderer.SetVertexArray(&object.GetCorners()[0].x);
-    renderer.SetIndexArray16(object.GetIndices());
-    renderer.SetTextureCoordinateArray(0, object.GetTexCoords());
-    renderer.SetCurrentColor(object.GetColor());
-    renderer.SetPrimitiveType(object.GetPrimitiveType());
-    if (object.GetIndexCount() != 0) {
-        renderer.DrawRange(0, object.GetIndexCount() - 1);
-        ++m_DrawCount;
-    }
-    renderer.SetColorArray(nullptr);
-    renderer.SetSecondaryColorArray(nullptr);
-    renderer.SetNormalArray(nullptr);
-    renderer.SetVertexArray(nullptr);
-    renderer.SetIndexArray16(nullptr);
-    renderer.SetTextureCoordinateArray(0, nullptr);
+    if (DrawScreenQuad(renderer, object, object.GetPrimitiveType())) ++m_DrawCount;
 
-    if (technique) technique->RestoreStates();
-    if (texture) renderer.SetTexture(0, nullptr);
+    if (parts.technique) parts.technique->RestoreStates();
+    if (parts.texture) renderer.SetTexture(0, nullptr);
 }
 
 void RenderQueue::RenderScreenObjects() {
@@ -424,18 +408,8 @@ void RenderQueue::RenderScreenObjects() {
     const int width = settings.width;
     const int height = settings.height;
 
-    Renderer::ScissorState savedScissor;
-    renderer.GetScissor(savedScissor);
-    Renderer::ScissorState fullScissor;
-    fullScissor.m_Width = width;
-    fullScissor.m_Height = height;
-    fullScissor.m_Enabled = 0;
-    renderer.SetScissor(fullScissor);
-    const Renderer::Viewport savedViewport = renderer.GetViewport();
-    Renderer::Viewport full;
-    full.width = width;
-    full.height = height;
-    renderer.SetViewport(full);
+    WholeWindow window;
+    window.Cover(renderer, width, height);
     const Math::Matrix4x4 savedView = renderer.GetViewMatrix();
     renderer.SetViewMatrix(Math::Matrix4x4());
     const Math::Matrix4x4 savedProjection = renderer.GetProjectionMatrix();
@@ -450,7 +424,6 @@ void RenderQueue::RenderScreenObjects() {
     renderer.SetTextureMatrix(0, Math::Matrix4x4());
     renderer.SetProjectionMatrix(savedProjection);
     renderer.SetViewMatrix(savedView);
-    renderer.SetViewport(savedViewport);
-    renderer.SetScissor(savedScissor);
+    window.Restore(renderer);
     m_ScreenObjects.clear();
 }

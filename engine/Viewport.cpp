@@ -28,24 +28,21 @@ void Viewport::SetBackground(const Core::String& textureName) {
     m_Background = Renderer::TextureManager::GetTexture(textureName, false);
 }
 
+void SetViewportAndScissor(Renderer::IRenderer& renderer, int x, int y, int width, int height, bool scissorTest) {
+    renderer.SetViewport(Renderer::Viewport{x, y, width, height, 0.0f, 1.0f});
+    Renderer::ScissorState scissor;
+    scissor.m_X = x;
+    scissor.m_Y = y;
+    scissor.m_Width = width;
+    scissor.m_Height = height;
+    scissor.m_Enabled = scissorTest ? 1 : 0;
+    renderer.SetScissor(scissor);
+}
+
 void Viewport::Begin(Renderer::IRenderer& renderer) {
     m_SavedViewport = renderer.GetViewport();
     renderer.GetScissor(m_SavedScissor);
-    Renderer::Viewport own;
-    own.x = m_X;
-    own.y = m_Y;
-    own.width = m_Width;
-    own.height = m_Height;
-    own.nearDepth = 0.0f;
-    own.farDepth = 1.0f;
-    renderer.SetViewport(own);
-    Renderer::ScissorState scissor;
-    scissor.m_X = m_X;
-    scissor.m_Y = m_Y;
-    scissor.m_Width = m_Width;
-    scissor.m_Height = m_Height;
-    scissor.m_Enabled = 1;
-    renderer.SetScissor(scissor);
+    SetViewportAndScissor(renderer, m_X, m_Y, m_Width, m_Height, true);
 }
 
 void Viewport::End(Renderer::IRenderer& renderer) {

@@ -12,6 +12,10 @@
 
 namespace Engine {
 
+// Sets the renderer's viewport (depth range 0 .. 1) and its scissor rectangle to the
+// same window rectangle, with the scissor test on or off.
+void SetViewportAndScissor(Renderer::IRenderer& renderer, int x, int y, int width, int height, bool scissorTest);
+
 class Viewport : public Core::Object {
 public:
     // Window pixels, as the renderer's viewport takes them (origin bottom-left).

@@ -274,12 +274,29 @@ TEST_F(ScenePixels, ScreenObjectsDrawInWindowPixelsByDepthAndLeaveTheList) {
     // Queued deepest last, drawn deepest last: the blue one covers the overlap.
     queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(20, 20, 20, 2.0f, 0, 0, 255).Get()));
     queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(10, 10, 20, 1.0f, 255, 0, 0).Get()));
+    // A view's small viewport and scissor are set aside while the window is drawn.
+    Renderer::ScissorState small;
+    small.m_Width = 16;
+    small.m_Height = 16;
+    small.m_Enabled = 1;
+    m_Renderer->SetScissor(small);
+    Renderer::Viewport corner;
+    corner.width = 32;
+    corner.height = 32;
+    m_Renderer->SetViewport(corner);
     queue.RenderScreenObjects();
     EXPECT_PIXEL(12, 12, kRed);
     EXPECT_PIXEL(25, 25, kBlue);
     EXPECT_PIXEL(38, 38, kBlue);
     EXPECT_PIXEL(50, 50, kBlack);
     EXPECT_TRUE(queue.GetScreenObjects().empty());
+    Renderer::ScissorState scissor;
+    m_Renderer->GetScissor(scissor);
+    EXPECT_EQ(scissor.m_Enabled, 1);
+    EXPECT_EQ(scissor.m_Width, 16);
+    const Renderer::Viewport viewport = m_Renderer->GetViewport();
+    EXPECT_EQ(viewport.width, 32);
+    EXPECT_EQ(viewport.height, 32);
 }
 
 TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCircles) {
