@@ -65,8 +65,10 @@ void RenderingApplication::BeginFrame() {
 
 void RenderingApplication::EndFrame() {
     if (m_Renderer) m_Renderer->Present();
-    if (m_FrameRateLocked) {
-        // Yields rather than sleeps: a frame ends within one scheduler turn of its period.
+    // Yields rather than sleeps: a frame ends within one scheduler turn of its period. A
+    // frame that was never begun has no start to wait from (its stopwatch would read 0
+    // for ever), so it does not wait.
+    if (m_FrameRateLocked && m_FrameStopwatch.IsRunning()) {
         while (m_FrameStopwatch.GetElapsed() < m_FramePeriod) Idle();
     }
     const double elapsed = m_FrameStopwatch.GetElapsed();

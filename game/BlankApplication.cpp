@@ -8,7 +8,8 @@ BlankApplication::BlankApplication(const Engine::ApplicationSettings& settings)
     SetDesiredFrameRate(60.0);
     LockFrameRate(true);
     GetWindow()->SetTitle("MyGame");
-    const Core::String icon = Core::String(PAL::GetExecutableDirectory()) + "\\Resources\\GameIcon\\GameIcon.ico";
+    Core::String icon(PAL::GetExecutableDirectory());
+    icon += "\\Resources\\GameIcon\\GameIcon.ico";
     GetWindow()->SetIcon(icon.c_str());
 }
 

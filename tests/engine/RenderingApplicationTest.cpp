@@ -158,4 +158,17 @@ TEST_F(RenderingApplicationTest, ADesiredRateOfZeroOrBelowIsRefused) {
     EXPECT_GT(application.GetCurrentFrameRate(), 0.0);
 }
 
+TEST_F(RenderingApplicationTest, ALockedFrameThatWasNeverBegunDoesNotWait) {
+    // A derived application whose BeginFrame skips the base one: EndFrame must not spin on
+    // a stopwatch that never started.
+    CountingApplication application(Engine::ApplicationSettings(160, 120, 60, 0, false, false));
+    application.SetDesiredFrameRate(60.0);
+    application.LockFrameRate(true);
+    application.EndFrame();
+    EXPECT_EQ(application.TakeIdles(), 0);
+    application.BeginFrame();
+    application.EndFrame();
+    EXPECT_GT(application.TakeIdles(), 0);
+}
+
 } // namespace
