@@ -2,6 +2,7 @@
 #include "engine/BitmapFont.h"
 
 #include "core/File.h"
+#include "engine/QuadGeometry.h"
 #include "platform/FileSystem.h"
 #include "renderer/IRenderer.h"
 #include "renderer/TextureManager.h"
@@ -106,15 +107,7 @@ void BitmapFont::ComputeTexCoords(int pageWidth) {
         const float right = static_cast<float>(c * d + d) * inverse;
         const float bottom = static_cast<float>(pageWidth - r * d - d) * inverse;
         const float top = static_cast<float>(pageWidth - r * d) * inverse;
-        float* quad = m_TexCoords[i];
-        quad[0] = left;
-        quad[1] = bottom;
-        quad[2] = right;
-        quad[3] = bottom;
-        quad[4] = right;
-        quad[5] = top;
-        quad[6] = left;
-        quad[7] = top;
+        SetQuadTexCoords(m_TexCoords[i], left, bottom, right, top);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/ParticleSystem.h"
 
 #include "engine/Boxes.h"
+#include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 #include "math/Matrix4x4.h"
 #include "renderer/IRenderer.h"
@@ -16,12 +17,7 @@ ParticleSystem::ParticleSystem(const Core::SmartPointer<Renderer::ITexture>& tex
         m_ParticleWidth = static_cast<float>(texture->GetWidth());
         m_ParticleHeight = static_cast<float>(texture->GetHeight());
     }
-    MeshSubset subset;
-    subset.m_FirstIndex = 0;
-    subset.m_LastIndex = 6 * count - 1;
-    subset.m_Material = -1;
-    subset.m_Blended = 1;
-    m_Mesh->AddSubset(subset);
+    AddBlendedQuadSubset(*m_Mesh, count);
     m_Mesh->ReserveVertices(6 * count);
     m_Mesh->ReserveColors(6 * count);
     static const float kCoordinates[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};

@@ -3,6 +3,7 @@
 
 #include "core/File.h"
 #include "engine/Boxes.h"
+#include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 
 #include <algorithm>
@@ -51,12 +52,7 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
     Mesh& mesh = *m_Mesh;
     mesh.Clear();
     const int count = static_cast<int>(m_Text.size());
-    MeshSubset subset;
-    subset.m_FirstIndex = 0;
-    subset.m_LastIndex = 6 * count - 1;
-    subset.m_Material = -1;
-    subset.m_Blended = 1;
-    mesh.AddSubset(subset);
+    AddBlendedQuadSubset(mesh, count);
     mesh.ReserveVertices(6 * count);
     mesh.ReserveTexCoords(6 * count);
     m_Effect->SetTexture(1, m_Font->GetTexture());
@@ -118,10 +114,10 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
         const Math::Vector3 p2(px + d, py + d, 0.0f);
         const Math::Vector3 p3(px, py + d, 0.0f);
         const Math::Vector3 corners[6] = {p0, p1, p2, p2, p3, p0};
-        const int order[6] = {0, 1, 2, 2, 3, 0};
         for (int i = 0; i < 6; ++i) {
             mesh.AddVertex(corners[i]);
-            mesh.AddTexCoord(t[2 * order[i]], t[2 * order[i] + 1]);
+            const int corner = kQuadVertexCorners[i];
+            mesh.AddTexCoord(t[2 * corner], t[2 * corner + 1]);
         }
         if (!any) {
             left = p3.x;

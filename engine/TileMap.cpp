@@ -3,6 +3,7 @@
 #include "engine/TileMap.h"
 
 #include "engine/Boxes.h"
+#include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 
 #include <algorithm>
@@ -127,14 +128,7 @@ void TileMap::ComputeTexCoords(const TileMapCell& cell, float t[8]) const {
         vB = (Y + 1.0f) * K;
         vT = Y * K + h;
     }
-    t[0] = uL;
-    t[1] = vB;
-    t[2] = uR;
-    t[3] = vB;
-    t[4] = uR;
-    t[5] = vT;
-    t[6] = uL;
-    t[7] = vT;
+    SetQuadTexCoords(t, uL, vB, uR, vT);
 }
 
 TileMapChunk& TileMap::ChunkOf(std::int32_t column, std::int32_t row) {
@@ -164,19 +158,16 @@ void TileMap::WriteTexCoords(TileMapChunk& chunk, std::int32_t column, std::int3
     const int first = VertexOf(chunk, column, row);
     float t[8];
     ComputeTexCoords(m_Cells[column][row], t);
-    static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
-    for (int i = 0; i < 6; ++i) chunk.mesh->SetTexCoord(first + i, TexCoord{t[2 * kOrder[i]], t[2 * kOrder[i] + 1]});
+    for (int i = 0; i < 6; ++i) {
+        const int corner = kQuadVertexCorners[i];
+        chunk.mesh->SetTexCoord(first + i, TexCoord{t[2 * corner], t[2 * corner + 1]});
+    }
 }
 
 void TileMap::BuildChunkMesh(TileMapChunk& chunk) {
     Core::SmartPointer<Mesh> mesh(ENGINE_NEW Mesh());
     const int cells = (chunk.endColumn - chunk.firstColumn) * (chunk.endRow - chunk.firstRow);
-    MeshSubset subset;
-    subset.m_FirstIndex = 0;
-    subset.m_LastIndex = 6 * cells - 1;
-    subset.m_Material = -1;
-    subset.m_Blended = 1;
-    mesh->AddSubset(subset);
+    AddBlendedQuadSubset(*mesh, cells);
     mesh->ReserveVertices(6 * cells);
     mesh->ReserveTexCoords(6 * cells);
     for (std::int32_t c = chunk.firstColumn; c < chunk.endColumn; ++c) {
