@@ -109,21 +109,28 @@ bool LuaScript::CallHook(const char* name, int arguments) {
 }
 
 int LuaScript::Resume() {
+    lua_State* thread = m_Thread;
     m_Resuming = true;
-    const int status = lua_resume(m_Thread, 0);
+    const int status = lua_resume(thread, 0);
+    // A chunk that started this script again has moved it to a new thread, whose run has
+    // set everything below already; of the old thread only its finished stack is cleared.
+    if (thread != m_Thread) {
+        if (status != LUA_YIELD) lua_settop(thread, 0);
+        return status;
+    }
     m_Resuming = false;
     if (status != 0 && status != LUA_YIELD) {
-        const char* message = lua_tostring(m_Thread, -1);
+        const char* message = lua_tostring(thread, -1);
         m_LastError = message != nullptr ? message : "";
     }
     // A finished or failed main chunk leaves its results or its message on the thread,
     // where nothing would ever read them; a waiting chunk keeps its stack.
-    if (status != LUA_YIELD) lua_settop(m_Thread, 0);
+    if (status != LUA_YIELD) lua_settop(thread, 0);
     // A suspended or failed chunk leaves its frames on the thread for good; calls made
     // later run above them. The engine compares against this to tell a running thread.
     m_IdleDepth = 0;
     lua_Debug frame;
-    while (lua_getstack(m_Thread, m_IdleDepth, &frame) != 0) ++m_IdleDepth;
+    while (lua_getstack(thread, m_IdleDepth, &frame) != 0) ++m_IdleDepth;
     return status;
 }
 

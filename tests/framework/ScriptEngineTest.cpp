@@ -158,6 +158,21 @@ TEST_F(ScriptEngineTest, AScriptStartedAgainFromItsOwnHook) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_TRUE(s_Script->CallHook("Restart"));
     EXPECT_EQ(Number(s_Script->GetThread(), "runs"), 3);
+
+    // The main chunk itself starting the file again, the new run waiting: the script waits
+    // on its new thread, and the end of the old chunk changes nothing of that.
+    s_Path = WriteFile("chunk.lua", "runs = (runs or 0) + 1\n"
+                                    "if runs == 1 then RestartMe() else Script.WaitFrame(2) end\n");
+    s_Script = ScriptEngine::CreateScript();
+    first = s_Script->GetThread();
+    EXPECT_EQ(s_Script->Start(s_Path.c_str()), 0) << "the first run went to its end";
+    EXPECT_EQ(Number(L, "restartStatus"), LUA_YIELD);
+    EXPECT_NE(s_Script->GetThread(), first);
+    EXPECT_EQ(s_Script->GetState(), LuaScript::WaitingForFrames);
+    EXPECT_TRUE(s_Script->IsBusy());
+    EXPECT_EQ(lua_status(s_Script->GetThread()), LUA_YIELD);
+    EXPECT_EQ(lua_gettop(s_Script->GetThread()), 1) << "the waiting thread keeps what it yielded";
+    EXPECT_EQ(lua_gettop(first), 0);
 }
 
 TEST_F(ScriptEngineTest, AFileThatDoesNotCompileShowsTheBoxAndQuits) {
