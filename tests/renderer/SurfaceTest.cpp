@@ -64,6 +64,15 @@ TEST(ImageDecoding, ExtensionTestIgnoresLetterCase) {
     ASSERT_EQ(bmp.GetWidth(), 2);
     EXPECT_EQ(PixelOf(bmp, 1, 1), (std::array<int, 4>{40, 80, 120, 255}));
 
+    RendererTest::WriteJpg(directory.Path("g.JPG"), image);
+    Renderer::Surface jpg(directory.Path("g.JPG").c_str());
+    ASSERT_EQ(jpg.GetWidth(), 2);
+    const std::array<int, 4> decoded = PixelOf(jpg, 0, 0);
+    EXPECT_NEAR(decoded[0], 40, 4);
+    EXPECT_NEAR(decoded[1], 80, 4);
+    EXPECT_NEAR(decoded[2], 120, 4);
+    EXPECT_EQ(decoded[3], 255);
+
     // A real PNG under a name the decoder does not take is not decoded.
     RendererTest::WritePng(directory.Path("e.jpeg"), image);
     RendererTest::WritePng(directory.Path("f.gif"), image);

@@ -42,6 +42,12 @@ void WriteBmp(const std::string& path, const Pixels& pixels) {
     }
 }
 
+void WriteJpg(const std::string& path, const Pixels& pixels) {
+    if (!stbi_write_jpg(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), 100)) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path);

@@ -37,6 +37,8 @@ private:
 
 void WritePng(const std::string& path, const Pixels& pixels);
 void WriteBmp(const std::string& path, const Pixels& pixels);
+// Baseline JPEG at full quality (lossy: colours come back close, not exact).
+void WriteJpg(const std::string& path, const Pixels& pixels);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The raw surface file: format, width, height, pitch, then the given pixel bytes.
 void WriteRawSurface(const std::string& path, std::int32_t width, std::int32_t height,
