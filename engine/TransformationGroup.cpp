@@ -40,9 +40,9 @@ void TransformationGroup::GetWorldTransform(Math::Matrix4x4& out) const {
         out = m_LocalTransform;
         return;
     }
-    Math::Matrix4x4 parentWorld;
-    m_Parent->GetWorldTransform(parentWorld);
-    out = parentWorld * m_LocalTransform;
+    // The parent's stored world matrix: only this group's own local transform is taken
+    // as it stands now, and no walk up the tree is needed.
+    out = m_Parent->GetWorldMatrix() * m_LocalTransform;
 }
 
 void TransformationGroup::Update(float dt) {

@@ -59,6 +59,13 @@ TEST(NodeTree, TransformsComposeParentFirstAndReachChildrenInTheSameUpdate) {
     object->GetWorldTransform(world);
     EXPECT_FLOAT_EQ(Origin(world).x, 5.0f);
     EXPECT_FLOAT_EQ(Origin(world).y, 50.0f);
+    // Before the next update: the group's own new local transform counts at once, the
+    // parent contributes the world matrix of its last update.
+    object->SetLocalTransform(Math::Matrix4x4::Translation(7, 0, 0));
+    layer->SetLocalTransform(Math::Matrix4x4::Translation(0, 80, 0));
+    object->GetWorldTransform(world);
+    EXPECT_FLOAT_EQ(Origin(world).x, 7.0f);
+    EXPECT_FLOAT_EQ(Origin(world).y, 50.0f);
     // Without a parent the world transform is the local transform.
     auto lone = MakeTransform(3, 4, "lone");
     lone->GetWorldTransform(world);
