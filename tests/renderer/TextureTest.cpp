@@ -145,6 +145,24 @@ TEST_F(TextureTest, SizesFollowTheDriverButTheImageSizeIsReported) {
     texture->Upload(big, false);
     EXPECT_EQ(texture->GetWidth(), 100);
     EXPECT_EQ(LevelSize(texture->GetHandle(), 0, GL_TEXTURE_WIDTH), 100);
+
+    // Wider than the driver takes: scaled down to fit, the surface's own size still reported.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    Surface wide(maxSize + 1, 3, 0);
+    texture->Upload(wide, false);
+    EXPECT_EQ(texture->GetWidth(), maxSize + 1);
+    EXPECT_EQ(texture->GetHeight(), 3);
+    EXPECT_FALSE(texture->HasMipmaps());
+    EXPECT_EQ(LevelSize(texture->GetHandle(), 0, GL_TEXTURE_WIDTH), maxSize);
+    EXPECT_EQ(LevelSize(texture->GetHandle(), 0, GL_TEXTURE_HEIGHT), 4) << "the nearest power of two";
+
+    // With mipmaps the library builds the whole chain from the one surface.
+    Surface square(8, 8, 0);
+    texture->Upload(square, true);
+    EXPECT_TRUE(texture->HasMipmaps());
+    EXPECT_EQ(LevelSize(texture->GetHandle(), 3, GL_TEXTURE_WIDTH), 1);
 }
 
 TEST_F(TextureTest, UnitStateChoosesMipmappedFiltersByTheTexture) {
