@@ -3,6 +3,27 @@
 
 #include "platform/PathResolver.h"
 
+#include <cstdlib>
+
+namespace {
+
+// No buffer of a sound icon (at most 1024 pixels a side, 16 bits a channel) comes near
+// this; image data that unpacks beyond it is refused instead of being unpacked in full.
+constexpr std::size_t kMaxDecoderBuffer = 32u * 1024 * 1024;
+
+void* IconDecoderAllocate(std::size_t size) {
+    return size <= kMaxDecoderBuffer ? std::malloc(size) : nullptr;
+}
+
+void* IconDecoderReallocate(void* block, std::size_t size) {
+    return size <= kMaxDecoderBuffer ? std::realloc(block, size) : nullptr;
+}
+
+} // namespace
+
+#define STBI_MALLOC(size) IconDecoderAllocate(size)
+#define STBI_REALLOC(block, size) IconDecoderReallocate(block, size)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

@@ -210,6 +210,85 @@ TEST(IconFileTest, RefusesTruncatedAndHostileFiles) {
     }
 }
 
+// Bits of a deflate stream, least significant first; Huffman codes go in most
+// significant bit first.
+struct BitWriter {
+    Bytes bytes;
+    int used = 8;
+    void Put(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used == 8) {
+                bytes.push_back(0);
+                used = 0;
+            }
+            bytes.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used++);
+        }
+    }
+    void PutCode(std::uint32_t code, int count) {
+        for (int i = count - 1; i >= 0; --i) Put((code >> i) & 1, 1);
+    }
+};
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    const std::uint32_t crc = Crc32(body.data(), body.size());
+    png.insert(png.end(), body.begin(), body.end());
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+// A 1 x 1 grey PNG whose image data inflates to `literals` zero bytes followed by
+// `repeats` runs of 258 more: 13 bits of file per run, so a small file can unpack to
+// any size. Two literals and no runs are exactly the image.
+Bytes MakeInflatingPng(int literals, int repeats) {
+    BitWriter deflate;
+    deflate.Put(1, 1);  // final block
+    deflate.Put(1, 2);  // fixed Huffman codes
+    for (int i = 0; i < literals; ++i) deflate.PutCode(0x30, 8);  // literal 0
+    for (int i = 0; i < repeats; ++i) {
+        deflate.PutCode(0xC5, 8);  // length 258
+        deflate.PutCode(0, 5);     // distance 1
+    }
+    deflate.PutCode(0, 7);  // end of block
+    const std::uint64_t inflated = static_cast<std::uint64_t>(literals) + 258ull * repeats;
+    const std::uint32_t adler = static_cast<std::uint32_t>((inflated % 65521) << 16 | 1);
+    Bytes zlib = {0x78, 0x01};
+    zlib.insert(zlib.end(), deflate.bytes.begin(), deflate.bytes.end());
+    for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(static_cast<std::uint8_t>(adler >> shift));
+
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    PutChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
+    PutChunk(png, "IDAT", zlib);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(IconFileTest, RefusesAPngWhoseDataUnpacksFarBeyondItsImage) {
+    Image exact{1, 1, 0, MakeInflatingPng(2, 0)};
+    Bytes file = MakeIco({exact});
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
+    EXPECT_EQ(image.pixels, (Bytes{0, 0, 0, 255}));
+
+    // About 500 KB that unpack to 100 MB for one pixel: refused, not unpacked.
+    Image bomb{1, 1, 0, MakeInflatingPng(1, 100 * 1024 * 1024 / 258)};
+    ASSERT_LT(bomb.data.size(), 1024u * 1024u);
+    file = MakeIco({bomb});
+    image.width = 77;
+    EXPECT_FALSE(PAL::DecodeIconFile(file.data(), file.size(), image));
+    EXPECT_EQ(image.width, 77);
+}
+
 TEST(IconFileTest, LoadsFromAFileWhateverTheLetterCase) {
     const std::string directory = testing::TempDir() + "IconFileTest_" + std::to_string(getpid());
     std::string command = "mkdir -p '" + directory + "/Icons'";
