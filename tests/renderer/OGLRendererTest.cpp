@@ -475,6 +475,32 @@ TEST_F(OGLRendererTest, ColoursAndLightsReachTheDriver) {
     EXPECT_EQ(driver(glGetLightfv, GL_LIGHT4, GL_SPOT_DIRECTION)[0], 1.0f);
 }
 
+TEST_F(OGLRendererTest, RectanglesInTheCurrentColourAndLineStippleInTheDriver) {
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    m_Renderer->SetCurrentColor(Color(1, 0, 0, 1));
+    m_Renderer->DrawRect(0.0f, 0.0f, 32.0f, 64.0f);
+    EXPECT_TRUE(Near(Pixel(10, 40), {255, 0, 0}, 0)) << Pixel(10, 40);
+    EXPECT_TRUE(Near(Pixel(50, 40), {0, 0, 0}, 0)) << Pixel(50, 40);
+
+    m_Renderer->SetLineStippleFactor(3);
+    m_Renderer->SetLineStipplePattern(0x0F0F);
+    m_Renderer->EnableLineStipple(true);
+    GLint value = 0;
+    glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &value);
+    EXPECT_EQ(value, 3);
+    glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &value);
+    EXPECT_EQ(value, 0x0F0F);
+    EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE));
+    m_Renderer->SetLineStippleFactor(2);
+    glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &value);
+    EXPECT_EQ(value, 0x0F0F) << "a new factor keeps the stored pattern";
+    EXPECT_EQ(m_Renderer->GetLineStippleFactor(), 2);
+    EXPECT_EQ(m_Renderer->GetLineStipplePattern(), 0x0F0F);
+    m_Renderer->EnableLineStipple(false);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+    EXPECT_FALSE(m_Renderer->IsLineStippleEnabled());
+}
+
 TEST_F(OGLRendererTest, VerticalSyncByteFollowsEnableVSync) {
     m_Renderer->EnableVSync(true);
     EXPECT_TRUE(m_Renderer->IsVSync());
