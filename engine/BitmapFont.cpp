@@ -8,20 +8,23 @@
 #include "renderer/TextureManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace Engine {
 
 namespace {
 
+// Pens and edges in 64 bits: the measures come from font files, and sums of 32-bit
+// values must not overflow.
 struct Extent {
     bool empty = true;
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
 
-    void Join(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    void Join(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
         if (empty) {
             left = x;
             top = y;
@@ -99,14 +102,16 @@ void BitmapFont::ComputeTexCoords(int pageWidth) {
         return;
     }
     const float inverse = 1.0f / static_cast<float>(pageWidth);
-    const std::int32_t d = m_Metrics[3];
+    // 64-bit products: the cell size comes from the description file.
+    const std::int64_t d = m_Metrics[3];
+    const std::int64_t w = pageWidth;
     for (int i = 0; i < kGlyphCount; ++i) {
-        const std::int32_t c = i % 10;
-        const std::int32_t r = i / 10;
+        const std::int64_t c = i % 10;
+        const std::int64_t r = i / 10;
         const float left = static_cast<float>(c * d) * inverse;
         const float right = static_cast<float>(c * d + d) * inverse;
-        const float bottom = static_cast<float>(pageWidth - r * d - d) * inverse;
-        const float top = static_cast<float>(pageWidth - r * d) * inverse;
+        const float bottom = static_cast<float>(w - r * d - d) * inverse;
+        const float top = static_cast<float>(w - r * d) * inverse;
         SetQuadTexCoords(m_TexCoords[i], left, bottom, right, top);
     }
 }
@@ -127,14 +132,14 @@ void BitmapFont::MeasureText(const Core::String& text, std::int32_t& width, std:
     width = 0;
     height = 0;
     if (text.empty()) return;
-    const std::int32_t m1 = m_Metrics[1];
-    const std::int32_t m5 = m_Metrics[5];
-    const std::int32_t lineHeight = m_Metrics[6];
+    const std::int64_t m1 = m_Metrics[1];
+    const std::int64_t m5 = m_Metrics[5];
+    const std::int64_t lineHeight = m_Metrics[6];
     const Glyph& spaceGlyph = m_Glyphs[0];
-    const std::int32_t space = spaceGlyph.advance;
-    const std::int32_t tab = 4 * space;
-    std::int32_t x = 0;
-    std::int32_t y = m_Metrics[3];
+    const std::int64_t space = spaceGlyph.advance;
+    const std::int64_t tab = 4 * space;
+    std::int64_t x = 0;
+    std::int64_t y = m_Metrics[3];
     Extent extent;
     for (char character : text) {
         switch (character) {
@@ -147,24 +152,28 @@ void BitmapFont::MeasureText(const Core::String& text, std::int32_t& width, std:
             break;
         case ' ':
         case '\t': {
-            const std::int32_t step = character == ' ' ? space : tab;
-            const std::int32_t start = x != 0 ? x + spaceGlyph.spacing : x;
+            const std::int64_t step = character == ' ' ? space : tab;
+            const std::int64_t start = x != 0 ? x + spaceGlyph.spacing : x;
             extent.Join(start, y - m1, step, 1);
             x = start + step;
             break;
         }
         default: {
             const Glyph& glyph = m_Glyphs[GlyphIndex(character)];
-            const std::int32_t start = x != 0 ? x + glyph.spacing : x;
+            const std::int64_t start = x != 0 ? x + glyph.spacing : x;
             extent.Join(start, y - (m5 + m1) + glyph.verticalOffset, glyph.width, glyph.height);
-            x = start + glyph.advance - glyph.spacing;
+            x = start + std::int64_t{glyph.advance} - glyph.spacing;
             break;
         }
         }
     }
     if (extent.empty) return;
-    width = extent.right - extent.left;
-    height = extent.bottom - extent.top;
+    // Negative widths and heights in glyph records can leave an edge behind its start.
+    const auto size = [](std::int64_t from, std::int64_t to) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(to - from, 0, INT32_MAX));
+    };
+    width = size(extent.left, extent.right);
+    height = size(extent.top, extent.bottom);
 }
 
 } // namespace Engine

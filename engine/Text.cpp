@@ -62,9 +62,10 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
     font.GetGlyph(' ', space);
     const std::int32_t cell = font.GetCellSize();
     const float d = static_cast<float>(cell);
-    const std::int32_t lineHeight = font.GetMetric(6);
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+    // 64-bit pens: the measures come from the font file and must not overflow.
+    const std::int64_t lineHeight = font.GetMetric(6);
+    std::int64_t x = 0;
+    std::int64_t y = 0;
     bool any = false;
     const Math::Vector3 origin(0.0f, 0.0f, 0.0f);
     auto addBlank = [&mesh, &origin]() {
@@ -81,11 +82,11 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
             addBlank();
             continue;
         case ' ':
-            x += space.advance;
+            x += std::int64_t{space.advance};
             addBlank();
             continue;
         case '\t':
-            x += 4 * space.advance;
+            x += 4 * std::int64_t{space.advance};
             addBlank();
             continue;
         case '\r':
@@ -103,7 +104,7 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
             bearing = std::ceil(glyph.leftBearing);
             x += glyph.spacing;
         }
-        const std::int32_t pen = x;
+        const std::int64_t pen = x;
         x = pen + glyph.advance;
         if (x != 0) x -= glyph.spacing;
 

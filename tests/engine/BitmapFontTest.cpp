@@ -208,3 +208,37 @@ TEST(BitmapFontCache, SharesFontsByExactName) {
     EXPECT_EQ(cache.GetFontCount(), 1u);
     EXPECT_TRUE(first->IsDescriptionLoaded());
 }
+
+TEST(BitmapFont, ExtremeMeasuresInADescriptionDoNotOverflowTheLayout) {
+    // Every metric and glyph measure at the far ends of 32 bits.
+    const std::int32_t extremes[] = {INT32_MAX, INT32_MIN};
+    for (std::int32_t value : extremes) {
+        SCOPED_TRACE(value);
+        Core::MemoryFile out;
+        out.WriteUInt32(0);
+        for (int i = 0; i < 8; ++i) out.WriteInt32(value);
+        for (int code = 32; code < 128; ++code) {
+            out.WriteUInt16(static_cast<std::uint16_t>(code));
+            for (int i = 0; i < 5; ++i) out.WriteInt32(value);
+            out.WriteFloat(static_cast<float>(value));
+            out.WriteInt32(value);
+            out.WriteInt32(value);
+        }
+        const std::string path =
+            WriteFont("font_extreme", std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize()));
+        Core::SmartPointer<BitmapFont> font(new BitmapFont(path.c_str()));
+        ASSERT_TRUE(font->IsDescriptionLoaded());
+        font->ComputeTexCoords(1024);
+
+        const Core::String text("AAAA\nAA\tA B\r\nAAAA");
+        std::int32_t width = 0, height = 0;
+        font->MeasureText(text, width, height);
+        EXPECT_GE(width, 0);
+        EXPECT_GE(height, 0);
+
+        Core::SmartPointer<Text> node(new Text(text, false));
+        node->SetFont(font);
+        float left = 0, right = 0, bottom = 0, top = 0;
+        EXPECT_TRUE(node->BuildMesh(left, right, bottom, top));
+    }
+}
