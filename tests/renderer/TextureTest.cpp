@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include <array>
+
 namespace {
 
 using Core::SmartPointer;
@@ -211,6 +213,47 @@ TEST_F(TextureTest, UnitStateChoosesMipmappedFiltersByTheTexture) {
     TextureUnit0State kept;
     m_Renderer->GetTextureUnit0(kept);
     EXPECT_EQ(kept.m_Enabled, 1);
+}
+
+TEST_F(TextureTest, CoordinateGenerationFollowsTheUnitsTarget) {
+    SmartPointer<TextureOGL> texture = TextureManager::GetTexture("", false);
+    m_Renderer->SetTexture(0, texture.Get());
+    auto generating = [] {
+        return std::array<bool, 4>{glIsEnabled(GL_TEXTURE_GEN_S) == GL_TRUE, glIsEnabled(GL_TEXTURE_GEN_T) == GL_TRUE,
+                                   glIsEnabled(GL_TEXTURE_GEN_R) == GL_TRUE, glIsEnabled(GL_TEXTURE_GEN_Q) == GL_TRUE};
+    };
+    TextureUnit0State unit;
+    unit.m_Enabled = 1;
+    unit.m_GenerateCoordinates = 1;
+    m_Renderer->SetTextureUnit0(unit);
+    EXPECT_EQ(generating(), (std::array<bool, 4>{true, true, true, true}));
+    GLint mode = 0;
+    glGetTexGeniv(GL_Q, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_EYE_LINEAR);
+
+    unit.m_GenerateCoordinates = 2;  // anything but 1 switches generation off
+    m_Renderer->SetTextureUnit0(unit);
+    EXPECT_EQ(generating(), (std::array<bool, 4>{false, false, false, false}));
+
+    // One-dimensional: S alone, from the renderer's plane in object space.
+    m_Renderer->SetTextureGenerationPlane(Math::Vector4(0.5f, 0.0f, 0.0f, 0.25f));
+    unit.m_GenerateCoordinates = 1;
+    unit.m_OneDimensional = 1;
+    m_Renderer->SetTextureUnit0(unit);
+    EXPECT_EQ(generating(), (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_1D));
+    GLfloat plane[4] = {};
+    glGetTexGenfv(GL_S, GL_OBJECT_PLANE, plane);
+    EXPECT_EQ(plane[0], 0.5f);
+    EXPECT_EQ(plane[3], 0.25f);
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_OBJECT_LINEAR);
+    unit.m_GenerateCoordinates = 0;
+    unit.m_Enabled = 0;
+    m_Renderer->SetTextureUnit0(unit);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
+    m_Renderer->SetTexture(0, nullptr);
 }
 
 } // namespace
