@@ -130,6 +130,19 @@ TEST_F(LuaValuesTest, MalformedValueTablesAreSkippedWithoutRaising) {
         EXPECT_STREQ(lua_tostring(bare, 1), "next");
         lua_settop(bare, 0);
     }
+    // A target whose globals raise on a name they lack, as a strict-globals guard does.
+    lua_State* strict = lua_newthread(L);
+    luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(strict);
+    lua_newtable(strict);
+    lua_pushcfunction(strict, [](lua_State* state) { return luaL_error(state, "undeclared"); });
+    lua_setfield(strict, -2, "__index");
+    lua_setmetatable(strict, -2);
+    lua_replace(strict, LUA_GLOBALSINDEX);
+    Push(from, "{ className = 'Color', R = 1, G = 1, B = 1, A = 1 }, 'next'");
+    EXPECT_EQ(CopyLuaValues(from, strict, 1, -1), 1);
+    ASSERT_EQ(lua_gettop(strict), 1);
+    EXPECT_STREQ(lua_tostring(strict, 1), "next");
 }
 
 TEST_F(LuaValuesTest, RangesOfCopyLuaValues) {
