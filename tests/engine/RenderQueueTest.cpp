@@ -101,6 +101,40 @@ TEST(RenderQueue, RoutesItemsByKindFlagsAndSubsetBlending) {
     EXPECT_EQ(queue.GetTransparentItems()[0].m_Mesh.Get(), queue.GetUnitQuad().Get());
 }
 
+TEST(RenderQueue, ParticleItemsTakeTheParticleEffectAndStillRouteByTheirSubset) {
+    auto plainEffect = MakeEffect(0);
+    auto keepOrderEffect = MakeEffect(1);
+    struct Case {
+        const char* name;
+        std::uint8_t blended;
+        Core::SmartPointer<Renderer::Effect> effect;
+        std::uint8_t screenSpace;
+        const std::vector<RenderItem>& (RenderQueue::*list)() const;
+    };
+    const Case cases[] = {
+        {"blended particle mesh", 1, plainEffect, 0, &RenderQueue::GetTransparentItems},
+        // The keep-order flag is read from the effect the item came with, before the swap.
+        {"opaque subset, plain effect", 0, plainEffect, 0, &RenderQueue::GetOpaqueItems},
+        {"opaque subset, keep-order effect", 0, keepOrderEffect, 0, &RenderQueue::GetTransparentItems},
+        {"screen-space particles", 1, plainEffect, 1, &RenderQueue::GetScreenSpaceItems},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderQueue queue;
+        RenderItem item;
+        item.m_Mesh = MakeMesh(c.blended);
+        item.m_MeshSubset = 0;
+        item.m_Effect = c.effect;
+        item.m_Particle = 1;
+        item.m_ScreenSpace = c.screenSpace;
+        queue.AddRenderItem(item);
+        const std::vector<RenderItem>& list = (queue.*c.list)();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].m_Effect.Get(), queue.GetParticleEffect().Get());
+        EXPECT_EQ(item.m_Effect.Get(), c.effect.Get()) << "the caller's record is left as it was";
+    }
+}
+
 TEST(RenderQueue, ScreenSpaceItemsEnterOnlyDuringTheLastViewport) {
     Core::SmartPointer<Engine::SceneGraph> root(new Engine::SceneGraph(nullptr));
     RenderQueue& queue = root->GetRenderQueue();
