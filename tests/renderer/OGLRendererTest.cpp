@@ -60,40 +60,43 @@ Kind Kept(OGLRenderer& renderer, void (OGLRenderer::*get)(Kind&)) {
     return kept;
 }
 
-// The initial state of a kind equals its construction values (the material excepted).
-template <class Kind>
-void ExpectKeptAsConstructed(OGLRenderer& renderer, void (OGLRenderer::*get)(Kind&), const char* name) {
-    Kind kept = Kept(renderer, get);
-    Kind constructed;
-    EXPECT_TRUE(Fields(kept) == Fields(constructed)) << name;
+// Calls visit(get, set, name) for every kind the renderer keeps but the material.
+template <class Visit>
+void ForEachKind(Visit visit) {
+    visit(&OGLRenderer::GetColorMask, &OGLRenderer::SetColorMask, "colour mask");
+    visit(&OGLRenderer::GetScissor, &OGLRenderer::SetScissor, "scissor");
+    visit(&OGLRenderer::GetAlphaBlending, &OGLRenderer::SetAlphaBlending, "alpha blending");
+    visit(&OGLRenderer::GetAlphaTesting, &OGLRenderer::SetAlphaTesting, "alpha testing");
+    visit(&OGLRenderer::GetCulling, &OGLRenderer::SetCulling, "culling");
+    visit(&OGLRenderer::GetFog, &OGLRenderer::SetFog, "fog");
+    visit(&OGLRenderer::GetFilling, &OGLRenderer::SetFilling, "filling");
+    visit(&OGLRenderer::GetShading, &OGLRenderer::SetShading, "shading");
+    visit(&OGLRenderer::GetDepthBuffer, &OGLRenderer::SetDepthBuffer, "depth buffer");
+    visit(&OGLRenderer::GetStencilBuffer, &OGLRenderer::SetStencilBuffer, "stencil buffer");
+    visit(&OGLRenderer::GetTriangleOffset, &OGLRenderer::SetTriangleOffset, "triangle offset");
+    visit(&OGLRenderer::GetDithering, &OGLRenderer::SetDithering, "dithering");
+    visit(&OGLRenderer::GetPoint, &OGLRenderer::SetPoint, "point");
+    visit(&OGLRenderer::GetLine, &OGLRenderer::SetLine, "line");
+    visit(&OGLRenderer::GetTextureUnit0, &OGLRenderer::SetTextureUnit0, "texture unit 0");
+    visit(&OGLRenderer::GetTextureUnit1, &OGLRenderer::SetTextureUnit1, "texture unit 1");
+    visit(&OGLRenderer::GetTextureUnit2, &OGLRenderer::SetTextureUnit2, "texture unit 2");
+    visit(&OGLRenderer::GetTextureUnit3, &OGLRenderer::SetTextureUnit3, "texture unit 3");
+    visit(&OGLRenderer::GetTextureUnit4, &OGLRenderer::SetTextureUnit4, "texture unit 4");
+    visit(&OGLRenderer::GetTextureUnit5, &OGLRenderer::SetTextureUnit5, "texture unit 5");
+    visit(&OGLRenderer::GetTextureUnit6, &OGLRenderer::SetTextureUnit6, "texture unit 6");
+    visit(&OGLRenderer::GetTextureUnit7, &OGLRenderer::SetTextureUnit7, "texture unit 7");
+    visit(&OGLRenderer::GetLighting, &OGLRenderer::SetLighting, "lighting");
+    visit(&OGLRenderer::GetNormalizeNormals, &OGLRenderer::SetNormalizeNormals, "normalize normals");
 }
 
 TEST_F(OGLRendererTest, KeptStatesStartFromTheInitialTableWithoutTouchingTheDriver) {
     OGLRenderer& r = *m_Renderer;
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetColorMask, "colour mask");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetScissor, "scissor");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetAlphaBlending, "alpha blending");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetAlphaTesting, "alpha testing");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetCulling, "culling");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetFog, "fog");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetFilling, "filling");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetShading, "shading");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetDepthBuffer, "depth buffer");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetStencilBuffer, "stencil buffer");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTriangleOffset, "triangle offset");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetDithering, "dithering");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetPoint, "point");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetLine, "line");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit0, "texture unit 0");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit1, "texture unit 1");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit2, "texture unit 2");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit3, "texture unit 3");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit4, "texture unit 4");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit5, "texture unit 5");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit6, "texture unit 6");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetTextureUnit7, "texture unit 7");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetLighting, "lighting");
-    ExpectKeptAsConstructed(r, &OGLRenderer::GetNormalizeNormals, "normalize normals");
+    // Every kind but the material starts from its construction values.
+    ForEachKind([&](auto get, auto, const char* name) {
+        auto kept = Kept(r, get);
+        decltype(kept) constructed;
+        EXPECT_TRUE(Fields(kept) == Fields(constructed)) << name;
+    });
     // The table's values themselves, where a construction value could drift.
     EXPECT_EQ(Kept(r, &OGLRenderer::GetScissor).m_Width, 640);
     EXPECT_EQ(Kept(r, &OGLRenderer::GetCulling).m_Enabled, 1);
@@ -132,6 +135,23 @@ TEST_F(OGLRendererTest, EachTextureUnitKeepsItsOwnState) {
     EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit5).m_WrapT, 3);
     EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit5).m_OneDimensional, 1);
     EXPECT_EQ(Kept(*m_Renderer, &OGLRenderer::GetTextureUnit3).m_Filter, 0);
+}
+
+TEST_F(OGLRendererTest, EveryKindSetIsWhatItsGetReturns) {
+    OGLRenderer& r = *m_Renderer;
+    ForEachKind([&](auto get, auto set, const char* name) {
+        decltype(Kept(r, get)) applied;
+        std::apply([](auto&... field) { (Scramble(field), ...); }, Fields(applied));
+        (r.*set)(applied);
+        decltype(applied) fetched;
+        (r.*get)(fetched);
+        EXPECT_TRUE(Fields(fetched) == Fields(applied)) << name;
+    });
+    Material material(Color(0.1f, 0.1f, 0.1f, 1), Color(0.2f, 0.2f, 0.2f, 1), Color(0.3f, 0.3f, 0.3f, 1),
+                      Color(0.4f, 0.4f, 0.4f, 1), 5.0f);
+    r.SetMaterial(material);
+    Material fetched = Kept(r, &OGLRenderer::GetMaterial);
+    EXPECT_TRUE(Fields(fetched) == Fields(material));
 }
 
 TEST_F(OGLRendererTest, ApplyThenFetchCarriesEveryFieldAcross) {
