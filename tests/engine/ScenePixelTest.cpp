@@ -4,6 +4,7 @@
 #include "core/File.h"
 #include "engine/BitmapFont.h"
 #include "engine/Circle.h"
+#include "engine/Lines.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
@@ -38,6 +39,41 @@ protected:
         Core::SmartPointer<Sprite> sprite(new Sprite(std::vector<Core::SmartPointer<SpriteAnimation>>{animation}));
         AddGroup(x, y, z)->AddChild(NodePtr(sprite.Get()));
         return sprite;
+    }
+
+    // A font of 16-pixel cells, every glyph 16 wide with advance 16 and no bearing, whose
+    // page is white in the cells of `inked` and transparent elsewhere.
+    Core::SmartPointer<BitmapFont> WriteBlockFont(const char* name, const char* inked) {
+        // Page: 10 cells of 16 pixels per row, counted from the top-left.
+        Image page(160, 160);
+        for (const char* c = inked; *c != 0; ++c) {
+            const int glyph = *c - 32;
+            const int x = 16 * (glyph % 10);
+            const int y = 16 * (glyph / 10);
+            page.Fill(x, y, x + 16, y + 16, 255, 255, 255, 255);
+        }
+        const std::string stem = TempPath(name);
+        EngineTest::WritePng(stem + ".png", page);
+        Core::MemoryFile description;
+        description.WriteUInt32(1);
+        description.WriteUInt16('F');
+        const std::int32_t metrics[8] = {0, 0, 0, 16, 0, 0, 16, 0};
+        for (std::int32_t metric : metrics) description.WriteInt32(metric);
+        for (int code = 32; code < 128; ++code) {
+            description.WriteUInt16(static_cast<std::uint16_t>(code));
+            description.WriteInt32(16);  // width
+            description.WriteInt32(16);  // advance
+            description.WriteInt32(16);  // height
+            description.WriteInt32(0);
+            description.WriteInt32(0);
+            description.WriteFloat(0.0f);  // left bearing
+            description.WriteInt32(0);     // spacing
+            description.WriteInt32(0);     // vertical offset
+        }
+        std::ofstream(stem + ".kbf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(description.GetData()),
+                   static_cast<std::streamsize>(description.GetSize()));
+        return Core::SmartPointer<BitmapFont>(new BitmapFont(stem.c_str()));
     }
 
     // One viewport over the whole window.
@@ -91,7 +127,7 @@ TEST_F(ScenePixels, TwoViewportsWithBackgroundDepthOrderAndOneHudItem) {
     m_Scene->RenderView(camera, left);
     m_Scene->SetCurrentViewportIndex(1);
     m_Scene->RenderView(camera, right);
-    SaveBackBuffer("scene_composite.png");
+    SaveBackBuffer("scene_two_viewports.png");
 
     EXPECT_PIXEL(4, 4, (Rgb{0, 0, 160}));        // left background
     EXPECT_PIXEL(70, 4, (Rgb{128, 128, 128}));   // right clear colour
@@ -145,31 +181,8 @@ TEST_F(ScenePixels, SpriteShowsItsFrameAndMirrorsIt) {
 TEST_F(ScenePixels, TextFromAFontTheTestWrites) {
     Open(64, 64);
     auto camera = AddCamera(0, 0, 64);
-    // Page: 10 cells of 16 pixels per row; only 'A' (glyph 33: column 3, row 3) is inked.
-    Image page(160, 160);
-    page.Fill(48, 48, 64, 64, 255, 255, 255, 255);
-    const std::string stem = TempPath("font");
-    EngineTest::WritePng(stem + ".png", page);
-    Core::MemoryFile description;
-    description.WriteUInt32(1);
-    description.WriteUInt16('F');
-    const std::int32_t metrics[8] = {0, 0, 0, 16, 0, 0, 16, 0};
-    for (std::int32_t metric : metrics) description.WriteInt32(metric);
-    for (int code = 32; code < 128; ++code) {
-        description.WriteUInt16(static_cast<std::uint16_t>(code));
-        description.WriteInt32(16);  // width
-        description.WriteInt32(16);  // advance
-        description.WriteInt32(16);  // height
-        description.WriteInt32(0);
-        description.WriteInt32(0);
-        description.WriteFloat(0.0f);  // left bearing
-        description.WriteInt32(0);     // spacing
-        description.WriteInt32(0);     // vertical offset
-    }
-    std::ofstream(stem + ".kbf", std::ios::binary)
-        .write(reinterpret_cast<const char*>(description.GetData()), static_cast<std::streamsize>(description.GetSize()));
-
-    Core::SmartPointer<BitmapFont> font(new BitmapFont(stem.c_str()));
+    // Only 'A' is inked.
+    Core::SmartPointer<BitmapFont> font = WriteBlockFont("font", "A");
     ASSERT_TRUE(font->IsDescriptionLoaded());
     Core::SmartPointer<Text> text(new Text("A A", false));
     text->SetFont(font);
@@ -382,4 +395,84 @@ TEST_F(ScenePixels, ClearScreenClearsTheWholeWindowAndRestoresViewportAndScissor
     const Renderer::Viewport viewport = m_Renderer->GetViewport();
     EXPECT_EQ(viewport.width, 32);
     EXPECT_EQ(viewport.height, 32);
+}
+
+// Every kind of drawing node in one frame of two viewports, saved for people to look at.
+TEST_F(ScenePixels, CompositeSceneOfEveryDrawingNode) {
+    Open(192, 128);
+    auto camera = AddCamera(0, 0, 128);
+    const Rgb kYellow{255, 255, 0};
+    const Rgb kDarkBlue{0, 0, 96};
+
+    // Tile map: a row of four cells, red and blue tiles, the third mirrored.
+    Image picture(256, 256);
+    picture.Fill(0, 240, 16, 256, 255, 0, 0, 255);
+    picture.Fill(16, 240, 24, 256, 0, 0, 255, 255);
+    picture.Fill(24, 240, 32, 256, 0, 160, 255, 255);
+    EngineTest::WritePng(TempPath("bank.png"), picture);
+    Core::SmartPointer<TileBank> bank(
+        new TileBank(Renderer::TextureManager::GetTexture(TempPath("bank.png").c_str(), false)));
+    auto map = TileMap::Create(4, 2, bank);
+    ASSERT_TRUE(map);
+    for (int column = 0; column < 4; ++column) map->SetTile(column, 0, TileMapCell(column % 2 == 0 ? 0x00 : 0x10));
+    map->SetTileFlipHorizontal(3, 0, true);
+    map->SetTile(0, 1, TileMapCell(0x10));
+    AddGroup(-60, -60, 0)->AddChild(NodePtr(map.Get()));
+
+    // Sprite, text, lines, a circle and a particle burst.
+    AddSprite(SolidTexture("green.png", 16, 16, 0, 255, 0), 16, 16, 40, -40, 0);
+    Core::SmartPointer<Text> text(new Text("AB", false));
+    text->SetFont(WriteBlockFont("font", "AB"));
+    text->SetColor(1, 1, 0, 1);
+    AddGroup(-60, 30, 0)->AddChild(NodePtr(text.Get()));
+    Core::SmartPointer<Lines> lines(new Lines());
+    lines->AddSegment(Math::Vector3(0, 0, 0), Math::Vector3(24, 24, 0));
+    lines->AddSegment(Math::Vector3(0, 24, 0), Math::Vector3(24, 0, 0));
+    lines->SetColor(0, 1, 1, 1);
+    AddGroup(-10, 0, 0)->AddChild(NodePtr(lines.Get()));
+    Core::SmartPointer<Circle> circle(new Circle(18.0f, 5));
+    circle->SetColor(1, 0, 1, 1);
+    AddGroup(40, 40, 0)->AddChild(NodePtr(circle.Get()));
+    Core::SmartPointer<ParticleSystem> burst(new ParticleSystem(SolidTexture("spark.png", 8, 8, 255, 255, 255), 3));
+    burst->SetBoundingSize(64.0f);
+    burst->GetParticles()[0] = Particle{-8, 0, 0, 1, 1, 0, 1, 0, 0, 1};
+    burst->GetParticles()[1] = Particle{8, 0, 0, 1, 1, 45, 0, 0, 1, 1};
+    burst->GetParticles()[2] = Particle{0, 10, 0, 1, 1, 0, 0, 1, 0, 1};
+    AddGroup(-30, -10, 0)->AddChild(NodePtr(burst.Get()));
+    // A HUD item 8 pixels in from the window's top-left corner.
+    AddSprite(SolidTexture("yellow.png", 8, 8, 255, 255, 0), 8, 8, -88, 52, 0)->SetScreenSpace(true);
+
+    Image backgroundImage(8, 8);
+    backgroundImage.Fill(0, 0, 8, 8, 0, 0, 96, 255);
+    EngineTest::WritePng(TempPath("background.png"), backgroundImage);
+    Core::SmartPointer<Viewport> left(new Viewport(0, 0, 128, 128));
+    left->SetBackground(TempPath("background.png").c_str());
+    Core::SmartPointer<Viewport> right(new Viewport(128, 0, 64, 128));
+    right->SetClearColor(0.3f, 0.3f, 0.3f, 1.0f);
+
+    m_Scene->UpdateScene(0.016f);
+    m_Scene->ClearScreen(Math::Color(0, 0, 0, 1));
+    m_Scene->SetViewportCount(2);
+    m_Scene->SetCurrentViewportIndex(0);
+    m_Scene->RenderView(camera, left);
+    m_Scene->SetCurrentViewportIndex(1);
+    m_Scene->RenderView(camera, right);
+    SaveBackBuffer("scene_composite.png");
+
+    EXPECT_PIXEL(60, 120, kDarkBlue);  // background
+    // Tile map cells, 16 pixels from window (4, 4) on.
+    EXPECT_PIXEL(12, 12, kRed);                 // (0, 0)
+    EXPECT_PIXEL(24, 12, kBlue);                // (1, 0), the tile's left half
+    EXPECT_PIXEL(8, 28, kBlue);                 // (0, 1)
+    EXPECT_PIXEL(28, 28, kDarkBlue);            // (1, 1), never shown
+    EXPECT_PIXEL(56, 12, (Rgb{0, 160, 255}));   // (3, 0) mirrored: the tile's right half on the left
+    EXPECT_PIXEL(64, 12, kBlue);
+    EXPECT_PIXEL(104, 24, kGreen);           // sprite
+    EXPECT_PIXEL(12, 102, kYellow);          // 'A'
+    EXPECT_PIXEL(28, 102, kYellow);          // 'B'
+    EXPECT_PIXEL(26, 54, kRed);              // particles
+    EXPECT_PIXEL(42, 54, kBlue);
+    EXPECT_PIXEL(34, 64, kGreen);
+    EXPECT_PIXEL(8, 116, kYellow);           // HUD item, once, in window pixels
+    EXPECT_PIXEL(184, 10, (Rgb{77, 77, 77}));  // second viewport's clear colour
 }
