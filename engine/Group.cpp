@@ -20,7 +20,13 @@ Group::Group(const Group& other) : Node(other) {
     }
 }
 
-Group::~Group() = default;
+Group::~Group() {
+    // A child that outlives its group (held by the framework) must not keep a pointer
+    // to it: its own world transform and drawing read the parent.
+    for (const NodePtr& child : m_Children) {
+        if (child && child->GetParent() == this) child->SetParent(nullptr);
+    }
+}
 
 Core::Object* Group::Clone() { return ENGINE_NEW Group(*this); }
 

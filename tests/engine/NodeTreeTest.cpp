@@ -191,6 +191,24 @@ TEST(NodeTree, UnregisteredNodesAreStreamedAsTheirNearestRegisteredBase) {
     EXPECT_STREQ(root.GetClassName(), "Engine::Group");
 }
 
+TEST(NodeTree, ChildrenThatOutliveTheirGroupForgetIt) {
+    auto kept = MakeTransform(1, 2, "kept");
+    NodePtr moved(new Node());
+    {
+        auto group = MakeTransform(10, 0, "group");
+        auto other = MakeTransform(0, 0, "other");
+        group->AddChild(NodePtr(kept));
+        group->AddChild(moved);
+        other->AddChild(moved);  // now parented to the other group, still listed in the first
+        group = nullptr;
+        EXPECT_EQ(moved->GetParent(), other.Get()) << "a child parented elsewhere keeps that parent";
+    }
+    EXPECT_EQ(kept->GetParent(), nullptr);
+    Math::Matrix4x4 world;
+    kept->GetWorldTransform(world);
+    EXPECT_EQ(world, kept->GetLocalTransform());
+}
+
 TEST(NodeTree, GroupRecordWithImpossibleChildCountFailsTheStream) {
     Core::MemoryFile out;
     Core::SmartPointer<Group> group(new Group());
