@@ -3,6 +3,7 @@
 
 #include "input/VirtualKeys.h"
 #include "platform/EventPump.h"
+#include "platform/Window.h"
 
 #include <SDL.h>
 
@@ -240,7 +241,8 @@ void SdlInput::SetCursorPosition(int x, int y) {
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {
-    if (window == nullptr || !VideoIsUp()) return false;
+    // Only a window that still exists: a mouse may keep the handle past its window's end.
+    if (window == nullptr || !VideoIsUp() || Window::FromHandle(window) == nullptr) return false;
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GetWindowPosition(sdlWindow, &left, &top);
     SDL_GetWindowSize(sdlWindow, &width, &height);

@@ -106,6 +106,13 @@ Window* Window::FromWindowId(unsigned id) {
     return nullptr;
 }
 
+Window* Window::FromHandle(const void* handle) {
+    if (handle == nullptr) return nullptr;
+    for (Window* window : LiveWindows())
+        if (window->m_Handle == handle) return window;
+    return nullptr;
+}
+
 Window* Window::GetMainWindow() {
     auto& windows = LiveWindows();
     return windows.empty() ? nullptr : windows.front();

@@ -93,6 +93,9 @@ public:
 
     // The live window with this SDL id, or null.
     static Window* FromWindowId(unsigned id);
+    // The live window whose GetHandle() this is, or null (a handle kept past its window's
+    // end finds nothing).
+    static Window* FromHandle(const void* handle);
     // The first created window still alive: the one that full screen and quit signals act on.
     static Window* GetMainWindow();
 

@@ -340,3 +340,34 @@ TEST(SdlDisplay, CursorPlacedAndReadInClientCoordinates) {
 }
 
 } // namespace
+
+namespace {
+
+// A mouse that outlives its window (still held elsewhere when the window goes) has no
+// window any more: positions read as the origin and nothing reaches the freed window.
+TEST(SdlDisplay, AMouseWhoseWindowIsGoneReadsTheOrigin) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    mouse.SetPosition(100, 100);
+    PAL::PumpMessages();
+    mouse.Update();
+    ASSERT_EQ(mouse.GetPositionX(), 100);
+
+    Input::WindowHandle const handle = window->GetHandle();
+    window.reset();
+    int left = 0, top = 0, width = 0, height = 0;
+    EXPECT_FALSE(PAL::GetSdlInput().GetClientArea(handle, left, top, width, height));
+    int x = -1, y = -1;
+    mouse.GetPositionXY(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(mouse.IsInWindow());
+    mouse.SetPosition(5, 5);  // nothing to place it in
+}
+
+} // namespace
