@@ -321,21 +321,23 @@ void RenderQueue::DrawItems(std::vector<RenderItem>& items) {
         if (pass) pass->Apply();
 
         if (item.m_Mesh) {
+            // A mesh with a vertex buffer draws from it; one without sets client arrays.
             Engine::Mesh& mesh = *item.m_Mesh;
-            if (!mesh.HasVertexBuffer()) {
-                mesh.Bind(renderer);
-                renderer.SetCurrentColor(item.m_Color);
-                renderer.SetWorldMatrix(item.m_WorldMatrix);
-                renderer.SetTextureMatrix(0, item.m_TextureMatrix);
-                mesh.DrawSubset(renderer, item.m_MeshSubset);
-                mesh.Unbind(renderer);
-            } else {
+            const bool buffered = mesh.HasVertexBuffer();
+            if (buffered) {
                 mesh.BindBuffers(renderer);
-                renderer.SetCurrentColor(item.m_Color);
-                renderer.SetWorldMatrix(item.m_WorldMatrix);
-                renderer.SetTextureMatrix(0, item.m_TextureMatrix);
+            } else {
+                mesh.Bind(renderer);
+            }
+            renderer.SetCurrentColor(item.m_Color);
+            renderer.SetWorldMatrix(item.m_WorldMatrix);
+            renderer.SetTextureMatrix(0, item.m_TextureMatrix);
+            if (buffered) {
                 mesh.DrawSubsetFromBuffers(renderer, item.m_MeshSubset);
                 mesh.UnbindBuffers(renderer);
+            } else {
+                mesh.DrawSubset(renderer, item.m_MeshSubset);
+                mesh.Unbind(renderer);
             }
         } else {
             renderer.SetWorldMatrix(item.m_WorldMatrix);

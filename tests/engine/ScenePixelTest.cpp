@@ -76,6 +76,33 @@ protected:
         return Core::SmartPointer<BitmapFont>(new BitmapFont(stem.c_str()));
     }
 
+    // A view's own state as a viewport's Begin leaves it: the renderer's viewport the
+    // window's lower-left 32 x 32 pixels, the scissor test on for (10, 10, 20, 20).
+    void NarrowViewportAndScissor() {
+        Renderer::ScissorState scissor;
+        scissor.m_X = 10;
+        scissor.m_Y = 10;
+        scissor.m_Width = 20;
+        scissor.m_Height = 20;
+        scissor.m_Enabled = 1;
+        m_Renderer->SetScissor(scissor);
+        m_Renderer->SetViewport(Renderer::Viewport{0, 0, 32, 32, 0.0f, 1.0f});
+    }
+
+    void ExpectNarrowViewportAndScissor() {
+        Renderer::ScissorState scissor;
+        m_Renderer->GetScissor(scissor);
+        EXPECT_EQ(scissor.m_Enabled, 1);
+        EXPECT_EQ(scissor.m_X, 10);
+        EXPECT_EQ(scissor.m_Y, 10);
+        EXPECT_EQ(scissor.m_Width, 20);
+        EXPECT_EQ(scissor.m_Height, 20);
+        const Renderer::Viewport viewport = m_Renderer->GetViewport();
+        EXPECT_EQ(viewport.x, 0);
+        EXPECT_EQ(viewport.width, 32);
+        EXPECT_EQ(viewport.height, 32);
+    }
+
     // One viewport over the whole window.
     void RenderWhole(const Core::SmartPointer<Camera>& camera, float dt = 0.0f) {
         Core::SmartPointer<Viewport> viewport(new Viewport(0, 0, m_Width, m_Height));
@@ -288,28 +315,14 @@ TEST_F(ScenePixels, ScreenObjectsDrawInWindowPixelsByDepthAndLeaveTheList) {
     queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(20, 20, 20, 2.0f, 0, 0, 255).Get()));
     queue.AddScreenObject(Core::SmartPointer<ScreenObject>(makeQuad(10, 10, 20, 1.0f, 255, 0, 0).Get()));
     // A view's small viewport and scissor are set aside while the window is drawn.
-    Renderer::ScissorState small;
-    small.m_Width = 16;
-    small.m_Height = 16;
-    small.m_Enabled = 1;
-    m_Renderer->SetScissor(small);
-    Renderer::Viewport corner;
-    corner.width = 32;
-    corner.height = 32;
-    m_Renderer->SetViewport(corner);
+    NarrowViewportAndScissor();
     queue.RenderScreenObjects();
     EXPECT_PIXEL(12, 12, kRed);
     EXPECT_PIXEL(25, 25, kBlue);
     EXPECT_PIXEL(38, 38, kBlue);
     EXPECT_PIXEL(50, 50, kBlack);
     EXPECT_TRUE(queue.GetScreenObjects().empty());
-    Renderer::ScissorState scissor;
-    m_Renderer->GetScissor(scissor);
-    EXPECT_EQ(scissor.m_Enabled, 1);
-    EXPECT_EQ(scissor.m_Width, 16);
-    const Renderer::Viewport viewport = m_Renderer->GetViewport();
-    EXPECT_EQ(viewport.width, 32);
-    EXPECT_EQ(viewport.height, 32);
+    ExpectNarrowViewportAndScissor();
 }
 
 TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCircles) {
@@ -372,29 +385,12 @@ TEST_F(ScenePixels, LinesAndCirclesDrawInTheirColour) {
 
 TEST_F(ScenePixels, ClearScreenClearsTheWholeWindowAndRestoresViewportAndScissor) {
     Open(64, 64);
-    Renderer::ScissorState small;
-    small.m_X = 10;
-    small.m_Y = 10;
-    small.m_Width = 20;
-    small.m_Height = 20;
-    small.m_Enabled = 1;
-    m_Renderer->SetScissor(small);
-    Renderer::Viewport corner;
-    corner.width = 32;
-    corner.height = 32;
-    m_Renderer->SetViewport(corner);
+    NarrowViewportAndScissor();
 
     m_Scene->ClearScreen(Math::Color(0, 0, 1, 1));
     EXPECT_PIXEL(2, 2, kBlue);
     EXPECT_PIXEL(60, 60, kBlue);
-    Renderer::ScissorState scissor;
-    m_Renderer->GetScissor(scissor);
-    EXPECT_EQ(scissor.m_Enabled, 1);
-    EXPECT_EQ(scissor.m_X, 10);
-    EXPECT_EQ(scissor.m_Width, 20);
-    const Renderer::Viewport viewport = m_Renderer->GetViewport();
-    EXPECT_EQ(viewport.width, 32);
-    EXPECT_EQ(viewport.height, 32);
+    ExpectNarrowViewportAndScissor();
 }
 
 // Every kind of drawing node in one frame of two viewports, saved for people to look at.
