@@ -5,6 +5,8 @@ namespace ScriptBinding {
 
 int CollectNothing(lua_State*) { return 0; }
 
+int ForwardedCallScope::s_Depth = 0;
+
 int RaiseScriptError(lua_State* script, lua_State* caller) {
     const char* message = lua_tostring(script, -1);
     lua_pushstring(caller, message != nullptr ? message : "error in the object's script");

@@ -31,6 +31,22 @@ int CollectNothing(lua_State* state);
 // another object's script globals failed there, and the caller made the access.
 int RaiseScriptError(lua_State* script, lua_State* caller);
 
+// Forwarded calls running inside one another. Lua limits the C calls of each thread on its
+// own, so a chain of scripts calling into one another (a ring of objects, say) would
+// otherwise nest until the process's stack overflows.
+class ForwardedCallScope {
+public:
+    static constexpr int kMaxDepth = 200;
+    ForwardedCallScope() { ++s_Depth; }
+    ~ForwardedCallScope() { --s_Depth; }
+    ForwardedCallScope(const ForwardedCallScope&) = delete;
+    ForwardedCallScope& operator=(const ForwardedCallScope&) = delete;
+    static bool IsFull() { return s_Depth >= kMaxDepth; }
+
+private:
+    static int s_Depth;
+};
+
 } // namespace ScriptBinding
 
 template <class T>
@@ -285,6 +301,8 @@ int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
     lua_remove(state, 1);
     LuaScript* script = Traits::ScriptOf(object);
     if (script == nullptr || script->GetThread() == nullptr) return 0;
+    if (ScriptBinding::ForwardedCallScope::IsFull())
+        return luaL_error(state, "forwarded script calls nested too deeply");
     lua_State* thread = script->GetThread();
     const int arguments = lua_gettop(state);
     if (!lua_checkstack(thread, arguments + 4)) return 0;
@@ -296,7 +314,12 @@ int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
     }
     const int copied = thread == state ? CopyLuaValues(state, thread, 1, arguments)
                                        : CopyLuaValues(state, thread, 1, -1);
-    if (lua_pcall(thread, copied, LUA_MULTRET, 0) != 0) {
+    int status;
+    {
+        const ScriptBinding::ForwardedCallScope scope;
+        status = lua_pcall(thread, copied, LUA_MULTRET, 0);
+    }
+    if (status != 0) {
         lua_settop(thread, base - 1);
         return 0;
     }

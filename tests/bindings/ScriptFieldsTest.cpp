@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -192,6 +193,22 @@ TEST_F(ScriptFieldsTest, RegisterFunctionChecksItsArguments) {
     ASSERT_EQ(Run(owner, "_G['12'] = function() return 'twelve' end"), "");
     ASSERT_EQ(Run(caller, "other:RegisterFunction(12)"), "");
     EXPECT_EQ(Eval(caller, "other['12'](other)"), "twelve");
+}
+
+// Scripts forwarding into one another in a ring: each thread counts only its own nested
+// calls, so the chain is cut after a fixed depth instead of overflowing the process stack.
+TEST_F(ScriptFieldsTest, AChainOfForwardedCallsIsCutBeforeTheStackRunsOut) {
+    constexpr int kRing = 300;
+    std::vector<Probe> probes(kRing);
+    for (Probe& probe : probes) probe.m_Script = MakeScript("function Ping(n) depth = n return ahead:Ping(n + 1) end");
+    for (int i = 0; i < kRing; ++i) SetGlobal(probes[i].m_Script->GetThread(), "ahead", &probes[(i + 1) % kRing]);
+    SetGlobal(caller, "first", &probes[0]);
+    ASSERT_EQ(Run(caller, "first:RegisterFunction('Ping') other:RegisterFunction('Jump')"), "");
+    EXPECT_EQ(Eval(caller, "select('#', first:Ping(0))"), "0");
+    EXPECT_EQ(Eval(probes[199].m_Script->GetThread(), "depth"), "199");
+    EXPECT_EQ(Eval(probes[200].m_Script->GetThread(), "depth"), "nil");
+    for (const Probe& probe : probes) EXPECT_EQ(lua_gettop(probe.m_Script->GetThread()), 0);
+    EXPECT_EQ(Eval(caller, "other:Jump(1)"), "10") << "the depth is counted down again";
 }
 
 TEST_F(ScriptFieldsTest, ForwardedCallsReachAWaitingScript) {
