@@ -78,6 +78,9 @@ public:
     // platform/; callers outside platform/ only pass it on.
     void* GetNativeHandle() const { return m_Handle; }
     void* GetHandle() const { return m_Handle; }
+    // What an OpenGL context binds to. SDL draws into the window itself, so this is the
+    // window's handle; null once destroyed.
+    void* GetDeviceContext() const { return m_Handle; }
     // The SDL window id the event pump routes window events by.
     unsigned GetWindowId() const { return m_WindowId; }
 

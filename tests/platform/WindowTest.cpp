@@ -192,10 +192,15 @@ TEST_F(WindowTest, DestroyIsSafeTwiceAndForgetsTheWindow) {
     PAL::Window window(100, 100);
     const unsigned id = window.GetWindowId();
     EXPECT_EQ(PAL::Window::FromWindowId(id), &window);
+    EXPECT_EQ(window.GetDeviceContext(), window.GetHandle());
+    EXPECT_EQ(PAL::Window::FromHandle(window.GetHandle()), &window);
+    void* const handle = window.GetHandle();
     window.Destory();
     window.Destory();
     EXPECT_EQ(window.GetNativeHandle(), nullptr);
     EXPECT_EQ(PAL::Window::FromWindowId(id), nullptr);
+    EXPECT_EQ(PAL::Window::FromHandle(handle), nullptr);
+    EXPECT_EQ(window.GetDeviceContext(), nullptr);
 }
 
 } // namespace
