@@ -5,6 +5,7 @@
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "renderer/OGLRenderer.h"
+#include "tests/renderer/FakeBuffers.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,32 @@ TEST(MeshDrawing, DrawSubsetDrawsOnlyThatSubsetsRange) {
     EXPECT_EQ(left[1], 0);
     EXPECT_EQ(right[0], 0);
     EXPECT_EQ(right[1], 255) << "the right quad in its vertex colour";
+
+    // The buffered path: the subset's range drawn through the bound index buffer as triangles.
+    Mesh buffered;
+    FillTwoQuads(buffered);
+    SmartPointer<RendererTest::FakeIndexBuffer> indices(
+        new RendererTest::FakeIndexBuffer(buffered.GetIndices().data(), true));
+    SmartPointer<RendererTest::FakeVertexBuffer> vertices(new RendererTest::FakeVertexBuffer());
+    buffered.SetIndexBuffer(indices);
+    buffered.SetVertexBuffer(vertices);
+    ASSERT_TRUE(buffered.HasVertexBuffer());
+    SmartPointer<Mesh> copy(static_cast<Mesh*>(buffered.Clone()));
+    EXPECT_TRUE(copy->HasVertexBuffer()) << "clones share the buffers";
+    renderer->ClearBuffers(Math::Color(0, 0, 0, 1), 1.0f, 0);
+    buffered.Bind(*renderer);  // the fake vertex buffer holds nothing: positions come from the arrays
+    buffered.BindBuffers(*renderer);
+    EXPECT_EQ(indices->m_Binds, 1);
+    EXPECT_EQ(vertices->m_Binds, 1);
+    buffered.DrawSubsetFromBuffers(*renderer, 0);
+    buffered.DrawSubsetFromBuffers(*renderer, 5);  // no such subset
+    buffered.UnbindBuffers(*renderer);
+    buffered.Unbind(*renderer);
+    EXPECT_EQ(indices->m_Unbinds, 1);
+    EXPECT_EQ(vertices->m_Unbinds, 1);
+    glReadPixels(0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(left[0], 255) << "subset 0, the left quad";
+    EXPECT_EQ(right[1], 0);
     renderer = nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include "FakeBuffers.h"
 #include "RendererFixture.h"
 
 #include "renderer/Light.h"
@@ -413,6 +414,51 @@ TEST_F(OGLRendererTest, DrawRangeWithShortIndicesStartsAtTheFirstIndex) {
     m_Renderer->DrawCount(3);
     EXPECT_TRUE(Near(Pixel(60, 10), {0, 0, 0}, 0));
     EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+}
+
+TEST_F(OGLRendererTest, IndexedPrimitivesReadTheBoundIndexBufferFromTheirFirstIndex) {
+    using RendererTest::FakeIndexBuffer;
+    using RendererTest::FakeVertexBuffer;
+    // Vertices 0..2 cover the lower left, 3..5 the lower right.
+    const float positions[] = {0, 0, 0, 32, 0, 0, 0, 64, 0, 32, 0, 0, 64, 0, 0, 64, 64, 0};
+    const std::uint16_t narrowIndices[] = {0, 1, 2, 3, 4, 5};
+    const std::uint32_t wideIndices[] = {0, 1, 2, 3, 4, 5};
+    SmartPointer<FakeIndexBuffer> narrow(new FakeIndexBuffer(narrowIndices, false));
+    SmartPointer<FakeIndexBuffer> wide(new FakeIndexBuffer(wideIndices, true));
+    m_Renderer->SetVertexArray(positions);
+    m_Renderer->SetCurrentColor(Color(1, 1, 1, 1));
+
+    m_Renderer->SetIndexBuffer(narrow);
+    EXPECT_EQ(narrow->m_Binds, 1);
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    m_Renderer->DrawIndexedPrimitives(Primitive::Triangles, 3, 1);
+    EXPECT_TRUE(Near(Pixel(60, 10), {255, 255, 255}, 0)) << "16-bit indices from the fourth";
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+
+    m_Renderer->SetIndexBuffer(wide);
+    EXPECT_EQ(narrow->m_Unbinds, 1) << "the buffer it replaces is unbound";
+    EXPECT_EQ(wide->m_Binds, 1);
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    m_Renderer->DrawIndexedPrimitives(Primitive::Triangles, 3, 1);
+    EXPECT_TRUE(Near(Pixel(60, 10), {255, 255, 255}, 0)) << "32-bit indices from the fourth";
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+    m_Renderer->ClearColorBuffer(Color(0, 0, 0, 1));
+    m_Renderer->DrawIndexedPrimitives(3, 0, 2);
+    m_Renderer->DrawIndexedPrimitives(Primitive::Triangles, 0, 0);
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0)) << "type 3 and no primitives draw nothing";
+
+    m_Renderer->SetIndexBuffer(nullptr);
+    EXPECT_EQ(wide->m_Unbinds, 1);
+    m_Renderer->DrawIndexedPrimitives(Primitive::Triangles, 0, 2);  // no buffer: nothing to read
+    EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+    m_Renderer->SetVertexArray(nullptr);
+
+    SmartPointer<FakeVertexBuffer> stream(new FakeVertexBuffer());
+    m_Renderer->SetVertexBuffer(2, stream);
+    m_Renderer->SetVertexBuffer(16, stream);  // outside the sixteen streams
+    EXPECT_EQ(stream->m_Binds, 1);
+    m_Renderer->SetVertexBuffer(2, nullptr);
+    EXPECT_EQ(stream->m_Unbinds, 1);
 }
 
 TEST_F(OGLRendererTest, NullTextureUnbindsAndLightsSwitchOff) {
