@@ -19,7 +19,17 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
       m_Window(settings.width, settings.height, settings.samples) {
     s_RenderingApplication = this;
     BitmapFontCache::SetInstance(&m_FontCache);
+    try {
+        Build(settings);
+    } catch (...) {
+        // The destructor does not run for a construction that failed: withdraw what was
+        // published, so nothing reaches the half-made application, and pass the error on.
+        Unpublish();
+        throw;
+    }
+}
 
+void RenderingApplication::Build(const ApplicationSettings& settings) {
     if (settings.fullScreen) {
         m_Window.SetBorder(false);
         m_Window.SetPosition(0, 0);
@@ -50,9 +60,13 @@ RenderingApplication::~RenderingApplication() {
     m_Renderer = nullptr;
     m_Keyboard = nullptr;
     m_Mouse = nullptr;
+    Unpublish();
+    // The window, then the adapter, go with the members, in that order.
+}
+
+void RenderingApplication::Unpublish() {
     if (BitmapFontCache::GetInstance() == &m_FontCache) BitmapFontCache::SetInstance(nullptr);
     if (s_RenderingApplication == this) s_RenderingApplication = nullptr;
-    // The window, then the adapter, go with the members, in that order.
 }
 
 RenderingApplication* RenderingApplication::GetInstance() {

@@ -65,6 +65,11 @@ public:
     static void OnWindowClose(PAL::Window* window, bool* cancel);
 
 private:
+    // The constructor's steps after publishing: decorations, input devices, renderer.
+    void Build(const ApplicationSettings& settings);
+    // Withdraws the process-wide pointers to this application and its font cache.
+    void Unpublish();
+
     // Declaration order is the reverse of the release order the destructor needs.
     Renderer::AdapterUser m_AdapterUser;
     Stopwatch m_FrameStopwatch;

@@ -3,11 +3,13 @@
 #include "core/Clock.h"
 #include "engine/EngineMain.h"
 #include "engine/RenderingApplication.h"
+#include "tests/input/FakeInputSource.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -156,6 +158,19 @@ TEST_F(RenderingApplicationTest, ADesiredRateOfZeroOrBelowIsRefused) {
     application.BeginFrame();
     application.EndFrame();
     EXPECT_GT(application.GetCurrentFrameRate(), 0.0);
+}
+
+TEST_F(RenderingApplicationTest, AConstructionThatFailsLeavesNothingPublished) {
+    // The mouse is made after the application published itself; here it cannot read
+    // the cursor, so the construction fails part-way.
+    struct CursorlessSource : InputTest::FakeInputSource {
+        void GetCursorPosition(int&, int&) const override { throw std::runtime_error("no cursor"); }
+    } source;
+    EXPECT_THROW(CountingApplication(Engine::ApplicationSettings(160, 120, 60, 0, false, false)),
+                 std::runtime_error);
+    EXPECT_EQ(Engine::Application::GetInstance(), nullptr);
+    EXPECT_EQ(Engine::RenderingApplication::GetInstance(), nullptr);
+    EXPECT_EQ(BitmapFontCache::GetInstance(), nullptr);
 }
 
 TEST_F(RenderingApplicationTest, ALockedFrameThatWasNeverBegunDoesNotWait) {
