@@ -99,6 +99,18 @@ String operator+(const String& left, const String& right) {
     return result;
 }
 
+String operator+(const String& left, const char* right) {
+    String result(left);
+    result += right;
+    return result;
+}
+
+String operator+(const char* left, const String& right) {
+    String result(left);
+    result += right;
+    return result;
+}
+
 String GetFileName(const String& path) {
     const String::size_type separator = path.find_last_of("\\/");
     if (separator == String::npos) return path;

@@ -49,6 +49,9 @@ public:
 };
 
 String operator+(const String& left, const String& right);
+// Mixed forms, so that `text + "literal"` picks the engine string over the standard one's.
+String operator+(const String& left, const char* right);
+String operator+(const char* left, const String& right);
 
 // The text after the last path separator ('\\' or '/'); the whole path when there is none.
 String GetFileName(const String& path);

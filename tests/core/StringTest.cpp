@@ -24,6 +24,10 @@ TEST(String, Construction) {
     String text("ab");
     text += 'c';
     EXPECT_EQ(text + String("de"), "abcde");
+    // Mixed with literals the result is still an engine string.
+    const String joined = text + "de";
+    EXPECT_EQ(joined, "abcde");
+    EXPECT_EQ("z" + text, "zabc");
     EXPECT_EQ(text[1], 'b');
     const std::string longText(100, 'x');  // beyond the in-place buffer: a pool block
     EXPECT_EQ(String(longText.c_str()).size(), 100u);

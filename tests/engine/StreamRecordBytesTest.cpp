@@ -202,7 +202,9 @@ TEST(StreamRecordBytes, ChildListsThatCloseACycleOrHoldAnotherClassFailTheStream
         // No child refers back up the tree, so a traversal ends.
         for (std::size_t i = 0; i < group->GetChildCount(); ++i) {
             const Group* child = dynamic_cast<const Group*>(group->GetChild(i).Get());
-            if (child != nullptr) EXPECT_EQ(child->GetChildCount(), 0u);
+            if (child != nullptr) {
+                EXPECT_EQ(child->GetChildCount(), 0u);
+            }
             EXPECT_NE(group->GetChild(i).Get(), group.Get());
         }
         group->DrawTree();

@@ -125,7 +125,9 @@ TEST_F(ScriptEngineTest, AScriptStartedAgainRunsItsFileAnew) {
         }
         // Only a chunk that waited or failed costs a new thread; the old one is let go.
         EXPECT_EQ(script->GetThread() == first, c.firstStatus == 0) << c.ending;
-        if (script->GetThread() != first) EXPECT_EQ(ScriptEngine::GetScriptOfThread(first), nullptr);
+        if (script->GetThread() != first) {
+            EXPECT_EQ(ScriptEngine::GetScriptOfThread(first), nullptr);
+        }
         EXPECT_EQ(lua_gettop(L), 0);
     }
 }
