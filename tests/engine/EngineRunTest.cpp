@@ -62,16 +62,26 @@ pid_t StartGame(const char* argument = nullptr) {
     return child;
 }
 
-// The window id of the game's window, 0 when it did not appear within the time-out.
+// The window id of the game's window, 0 when it did not appear within the time-out or
+// the game ended first. Other tests open and close windows on the same display at the
+// same time, and a window that vanishes while xdotool walks the tree ends its search
+// early, so the search is repeated rather than trusted once.
 unsigned long WaitForWindow(pid_t child) {
-    const std::string command = std::string("timeout 60 xdotool search --all --sync --onlyvisible --pid ") +
-                                std::to_string(child) + " --name '^" + kWindowTitle + "$' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return 0;
-    unsigned long id = 0;
-    if (std::fscanf(pipe, "%lu", &id) != 1) id = 0;
-    pclose(pipe);
-    return id;
+    const std::string command = std::string("xdotool search --all --onlyvisible --pid ") + std::to_string(child) +
+                                " --name '^" + kWindowTitle + "$' 2>/dev/null";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t ended{};  // left for WaitForExit to collect
+        if (waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child) return 0;
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return 0;
+        unsigned long id = 0;
+        const bool found = std::fscanf(pipe, "%lu", &id) == 1;
+        pclose(pipe);
+        if (found) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
 }
 
 // Xlib's default handler ends the process on any error; record it instead.
