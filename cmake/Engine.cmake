@@ -5,16 +5,24 @@
 # always reach the program; a plain static archive would drop the files that
 # nothing references by name.
 
-# engine_library(<name> SOURCES ... [DEPENDS <subsystem>...] [LIBS <imported targets>...])
+# engine_library(<name> [SOURCES ...] [DEPENDS <subsystem>...] [LIBS <imported targets>...])
+# Without sources it is an empty interface library, so that dependents configure before
+# the folder has code.
 function(engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
-  add_library(engine_${name} OBJECT ${ARG_SOURCES})
-  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_SOURCES)
+    add_library(engine_${name} OBJECT ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(engine_${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(engine_${name} ${scope} ${PROJECT_SOURCE_DIR})
   foreach(dep IN LISTS ARG_DEPENDS)
-    target_link_libraries(engine_${name} PUBLIC engine_${dep})
+    target_link_libraries(engine_${name} ${scope} engine_${dep})
   endforeach()
   if(ARG_LIBS)
-    target_link_libraries(engine_${name} PUBLIC ${ARG_LIBS})
+    target_link_libraries(engine_${name} ${scope} ${ARG_LIBS})
   endif()
   set_property(GLOBAL PROPERTY ENGINE_DEPENDS_${name} "${ARG_DEPENDS}")
 endfunction()
@@ -75,24 +83,11 @@ function(engine_copy_resources target)
 endfunction()
 
 # engine_subsystem(<name> [DEPENDS ...] [LIBS ...]): the library of every .cpp below the
-# calling folder. A folder with no sources yet gives an empty interface library, so
-# dependents configure before it is written.
+# calling folder.
 function(engine_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    engine_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
-  else()
-    add_library(engine_${name} INTERFACE)
-    target_include_directories(engine_${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    foreach(dep IN LISTS ARG_DEPENDS)
-      target_link_libraries(engine_${name} INTERFACE engine_${dep})
-    endforeach()
-    if(ARG_LIBS)
-      target_link_libraries(engine_${name} INTERFACE ${ARG_LIBS})
-    endif()
-    set_property(GLOBAL PROPERTY ENGINE_DEPENDS_${name} "${ARG_DEPENDS}")
-  endif()
+  engine_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
 endfunction()
 
 # engine_subsystem_tests(<name>): one test executable, <name>_tests, of every .cpp in
