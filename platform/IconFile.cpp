@@ -1,43 +1,8 @@
 // .ico reading: directory, PNG entries through stb_image, DIB entries by hand.
 #include "platform/IconFile.h"
 
+#include "platform/ImageDecoding.h"
 #include "platform/PathResolver.h"
-
-#include <cstdlib>
-
-namespace {
-
-// No buffer of a sound icon (at most 1024 pixels a side, 16 bits a channel) comes near
-// this; image data that unpacks beyond it is refused instead of being unpacked in full.
-constexpr std::size_t kMaxDecoderBuffer = 32u * 1024 * 1024;
-
-void* IconDecoderAllocate(std::size_t size) {
-    return size <= kMaxDecoderBuffer ? std::malloc(size) : nullptr;
-}
-
-void* IconDecoderReallocate(void* block, std::size_t size) {
-    return size <= kMaxDecoderBuffer ? std::realloc(block, size) : nullptr;
-}
-
-} // namespace
-
-#define STBI_MALLOC(size) IconDecoderAllocate(size)
-#define STBI_REALLOC(block, size) IconDecoderReallocate(block, size)
-#define STBI_FREE(block) std::free(block)
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -71,17 +36,12 @@ struct Entry {
 };
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& image) {
-    if (size > static_cast<std::size_t>(INT32_MAX)) return false;
-    int width = 0, height = 0, channels = 0;
-    const int length = static_cast<int>(size);
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
+    int width = 0, height = 0;
+    if (!ReadImageSize(data, size, width, height)) return false;
     if (width <= 0 || height <= 0 || width > kMaxIconSide || height > kMaxIconSide) return false;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-    if (pixels == nullptr) return false;
+    if (!DecodeImageRgba(data, size, width, height, image.pixels)) return false;
     image.width = width;
     image.height = height;
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(pixels);
     return true;
 }
 

@@ -1,16 +1,11 @@
 #include "renderer/ImageDecoder.h"
 
-#include "core/File.h"
+#include "platform/ImageDecoding.h"
+#include "platform/PathResolver.h"
 
 #include <cctype>
 #include <cstring>
 
-// Private copies: the platform layer may carry its own, so no symbol is exported.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -19,7 +14,6 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
-#include <stb_image.h>
 #include <stb_image_resize.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -62,36 +56,23 @@ bool IsSafeResourcePath(const Core::String& path) {
 
 bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     if (path.empty() || !IsSafeResourcePath(path)) return false;
-    Core::DiskFile file(path.c_str(), Core::DiskFile::ReadMode);
-    if (file.HasFailed()) return false;
-    std::uint64_t size = file.GetBytesLeft();
-    if (size > limit) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size != 0) file.Read(bytes.data(), bytes.size());
-    return !file.HasFailed();
+    return PAL::ReadWholeFile(path.c_str(), bytes, limit);
 }
 
 bool DecodeImage(const std::uint8_t* data, std::size_t size, Bitmap& image) {
-    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
     int width = 0;
     int height = 0;
-    int channels = 0;
-    int length = static_cast<int>(size);
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
+    if (!PAL::ReadImageSize(data, size, width, height)) return false;
     // A BMP whose rows are stored top first announces a negative height; the magnitude
     // is taken in 64 bits so that the most negative height is refused, not negated.
     const std::int64_t announcedHeight = height < 0 ? -static_cast<std::int64_t>(height) : height;
     if (width <= 0 || announcedHeight == 0 || width > kMaxImageSide || announcedHeight > kMaxImageSide) return false;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-    if (pixels == nullptr) return false;
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
-        stbi_image_free(pixels);
-        return false;
-    }
+    std::vector<std::uint8_t> pixels;
+    if (!PAL::DecodeImageRgba(data, size, width, height, pixels)) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
     image.width = width;
     image.height = height;
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(pixels);
+    image.pixels.swap(pixels);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // .ico reading on small files made here: PNG and DIB entries, the largest chosen, hostile sizes.
 #include "platform/IconFile.h"
+#include "platform/ImageDecoding.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -287,6 +288,23 @@ TEST(IconFileTest, RefusesAPngWhoseDataUnpacksFarBeyondItsImage) {
     image.width = 77;
     EXPECT_FALSE(PAL::DecodeIconFile(file.data(), file.size(), image));
     EXPECT_EQ(image.width, 77);
+}
+
+// The decoder every image goes through (icons and textures alike) bounds its buffers by
+// what the header announces.
+TEST(ImageDecoding, RefusesDataUnpackingFarBeyondTheAnnouncedImage) {
+    int width = 0, height = 0;
+    Bytes pixels;
+    const Bytes exact = MakeInflatingPng(2, 0);
+    ASSERT_TRUE(PAL::DecodeImageRgba(exact.data(), exact.size(), width, height, pixels));
+    EXPECT_EQ(pixels, (Bytes{0, 0, 0, 255}));
+
+    const Bytes bomb = MakeInflatingPng(1, 100 * 1024 * 1024 / 258);
+    ASSERT_TRUE(PAL::ReadImageSize(bomb.data(), bomb.size(), width, height));
+    EXPECT_EQ(width, 1);
+    pixels.assign(3, 7);
+    EXPECT_FALSE(PAL::DecodeImageRgba(bomb.data(), bomb.size(), width, height, pixels));
+    EXPECT_EQ(pixels, (Bytes{7, 7, 7}));
 }
 
 TEST(IconFileTest, LoadsFromAFileWhateverTheLetterCase) {

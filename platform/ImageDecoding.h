@@ -1,0 +1,23 @@
+// The one image decoder of the program (PNG, BMP, JPEG to 8-bit RGBA). Image files are
+// outside input: the header is read before anything is decoded, and no working buffer
+// may grow far beyond what the header announces, so a small file cannot unpack to
+// gigabytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace PAL {
+
+// The size the header announces. A BMP stored top row first announces a negative
+// height; it is reported as it stands. False when the data is no image of the three kinds.
+bool ReadImageSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
+
+// Decodes to RGBA rows, top row first. False when the data does not decode, when its
+// header announces no positive size, or when decoding needs more memory than an image
+// of the announced size can (a compression bomb).
+bool DecodeImageRgba(const std::uint8_t* data, std::size_t size, int& width, int& height,
+                     std::vector<std::uint8_t>& pixels);
+
+} // namespace PAL
