@@ -7,9 +7,12 @@
 
 # engine_library(<name> [SOURCES ...] [DEPENDS <subsystem>...] [LIBS <imported targets>...])
 # Without sources it is an empty interface library, so that dependents configure before
-# the folder has code.
+# the folder has code. Every dependency must stand below <name> in the layer order, and
+# every project include of its sources must name <name> itself or one of the libraries
+# it depends on (directly or through them).
 function(engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  engine_check_layering(${name} "${ARG_DEPENDS}" "${ARG_SOURCES}")
   if(ARG_SOURCES)
     add_library(engine_${name} OBJECT ${ARG_SOURCES})
     set(scope PUBLIC)
@@ -25,6 +28,52 @@ function(engine_library name)
     target_link_libraries(engine_${name} ${scope} ${ARG_LIBS})
   endif()
   set_property(GLOBAL PROPERTY ENGINE_DEPENDS_${name} "${ARG_DEPENDS}")
+endfunction()
+
+# The library that owns a project path such as "framework/script/LuaScript.h": the layer
+# whose folder is the longest prefix of it, or nothing for paths outside every layer.
+function(engine_owning_layer out path)
+  set(best "")
+  set(best_length 0)
+  foreach(layer IN LISTS ENGINE_LAYERS)
+    set(folder "${ENGINE_LAYER_FOLDER_${layer}}/")
+    string(LENGTH "${folder}" length)
+    string(FIND "${path}" "${folder}" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best ${layer})
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when <name> depends on a library at or above its own place in
+# ENGINE_LAYERS, or when one of its sources includes a header of a library it does not
+# depend on. This is what keeps the libraries free of cycles as subsystems are added.
+function(engine_check_layering name depends sources)
+  list(FIND ENGINE_LAYERS ${name} own_index)
+  if(own_index EQUAL -1)
+    message(FATAL_ERROR "Library '${name}' has no place in ENGINE_LAYERS (top-level CMakeLists.txt)")
+  endif()
+  foreach(dep IN LISTS depends)
+    list(FIND ENGINE_LAYERS ${dep} dep_index)
+    if(dep_index EQUAL -1 OR NOT dep_index LESS own_index)
+      message(FATAL_ERROR "Library '${name}' may not depend on '${dep}': it stands above '${name}' in ENGINE_LAYERS")
+    endif()
+  endforeach()
+  engine_closure(allowed ${depends})
+  list(APPEND allowed ${name})
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      engine_owning_layer(owner "${header}")
+      if(owner AND NOT owner IN_LIST allowed)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+        message(FATAL_ERROR "${shown} includes \"${header}\" of library '${owner}', which '${name}' does not depend on")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # The subsystem names <names> need, themselves included, dependencies first.
@@ -82,18 +131,36 @@ function(engine_copy_resources target)
     VERBATIM)
 endfunction()
 
-# engine_subsystem(<name> [DEPENDS ...] [LIBS ...]): the library of every .cpp below the
-# calling folder.
+# engine_subsystem(<name> [DEPENDS ...] [LIBS ...] [EXCLUDE <file>...]): the library of every
+# .cpp and .h below the calling folder, less the folders of other layers nested in it
+# (framework/script belongs to script, not to framework) and the EXCLUDE files. Headers are
+# listed so that the include check reads them too.
 function(engine_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  engine_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(sources "")
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+    engine_owning_layer(owner "${relative}")
+    get_filename_component(file_name ${file} NAME)
+    if(owner STREQUAL name AND NOT file_name IN_LIST ARG_EXCLUDE)
+      list(APPEND sources ${file})
+    endif()
+  endforeach()
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(compiled)
+    engine_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
+  else()
+    engine_check_layering(${name} "${ARG_DEPENDS}" "${sources}")
+    engine_library(${name} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
+  endif()
 endfunction()
 
 # engine_subsystem_tests(<name>): one test executable, <name>_tests, of every .cpp in
 # the calling test folder, linked with the subsystem and what it depends on.
 function(engine_subsystem_tests name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     engine_test(${name}_tests SOURCES ${sources} DEPENDS ${name} ${ARGN})
   endif()

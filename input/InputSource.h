@@ -40,9 +40,15 @@ public:
 };
 
 // The source the keyboard and mouse read: the one installed with SetInputSource, else
-// the platform's own.
+// the platform's own, else one where nothing is pressed and there is no window (a program
+// built without the platform layer).
 InputSource& GetInputSource();
 // Installs a source (not owned); null restores the platform's own.
 void SetInputSource(InputSource* source);
+
+// How the platform layer offers its source: it installs a function that makes (once) and
+// returns it. The platform stands above input, so input names no platform header.
+using PlatformInputSource = InputSource& (*)();
+void SetPlatformInputSource(PlatformInputSource platformSource);
 
 } // namespace Input

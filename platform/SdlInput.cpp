@@ -268,4 +268,10 @@ SdlInput& GetSdlInput() {
     return input;
 }
 
+namespace {
+Input::InputSource& PlatformInputSource() { return GetSdlInput(); }
+// Only a function pointer is stored here; the source itself is made on first use.
+const bool s_InputSourceInstalled = (Input::SetPlatformInputSource(&PlatformInputSource), true);
+} // namespace
+
 } // namespace PAL
