@@ -1,9 +1,47 @@
 // Core::DiskFile: the object stream on a binary disk file.
 #include "core/File.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 namespace Core {
+
+std::FILE* OpenRegularFile(const char* path, bool forWriting) {
+    if (path == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Without O_NONBLOCK, opening a FIFO waits until another process opens its other end.
+    // Nothing is truncated before the file is known to be regular.
+    const int flags = (forWriting ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    const int descriptor = ::open(path, flags, 0666);
+    if (descriptor < 0) return nullptr;
+    struct stat info;
+    int error = 0;
+    if (::fstat(descriptor, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else {
+        const int status = ::fcntl(descriptor, F_GETFL);
+        if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+            (forWriting && ::ftruncate(descriptor, 0) != 0))
+            error = errno;
+    }
+    std::FILE* stream = error == 0 ? ::fdopen(descriptor, forWriting ? "wb" : "rb") : nullptr;
+    if (stream == nullptr) {
+        if (error == 0) error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return stream;
+}
 
 DiskFile::DiskFile(const char* path, int mode) { Open(path, mode); }
 
@@ -25,25 +63,12 @@ void DiskFile::Open(const char* path, int mode) {
         if (!resolved.empty()) localPath = std::move(resolved);
     }
 
-    m_Stream = std::fopen(localPath.c_str(), mode == ReadMode ? "rb" : "wb");
+    m_Stream = OpenRegularFile(localPath.c_str(), mode == WriteMode);
     if (m_Stream == nullptr) {
         SetFailed();
         return;
     }
     if (mode == ReadMode) {
-        // A directory opens like a file but reads nothing, and reports a huge size:
-        // one byte read ahead tells it apart before any length is trusted.
-        const int first = std::fgetc(m_Stream);
-        if (first == EOF) {
-            if (std::ferror(m_Stream) != 0) {
-                SetFailed();
-                return;
-            }
-            std::clearerr(m_Stream);
-        } else if (std::ungetc(first, m_Stream) == EOF) {
-            SetFailed();
-            return;
-        }
         long size = -1;
         if (std::fseek(m_Stream, 0, SEEK_END) == 0) size = std::ftell(m_Stream);
         if (size < 0 || std::fseek(m_Stream, 0, SEEK_SET) != 0) {

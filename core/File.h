@@ -122,6 +122,13 @@ using PathResolver = std::string (*)(const char* path);
 void SetPathResolver(PathResolver resolver);
 PathResolver GetPathResolver();
 
+// Every file the engine opens by path goes through here. Opens `path` as it is (no
+// resolver) as a binary stream, for reading, or for writing from empty (created when
+// missing). Only a regular file is opened: a directory (errno EISDIR), or a pipe, device
+// or socket (errno EINVAL) placed at a resource or save path gives null, and neither the
+// open nor the refusal waits for another process to open the other end.
+std::FILE* OpenRegularFile(const char* path, bool forWriting);
+
 class DiskFile : public File {
 public:
     enum Mode { ReadMode = 0, WriteMode = 1 };

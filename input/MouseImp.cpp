@@ -3,6 +3,9 @@
 
 #include "input/VirtualKeys.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace Input {
 
 namespace {
@@ -16,10 +19,29 @@ bool s_HaveSeenPosition = false;
 std::int32_t s_SeenX = 0;
 std::int32_t s_SeenY = 0;
 
-int Clamp(int value, int low, int high) {
+// Positions from replays, peers and scripts may lie anywhere in the int range: offsets
+// from the window's edges are taken in 64 bits, where they cannot overflow.
+std::int64_t Clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     if (value > high) value = high;
     if (value < low) value = low;
     return value;
+}
+
+int ClampToInt(std::int64_t value) {
+    return static_cast<int>(
+        Clamp(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// No window's client area is wider or taller than 16-bit sizes allow; a peer's position
+// is held to it when this process has no window to measure.
+constexpr std::int64_t kMaxClientExtent = 1 << 16;
+
+struct ClientArea {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+bool GetClientArea(WindowHandle window, ClientArea& area) {
+    return window != nullptr && GetInputSource().GetClientArea(window, area.left, area.top, area.width, area.height);
 }
 
 } // namespace
@@ -85,10 +107,10 @@ void MouseImp::Update() {
 }
 
 void MouseImp::SetPosition(int x, int y) {
-    int left = 0, top = 0, width = 0, height = 0;
-    if (m_Window == nullptr || !GetInputSource().GetClientArea(m_Window, left, top, width, height)) return;
-    const int screenX = left + x;
-    const int screenY = top + (height - 1 - y);
+    ClientArea area;
+    if (!GetClientArea(m_Window, area)) return;
+    const int screenX = ClampToInt(std::int64_t{area.left} + x);
+    const int screenY = ClampToInt(std::int64_t{area.top} + (std::int64_t{area.height} - 1 - y));
     GetInputSource().SetCursorPosition(screenX, screenY);
     m_CursorX = screenX;
     m_CursorY = screenY;
@@ -109,13 +131,13 @@ void MouseImp::GetPositionXY(int& x, int& y) {
     }
     x = 0;
     y = 0;
-    int left = 0, top = 0, width = 0, height = 0;
-    if (m_Window == nullptr || !GetInputSource().GetClientArea(m_Window, left, top, width, height)) return;
-    const int clientX = m_CursorX - left;
-    const int clientY = m_CursorY - top;
-    const int bottom = height - 1;
-    x = Clamp(clientX, 0, width - 1);
-    y = Clamp(bottom - clientY, 0, bottom);
+    ClientArea area;
+    if (!GetClientArea(m_Window, area)) return;
+    const std::int64_t clientX = std::int64_t{m_CursorX} - area.left;
+    const std::int64_t clientY = std::int64_t{m_CursorY} - area.top;
+    const std::int64_t bottom = std::int64_t{area.height} - 1;
+    x = static_cast<int>(Clamp(clientX, 0, std::int64_t{area.width} - 1));
+    y = static_cast<int>(Clamp(bottom - clientY, 0, bottom));
 }
 
 int MouseImp::GetPositionX() {
@@ -132,11 +154,11 @@ int MouseImp::GetPositionY() {
 
 bool MouseImp::IsInWindow() {
     if (m_Mode == kNetwork) return m_NetworkState.inWindow;
-    int left = 0, top = 0, width = 0, height = 0;
-    if (m_Window == nullptr || !GetInputSource().GetClientArea(m_Window, left, top, width, height)) return false;
-    const int clientX = m_CursorX - left;
-    const int clientY = m_CursorY - top;
-    return clientX >= 0 && clientX < width && clientY >= 0 && clientY < height;
+    ClientArea area;
+    if (!GetClientArea(m_Window, area)) return false;
+    const std::int64_t clientX = std::int64_t{m_CursorX} - area.left;
+    const std::int64_t clientY = std::int64_t{m_CursorY} - area.top;
+    return clientX >= 0 && clientX < area.width && clientY >= 0 && clientY < area.height;
 }
 
 const KeyRecord* MouseImp::FindButton(int button) const {
@@ -201,8 +223,19 @@ void MouseImp::ApplyNetworkState(const void* data, int byteSize) {
     for (int button = 0; button < kButtonCount; ++button) {
         m_NetworkState.buttons[button] = ReadKeyRecord(bytes + button * kKeyRecordSize);
     }
-    m_NetworkState.x = ReadInt32LittleEndian(bytes + 16);
-    m_NetworkState.y = ReadInt32LittleEndian(bytes + 20);
+    // A peer packs its clamped client position; whatever arrives is held to the game
+    // window's client area (the peer runs the same window), so the position keeps the
+    // local mouse's promise of lying inside it.
+    std::int64_t highestX = kMaxClientExtent - 1;
+    std::int64_t highestY = kMaxClientExtent - 1;
+    ClientArea area;
+    Mouse* local = GetInstance();
+    if (local != nullptr && GetClientArea(local->GetWindow(), area)) {
+        highestX = std::int64_t{area.width} - 1;
+        highestY = std::int64_t{area.height} - 1;
+    }
+    m_NetworkState.x = ClampToInt(Clamp(ReadInt32LittleEndian(bytes + 16), 0, highestX));
+    m_NetworkState.y = ClampToInt(Clamp(ReadInt32LittleEndian(bytes + 20), 0, highestY));
     m_NetworkState.inWindow = bytes[24] != 0;
     m_NetworkState.moved = bytes[25] != 0;
     m_NetworkState.cursorVisible = bytes[26] != 0;
@@ -256,8 +289,18 @@ bool MouseImp::GetReplaySnapshot(MousePositionRecord& position, std::vector<std:
 
 void MouseImp::ApplyReplaySnapshot(const MousePositionRecord& position, const std::vector<std::uint8_t>& buttons,
                                    const std::vector<KeyRecord>& records) {
-    m_CursorX = position.x;
-    m_CursorY = position.y;
+    // A replay file may hold any position. It is held to one pixel beyond each edge of
+    // the client area: every position out there reads the same (clamped, not in the
+    // window) as the recorded one, and none lies far enough out to overflow.
+    std::int64_t x = position.x;
+    std::int64_t y = position.y;
+    ClientArea area;
+    if (GetClientArea(m_Window, area)) {
+        x = Clamp(x, std::int64_t{area.left} - 1, std::int64_t{area.left} + area.width);
+        y = Clamp(y, std::int64_t{area.top} - 1, std::int64_t{area.top} + area.height);
+    }
+    m_CursorX = ClampToInt(x);
+    m_CursorY = ClampToInt(y);
     m_Moved = m_CursorX != m_LastX || m_CursorY != m_LastY;
     m_LastX = m_CursorX;
     m_LastY = m_CursorY;

@@ -42,11 +42,14 @@ public:
     void SetWindow(WindowHandle window) override;
     WindowHandle GetWindow() override;
     void Reset() override;
+    // The peer's position is held to the game window's client area (the published local
+    // mouse's window; without one, to the largest client area a window can have).
     void ApplyNetworkState(const void* data, int byteSize) override;
     // The data is this mouse's own buffer, valid until its next pack.
     void PackNetworkState(const void*& data, int& byteSize) override;
     bool GetReplaySnapshot(MousePositionRecord& position, std::vector<std::uint8_t>& buttons,
                            std::vector<KeyRecord>& records) override;
+    // The recorded position is held to one pixel beyond each edge of the client area.
     void ApplyReplaySnapshot(const MousePositionRecord& position, const std::vector<std::uint8_t>& buttons,
                              const std::vector<KeyRecord>& records) override;
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace PAL {
 
@@ -73,8 +75,13 @@ std::string ResolvePath(const char* path) {
 }
 
 std::FILE* OpenFile(const char* path, const char* mode) {
-    if (path == nullptr || mode == nullptr) return nullptr;
-    return std::fopen(ResolvePath(path).c_str(), mode);
+    const bool reading = mode != nullptr && (std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0);
+    const bool writing = mode != nullptr && (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0);
+    if (path == nullptr || (!reading && !writing)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return Core::OpenRegularFile(ResolvePath(path).c_str(), writing);
 }
 
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes, std::uint64_t maximumSize) {

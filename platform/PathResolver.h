@@ -16,11 +16,13 @@ namespace PAL {
 // that were found). Nothing is cut: paths of any length are resolved whole.
 std::string ResolvePath(const char* path);
 
-// fopen of the resolved path; `mode` as for fopen. Null on failure (errno from fopen).
+// Opens the resolved path through Core::OpenRegularFile: `mode` "rb" (or "r") reads,
+// "wb" (or "w") writes from empty; other modes are refused. Null on failure, with errno
+// set; anything but a regular file is refused without waiting.
 std::FILE* OpenFile(const char* path, const char* mode);
 
-// Reads a whole file through ResolvePath. False when it cannot be opened or read, or is
-// larger than `maximumSize` bytes.
+// Reads a whole file through ResolvePath and OpenFile. False when it cannot be opened or
+// read, is not a regular file, or is larger than `maximumSize` bytes.
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes,
                    std::uint64_t maximumSize = 64ull * 1024 * 1024);
 

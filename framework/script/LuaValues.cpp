@@ -28,12 +28,13 @@ int AbsoluteIndex(lua_State* state, int index) {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1;
 }
 
-// The kind named by the table's own className field (read raw: no metamethod runs).
+// The kind named by the table's className field. Fields are read as scripts read them, so
+// a script's own point class whose fields come from a shared metatable travels too; a
+// metamethod that raises makes the table one that is not copied.
 const ValueTableKind* KindOfTable(lua_State* state, int table) {
-    lua_pushliteral(state, "className");
-    lua_rawget(state, table);
+    const bool read = ScriptEngine::GetFieldProtected(state, table, "className");
     const ValueTableKind* kind = nullptr;
-    if (lua_type(state, -1) == LUA_TSTRING) {
+    if (read && lua_type(state, -1) == LUA_TSTRING) {
         const char* name = lua_tostring(state, -1);
         for (const ValueTableKind* candidate : {&kPointKind, &kVectorKind, &kColorKind})
             if (std::strcmp(name, candidate->className) == 0) kind = candidate;
@@ -48,9 +49,8 @@ const ValueTableKind* KindOfTable(lua_State* state, int table) {
 int CopyValueTable(lua_State* from, int table, lua_State* to, const ValueTableKind& kind) {
     double values[4];
     for (int i = 0; i < kind.fieldCount; ++i) {
-        lua_pushstring(from, kind.fields[i]);
-        lua_rawget(from, table);
-        const bool isNumber = lua_isnumber(from, -1) != 0;
+        const bool isNumber =
+            ScriptEngine::GetFieldProtected(from, table, kind.fields[i]) && lua_isnumber(from, -1) != 0;
         values[i] = isNumber ? static_cast<float>(lua_tonumber(from, -1)) : 0.0;
         lua_pop(from, 1);
         if (!isNumber) return 0;

@@ -11,10 +11,12 @@ struct lua_State;
 
 // Copies the value at `index` of `from` onto `to` by its type: nil, booleans, numbers,
 // strings (up to their first zero byte) and light userdata as they are; point, vector
-// and colour tables rebuilt by the target's CreatePoint / CreateVector / CreateColor;
-// engine objects (userdata with a bound class's metatable) pushed again through their
-// PushToLua. Anything else - other tables, functions, threads, foreign userdata, and
-// value tables whose numbers are missing or whose constructor fails - is skipped.
+// and colour tables rebuilt by the target's CreatePoint / CreateVector / CreateColor
+// (className and the numbers read as ordinary field reads, metatables included, as
+// GetPoint2DFromLua reads them); engine objects (userdata with a bound class's metatable)
+// pushed again through their PushToLua. Anything else - other tables, functions, threads,
+// foreign userdata, and value tables whose numbers are missing, whose metamethods raise
+// or whose constructor fails - is skipped.
 // Between two states it never raises a Lua error, so it is safe on a thread that runs no
 // protected call. The same state given twice pushes the value itself again. Returns 1
 // when a value was pushed, else 0; `from` is not changed.

@@ -6,6 +6,7 @@
 #include "framework/script/ScriptLibrary.h"
 #include "framework/script/StrippedChunk.h"
 
+#include "core/File.h"
 #include "platform/PathResolver.h"
 
 #include "lua.hpp"
@@ -179,7 +180,7 @@ void CompileFile(const char* sourcePath, const char* targetPath) {
 
     // A target that cannot be written completely is not left behind half written.
     const std::string target = PAL::ResolvePath(targetPath);
-    std::FILE* file = std::fopen(target.c_str(), "wb");
+    std::FILE* file = Core::OpenRegularFile(target.c_str(), true);
     if (file == nullptr) return;
     const bool written = AppendToFile(g_State, stripped.data(), stripped.size(), file) == 0;
     if (std::fclose(file) != 0 || !written) std::remove(target.c_str());

@@ -19,6 +19,12 @@ int SetGlobalField(lua_State* state) {
     return 0;
 }
 
+// (table, name) -> the field.
+int GetTableField(lua_State* state) {
+    lua_gettable(state, 1);
+    return 1;
+}
+
 // (name) -> what the global function returns (one value).
 int CallGlobalField(lua_State* state) {
     lua_gettable(state, LUA_GLOBALSINDEX);
@@ -42,6 +48,15 @@ bool SetGlobalProtected(lua_State* thread, const char* name) {
     lua_pushstring(thread, name);
     lua_insert(thread, -2);
     return lua_pcall(thread, 2, 0, 0) == 0;
+}
+
+bool GetFieldProtected(lua_State* thread, int index, const char* name) {
+    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(thread) + index + 1;
+    lua_checkstack(thread, 3);
+    lua_pushcfunction(thread, GetTableField);
+    lua_pushvalue(thread, index);
+    lua_pushstring(thread, name);
+    return lua_pcall(thread, 2, 1, 0) == 0;
 }
 
 bool CallGlobalProtected(lua_State* thread, const char* name) {

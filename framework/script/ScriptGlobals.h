@@ -1,7 +1,8 @@
-// Reading and writing a script's globals from outside its thread. That thread is usually
-// idle or suspended, with no protected call of its own: a Lua error raised there (by a
-// metamethod such as a strict-globals guard) would find no handler and end the process,
-// so each access runs under a protected call on the thread.
+// Reading and writing a script's globals and table fields from outside its thread. That
+// thread is usually idle or suspended, with no protected call of its own: a Lua error
+// raised there (by a metamethod such as a strict-globals guard or a class's __index)
+// would find no handler and end the process, so each access runs under a protected call
+// on the thread.
 #pragma once
 
 struct lua_State;
@@ -19,5 +20,10 @@ bool SetGlobalProtected(lua_State* thread, const char* name);
 // Calls the global function `name` of `thread` with no arguments and one result: true with
 // the result pushed, false with Lua's message pushed when the lookup or the call fails.
 bool CallGlobalProtected(lua_State* thread, const char* name);
+
+// Pushes field `name` of the table at `index` of `thread` as an ordinary read would (a
+// metatable's __index applies) and returns true. When a metamethod raises, Lua's message
+// is pushed instead and the result is false.
+bool GetFieldProtected(lua_State* thread, int index, const char* name);
 
 } // namespace ScriptEngine

@@ -5,8 +5,12 @@
 #include "core/File.h"
 #include "core/Object.h"
 #include "core/String.h"
+#include "tests/support/FifoFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +328,53 @@ TEST_F(DiskFileTest, StringLengthBeyondTheFileEndIsRefused) {
     reader >> text;
     EXPECT_EQ(text, "old");
     EXPECT_TRUE(reader.HasFailed());
+}
+
+// A pipe or device left at a save path must neither hang the game nor pass for a file.
+TEST_F(DiskFileTest, OnlyRegularFilesOpenAndPipesAreRefusedWithoutWaiting) {
+    const std::string pipe = m_Dir + "/slot2.sav";
+    TestSupport::FifoWatchdog watchdog(pipe);
+    ASSERT_TRUE(watchdog.Made());
+    ASSERT_EQ(mkdir((m_Dir + "/slot3.sav").c_str(), 0700), 0);
+    struct Case {
+        std::string path;
+        int mode;
+    };
+    const Case cases[] = {
+        {pipe, Core::DiskFile::ReadMode},  // no writer: a blocking open would wait for one
+        {pipe, Core::DiskFile::WriteMode}, // no reader
+        {"/dev/null", Core::DiskFile::ReadMode},
+        {"/dev/null", Core::DiskFile::WriteMode},
+        {m_Dir + "/slot3.sav", Core::DiskFile::WriteMode},
+    };
+    for (const Case& c : cases) {
+        Core::DiskFile file(c.path.c_str(), c.mode);
+        EXPECT_TRUE(file.HasFailed()) << c.path << " mode " << c.mode;
+        EXPECT_EQ(file.GetBytesLeft(), 0u) << c.path;
+    }
+
+    // With a reader at the other end a pipe opens for writing at once; it is still no file.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        Core::DiskFile writer(pipe.c_str(), Core::DiskFile::WriteMode);
+        EXPECT_TRUE(writer.HasFailed());
+        writer.WriteInt32(1);
+        EXPECT_FALSE(writer.Finish());
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the pipe";
+    ::close(reader);
+
+    // The check itself says why, as the script loader reports it.
+    errno = 0;
+    EXPECT_EQ(Core::OpenRegularFile(pipe.c_str(), false), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(Core::OpenRegularFile((m_Dir + "/slot3.sav").c_str(), false), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(Core::OpenRegularFile((m_Dir + "/missing").c_str(), false), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(watchdog.HadToRescue()) << "an open waited for the pipe's other end";
 }
 
 std::string g_ResolverSaw;

@@ -119,17 +119,52 @@ TEST(MouseNetwork, StatesOfAnyOtherSizeChangeNothing) {
     EXPECT_EQ(remote.GetPositionX(), 0);
 }
 
-TEST(MouseNetwork, NegativeAndLargeCoordinatesArriveUnchanged) {
-    FakeInputSource source;
-    MouseImp remote(MouseImp::kNetwork);
+// A state with the given client position and nothing else set.
+Bytes StateAt(std::int32_t x, std::int32_t y) {
     Bytes bytes(28, 0);
-    bytes[16] = 0xFF; bytes[17] = 0xFF; bytes[18] = 0xFF; bytes[19] = 0xFF;  // x = -1
-    bytes[20] = 0x00; bytes[21] = 0x00; bytes[22] = 0x00; bytes[23] = 0x80;  // y = INT32_MIN
-    remote.ApplyNetworkState(bytes.data(), 28);
-    int x = 0, y = 0;
-    remote.GetPositionXY(x, y);
-    EXPECT_EQ(x, -1);
-    EXPECT_EQ(y, INT32_MIN);
+    const std::uint32_t ux = static_cast<std::uint32_t>(x);
+    const std::uint32_t uy = static_cast<std::uint32_t>(y);
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<std::uint8_t>(ux >> (8 * i));
+        bytes[20 + i] = static_cast<std::uint8_t>(uy >> (8 * i));
+    }
+    return bytes;
+}
+
+// A peer's position is held to the game window (or, without one, to the largest client
+// area a window can have), so arithmetic on it near the int limits cannot overflow.
+TEST(MouseNetwork, PositionsFromPeersAreHeldToTheWindow) {
+    FakeInputSource source;
+    source.SetClientArea(-300, 40, 800, 600);
+    struct Case {
+        std::int32_t x, y;
+        int withoutWindowX, withoutWindowY;
+        int withWindowX, withWindowY;
+    };
+    const Case cases[] = {
+        {258, 515, 258, 515, 258, 515},
+        {-1, INT32_MIN, 0, 0, 0, 0},
+        {INT32_MAX, INT32_MAX, 65535, 65535, 799, 599},
+        {INT32_MIN, 800, 0, 800, 0, 599},
+        {799, 599, 799, 599, 799, 599},
+    };
+    MouseImp remote(MouseImp::kNetwork);
+    for (const Case& c : cases) {
+        const Bytes bytes = StateAt(c.x, c.y);
+        int x = -7, y = -7;
+        remote.ApplyNetworkState(bytes.data(), 28);
+        remote.GetPositionXY(x, y);
+        EXPECT_EQ(x, c.withoutWindowX) << c.x;
+        EXPECT_EQ(y, c.withoutWindowY) << c.y;
+
+        // The published local mouse with its window gives the bounds.
+        Core::SmartPointer<Input::Mouse> local = Input::Mouse::Create();
+        local->SetWindow(kWindow);
+        remote.ApplyNetworkState(bytes.data(), 28);
+        remote.GetPositionXY(x, y);
+        EXPECT_EQ(x, c.withWindowX) << c.x;
+        EXPECT_EQ(y, c.withWindowY) << c.y;
+    }
 }
 
 TEST_F(LocalMouse, ReplaySnapshotIsFalseWhenNothingHappened) {
@@ -169,6 +204,58 @@ TEST_F(LocalMouse, ReplaySnapshotWritesBack) {
     EXPECT_FALSE(mouse.IsMoved());
     EXPECT_TRUE(mouse.IsPressed(1));
     EXPECT_FALSE(mouse.IsPressed(2));
+}
+
+// Replayed positions are screen positions from a file: far-off ones are held to one pixel
+// beyond the client area, so they read as the recorded ones do (clamped, outside) and the
+// offsets from the window's edges cannot overflow.
+TEST(MouseReplay, PositionsFromFilesAreHeldNextToTheWindow) {
+    FakeInputSource source;
+    source.SetClientArea(100, 50, 800, 600);
+    MouseImp mouse(MouseImp::kLocal);
+    mouse.SetWindow(kWindow);
+    struct Case {
+        std::int32_t x, y;           // in the replay file
+        std::int32_t keptX, keptY;   // the position the mouse holds afterwards
+        int clientX, clientY;
+        bool inWindow;
+    };
+    const Case cases[] = {
+        {500, 350, 500, 350, 400, 299, true},
+        {100, 649, 100, 649, 0, 0, true},
+        {99, 650, 99, 650, 0, 0, false},
+        {INT32_MAX, INT32_MIN, 900, 49, 799, 599, false},
+        {INT32_MIN, INT32_MAX, 99, 650, 0, 0, false},
+        {-5000, 300, 99, 300, 0, 349, false},
+    };
+    for (const Case& c : cases) {
+        MousePositionRecord position;
+        position.x = c.x;
+        position.y = c.y;
+        mouse.ApplyReplaySnapshot(position, {}, {});
+        int x = -1, y = -1;
+        mouse.GetPositionXY(x, y);
+        EXPECT_EQ(x, c.clientX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.clientY) << c.x << "," << c.y;
+        EXPECT_EQ(mouse.IsInWindow(), c.inWindow) << c.x << "," << c.y;
+        MousePositionRecord kept;
+        std::vector<std::uint8_t> buttons;
+        std::vector<KeyRecord> records;
+        mouse.GetReplaySnapshot(kept, buttons, records);
+        EXPECT_EQ(kept.x, c.keptX) << c.x << "," << c.y;
+        EXPECT_EQ(kept.y, c.keptY) << c.x << "," << c.y;
+        EXPECT_EQ(kept.lastX, c.keptX);
+    }
+
+    // A script asking for a position past the int range places the cursor without overflow.
+    mouse.SetPosition(INT32_MAX, INT32_MIN);
+    int x = 0, y = 0;
+    source.GetCursorPosition(x, y);
+    EXPECT_EQ(x, INT32_MAX);
+    EXPECT_EQ(y, INT32_MAX);
+    mouse.GetPositionXY(x, y);
+    EXPECT_EQ(x, 799);
+    EXPECT_EQ(y, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/PathResolver.h"
 
 #include "core/File.h"
+#include "tests/support/FifoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,25 @@ TEST_F(PathResolverTest, OpensThroughTheEngineStreamsAndWritesNewFiles) {
     std::FILE* file = PAL::OpenFile((m_Root + "\\resources\\Scripts\\LEVELS\\LevelFactory.lua").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
+}
+
+// Textures, icons and scripts are read whole through the platform's reader; a pipe left
+// at a resource path is refused there at once instead of hanging the loader.
+TEST_F(PathResolverTest, ResourceReadersRefusePipesWithoutWaiting) {
+    TestSupport::FifoWatchdog watchdog(m_Root + "/Resources/Texture.png");
+    ASSERT_TRUE(watchdog.Made());
+    const std::string spelled = m_Root + "\\resources\\TEXTURE.PNG";
+    std::vector<std::uint8_t> bytes{1, 2};
+    EXPECT_FALSE(PAL::ReadWholeFile(spelled.c_str(), bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2}));
+    for (const char* mode : {"rb", "wb"}) EXPECT_EQ(PAL::OpenFile(spelled.c_str(), mode), nullptr) << mode;
+    EXPECT_FALSE(watchdog.HadToRescue()) << "a reader waited for the pipe's other end";
+
+    // The reader still reads files, and modes it does not check are refused.
+    const std::string icon = m_Root + "/RESOURCES/Icon.ico";
+    EXPECT_TRUE(PAL::ReadWholeFile(icon.c_str(), bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'x'}));
+    for (const char* mode : {"ab", "r+b", "", "wx"}) EXPECT_EQ(PAL::OpenFile(icon.c_str(), mode), nullptr) << mode;
 }
 
 TEST_F(PathResolverTest, LongPathsAreResolvedWhole) {

@@ -145,6 +145,36 @@ TEST_F(LuaValuesTest, MalformedValueTablesAreSkippedWithoutRaising) {
     EXPECT_STREQ(lua_tostring(strict, 1), "next");
 }
 
+// A script's own point class keeps className and the coordinates in a shared metatable:
+// the copy reads them as GetPoint2DFromLua does. A metamethod that raises while they are
+// read (the source thread has no protected call of its own) only skips that table.
+TEST_F(LuaValuesTest, ValueTablesReadTheirFieldsThroughMetatables) {
+    ASSERT_EQ(Run(from, "PointClass = { className = 'Point2D', X = 3, Y = 4 }\n"
+                        "PointClass.__index = PointClass"),
+              "");
+    Push(from, "setmetatable({}, PointClass),"
+               "setmetatable({ X = 1 }, { __index = function(t, k) return k == 'className' and 'Vector2D' or 7 end }),"
+               "setmetatable({}, { __index = function(t, k) if k == 'className' then error('no') end end }),"
+               "setmetatable({ className = 'Point2D' }, { __index = function() error('no') end }),"
+               "setmetatable({ className = 'Color' }, { __index = function() error(0.5) end }),"
+               "'next'");
+    EXPECT_EQ(GetPoint2DFromLua(from, 1), Math::Point2D(3.0f, 4.0f));
+    EXPECT_EQ(CopyLuaValues(from, to, 1, -1), 3);
+    ASSERT_EQ(lua_gettop(to), 3);
+    lua_getfield(to, 1, "className");
+    EXPECT_STREQ(lua_tostring(to, -1), "Point2D");
+    lua_pop(to, 1);
+    EXPECT_EQ(Field(to, 1, "X"), 3);
+    EXPECT_EQ(Field(to, 1, "Y"), 4);
+    lua_getfield(to, 2, "className");
+    EXPECT_STREQ(lua_tostring(to, -1), "Vector2D");
+    lua_pop(to, 1);
+    EXPECT_EQ(Field(to, 2, "X"), 1);
+    EXPECT_EQ(Field(to, 2, "Y"), 7);
+    EXPECT_STREQ(lua_tostring(to, 3), "next");
+    lua_settop(to, 0);
+}
+
 TEST_F(LuaValuesTest, RangesOfCopyLuaValues) {
     Push(from, "10, 20, 30, 40, 50");
     // Between different states `last` is exclusive, and the source is emptied.

@@ -5,6 +5,7 @@
 
 #include "core/Random.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FifoFixture.h"
 
 #include <cmath>
 
@@ -118,6 +119,32 @@ TEST_F(ScriptLibraryTest, CompileWritesNothingWhenItCannot) {
     EXPECT_EQ(Run(L, "Script.Compile(good .. '.missing', target)"), "");
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Pipes at script paths: loading one and compiling into one both give up at once.
+TEST_F(ScriptLibraryTest, PipesAtScriptPathsAreRefusedWithoutWaiting) {
+    const std::string pipe = (m_Directory / "Level.lua").string();
+    TestSupport::FifoWatchdog watchdog(pipe);
+    ASSERT_TRUE(watchdog.Made());
+    EXPECT_EQ(ScriptEngine::LoadScriptFile(L, pipe.c_str(), false), LUA_ERRFILE);
+    const std::string message = lua_tostring(L, -1);
+    EXPECT_NE(message.find("cannot open"), std::string::npos) << message;
+    lua_settop(L, 0);
+
+    const std::string good = WriteFile("good.lua", "x = 1\n");
+    const std::string target = (m_Directory / "out.luac").string();
+    lua_pushstring(L, good.c_str());
+    lua_setglobal(L, "good");
+    lua_pushstring(L, pipe.c_str());
+    lua_setglobal(L, "pipe");
+    lua_pushstring(L, target.c_str());
+    lua_setglobal(L, "target");
+    EXPECT_EQ(Run(L, "Script.Compile(good, pipe)"), "");
+    EXPECT_EQ(Run(L, "Script.Compile(pipe, target)"), "");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo) << "the pipe is left alone";
+    EXPECT_FALSE(watchdog.HadToRescue()) << "a script file open waited for the pipe's other end";
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
