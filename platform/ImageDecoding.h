@@ -15,8 +15,11 @@ namespace PAL {
 bool ReadImageSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
 
 // Decodes to RGBA rows, top row first. False when the data does not decode, when its
-// header announces no positive size, or when decoding needs more memory than an image
-// of the announced size can (a compression bomb).
+// header announces no positive size or more than 8192 x 8192 pixels, when an
+// uncompressed file is too short for the pixels it announces, or when decoding needs
+// more memory than an image of the announced size and kind can (a compression bomb).
+// Palette BMPs may be run-length encoded; pixels their data passes over are
+// transparent black.
 bool DecodeImageRgba(const std::uint8_t* data, std::size_t size, int& width, int& height,
                      std::vector<std::uint8_t>& pixels);
 
