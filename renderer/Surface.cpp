@@ -3,29 +3,94 @@
 #include "core/File.h"
 #include "renderer/ImageDecoder.h"
 
+#include <cstring>
+
 namespace Renderer {
 
 namespace {
 constexpr int kDefaultPatternSide = 256;
 }
 
+namespace {
+
+// Per pixel of one row: red, green and blue summed over the opaque pixels among it and
+// its left and right neighbours, and how many those are.
+void SumOpaqueAcross(const std::uint8_t* row, int width, std::uint16_t* sums) {
+    for (int x = 0; x < width; ++x) {
+        std::uint16_t* out = sums + static_cast<std::size_t>(x) * 4;
+        out[0] = out[1] = out[2] = out[3] = 0;
+        const int first = x > 0 ? x - 1 : 0;
+        const int last = x + 1 < width ? x + 1 : width - 1;
+        for (int n = first; n <= last; ++n) {
+            const std::uint8_t* pixel = row + static_cast<std::size_t>(n) * 4;
+            if (pixel[3] == 0) continue;
+            out[0] = static_cast<std::uint16_t>(out[0] + pixel[0]);
+            out[1] = static_cast<std::uint16_t>(out[1] + pixel[1]);
+            out[2] = static_cast<std::uint16_t>(out[2] + pixel[2]);
+            out[3] = static_cast<std::uint16_t>(out[3] + 1);
+        }
+    }
+}
+
+} // namespace
+
+// Copies the rows flipped, then recolours the transparent pixels. A transparent pixel
+// adds nothing to the opaque sums of its own 3 x 3 block, so the block's sums are its
+// eight neighbours' ones; they come from per-row sums across three pixels, made only for
+// the rows around transparent pixels and each made once. The results equal
+// AverageOpaqueNeighbours at every pixel, at a few additions each.
 void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface) {
     const int width = bitmap.width;
     const int height = bitmap.height;
-    const int stride = width * 4;
-    std::uint8_t* out = surface.m_Pixels.data();
-    for (int y = height - 1; y >= 0; --y) {
-        const std::uint8_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < width; ++x, out += 4) {
-            const std::uint8_t* pixel = row + x * 4;
-            if (pixel[3] == 0) {
-                AverageOpaqueNeighbours(bitmap.pixels.data(), width, height, stride, x, y, out);
-            } else {
-                out[0] = pixel[0];
-                out[1] = pixel[1];
-                out[2] = pixel[2];
-                out[3] = pixel[3];
+    if (width <= 0 || height <= 0) return;
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const std::uint8_t* source = bitmap.pixels.data();
+    std::uint8_t* target = surface.m_Pixels.data();
+    std::vector<char> rowHasTransparent(static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + static_cast<std::size_t>(y) * stride;
+        std::memcpy(target + static_cast<std::size_t>(height - 1 - y) * stride, row, stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] == 0) {
+                rowHasTransparent[static_cast<std::size_t>(y)] = 1;
+                break;
             }
+        }
+    }
+
+    // Three rows' sums in turn: slot y % 3 holds row y's when sumsOfRow[slot] == y.
+    std::vector<std::uint16_t> sums[3];
+    int sumsOfRow[3] = {-1, -1, -1};
+    auto rowSums = [&](int y) -> const std::uint16_t* {
+        const int slot = y % 3;
+        if (sumsOfRow[slot] != y) {
+            sums[slot].resize(stride);
+            SumOpaqueAcross(source + static_cast<std::size_t>(y) * stride, width, sums[slot].data());
+            sumsOfRow[slot] = y;
+        }
+        return sums[slot].data();
+    };
+    for (int y = 0; y < height; ++y) {
+        if (!rowHasTransparent[static_cast<std::size_t>(y)]) continue;
+        const std::uint16_t* above = y > 0 ? rowSums(y - 1) : nullptr;
+        const std::uint16_t* middle = rowSums(y);
+        const std::uint16_t* below = y + 1 < height ? rowSums(y + 1) : nullptr;
+        const std::uint8_t* row = source + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* out = target + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] != 0) continue;
+            unsigned total[4];
+            for (int c = 0; c < 4; ++c) {
+                total[c] = middle[x * 4 + c];
+                if (above != nullptr) total[c] += above[x * 4 + c];
+                if (below != nullptr) total[c] += below[x * 4 + c];
+            }
+            if (total[3] == 0) continue;  // no opaque neighbour: the pixel keeps its colour
+            // Integer division truncates as the float quotient of these exact sums does.
+            out[x * 4 + 0] = static_cast<std::uint8_t>(total[0] / total[3]);
+            out[x * 4 + 1] = static_cast<std::uint8_t>(total[1] / total[3]);
+            out[x * 4 + 2] = static_cast<std::uint8_t>(total[2] / total[3]);
+            out[x * 4 + 3] = 0;
         }
     }
 }
