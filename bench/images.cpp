@@ -38,12 +38,24 @@ void BM_SurfaceFromMostlyTransparentImage(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceFromMostlyTransparentImage)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
+// A picture with no opaque pixel at all, as a file whose pixels are missing decodes.
+void BM_SurfaceFromWhollyTransparentImage(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Renderer::Bitmap bitmap;
+    bitmap.width = side;
+    bitmap.height = side;
+    bitmap.pixels.assign(static_cast<std::size_t>(side) * side * 4, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(Renderer::CopyBitmapToSurface(bitmap));
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_SurfaceFromWhollyTransparentImage)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
 // The peer: flip the rows and ask for the mean at each transparent pixel.
 void BM_PerPixelNeighbourMean(benchmark::State& state) {
     const Renderer::Bitmap bitmap = SparseBitmap(static_cast<int>(state.range(0)));
     const int side = bitmap.width;
-    std::vector<std::uint8_t> out(bitmap.pixels.size());
     for (auto _ : state) {
+        std::vector<std::uint8_t> out(bitmap.pixels.size());  // a new surface each time, as the engine makes
         std::uint8_t* target = out.data();
         for (int y = side - 1; y >= 0; --y)
             for (int x = 0; x < side; ++x, target += 4) {

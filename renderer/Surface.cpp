@@ -14,31 +14,70 @@ constexpr int kDefaultPatternSide = 256;
 namespace {
 
 // Per pixel of one row: red, green and blue summed over the opaque pixels among it and
-// its left and right neighbours, and how many those are.
+// its left and right neighbours, and how many those are. A running sum over the window,
+// moved one pixel at a time.
 void SumOpaqueAcross(const std::uint8_t* row, int width, std::uint16_t* sums) {
-    for (int x = 0; x < width; ++x) {
-        std::uint16_t* out = sums + static_cast<std::size_t>(x) * 4;
-        out[0] = out[1] = out[2] = out[3] = 0;
-        const int first = x > 0 ? x - 1 : 0;
-        const int last = x + 1 < width ? x + 1 : width - 1;
-        for (int n = first; n <= last; ++n) {
-            const std::uint8_t* pixel = row + static_cast<std::size_t>(n) * 4;
-            if (pixel[3] == 0) continue;
-            out[0] = static_cast<std::uint16_t>(out[0] + pixel[0]);
-            out[1] = static_cast<std::uint16_t>(out[1] + pixel[1]);
-            out[2] = static_cast<std::uint16_t>(out[2] + pixel[2]);
-            out[3] = static_cast<std::uint16_t>(out[3] + 1);
+    int red = 0, green = 0, blue = 0, count = 0;
+    if (row[3] != 0) {
+        red = row[0];
+        green = row[1];
+        blue = row[2];
+        count = 1;
+    }
+    const std::uint8_t* entering = row + 4;  // pixel x + 1
+    const std::uint8_t* leaving = row;       // pixel x - 2, once x reaches 2
+    for (int x = 0; x < width; ++x, sums += 4) {
+        if (x + 1 < width) {
+            if (entering[3] != 0) {
+                red += entering[0];
+                green += entering[1];
+                blue += entering[2];
+                ++count;
+            }
+            entering += 4;
         }
+        if (x >= 2) {
+            if (leaving[3] != 0) {
+                red -= leaving[0];
+                green -= leaving[1];
+                blue -= leaving[2];
+                --count;
+            }
+            leaving += 4;
+        }
+        sums[0] = static_cast<std::uint16_t>(red);
+        sums[1] = static_cast<std::uint16_t>(green);
+        sums[2] = static_cast<std::uint16_t>(blue);
+        sums[3] = static_cast<std::uint16_t>(count);
     }
 }
+
+// Multipliers that divide a sum of at most eight bytes (2040) by a count of 1 to 8 with
+// a multiplication and a shift; the quotient is truncated as the float quotient of the
+// exact sums is.
+constexpr unsigned kReciprocalShift = 20;
+constexpr unsigned Reciprocal(unsigned count) { return (1u << kReciprocalShift) / count + 1; }
+constexpr bool ReciprocalsDivideExactly() {
+    for (unsigned count = 1; count <= 8; ++count)
+        for (unsigned sum = 0; sum <= 8 * 255; ++sum)
+            if (((sum * Reciprocal(count)) >> kReciprocalShift) != sum / count) return false;
+    return true;
+}
+static_assert(ReciprocalsDivideExactly(), "the reciprocals must divide every sum exactly");
+constexpr unsigned kReciprocals[9] = {0, Reciprocal(1), Reciprocal(2), Reciprocal(3), Reciprocal(4),
+                                      Reciprocal(5), Reciprocal(6), Reciprocal(7), Reciprocal(8)};
+
+constexpr std::uint8_t kHasTransparent = 1;
+constexpr std::uint8_t kHasOpaque = 2;
 
 } // namespace
 
 // Copies the rows flipped, then recolours the transparent pixels. A transparent pixel
 // adds nothing to the opaque sums of its own 3 x 3 block, so the block's sums are its
-// eight neighbours' ones; they come from per-row sums across three pixels, made only for
-// the rows around transparent pixels and each made once. The results equal
-// AverageOpaqueNeighbours at every pixel, at a few additions each.
+// eight neighbours' ones; they come from per-row sums across three pixels, made once
+// for each row with opaque pixels next to a row with transparent ones. Rows with no
+// opaque pixel about them are left as copied. The results equal AverageOpaqueNeighbours
+// at every pixel, at a few additions each.
 void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface) {
     const int width = bitmap.width;
     const int height = bitmap.height;
@@ -46,51 +85,56 @@ void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::uint8_t* source = bitmap.pixels.data();
     std::uint8_t* target = surface.m_Pixels.data();
-    std::vector<char> rowHasTransparent(static_cast<std::size_t>(height), 0);
+    std::vector<std::uint8_t> rowKinds(static_cast<std::size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = source + static_cast<std::size_t>(y) * stride;
         std::memcpy(target + static_cast<std::size_t>(height - 1 - y) * stride, row, stride);
-        for (int x = 0; x < width; ++x) {
-            if (row[x * 4 + 3] == 0) {
-                rowHasTransparent[static_cast<std::size_t>(y)] = 1;
-                break;
-            }
-        }
+        std::uint8_t kinds = 0;
+        for (const std::uint8_t* alpha = row + 3; alpha < row + stride && kinds != (kHasTransparent | kHasOpaque);
+             alpha += 4)
+            kinds |= *alpha == 0 ? kHasTransparent : kHasOpaque;
+        rowKinds[static_cast<std::size_t>(y)] = kinds;
     }
 
-    // Three rows' sums in turn: slot y % 3 holds row y's when sumsOfRow[slot] == y.
+    // Sums of the three rows about y: slot r % 3 holds row r's when sumsOfRow[slot] == r.
     std::vector<std::uint16_t> sums[3];
     int sumsOfRow[3] = {-1, -1, -1};
-    auto rowSums = [&](int y) -> const std::uint16_t* {
-        const int slot = y % 3;
-        if (sumsOfRow[slot] != y) {
-            sums[slot].resize(stride);
-            SumOpaqueAcross(source + static_cast<std::size_t>(y) * stride, width, sums[slot].data());
-            sumsOfRow[slot] = y;
-        }
-        return sums[slot].data();
-    };
+    const std::uint16_t* rows[3];
     for (int y = 0; y < height; ++y) {
-        if (!rowHasTransparent[static_cast<std::size_t>(y)]) continue;
-        const std::uint16_t* above = y > 0 ? rowSums(y - 1) : nullptr;
-        const std::uint16_t* middle = rowSums(y);
-        const std::uint16_t* below = y + 1 < height ? rowSums(y + 1) : nullptr;
-        const std::uint8_t* row = source + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* out = target + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            if (row[x * 4 + 3] != 0) continue;
-            unsigned total[4];
-            for (int c = 0; c < 4; ++c) {
-                total[c] = middle[x * 4 + c];
-                if (above != nullptr) total[c] += above[x * 4 + c];
-                if (below != nullptr) total[c] += below[x * 4 + c];
+        if (!(rowKinds[static_cast<std::size_t>(y)] & kHasTransparent)) continue;
+        bool anyOpaque = false;
+        for (int i = 0; i < 3; ++i) {
+            const int r = y - 1 + i;
+            rows[i] = nullptr;
+            if (r < 0 || r >= height || !(rowKinds[static_cast<std::size_t>(r)] & kHasOpaque)) continue;
+            const int slot = r % 3;
+            if (sumsOfRow[slot] != r) {
+                sums[slot].resize(stride);
+                SumOpaqueAcross(source + static_cast<std::size_t>(r) * stride, width, sums[slot].data());
+                sumsOfRow[slot] = r;
             }
-            if (total[3] == 0) continue;  // no opaque neighbour: the pixel keeps its colour
-            // Integer division truncates as the float quotient of these exact sums does.
-            out[x * 4 + 0] = static_cast<std::uint8_t>(total[0] / total[3]);
-            out[x * 4 + 1] = static_cast<std::uint8_t>(total[1] / total[3]);
-            out[x * 4 + 2] = static_cast<std::uint8_t>(total[2] / total[3]);
-            out[x * 4 + 3] = 0;
+            rows[i] = sums[slot].data();
+            anyOpaque = true;
+        }
+        if (!anyOpaque) continue;  // nothing to average: every pixel keeps its colour
+        const std::uint8_t* in = source + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* out = target + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (std::size_t at = 0; at < stride; at += 4) {
+            if (in[at + 3] != 0) continue;
+            unsigned red = 0, green = 0, blue = 0, count = 0;
+            for (const std::uint16_t* sum : rows) {
+                if (sum == nullptr) continue;
+                red += sum[at];
+                green += sum[at + 1];
+                blue += sum[at + 2];
+                count += sum[at + 3];
+            }
+            if (count == 0) continue;  // no opaque neighbour: the pixel keeps its colour
+            const unsigned reciprocal = kReciprocals[count];
+            out[at + 0] = static_cast<std::uint8_t>((red * reciprocal) >> kReciprocalShift);
+            out[at + 1] = static_cast<std::uint8_t>((green * reciprocal) >> kReciprocalShift);
+            out[at + 2] = static_cast<std::uint8_t>((blue * reciprocal) >> kReciprocalShift);
+            out[at + 3] = 0;
         }
     }
 }

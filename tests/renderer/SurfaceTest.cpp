@@ -125,7 +125,8 @@ TEST(ImageDecoding, TransparentPixelsTakeTheMeanOfOpaqueNeighbours) {
 
 TEST(ImageDecoding, TransparentColouringEqualsTheNeighbourMeanAtEveryPixel) {
     // Pseudo-random pictures, about half transparent (and some alphas small but not 0),
-    // in shapes of one row, one column and more; then wholly transparent and opaque ones.
+    // in shapes of one row, one column and more; one with every third row wholly
+    // transparent; then wholly transparent and opaque ones.
     std::uint32_t seed = 2024;
     auto next = [&seed]() {
         seed = seed * 1664525u + 1013904223u;
@@ -134,8 +135,8 @@ TEST(ImageDecoding, TransparentColouringEqualsTheNeighbourMeanAtEveryPixel) {
     struct Shape {
         int width;
         int height;
-        int alpha;  // -1: random
-    } shapes[] = {{1, 1, -1}, {1, 9, -1}, {9, 1, -1}, {2, 2, -1}, {17, 11, -1}, {64, 3, -1}, {5, 4, 0}, {5, 4, 255}};
+        int alpha;  // -1: random, -2: random but rows 1, 4, 7 ... transparent
+    } shapes[] = {{1, 1, -1}, {1, 9, -1}, {9, 1, -1}, {2, 2, -1}, {17, 11, -1}, {64, 3, -1}, {6, 10, -2}, {5, 4, 0}, {5, 4, 255}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " alpha " << shape.alpha);
         Renderer::Bitmap bitmap;
@@ -143,7 +144,8 @@ TEST(ImageDecoding, TransparentColouringEqualsTheNeighbourMeanAtEveryPixel) {
         bitmap.height = shape.height;
         for (int i = 0; i < shape.width * shape.height; ++i) {
             const std::uint8_t r = next(), g = next(), b = next(), coin = next();
-            const int alpha = shape.alpha >= 0 ? shape.alpha : (coin & 1) ? 0 : (coin >> 1) | 1;
+            const bool clearRow = shape.alpha == -2 && (i / shape.width) % 3 == 1;
+            const int alpha = shape.alpha >= 0 ? shape.alpha : (clearRow || (coin & 1)) ? 0 : (coin >> 1) | 1;
             bitmap.pixels.insert(bitmap.pixels.end(), {r, g, b, static_cast<std::uint8_t>(alpha)});
         }
         Core::SmartPointer<Renderer::Surface> surface = Renderer::CopyBitmapToSurface(bitmap);
