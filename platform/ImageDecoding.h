@@ -11,7 +11,8 @@
 namespace PAL {
 
 // The size the header announces. A BMP stored top row first announces a negative
-// height; it is reported as it stands. False when the data is no image of the three kinds.
+// height; it is reported as it stands. False when the data is no image of the three kinds,
+// or is a JPEG with a Huffman table of more codes than the decoder holds (256).
 bool ReadImageSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
 
 // Decodes to RGBA rows, top row first. False when the data does not decode, when its
