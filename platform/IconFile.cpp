@@ -1,7 +1,8 @@
-// .ico reading: directory, PNG entries through stb_image, DIB entries by hand.
+// .ico reading: directory, PNG entries through the image decoder, DIB entries by hand.
 #include "platform/IconFile.h"
 
 #include "platform/ImageDecoding.h"
+#include "platform/PaletteBitmap.h"
 #include "platform/PathResolver.h"
 
 #include <algorithm>
@@ -45,8 +46,21 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& image) {
     return true;
 }
 
-// A DIB entry: BITMAPINFOHEADER, colour rows bottom-up, then the 1-bit AND mask whose
-// set bits mark transparent pixels. The header's height counts both halves.
+// The AND mask: set bits mark transparent pixels. Rows bottom-up, padded to 4 bytes.
+void ApplyMask(const std::uint8_t* mask, int width, int height, IconImage& image) {
+    const std::uint64_t maskStride = ((static_cast<std::uint64_t>(width) + 31) / 32) * 4;
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* source = mask + maskStride * (height - 1 - row);
+        std::uint8_t* target = image.pixels.data() + static_cast<std::size_t>(row) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const bool transparent = (source[x / 8] >> (7 - x % 8)) & 1;
+            target[x * 4 + 3] = transparent ? 0 : 255;
+        }
+    }
+}
+
+// A DIB entry: BITMAPINFOHEADER, the colour table of a 1-, 4- or 8-bit image, colour
+// rows bottom-up, then the 1-bit AND mask. The header's height counts both halves.
 bool DecodeDib(const std::uint8_t* data, std::size_t size, IconImage& image) {
     if (size < kBitmapInfoHeaderSize) return false;
     const std::uint32_t headerSize = ReadU32(data);
@@ -54,30 +68,49 @@ bool DecodeDib(const std::uint8_t* data, std::size_t size, IconImage& image) {
     const std::int32_t doubledHeight = static_cast<std::int32_t>(ReadU32(data + 8));
     const int bitCount = ReadU16(data + 14);
     const std::uint32_t compression = ReadU32(data + 16);
+    const std::uint32_t coloursUsed = ReadU32(data + 32);
     if (headerSize < kBitmapInfoHeaderSize || headerSize > size) return false;
-    if (compression != 0 || (bitCount != 32 && bitCount != 24)) return false;
+    const bool palette = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    if (compression != 0 || (bitCount != 32 && bitCount != 24 && !palette)) return false;
     if (width <= 0 || doubledHeight <= 0 || width > kMaxIconSide || doubledHeight > 2 * kMaxIconSide)
         return false;
     const int height = doubledHeight / 2;
     if (height <= 0) return false;
 
+    // The colour table holds the entries the header counts (all 2^bits when it says 0).
+    Palette colours;
+    std::size_t tableBytes = 0;
+    if (palette) {
+        const std::uint32_t most = 1u << bitCount;
+        const int count = static_cast<int>(coloursUsed == 0 || coloursUsed > most ? most : coloursUsed);
+        if (!ReadPalette(data + headerSize, size - headerSize, count, 4, colours)) return false;
+        tableBytes = static_cast<std::size_t>(count) * 4;
+    }
+
     const std::uint64_t colourStride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
     const std::uint64_t maskStride = ((static_cast<std::uint64_t>(width) + 31) / 32) * 4;
     const std::uint64_t colourBytes = colourStride * height;
     const std::uint64_t maskBytes = maskStride * height;
-    const std::uint64_t available = size - headerSize;
+    const std::uint64_t available = size - headerSize - tableBytes;
     if (colourBytes > available) return false;
-    // A 24-bit image has no other transparency, so its mask must be there; a 32-bit
-    // image may omit it.
+    // Only a 32-bit image has transparency of its own and may omit the mask.
     const bool hasMask = colourBytes + maskBytes <= available;
-    if (bitCount == 24 && !hasMask) return false;
+    if (bitCount != 32 && !hasMask) return false;
 
-    const std::uint8_t* colour = data + headerSize;
+    const std::uint8_t* colour = data + headerSize + tableBytes;
     const std::uint8_t* mask = colour + colourBytes;
     IconImage result;
     result.width = width;
     result.height = height;
     result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    if (palette) {
+        if (!DecodePaletteRows(colour, static_cast<std::size_t>(colourBytes), width, height, bitCount, false, colours,
+                               result.pixels.data()))
+            return false;
+        ApplyMask(mask, width, height, result);
+        image = std::move(result);
+        return true;
+    }
     bool anyAlpha = false;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* source = colour + colourStride * (height - 1 - row);
@@ -92,17 +125,7 @@ bool DecodeDib(const std::uint8_t* data, std::size_t size, IconImage& image) {
         }
     }
     // 32-bit icons of old tools leave alpha at zero and rely on the mask alone.
-    const bool useMask = hasMask && (bitCount == 24 || !anyAlpha);
-    if (useMask) {
-        for (int row = 0; row < height; ++row) {
-            const std::uint8_t* source = mask + maskStride * (height - 1 - row);
-            std::uint8_t* target = result.pixels.data() + static_cast<std::size_t>(row) * width * 4;
-            for (int x = 0; x < width; ++x) {
-                const bool transparent = (source[x / 8] >> (7 - x % 8)) & 1;
-                target[x * 4 + 3] = transparent ? 0 : 255;
-            }
-        }
-    }
+    if (hasMask && (bitCount == 24 || !anyAlpha)) ApplyMask(mask, width, height, result);
     image = std::move(result);
     return true;
 }

@@ -15,7 +15,8 @@ struct IconImage {
 };
 
 // Decodes the largest image of an .ico file held in memory. Entries may be PNG, 32-bit
-// DIBs (alpha channel) or 24-bit DIBs with a 1-bit transparency mask; other entries are
+// DIBs (alpha channel), or 24-, 8-, 4- and 1-bit DIBs with a 1-bit transparency mask;
+// other entries, and palette entries whose pixels name colours the table lacks, are
 // passed over. Every size and offset is checked against `size` before use. False (and
 // `image` unchanged) when no entry decodes.
 bool DecodeIconFile(const std::uint8_t* data, std::size_t size, IconImage& image);

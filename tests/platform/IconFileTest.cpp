@@ -2,12 +2,15 @@
 #include "platform/IconFile.h"
 #include "platform/ImageDecoding.h"
 
+#include "ImageFixtures.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
@@ -16,16 +19,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU16(Bytes& out, unsigned value) {
-    out.push_back(value & 0xFF);
-    out.push_back((value >> 8) & 0xFF);
-}
-
-void PutU32(Bytes& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back((value >> (8 * i)) & 0xFF);
-}
+using ImageFixtures::Bytes;
+using ImageFixtures::PutU16;
+using ImageFixtures::PutU32;
 
 void SetU32(Bytes& out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = (value >> (8 * i)) & 0xFF;
@@ -156,12 +152,96 @@ TEST(IconFileTest, TakesTheLargestEntryThatDecodes) {
     ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
     ExpectPixels(image, 9, 9);
 
-    // The largest entry is broken (palette DIB), so the next largest is used.
-    Image palette = MakeDib(16, 16, 24, true);
-    palette.data[14] = 8;  // 8-bit colour: not supported
-    const Bytes second = MakeIco({MakeDib(4, 4, 32, true), palette});
+    // The largest entry is broken (compressed DIB), so the next largest is used.
+    Image compressed = MakeDib(16, 16, 24, true);
+    compressed.data[16] = 1;  // run-length encoded: not an icon entry
+    const Bytes second = MakeIco({MakeDib(4, 4, 32, true), compressed});
     ASSERT_TRUE(PAL::DecodeIconFile(second.data(), second.size(), image));
     ExpectPixels(image, 4, 4);
+}
+
+// Colour table entry i of the palette fixtures, and the index each pixel takes.
+std::array<std::uint8_t, 3> PaletteColour(int i) {
+    return {static_cast<std::uint8_t>(i * 7 + 1), static_cast<std::uint8_t>(i * 3 + 2), static_cast<std::uint8_t>(255 - i)};
+}
+int PaletteIndex(int x, int y, int colours) { return (x + 3 * y) % colours; }
+
+// A palette DIB entry: header (colours used = `tableSize`, 0 for all), the table, rows
+// of indices bottom-up padded to 4 bytes, then the AND mask marking column 0 transparent.
+// Pixels take PaletteIndex(x, y, colours) unless `index` says otherwise.
+Image MakePaletteDib(int width, int height, int bitCount, int tableSize, int colours,
+                     int (*index)(int, int, int) = PaletteIndex) {
+    Image image{width, height, bitCount, {}};
+    Bytes& out = image.data;
+    PutU32(out, 40);
+    PutU32(out, width);
+    PutU32(out, height * 2);
+    PutU16(out, 1);
+    PutU16(out, bitCount);
+    for (int i = 0; i < 4; ++i) PutU32(out, 0);
+    PutU32(out, tableSize);
+    PutU32(out, 0);
+    const int entries = tableSize == 0 ? 1 << bitCount : tableSize;
+    for (int i = 0; i < entries; ++i) {
+        const std::array<std::uint8_t, 3> colour = PaletteColour(i);
+        out.insert(out.end(), {colour[2], colour[1], colour[0], 0});
+    }
+    const int stride = ((width * bitCount + 31) / 32) * 4;
+    for (int row = height - 1; row >= 0; --row) {
+        Bytes line(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            const int bit = x * bitCount;
+            line[bit / 8] |= static_cast<std::uint8_t>(index(x, row, colours) << (8 - bitCount - bit % 8));
+        }
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    const int maskStride = ((width + 31) / 32) * 4;
+    for (int row = 0; row < height; ++row) {
+        Bytes line(maskStride, 0);
+        line[0] = 0x80;
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return image;
+}
+
+TEST(IconFileTest, DecodesPaletteEntriesWithTheirMask) {
+    struct Case {
+        const char* name;
+        Image image;
+        int colours;
+    } cases[] = {
+        {"1-bit", MakePaletteDib(5, 3, 1, 0, 2), 2},
+        {"4-bit, whole table", MakePaletteDib(5, 4, 4, 0, 16), 16},
+        {"4-bit, three colours used", MakePaletteDib(3, 3, 4, 3, 3), 3},
+        {"8-bit", MakePaletteDib(33, 9, 8, 0, 256), 256},  // rows padded, mask rows of 8 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = MakeIco({c.image});
+        PAL::IconImage image;
+        ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
+        ASSERT_EQ(image.width, c.image.width);
+        ASSERT_EQ(image.height, c.image.height);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = &image.pixels[(y * image.width + x) * 4];
+                const std::array<std::uint8_t, 3> colour = PaletteColour(PaletteIndex(x, y, c.colours));
+                ASSERT_EQ((std::array<std::uint8_t, 3>{p[0], p[1], p[2]}), colour) << x << "," << y;
+                ASSERT_EQ(p[3], x == 0 ? 0 : 255) << x << "," << y;
+            }
+    }
+
+    // A pixel naming a colour past the table, or a table cut short: the entry is passed
+    // over for the next one that decodes.
+    Image pastTable = MakePaletteDib(8, 8, 4, 3, 3, [](int x, int y, int) { return x == 5 && y == 2 ? 9 : 0; });
+    Image shortTable = MakePaletteDib(8, 8, 8, 0, 256);
+    shortTable.data.resize(40 + 100);
+    for (const Image& broken : {pastTable, shortTable}) {
+        const Bytes file = MakeIco({broken, MakeDib(4, 4, 32, true)});
+        PAL::IconImage image;
+        ASSERT_TRUE(PAL::DecodeIconFile(file.data(), file.size(), image));
+        ExpectPixels(image, 4, 4);
+    }
 }
 
 TEST(IconFileTest, RefusesTruncatedAndHostileFiles) {
@@ -211,67 +291,10 @@ TEST(IconFileTest, RefusesTruncatedAndHostileFiles) {
     }
 }
 
-// Bits of a deflate stream, least significant first; Huffman codes go in most
-// significant bit first.
-struct BitWriter {
-    Bytes bytes;
-    int used = 8;
-    void Put(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (used == 8) {
-                bytes.push_back(0);
-                used = 0;
-            }
-            bytes.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used++);
-        }
-    }
-    void PutCode(std::uint32_t code, int count) {
-        for (int i = count - 1; i >= 0; --i) Put((code >> i) & 1, 1);
-    }
-};
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void PutChunk(Bytes& png, const char* type, const Bytes& data) {
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    const std::uint32_t crc = Crc32(body.data(), body.size());
-    png.insert(png.end(), body.begin(), body.end());
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
-}
-
 // A 1 x 1 grey PNG whose image data inflates to `literals` zero bytes followed by
-// `repeats` runs of 258 more: 13 bits of file per run, so a small file can unpack to
-// any size. Two literals and no runs are exactly the image.
+// `repeats` runs of 258 more. Two literals and no runs are exactly the image.
 Bytes MakeInflatingPng(int literals, int repeats) {
-    BitWriter deflate;
-    deflate.Put(1, 1);  // final block
-    deflate.Put(1, 2);  // fixed Huffman codes
-    for (int i = 0; i < literals; ++i) deflate.PutCode(0x30, 8);  // literal 0
-    for (int i = 0; i < repeats; ++i) {
-        deflate.PutCode(0xC5, 8);  // length 258
-        deflate.PutCode(0, 5);     // distance 1
-    }
-    deflate.PutCode(0, 7);  // end of block
-    const std::uint64_t inflated = static_cast<std::uint64_t>(literals) + 258ull * repeats;
-    const std::uint32_t adler = static_cast<std::uint32_t>((inflated % 65521) << 16 | 1);
-    Bytes zlib = {0x78, 0x01};
-    zlib.insert(zlib.end(), deflate.bytes.begin(), deflate.bytes.end());
-    for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(static_cast<std::uint8_t>(adler >> shift));
-
-    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    PutChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
-    PutChunk(png, "IDAT", zlib);
-    PutChunk(png, "IEND", {});
-    return png;
+    return ImageFixtures::MakePng(1, 1, 8, 0, false, ImageFixtures::InflatingZlib(literals, repeats));
 }
 
 TEST(IconFileTest, RefusesAPngWhoseDataUnpacksFarBeyondItsImage) {

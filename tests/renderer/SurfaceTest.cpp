@@ -123,6 +123,48 @@ TEST(ImageDecoding, TransparentPixelsTakeTheMeanOfOpaqueNeighbours) {
     EXPECT_EQ(PixelOf(surface, 2, 0), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
+TEST(ImageDecoding, TransparentColouringEqualsTheNeighbourMeanAtEveryPixel) {
+    // Pseudo-random pictures, about half transparent (and some alphas small but not 0),
+    // in shapes of one row, one column and more; one with every third row wholly
+    // transparent; then wholly transparent and opaque ones.
+    std::uint32_t seed = 2024;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    struct Shape {
+        int width;
+        int height;
+        int alpha;  // -1: random, -2: random but rows 1, 4, 7 ... transparent
+    } shapes[] = {{1, 1, -1}, {1, 9, -1}, {9, 1, -1}, {2, 2, -1}, {17, 11, -1}, {64, 3, -1}, {6, 10, -2}, {5, 4, 0}, {5, 4, 255}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " alpha " << shape.alpha);
+        Renderer::Bitmap bitmap;
+        bitmap.width = shape.width;
+        bitmap.height = shape.height;
+        for (int i = 0; i < shape.width * shape.height; ++i) {
+            const std::uint8_t r = next(), g = next(), b = next(), coin = next();
+            const bool clearRow = shape.alpha == -2 && (i / shape.width) % 3 == 1;
+            const int alpha = shape.alpha >= 0 ? shape.alpha : (clearRow || (coin & 1)) ? 0 : (coin >> 1) | 1;
+            bitmap.pixels.insert(bitmap.pixels.end(), {r, g, b, static_cast<std::uint8_t>(alpha)});
+        }
+        Core::SmartPointer<Renderer::Surface> surface = Renderer::CopyBitmapToSurface(bitmap);
+        ASSERT_EQ(surface->GetWidth(), shape.width);
+        ASSERT_EQ(surface->GetHeight(), shape.height);
+        const int stride = shape.width * 4;
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                const std::uint8_t* source = bitmap.pixels.data() + y * stride + x * 4;
+                std::uint8_t expected[4] = {source[0], source[1], source[2], source[3]};
+                if (source[3] == 0)
+                    Renderer::AverageOpaqueNeighbours(bitmap.pixels.data(), shape.width, shape.height, stride, x, y,
+                                                      expected);
+                const std::array<int, 4> want = {expected[0], expected[1], expected[2], expected[3]};
+                ASSERT_EQ(PixelOf(*surface, x, shape.height - 1 - y), want) << x << "," << y;
+            }
+    }
+}
+
 // A BMP file of `width` x `height` 24-bit pixels (a negative height stores the rows top
 // first), followed by `pixels` as given: rows of blue, green, red padded to 4 bytes.
 std::vector<std::uint8_t> Bmp24(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& pixels) {
