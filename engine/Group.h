@@ -45,9 +45,10 @@ protected:
     std::vector<NodePtr> m_Children;
 
 private:
-    // Deeper parent chains met while reading are taken as a loop.
+    // The search of a loaded group's ancestors for a cycle gives up, refusing the group,
+    // past this many.
     static constexpr int kMaxLoadDepth = 4096;
-    bool IsSelfOrAncestor(const Node& node) const;
+    bool CanTakeLoadedChild(const Node& child) const;
 };
 
 } // namespace Engine

@@ -225,3 +225,40 @@ TEST(NodeTree, GroupRecordWithImpossibleChildCountFailsTheStream) {
     EXPECT_TRUE(in.HasFailed());
     EXPECT_EQ(read->GetChildCount(), 0u);
 }
+
+TEST(NodeTree, NoNodeKeepsPointingAtADestroyedGroup) {
+    // Removed from the group, then the group goes: the child keeps naming it until then.
+    NodePtr removed(new Node());
+    // A copy names its source's parent until a group takes it.
+    NodePtr copy;
+    {
+        auto group = MakeTransform(10, 0, "group");
+        group->AddChild(removed);
+        group->AddChild(NodePtr(new Node()));
+        group->RemoveChild(removed);
+        EXPECT_EQ(removed->GetParent(), group.Get()) << "removing a child leaves its parent pointer";
+        copy = static_cast<Node*>(group->GetChild(0)->Clone());
+        EXPECT_EQ(copy->GetParent(), group.Get());
+        // A node that names the group and is destroyed first leaves nothing behind.
+        NodePtr(static_cast<Node*>(group->GetChild(0)->Clone()));
+    }
+    EXPECT_EQ(removed->GetParent(), nullptr);
+    EXPECT_EQ(copy->GetParent(), nullptr);
+
+    // The same after the child moved on: only the group it names now matters.
+    auto second = MakeTransform(0, 0, "second");
+    {
+        auto first = MakeTransform(0, 0, "first");
+        first->AddChild(removed);
+        first->RemoveChild(removed);
+        second->AddChild(removed);
+    }
+    EXPECT_EQ(removed->GetParent(), second.Get());
+    second->RemoveChild(removed);
+    second = nullptr;
+    EXPECT_EQ(removed->GetParent(), nullptr);
+    Core::SmartPointer<Group> holder(new Group());
+    holder->AddChild(removed);
+    holder->Update(0.0f);
+    holder->DrawTree();
+}
