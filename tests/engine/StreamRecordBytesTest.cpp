@@ -383,3 +383,34 @@ TEST(StreamRecordBytes, ANodeSavedAloneBringsItsGroupsAndComesBackHeldByNone) {
     }
     EXPECT_EQ(Core::Object::GetLiveObjectCount(), live);
 }
+
+TEST(StreamRecordBytes, TextureNamesInRecordsStayUnderTheResourcePath) {
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"walk.png", true},
+        {"TileMaps\\Forest\\bank.png", true},
+        {"", true},
+        {"../walk.png", false},
+        {"TileMaps\\..\\..\\secret.png", false},
+        {"/etc/secret.png", false},
+        {"\\\\server\\share\\walk.png", false},
+        {"C:\\Art\\walk.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes animation;
+        animation.Object("Engine::SpriteAnimation", 1).I32(0).Str("walk").Str(c.name).I32(0).I32(0).I32(16).I32(16);
+        Bytes bank;
+        bank.Object("Engine::TileBank", 1).Str(c.name);
+        for (int slot = 0; slot < TileBank::kSlotCount; ++slot) bank.U32(0);
+        for (const Bytes* record : {&animation, &bank}) {
+            Core::MemoryFile in(record->Data().data(), record->Data().size());
+            Core::SmartPointer<Core::Object> read(in.ReadObject());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(in.HasFailed(), !c.taken);
+        }
+    }
+}
