@@ -262,3 +262,38 @@ TEST(NodeTree, NoNodeKeepsPointingAtADestroyedGroup) {
     holder->Update(0.0f);
     holder->DrawTree();
 }
+
+TEST(NodeTree, DebugBoxesAreBuiltOnlyForBoundsThatAreShown) {
+    const std::int32_t before = Core::Object::GetLiveObjectCount();
+    auto group = MakeTransform(20, 0, "shown");
+    group->AddChild(NodePtr(new Node()));
+    EXPECT_EQ(Core::Object::GetLiveObjectCount() - before, 2) << "no debug mesh or effect yet";
+
+    RenderQueue queue;
+    group->DrawTree();
+    EXPECT_TRUE(queue.GetOpaqueItems().empty() && queue.GetTransparentItems().empty());
+
+    Core::SmartPointer<SceneGraph> root(new SceneGraph(nullptr));
+    root->AddChild(NodePtr(group));
+    root->UpdateScene(0.0f);
+    group->SetShowBounds(true, true);
+    RenderQueue shown;
+    group->DrawTree();
+    std::vector<RenderItem> items = shown.GetOpaqueItems();
+    items.insert(items.end(), shown.GetTransparentItems().begin(), shown.GetTransparentItems().end());
+    ASSERT_EQ(items.size(), 1u) << "the group's box; a plain node queues nothing";
+    ASSERT_TRUE(items[0].m_Effect);
+    ASSERT_TRUE(items[0].m_Mesh);
+    EXPECT_EQ(items[0].m_Mesh.Get(), group->GetBoundingVolume().GetDebugMesh().Get());
+    EXPECT_EQ(items[0].m_Mesh->GetIndices().size(), 36u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(items[0].m_Mesh->GetVertices()[i], group->GetBoundingVolume().GetBox().corners[i]);
+    EXPECT_EQ(items[0].m_Mesh->GetVertices()[0], Math::Vector3(25, 5, 5));
+
+    // The effect is made once and kept.
+    RenderQueue again;
+    group->DrawTree();
+    std::vector<RenderItem> next = again.GetOpaqueItems();
+    next.insert(next.end(), again.GetTransparentItems().begin(), again.GetTransparentItems().end());
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].m_Effect.Get(), items[0].m_Effect.Get());
+}
