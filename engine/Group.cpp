@@ -37,26 +37,28 @@ void Group::Save(Core::File& file) {
 
 void Group::Load(Core::File& file) {
     Node::Load(file);
-    ReadObjectRecordList(file, m_Children, [this](Node& child) {
-        if (!CanTakeLoadedChild(child)) return false;
-        child.SetParent(this);
-        return true;
-    });
+    ReadObjectRecordList(file, m_Children, [this](Node& child) { return TakeLoadedChild(child); });
 }
 
-bool Group::CanTakeLoadedChild(const Node& child) const {
+bool Group::TakeLoadedChild(Node& child) {
     // One holder per node: a node listed twice would be updated and drawn once per
     // holder, which doubles per level of a tree.
     if (child.GetParent() != nullptr || &child == this) return false;
     // The child must not hold this group, or the tree would be a cycle that no traversal
     // leaves. The walk follows the groups that really took each node while this stream
-    // was read, never a parent named by a record; only a group with children can hold.
-    const Group* group = dynamic_cast<const Group*>(&child);
-    if (group == nullptr || group->GetChildCount() == 0) return true;
-    const Node* current = m_Parent;
-    for (int steps = 0; current != nullptr; ++steps) {
-        if (current == &child || steps >= kMaxLoadDepth) return false;
-        current = current->GetParent();
+    // was read, never a parent named by a record.
+    std::int32_t depth = 0;
+    for (const Node* current = m_Parent; current != nullptr; current = current->GetParent()) {
+        if (current == &child || ++depth >= kMaxLoadDepth) return false;
+    }
+    // Trees also grow upwards (a finished group taken by a later one), so the child's
+    // own height counts as well.
+    if (child.m_LoadedHeight >= kMaxLoadDepth - depth) return false;
+    child.SetParent(this);
+    std::int32_t height = child.m_LoadedHeight + 1;
+    for (Node* current = this; current != nullptr && current->m_LoadedHeight < height; ++height) {
+        current->m_LoadedHeight = height;
+        current = current->m_Parent;
     }
     return true;
 }

@@ -8,6 +8,10 @@ namespace Engine {
 class Group : public Node {
     CORE_DECLARE_CLASS(Engine::Group)
 public:
+    // Deepest tree that reads build: far beyond any saved scene, well within what the
+    // recursive update, drawing and destruction take on the stack.
+    static constexpr std::int32_t kMaxLoadDepth = 4096;
+
     Group();
     Group(const Group& other);
     ~Group() override;
@@ -45,10 +49,9 @@ protected:
     std::vector<NodePtr> m_Children;
 
 private:
-    // The search of a loaded group's ancestors for a cycle gives up, refusing the group,
-    // past this many.
-    static constexpr int kMaxLoadDepth = 4096;
-    bool CanTakeLoadedChild(const Node& child) const;
+    // Takes a child read from a stream as its one holder; false when the child is held
+    // already, would close a cycle or make the tree deeper than kMaxLoadDepth.
+    bool TakeLoadedChild(Node& child);
 };
 
 } // namespace Engine

@@ -113,10 +113,15 @@ protected:
     std::vector<Core::SmartPointer<Controller>> m_Controllers;
 
 private:
+    friend class Group;
+
     // The nodes whose parent pointer names this node, and this node's place in its
     // parent's list, so that neither outlives the other with a dangling pointer.
     std::vector<Node*> m_NamedBy;
     std::size_t m_PlaceInParent = 0;
+    // Levels of the tree below this node as stream reads built it (0 for a leaf); reads
+    // keep every tree within a depth that the recursive traversals can take.
+    std::int32_t m_LoadedHeight = 0;
 };
 
 using NodePtr = Core::SmartPointer<Node>;

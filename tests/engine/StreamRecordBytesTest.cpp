@@ -414,3 +414,57 @@ TEST(StreamRecordBytes, TextureNamesInRecordsStayUnderTheResourcePath) {
         }
     }
 }
+
+namespace {
+
+// A root whose children are `levels` nodes, each naming as its parent a new group that
+// holds the group named by the node before: a chain that grows upwards, one level per
+// record, at a constant nesting depth. The root finally takes the top of the chain.
+Bytes UpwardChain(int levels) {
+    Bytes bytes = GroupHead(1, NoParent(), "root", levels + 1);
+    for (int level = 1; level <= levels; ++level) {
+        const std::int32_t group = 2 * level;
+        // Written in place: the node record with its parent's record inside.
+        bytes.Object("Engine::Node", group + 1).Matrix();
+        bytes.Object("Engine::Group", group).Matrix().U8(0).Flags(1, 1, 0, 1, 0).Str("link").I32(level == 1 ? 0 : 1);
+        if (level > 1) bytes.Object("Engine::Group", group - 2);
+        bytes.Flags(1, 1, 0, 1, 0).Str("holder");
+    }
+    return bytes.Object("Engine::Group", 2 * levels);
+}
+
+} // namespace
+
+TEST(StreamRecordBytes, TreesThatGrowUpwardsStayWithinTheDepthTraversalsTake) {
+    {
+        Bytes bytes = UpwardChain(100);
+        Core::MemoryFile in(bytes.Data().data(), bytes.Data().size());
+        Core::SmartPointer<Group> root(dynamic_cast<Group*>(in.ReadObject()));
+        ASSERT_TRUE(root);
+        EXPECT_FALSE(in.HasFailed());
+        ASSERT_EQ(root->GetChildCount(), 101u);
+        int depth = 0;
+        for (const Node* node = root->GetChild(100).Get(); dynamic_cast<const Group*>(node)->GetChildCount() > 0; ++depth) {
+            node = dynamic_cast<const Group*>(node)->GetChild(0).Get();
+        }
+        EXPECT_EQ(depth, 99);
+    }
+    // Deep enough to exhaust the stack of a recursive update (in a sanitizer build);
+    // refused long before.
+    const std::int32_t live = Core::Object::GetLiveObjectCount();
+    {
+        Bytes bytes = UpwardChain(20000);
+        Core::MemoryFile in(bytes.Data().data(), bytes.Data().size());
+        Core::SmartPointer<Group> root(dynamic_cast<Group*>(in.ReadObject()));
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(in.HasFailed());
+        for (std::size_t i = 0; i < root->GetChildCount(); ++i) {
+            ASSERT_TRUE(root->GetChild(i)->IsLeaf()) << "the chain's top is not taken";
+        }
+        Core::SmartPointer<SceneGraph> scene(new SceneGraph(nullptr));
+        scene->AddChild(NodePtr(root));
+        scene->UpdateScene(0.0f);
+        scene->DrawTree();
+    }
+    EXPECT_EQ(Core::Object::GetLiveObjectCount(), live);
+}
