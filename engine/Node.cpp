@@ -82,8 +82,9 @@ void Node::Load(Core::File& file) {
     file >> m_WorldMatrix;
     // The parent pointer is set by the group that takes this node, never from the record:
     // a record may name a group that does not hold the node and is freed before it.
-    Core::Object* parent = file.ReadObject();
-    if (parent != nullptr && dynamic_cast<Node*>(parent) == nullptr) file.RefuseReadObject(parent);
+    // Counted while looked at, so a group read here that nothing else takes is freed.
+    Core::SmartPointer<Core::Object> parent(file.ReadObject());
+    if (parent && dynamic_cast<Node*>(parent.Get()) == nullptr) file.SetFailed();
     file.ReadByte(m_Reserved);
     file.ReadByte(m_MergeBounds);
     file.ReadByte(m_ShowBounds);

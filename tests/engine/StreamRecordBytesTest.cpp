@@ -382,6 +382,19 @@ TEST(StreamRecordBytes, ANodeSavedAloneBringsItsGroupsAndComesBackHeldByNone) {
         EXPECT_EQ(read->GetName(), Core::String("leaf"));
     }
     EXPECT_EQ(Core::Object::GetLiveObjectCount(), live);
+    {
+        // Loaded in place rather than through an object record: the reads inside are the
+        // outermost ones, and the group handed over to the node's Load goes with it.
+        Bytes bytes;
+        bytes.Matrix().Raw(GroupHead(1, NoParent(), "stray", 0)).Flags(1, 1, 0, 1, 0).Str("leaf");
+        Core::MemoryFile in(bytes.Data().data(), bytes.Data().size());
+        NodePtr node(new Node());
+        node->Load(in);
+        EXPECT_FALSE(in.HasFailed());
+        EXPECT_EQ(node->GetName(), Core::String("leaf"));
+        EXPECT_EQ(node->GetParent(), nullptr);
+    }
+    EXPECT_EQ(Core::Object::GetLiveObjectCount(), live);
 }
 
 TEST(StreamRecordBytes, TextureNamesInRecordsStayUnderTheResourcePath) {
