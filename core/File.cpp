@@ -25,7 +25,24 @@ std::uint64_t LoadLittleEndian(const std::uint8_t (&bytes)[N]) {
 
 } // namespace
 
+File::~File() { ReleaseHeldObjects(); }
+
+// Only before the table is emptied or destroyed: its entries may name freed objects after.
+void File::ReleaseHeldObjects() {
+    // Freeing one object may release others; those are still held here and go when their
+    // own turn comes, so each loses exactly the stream's reference.
+    std::vector<Object*> held;
+    held.swap(m_Held);
+    for (Object* object : held) {
+        if (object == nullptr) continue;
+        if (object->RemoveReference() == 0) {
+            delete object;
+        }
+    }
+}
+
 void File::ResetObjectTable() {
+    ReleaseHeldObjects();
     m_Objects.clear();
     m_IdentifierOf.clear();
     m_ObjectWith.clear();
@@ -198,6 +215,14 @@ void File::WriteObject(Object* object) {
 }
 
 Object* File::ReadObject() {
+    const bool outermost = m_ReadDepth == 0;
+    ReadEntry* entry = nullptr;
+    Object* object = ReadObjectRecord(entry);
+    if (outermost && object != nullptr) HandOverHeld(*entry);
+    return object;
+}
+
+Object* File::ReadObjectRecord(ReadEntry*& entry) {
     m_LastReadCreated = false;
     std::uint8_t presence = 0;
     if (!ReadByte(presence) || presence == 0) return nullptr;
@@ -209,13 +234,15 @@ Object* File::ReadObject() {
 
     auto known = m_ObjectWith.find(identifier);
     if (known != m_ObjectWith.end()) {
+        entry = &known->second;
+        Object* object = known->second.object;
         // A repeat names the class of the object it refers to; anything else is a
         // damaged stream, and handing the object on would give the caller a wrong type.
-        if (known->second != nullptr && name != known->second->GetClassName()) {
+        if (object != nullptr && name != object->GetClassName()) {
             SetFailed();
             return nullptr;
         }
-        return known->second;
+        return object;
     }
 
     if (m_ReadDepth >= kMaxObjectDepth) {
@@ -224,12 +251,17 @@ Object* File::ReadObject() {
     }
     Object* object = CreateByName(name.c_str());
     m_Objects.push_back(ObjectEntry{identifier, object});
-    m_ObjectWith.emplace(identifier, object);
     if (object == nullptr) {
+        m_ObjectWith.emplace(identifier, ReadEntry{nullptr, kNotHeld});
         // The object's data has no length, so nothing after it can be read meaningfully.
         SetFailed();
         return nullptr;
     }
+    // Held before Load runs: readers inside it may take and drop it.
+    object->AddReference();
+    m_Held.push_back(object);
+    // Map entries stay where they are while others are added.
+    entry = &m_ObjectWith.emplace(identifier, ReadEntry{object, m_Held.size() - 1}).first->second;
     struct DepthGuard {
         int& depth;
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -240,6 +272,17 @@ Object* File::ReadObject() {
     return object;
 }
 
+void File::HandOverHeld(ReadEntry& entry) {
+    if (entry.heldSlot == kNotHeld) return;
+    const std::size_t slot = entry.heldSlot;
+    entry.heldSlot = kNotHeld;
+    Object* object = m_Held[slot];
+    m_Held[slot] = nullptr;
+    if (slot + 1 == m_Held.size()) m_Held.pop_back();
+    // Not freed at 0: the caller takes it, as from a stream that holds nothing.
+    object->RemoveReference();
+}
+
 void File::RefuseReadObject(Object* object) {
     SetFailed();
     if (object != nullptr && m_LastReadCreated && object->GetReferenceCount() == 0) {
@@ -248,7 +291,7 @@ void File::RefuseReadObject(Object* object) {
             if (entry.object == object) entry.object = nullptr;
         }
         for (auto& known : m_ObjectWith) {
-            if (known.second == object) known.second = nullptr;
+            if (known.second.object == object) known.second.object = nullptr;
         }
         delete object;
     }

@@ -20,7 +20,8 @@ class Object;
 class File {
 public:
     File() = default;
-    virtual ~File() = default;
+    // Releases the objects the stream still holds (see ReadObject).
+    virtual ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
@@ -31,6 +32,12 @@ public:
     virtual void WriteObject(Object* object);
     // Null for a null record; also null, with the stream failed, for an unknown class
     // or a record nested more than kMaxObjectDepth deep.
+    // The stream holds a counted reference to every object it creates until it is
+    // closed or destroyed, so an object that a damaged record creates and nothing takes
+    // (a parent record of the wrong class, a refused child) is freed then, and an object
+    // still being read cannot be freed by a reader that drops it. The stream hands the
+    // object that an outermost read returns to the caller: it no longer holds that one,
+    // whose count is then only what other objects hold (0 when nothing does).
     virtual Object* ReadObject();
 
     // Object records nested inside each other's data. Engine scenes stay far below it;
@@ -39,8 +46,9 @@ public:
     // True when the last ReadObject of this stream created its object rather than
     // returning one read before.
     bool LastReadCreatedObject() const { return m_LastReadCreated; }
-    // Fails the stream for an object its reader cannot take, and frees it when the last
-    // read made it and nothing holds it (nothing else could free it then).
+    // Fails the stream for an object its reader cannot take. An object handed to the
+    // caller that the last read made and nothing holds is freed at once; any other is
+    // left to the stream's holding.
     void RefuseReadObject(Object* object);
 
     // Bytes that can still be read; readers check lengths and counts against it
@@ -76,7 +84,7 @@ public:
     bool ReadFloats(float* values, std::size_t count);
 
 protected:
-    // Each opened file starts a fresh identifier space.
+    // Each opened file starts a fresh identifier space; the objects held are released.
     void ResetObjectTable();
     void ClearFailed() { m_Failed = false; }
 
@@ -85,10 +93,23 @@ private:
         std::int32_t identifier;
         Object* object;  // not counted
     };
+    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+    struct ReadEntry {
+        Object* object;
+        std::size_t heldSlot;  // index in m_Held, or kNotHeld
+    };
+    // `entry` is set to the table entry of the object returned.
+    Object* ReadObjectRecord(ReadEntry*& entry);
+    void HandOverHeld(ReadEntry& entry);
+    void ReleaseHeldObjects();
+
     std::vector<ObjectEntry> m_Objects;
     // Indexes of the table, so a stream of many objects stays linear in time.
     std::unordered_map<const Object*, std::int32_t> m_IdentifierOf;
-    std::unordered_map<std::int32_t, Object*> m_ObjectWith;
+    std::unordered_map<std::int32_t, ReadEntry> m_ObjectWith;
+    // Objects created by reads and still held by the stream (one reference each);
+    // slots of objects handed over are null.
+    std::vector<Object*> m_Held;
     std::int32_t m_LastIdentifier = 0;
     int m_ReadDepth = 0;  // records being read, the outermost included
     bool m_LastReadCreated = false;

@@ -20,11 +20,17 @@ BoundingVolume::BoundingVolume() {
     const float red = RandomChannel();
     const float green = RandomChannel();
     const float blue = RandomChannel();
-    BuildDebugMesh(Math::Color(red, green, blue, 0.5f));
+    m_DebugColor = Math::Color(red, green, blue, 0.5f);
+    const float e = 5.0f;
+    const Math::Vector3 cube[8] = {{e, e, e},   {-e, e, e},   {-e, e, -e},  {e, e, -e},
+                                   {e, -e, e},  {-e, -e, e},  {-e, -e, -e}, {e, -e, -e}};
+    for (int i = 0; i < 8; ++i) m_LocalBox.corners[i] = cube[i];
+    m_WorldBox = m_LocalBox;
 }
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
-    : m_WorldBox(other.m_WorldBox), m_LocalBox(other.m_LocalBox) {
+    : m_WorldBox(other.m_WorldBox), m_LocalBox(other.m_LocalBox), m_DebugColor(other.m_DebugColor) {
+    for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
 }
 
@@ -32,29 +38,32 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     if (this == &other) return *this;
     m_WorldBox = other.m_WorldBox;
     m_LocalBox = other.m_LocalBox;
+    m_DebugColor = other.m_DebugColor;
+    for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
     return *this;
 }
 
-void BoundingVolume::BuildDebugMesh(const Math::Color& color) {
-    m_DebugMesh = ENGINE_NEW Mesh();
+const Core::SmartPointer<Mesh>& BoundingVolume::GetDebugMesh() const {
+    if (!m_DebugMesh) BuildDebugMesh();
+    return m_DebugMesh;
+}
+
+void BoundingVolume::BuildDebugMesh() const {
+    Core::SmartPointer<Mesh> mesh(ENGINE_NEW Mesh());
     MeshSubset subset;
     subset.m_FirstIndex = 0;
     subset.m_LastIndex = 35;
     subset.m_Material = -1;
     subset.m_Blended = 1;
-    m_DebugMesh->AddSubset(subset);
+    mesh->AddSubset(subset);
+    const Math::Color& color = m_DebugColor;
     for (int i = 0; i < 8; ++i) {
-        m_DebugMesh->AddVertex(Math::Vector3(0.0f, 0.0f, 0.0f));
-        m_DebugMesh->AddColor(Math::Vector4(color.r, color.g, color.b, color.a));
+        mesh->AddVertex(m_DebugCorners[i]);
+        mesh->AddColor(Math::Vector4(color.r, color.g, color.b, color.a));
     }
-    for (std::uint32_t index : kBoxIndices) m_DebugMesh->AddIndex(index);
-
-    const float e = 5.0f;
-    const Math::Vector3 cube[8] = {{e, e, e},   {-e, e, e},   {-e, e, -e},  {e, e, -e},
-                                   {e, -e, e},  {-e, -e, e},  {-e, -e, -e}, {e, -e, -e}};
-    for (int i = 0; i < 8; ++i) m_LocalBox.corners[i] = cube[i];
-    m_WorldBox = m_LocalBox;
+    for (std::uint32_t index : kBoxIndices) mesh->AddIndex(index);
+    m_DebugMesh = mesh;
 }
 
 void BoundingVolume::SetBox(const Math::Frustum& box) {
@@ -79,7 +88,11 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
 }
 
 void BoundingVolume::RefreshDebugMesh() {
-    if (!m_DebugMesh || m_DebugMesh->GetVertexCount() < 8) return;
+    if (!m_DebugMesh) {
+        for (int i = 0; i < 8; ++i) m_DebugCorners[i] = m_WorldBox.corners[i];
+        return;
+    }
+    if (m_DebugMesh->GetVertexCount() < 8) return;
     for (int i = 0; i < 8; ++i) m_DebugMesh->SetVertex(i, m_WorldBox.corners[i]);
 }
 

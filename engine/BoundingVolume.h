@@ -16,9 +16,10 @@ namespace Engine {
 
 class BoundingVolume {
 public:
-    // Both boxes the cube -5 .. 5; a debug mesh in a random colour of alpha 0.5.
+    // Both boxes the cube -5 .. 5; a debug colour drawn at random, alpha 0.5. The debug
+    // mesh in that colour is built when first asked for: most nodes never show bounds.
     BoundingVolume();
-    // Both boxes copied, the debug mesh cloned.
+    // Both boxes copied, the debug mesh cloned (or its colour and vertices copied).
     BoundingVolume(const BoundingVolume& other);
     BoundingVolume& operator=(const BoundingVolume& other);
 
@@ -31,16 +32,21 @@ public:
     // This world box grows to the axis-aligned box around it and the other's world box.
     void Merge(const BoundingVolume& other);
 
-    const Core::SmartPointer<Mesh>& GetDebugMesh() const { return m_DebugMesh; }
+    // Built on the first call; its vertices are the world corners of the last refresh,
+    // or the origin before any.
+    const Core::SmartPointer<Mesh>& GetDebugMesh() const;
     // Debug-mesh vertex i := world corner i.
     void RefreshDebugMesh();
 
 private:
-    void BuildDebugMesh(const Math::Color& color);
+    void BuildDebugMesh() const;
 
     Math::Frustum m_WorldBox;
     Math::Frustum m_LocalBox;
-    Core::SmartPointer<Mesh> m_DebugMesh;
+    Math::Color m_DebugColor;
+    // Until the mesh exists: the corners its vertices take when it is built.
+    Math::Vector3 m_DebugCorners[8];
+    mutable Core::SmartPointer<Mesh> m_DebugMesh;
 };
 
 // A bounding volume moves no bytes: node records carry no box.

@@ -21,11 +21,10 @@ Group::Group(const Group& other) : Node(other) {
 }
 
 Group::~Group() {
-    // A child that outlives its group (held by the framework) must not keep a pointer
-    // to it: its own world transform and drawing read the parent.
-    for (const NodePtr& child : m_Children) {
-        if (child && child->GetParent() == this) child->SetParent(nullptr);
-    }
+    // Before the children are released: a child that outlives its group (held by the
+    // framework, or removed earlier) must not keep a pointer to it, since its world
+    // transform and drawing read the parent.
+    ReleaseNamingNodes();
 }
 
 Core::Object* Group::Clone() { return ENGINE_NEW Group(*this); }
@@ -38,19 +37,30 @@ void Group::Save(Core::File& file) {
 
 void Group::Load(Core::File& file) {
     Node::Load(file);
-    // Each child restores its own parent from its record. A child that is this group
-    // or one of its ancestors would make the tree a cycle that no traversal leaves.
-    ReadObjectRecordList(file, m_Children, [this](const Node& child) { return !IsSelfOrAncestor(child); });
+    ReadObjectRecordList(file, m_Children, [this](Node& child) { return TakeLoadedChild(child); });
 }
 
-bool Group::IsSelfOrAncestor(const Node& node) const {
-    // Bounded walk: parent pointers read from a damaged stream may themselves loop.
-    const Node* current = this;
-    for (int steps = 0; current != nullptr && steps < kMaxLoadDepth; ++steps) {
-        if (current == &node) return true;
-        current = current->GetParent();
+bool Group::TakeLoadedChild(Node& child) {
+    // One holder per node: a node listed twice would be updated and drawn once per
+    // holder, which doubles per level of a tree.
+    if (child.GetParent() != nullptr || &child == this) return false;
+    // The child must not hold this group, or the tree would be a cycle that no traversal
+    // leaves. The walk follows the groups that really took each node while this stream
+    // was read, never a parent named by a record.
+    std::int32_t depth = 0;
+    for (const Node* current = m_Parent; current != nullptr; current = current->GetParent()) {
+        if (current == &child || ++depth >= kMaxLoadDepth) return false;
     }
-    return current != nullptr;
+    // Trees also grow upwards (a finished group taken by a later one), so the child's
+    // own height counts as well.
+    if (child.m_LoadedHeight >= kMaxLoadDepth - depth) return false;
+    child.SetParent(this);
+    std::int32_t height = child.m_LoadedHeight + 1;
+    for (Node* current = this; current != nullptr && current->m_LoadedHeight < height; ++height) {
+        current->m_LoadedHeight = height;
+        current = current->m_Parent;
+    }
+    return true;
 }
 
 std::int32_t Group::GetNodeType() const { return NodeTypeGroup; }

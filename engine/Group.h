@@ -8,6 +8,10 @@ namespace Engine {
 class Group : public Node {
     CORE_DECLARE_CLASS(Engine::Group)
 public:
+    // Deepest tree that reads build: far beyond any saved scene, well within what the
+    // recursive update, drawing and destruction take on the stack.
+    static constexpr std::int32_t kMaxLoadDepth = 4096;
+
     Group();
     Group(const Group& other);
     ~Group() override;
@@ -45,9 +49,9 @@ protected:
     std::vector<NodePtr> m_Children;
 
 private:
-    // Deeper parent chains met while reading are taken as a loop.
-    static constexpr int kMaxLoadDepth = 4096;
-    bool IsSelfOrAncestor(const Node& node) const;
+    // Takes a child read from a stream as its one holder; false when the child is held
+    // already, would close a cycle or make the tree deeper than kMaxLoadDepth.
+    bool TakeLoadedChild(Node& child);
 };
 
 } // namespace Engine

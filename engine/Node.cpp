@@ -20,7 +20,6 @@ Node::Node() : m_UpdateCallback(&DoNothing) {}
 Node::Node(const Node& other)
     : Core::Object(other),
       m_WorldMatrix(other.m_WorldMatrix),
-      m_Parent(other.m_Parent),
       m_BoundingVolume(other.m_BoundingVolume),
       m_Reserved(other.m_Reserved),
       m_MergeBounds(other.m_MergeBounds),
@@ -29,6 +28,7 @@ Node::Node(const Node& other)
       m_ScreenSpace(other.m_ScreenSpace),
       m_UpdateCallback(other.m_UpdateCallback),
       m_Name(other.m_Name) {
+    SetParent(other.m_Parent);
     for (const auto& controller : other.m_Controllers) {
         if (!controller) continue;
         Core::SmartPointer<Controller> copy(static_cast<Controller*>(controller->Clone()));
@@ -37,9 +37,32 @@ Node::Node(const Node& other)
 }
 
 Node::~Node() {
+    ReleaseNamingNodes();
+    SetParent(nullptr);
     for (auto& controller : m_Controllers) {
         if (controller) controller->Attach(nullptr);
     }
+}
+
+void Node::SetParent(Node* parent) {
+    if (parent == m_Parent) return;
+    if (m_Parent != nullptr) {
+        std::vector<Node*>& siblings = m_Parent->m_NamedBy;
+        Node* last = siblings.back();
+        siblings[m_PlaceInParent] = last;
+        last->m_PlaceInParent = m_PlaceInParent;
+        siblings.pop_back();
+    }
+    m_Parent = parent;
+    if (parent != nullptr) {
+        m_PlaceInParent = parent->m_NamedBy.size();
+        parent->m_NamedBy.push_back(this);
+    }
+}
+
+void Node::ReleaseNamingNodes() {
+    for (Node* node : m_NamedBy) node->m_Parent = nullptr;
+    m_NamedBy.clear();
 }
 
 Core::Object* Node::Clone() { return ENGINE_NEW Node(*this); }
@@ -57,8 +80,11 @@ void Node::Save(Core::File& file) {
 
 void Node::Load(Core::File& file) {
     file >> m_WorldMatrix;
-    // The parent owns this node; the pointer is restored uncounted.
-    m_Parent = dynamic_cast<Node*>(file.ReadObject());
+    // The parent pointer is set by the group that takes this node, never from the record:
+    // a record may name a group that does not hold the node and is freed before it.
+    // Counted while looked at, so a group read here that nothing else takes is freed.
+    Core::SmartPointer<Core::Object> parent(file.ReadObject());
+    if (parent && dynamic_cast<Node*>(parent.Get()) == nullptr) file.SetFailed();
     file.ReadByte(m_Reserved);
     file.ReadByte(m_MergeBounds);
     file.ReadByte(m_ShowBounds);

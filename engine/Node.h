@@ -36,7 +36,9 @@ class Node : public Core::Object {
     CORE_DECLARE_CLASS(Engine::Node)
 public:
     Node();
+    // The copy names the source's parent until a group takes it.
     Node(const Node& other);
+    Node& operator=(const Node&) = delete;
     ~Node() override;
 
     Core::Object* Clone() override;
@@ -78,7 +80,9 @@ public:
     Math::Matrix4x4& GetWorldMatrix() { return m_WorldMatrix; }
     const Math::Matrix4x4& GetWorldMatrix() const { return m_WorldMatrix; }
     Node* GetParent() const { return m_Parent; }
-    void SetParent(Node* parent) { m_Parent = parent; }
+    // A node that is destroyed clears the parent pointer of every node still naming it
+    // (a child removed from its group keeps naming the group until then).
+    void SetParent(Node* parent);
 
     void SetUpdateCallback(NodeUpdateCallback callback);
     void AddController(const Core::SmartPointer<Controller>& controller);
@@ -93,9 +97,11 @@ protected:
     static const Math::ProjectionFrustum* GetCullingFrustum();
     // True when the world box of this node is completely outside the current view.
     bool IsWorldBoxOutsideView() const;
+    // Clears the parent pointer of every node that names this one.
+    void ReleaseNamingNodes();
 
     Math::Matrix4x4 m_WorldMatrix;
-    Node* m_Parent = nullptr;  // not counted: the parent owns its children
+    Node* m_Parent = nullptr;  // not counted: set by the group that holds this node
     BoundingVolume m_BoundingVolume;
     std::uint8_t m_Reserved = 1;
     std::uint8_t m_MergeBounds = 1;
@@ -105,6 +111,17 @@ protected:
     NodeUpdateCallback m_UpdateCallback;
     Core::String m_Name;
     std::vector<Core::SmartPointer<Controller>> m_Controllers;
+
+private:
+    friend class Group;
+
+    // The nodes whose parent pointer names this node, and this node's place in its
+    // parent's list, so that neither outlives the other with a dangling pointer.
+    std::vector<Node*> m_NamedBy;
+    std::size_t m_PlaceInParent = 0;
+    // Levels of the tree below this node as stream reads built it (0 for a leaf); reads
+    // keep every tree within a depth that the recursive traversals can take.
+    std::int32_t m_LoadedHeight = 0;
 };
 
 using NodePtr = Core::SmartPointer<Node>;

@@ -11,9 +11,9 @@
 namespace Engine {
 
 // Reads an i32 count, then that many object records of class T, appended to `list`.
-// `accept` may refuse a record (a node that would close a cycle); a refused record,
-// a record of another class or a count beyond the bytes left fails the stream.
-// An empty record (presence byte 0) adds nothing.
+// `accept` is called with each object before it is appended and may refuse it (a node
+// that another group holds); a refused record, a record of another class or a count
+// beyond the bytes left fails the stream. An empty record (presence byte 0) adds nothing.
 template <class T, class Accept>
 void ReadObjectRecordList(Core::File& file, std::vector<Core::SmartPointer<T>>& list, Accept accept) {
     std::int32_t count = 0;
@@ -28,8 +28,8 @@ void ReadObjectRecordList(Core::File& file, std::vector<Core::SmartPointer<T>>& 
         if (object == nullptr) continue;
         T* typed = dynamic_cast<T*>(object);
         if (typed == nullptr || !accept(*typed)) {
-            // Not released: it may be an object whose own record is still being read.
-            file.SetFailed();
+            // Freed by the stream when nothing else holds it.
+            file.RefuseReadObject(object);
             return;
         }
         list.push_back(Core::SmartPointer<T>(typed));
@@ -38,7 +38,7 @@ void ReadObjectRecordList(Core::File& file, std::vector<Core::SmartPointer<T>>& 
 
 template <class T>
 void ReadObjectRecordList(Core::File& file, std::vector<Core::SmartPointer<T>>& list) {
-    ReadObjectRecordList(file, list, [](const T&) { return true; });
+    ReadObjectRecordList(file, list, [](T&) { return true; });
 }
 
 } // namespace Engine

@@ -11,6 +11,16 @@ namespace Engine {
 // The rendering application's resource path; empty without an application.
 Core::String GetResourcePath();
 
+// True when a texture name read from a record stays under the resource path it is
+// appended to: relative, no drive letter, no ".." part.
+bool IsRecordTextureName(const Core::String& name);
+
+// True when a font name read from a record stays inside the game's resource folders:
+// empty (the default font), or the executable directory + "\Resources" or the
+// application's resource path, then a relative part without ".." (fonts are saved by
+// their full path). Letter case and the kind of separator do not matter.
+bool IsRecordFontName(const Core::String& name);
+
 // The shared texture of resource path + "\\" + name, or null while no renderer exists
 // (nothing can be uploaded then).
 Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps);

@@ -73,6 +73,10 @@ void SpriteAnimation::Load(Core::File& file) {
     file.ReadInt32(m_FrameWidth);
     file.ReadInt32(m_FrameHeight);
     if (file.HasFailed()) return;
+    if (!IsRecordTextureName(textureFile)) {
+        file.SetFailed();
+        return;
+    }
     m_Texture = LoadResourceTexture(textureFile, true);
 }
 

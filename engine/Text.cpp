@@ -5,6 +5,7 @@
 #include "engine/Boxes.h"
 #include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
+#include "engine/ResourcePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,11 @@ void Text::Load(Core::File& file) {
     file.ReadFloat(m_Reserved3);
     file.ReadFloat(m_Reserved4);
     if (file.HasFailed()) return;
+    // The name is opened as a path: a record must not reach files outside the game.
+    if (!IsRecordFontName(fontName)) {
+        file.SetFailed();
+        return;
+    }
     m_Font = ENGINE_NEW BitmapFont(fontName);
     m_Effect = CreateEffect();
 }

@@ -39,6 +39,10 @@ void TileBank::Load(Core::File& file) {
     Core::String path;
     Core::ReadString(file, path);
     if (file.HasFailed()) return;
+    if (!IsRecordTextureName(path)) {
+        file.SetFailed();
+        return;
+    }
     // Read into a scratch set first, so a bad record leaves the bank as it was.
     std::vector<TileAnimation> read(kSlotCount);
     for (TileAnimation& slot : read) {

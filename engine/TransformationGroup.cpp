@@ -8,12 +8,11 @@ namespace Engine {
 
 CORE_IMPLEMENT_CLASS(Engine::TransformationGroup, "Engine::TransformationGroup")
 
-TransformationGroup::TransformationGroup() : m_DebugEffect(Renderer::Effect::CreateDebugEffect()) {}
+TransformationGroup::TransformationGroup() = default;
 
+// The copy gets its own debug effect when it first shows its bounds.
 TransformationGroup::TransformationGroup(const TransformationGroup& other)
-    : Group(other),
-      m_LocalTransform(other.m_LocalTransform),
-      m_DebugEffect(Renderer::Effect::CreateDebugEffect()) {}
+    : Group(other), m_LocalTransform(other.m_LocalTransform) {}
 
 TransformationGroup::~TransformationGroup() = default;
 
@@ -55,7 +54,10 @@ void TransformationGroup::Update(float dt) {
 }
 
 void TransformationGroup::Draw() {
-    if (m_ShowBounds) QueueDebugBox(m_BoundingVolume, m_DebugEffect);
+    if (!m_ShowBounds) return;
+    // Made on first use: most groups never show their bounds.
+    if (!m_DebugEffect) m_DebugEffect = Renderer::Effect::CreateDebugEffect();
+    QueueDebugBox(m_BoundingVolume, m_DebugEffect);
 }
 
 void QueueDebugBox(BoundingVolume& volume, const Core::SmartPointer<Renderer::Effect>& effect) {

@@ -31,7 +31,7 @@ private:
     Math::Matrix4x4 m_LocalTransform;
     Math::Matrix4x4 m_Reserved1;  // kept in the record only
     Math::Matrix4x4 m_Reserved2;
-    Core::SmartPointer<Renderer::Effect> m_DebugEffect;
+    Core::SmartPointer<Renderer::Effect> m_DebugEffect;  // made when bounds are first drawn
 };
 
 // Queues a node's world box for drawing with the given debug effect.

@@ -1,5 +1,7 @@
 #include "renderer/ImageDecoder.h"
 
+#include "core/PathName.h"
+
 #include "platform/ImageDecoding.h"
 #include "platform/PathResolver.h"
 
@@ -43,16 +45,7 @@ bool HasImageExtension(const Core::String& path) {
     return EndsWithNoCase(path, ".PNG") || EndsWithNoCase(path, ".BMP") || EndsWithNoCase(path, ".JPG");
 }
 
-bool IsSafeResourcePath(const Core::String& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == Core::String::npos) end = path.size();
-        if (end - start == 2 && path[start] == '.' && path[start + 1] == '.') return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool IsSafeResourcePath(const Core::String& path) { return !Core::HasParentComponent(path); }
 
 bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     if (path.empty() || !IsSafeResourcePath(path)) return false;

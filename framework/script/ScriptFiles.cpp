@@ -3,6 +3,8 @@
 
 #include "framework/script/StrippedChunk.h"
 
+#include "core/PathName.h"
+
 #include "platform/FileSystem.h"
 #include "platform/PathResolver.h"
 
@@ -16,8 +18,6 @@
 namespace ScriptEngine {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 struct MemoryChunk {
     const char* data;
@@ -51,17 +51,7 @@ bool IsAllowedScriptName(const char* name, ScriptOrigin origin) {
     if (name == nullptr) return false;
     if (origin == ScriptOrigin::Game) return true;
     const std::size_t length = std::strlen(name);
-    if (length == 0 || IsSeparator(name[0])) return false;
-    if (length >= 2 && name[1] == ':') return false;  // drive letter
-    // Every part between separators must not be "..".
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= length; ++i) {
-        if (i == length || IsSeparator(name[i])) {
-            if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
-            start = i + 1;
-        }
-    }
-    return true;
+    return length != 0 && Core::IsContainedRelativePath(name, length);
 }
 
 bool MakeScriptPath(const char* name, ScriptOrigin origin, Core::String& path) {

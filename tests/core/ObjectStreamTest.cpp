@@ -487,3 +487,50 @@ TEST(ObjectStreamFormat, ReadingIntoACountedHolder) {
     EXPECT_TRUE(reader.HasFailed());
     EXPECT_EQ(kept.Get(), before);
 }
+
+TEST(ObjectStreamHolding, ObjectsNothingTakesLiveAsLongAsTheStream) {
+    // A dropper whose data holds a node record (value 5, no child), then a repeat of
+    // that node on its own.
+    Bytes bytes;
+    bytes.push_back(1); Name(bytes, "Test::Dropper"); Int(bytes, 1);
+    bytes.push_back(1); Name(bytes, "Test::Node"); Int(bytes, 2); Int(bytes, 5); bytes.push_back(0);
+    bytes.push_back(1); Name(bytes, "Test::Node"); Int(bytes, 2);
+
+    const int destroyed = Node::s_Destroyed;
+    {
+        MemoryFile reader(bytes.data(), bytes.size());
+        Core::SmartPointer<Object> dropper(reader.ReadObject());
+        ASSERT_TRUE(dropper);
+        EXPECT_EQ(Node::s_Destroyed, destroyed) << "the dropped node is the stream's until it goes";
+        // A later record can still name it, and the caller then owns it.
+        Node* node = dynamic_cast<Node*>(reader.ReadObject());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->m_Value, 5);
+        EXPECT_EQ(node->GetReferenceCount(), 0);
+        EXPECT_FALSE(reader.HasFailed());
+        delete node;
+    }
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+    {
+        // Without the repeat, the stream frees the node when it goes.
+        MemoryFile reader(bytes.data(), bytes.size() - 19);
+        Core::SmartPointer<Object> dropper(reader.ReadObject());
+        ASSERT_TRUE(dropper);
+        EXPECT_EQ(dropper->GetReferenceCount(), 1) << "handed over: only the caller counts";
+    }
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 2);
+}
+
+TEST(ObjectStreamHolding, AReaderDroppingAnObjectStillBeingReadDoesNotFreeIt) {
+    // The dropper's data refers back to the dropper itself, whose Load is still running.
+    Bytes bytes;
+    bytes.push_back(1); Name(bytes, "Test::Dropper"); Int(bytes, 1);
+    bytes.push_back(1); Name(bytes, "Test::Dropper"); Int(bytes, 1);
+    MemoryFile reader(bytes.data(), bytes.size());
+    Object* read = reader.ReadObject();
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_EQ(read->GetReferenceCount(), 0);
+    EXPECT_STREQ(read->GetClassName(), "Test::Dropper");
+    delete read;
+}

@@ -7,3 +7,4 @@ int Node::s_Destroyed = 0;
 } // namespace CoreTest
 
 CORE_IMPLEMENT_CLASS(CoreTest::Node, "Test::Node")
+CORE_IMPLEMENT_CLASS(CoreTest::Dropper, "Test::Dropper")

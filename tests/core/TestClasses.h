@@ -35,4 +35,12 @@ public:
     static int s_Destroyed;
 };
 
+// Reads one object record inside its own data and lets it go at once, as a reader
+// does with a record it has no use for.
+class Dropper : public Core::Object {
+    CORE_DECLARE_CLASS(Dropper)
+public:
+    void Load(Core::File& file) override { Core::SmartPointer<Core::Object> dropped(file.ReadObject()); }
+};
+
 } // namespace CoreTest

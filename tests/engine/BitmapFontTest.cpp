@@ -4,10 +4,12 @@
 #include "engine/BitmapFontCache.h"
 #include "engine/RenderQueue.h"
 #include "engine/Text.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,26 @@ std::string WriteFont(const std::string& stem, const std::vector<std::uint8_t>& 
 Core::SmartPointer<BitmapFont> LoadFont(const std::string& stem) {
     const std::string path = WriteFont(stem, MakeDescription(5, u"Sansy"));
     return Core::SmartPointer<BitmapFont>(new BitmapFont(path.c_str()));
+}
+
+// A font in its own folder under the executable's Resources\Fonts, named as the game
+// names it: the full path without extension, with backslashes.
+std::string WriteResourceFont(const std::string& stem) {
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources/Fonts/" + stem;
+    std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> bytes = MakeDescription(5, u"Sansy");
+    std::ofstream file(folder + "/" + stem + ".kbf", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Fonts\\" + stem + "\\" + stem;
+}
+
+// The record of a text naming the given font path.
+std::vector<std::uint8_t> TextRecordNaming(const std::string& fontName) {
+    Core::SmartPointer<Text> text(new Text("score", false));
+    text->SetFont(Core::SmartPointer<BitmapFont>(new BitmapFont(fontName.c_str())));
+    Core::MemoryFile out;
+    out.WriteObject(text.Get());
+    return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
 }
 
 } // namespace
@@ -179,7 +201,8 @@ TEST(Text, BlanksAndLineBreaksQueueNothing) {
 }
 
 TEST(Text, RecordKeepsTextColourAndFontName) {
-    auto font = LoadFont("font_record");
+    Core::SmartPointer<BitmapFont> font(new BitmapFont(WriteResourceFont("font_record").c_str()));
+    ASSERT_TRUE(font->IsDescriptionLoaded());
     Core::SmartPointer<Text> text(new Text("score", false));
     text->SetFont(font);
     text->SetColor(0.25f, 0.5f, 0.75f, 1.0f);
@@ -197,6 +220,39 @@ TEST(Text, RecordKeepsTextColourAndFontName) {
     EXPECT_EQ(copy->GetFont()->GetName(), font->GetName());
     EXPECT_NE(copy->GetFont().Get(), font.Get()) << "a read text makes its own font";
     EXPECT_TRUE(copy->GetFont()->IsDescriptionLoaded());
+}
+
+TEST(Text, RecordFontNamesStayInsideTheResourceFolders) {
+    // A readable font outside the resource folders: a record must not open it.
+    const std::string outside = LoadFont("font_outside")->GetName().c_str();
+    const std::string resources = std::string(PAL::GetExecutableDirectory()) + "\\Resources\\";
+    WriteResourceFont("font_inside");
+    struct Case {
+        std::string name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"", true},  // the default font
+        {resources + "Fonts\\font_inside\\font_inside", true},
+        {std::string(PAL::GetExecutableDirectory()) + "/RESOURCES/fonts/font_inside/font_inside", true},
+        {outside, false},
+        {resources + "..\\..\\font_outside", false},
+        {resources + "Fonts\\..\\..\\..\\font_outside", false},
+        {resources + "\\font_inside", false},
+        {"C:\\Fonts\\font_inside\\font_inside", false},
+        {"Fonts\\font_inside\\font_inside", false},
+        {resources, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = TextRecordNaming(c.name);
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        Core::SmartPointer<Core::Object> read(in.ReadObject());
+        auto* text = dynamic_cast<Text*>(read.Get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(in.HasFailed(), !c.taken);
+        EXPECT_EQ(static_cast<bool>(text->GetFont()), c.taken) << "a refused name is never opened";
+    }
 }
 
 TEST(BitmapFontCache, SharesFontsByExactName) {

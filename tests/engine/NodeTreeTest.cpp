@@ -225,3 +225,75 @@ TEST(NodeTree, GroupRecordWithImpossibleChildCountFailsTheStream) {
     EXPECT_TRUE(in.HasFailed());
     EXPECT_EQ(read->GetChildCount(), 0u);
 }
+
+TEST(NodeTree, NoNodeKeepsPointingAtADestroyedGroup) {
+    // Removed from the group, then the group goes: the child keeps naming it until then.
+    NodePtr removed(new Node());
+    // A copy names its source's parent until a group takes it.
+    NodePtr copy;
+    {
+        auto group = MakeTransform(10, 0, "group");
+        group->AddChild(removed);
+        group->AddChild(NodePtr(new Node()));
+        group->RemoveChild(removed);
+        EXPECT_EQ(removed->GetParent(), group.Get()) << "removing a child leaves its parent pointer";
+        copy = static_cast<Node*>(group->GetChild(0)->Clone());
+        EXPECT_EQ(copy->GetParent(), group.Get());
+        // A node that names the group and is destroyed first leaves nothing behind.
+        NodePtr(static_cast<Node*>(group->GetChild(0)->Clone()));
+    }
+    EXPECT_EQ(removed->GetParent(), nullptr);
+    EXPECT_EQ(copy->GetParent(), nullptr);
+
+    // The same after the child moved on: only the group it names now matters.
+    auto second = MakeTransform(0, 0, "second");
+    {
+        auto first = MakeTransform(0, 0, "first");
+        first->AddChild(removed);
+        first->RemoveChild(removed);
+        second->AddChild(removed);
+    }
+    EXPECT_EQ(removed->GetParent(), second.Get());
+    second->RemoveChild(removed);
+    second = nullptr;
+    EXPECT_EQ(removed->GetParent(), nullptr);
+    Core::SmartPointer<Group> holder(new Group());
+    holder->AddChild(removed);
+    holder->Update(0.0f);
+    holder->DrawTree();
+}
+
+TEST(NodeTree, DebugBoxesAreBuiltOnlyForBoundsThatAreShown) {
+    const std::int32_t before = Core::Object::GetLiveObjectCount();
+    auto group = MakeTransform(20, 0, "shown");
+    group->AddChild(NodePtr(new Node()));
+    EXPECT_EQ(Core::Object::GetLiveObjectCount() - before, 2) << "no debug mesh or effect yet";
+
+    RenderQueue queue;
+    group->DrawTree();
+    EXPECT_TRUE(queue.GetOpaqueItems().empty() && queue.GetTransparentItems().empty());
+
+    Core::SmartPointer<SceneGraph> root(new SceneGraph(nullptr));
+    root->AddChild(NodePtr(group));
+    root->UpdateScene(0.0f);
+    group->SetShowBounds(true, true);
+    RenderQueue shown;
+    group->DrawTree();
+    std::vector<RenderItem> items = shown.GetOpaqueItems();
+    items.insert(items.end(), shown.GetTransparentItems().begin(), shown.GetTransparentItems().end());
+    ASSERT_EQ(items.size(), 1u) << "the group's box; a plain node queues nothing";
+    ASSERT_TRUE(items[0].m_Effect);
+    ASSERT_TRUE(items[0].m_Mesh);
+    EXPECT_EQ(items[0].m_Mesh.Get(), group->GetBoundingVolume().GetDebugMesh().Get());
+    EXPECT_EQ(items[0].m_Mesh->GetIndices().size(), 36u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(items[0].m_Mesh->GetVertices()[i], group->GetBoundingVolume().GetBox().corners[i]);
+    EXPECT_EQ(items[0].m_Mesh->GetVertices()[0], Math::Vector3(25, 5, 5));
+
+    // The effect is made once and kept.
+    RenderQueue again;
+    group->DrawTree();
+    std::vector<RenderItem> next = again.GetOpaqueItems();
+    next.insert(next.end(), again.GetTransparentItems().begin(), again.GetTransparentItems().end());
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].m_Effect.Get(), items[0].m_Effect.Get());
+}
