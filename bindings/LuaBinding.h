@@ -90,12 +90,6 @@ public:
 private:
     // A handle holds Core::Object* for the classes of the object model (what
     // Core::Object::PushUserdata stores) and T* for the value classes outside it.
-    static void* ToStored(T* object) {
-        if constexpr (std::is_base_of_v<Core::Object, T>)
-            return static_cast<Core::Object*>(object);
-        else
-            return object;
-    }
     static T* FromStored(void* stored) {
         if constexpr (std::is_base_of_v<Core::Object, T>)
             return static_cast<T*>(static_cast<Core::Object*>(stored));
@@ -112,12 +106,18 @@ private:
     // The property entry stored under the key (index 2) in upvalue 1 - the metatable when
     // reading, the property table when writing - or null. Leaves the stack as it was.
     static const PropertyEntry* FindProperty(lua_State* state) {
-        lua_pushvalue(state, 2);
-        lua_rawget(state, lua_upvalueindex(1));
-        const auto* property =
-            lua_islightuserdata(state, -1) ? static_cast<const PropertyEntry*>(lua_touserdata(state, -1)) : nullptr;
-        lua_pop(state, 1);
-        return property;
+        // A class without a property table has nothing to look up.
+        if constexpr (!ScriptBinding::HasPropertyTable<T>::value) {
+            return nullptr;
+        } else {
+            lua_pushvalue(state, 2);
+            lua_rawget(state, lua_upvalueindex(1));
+            const auto* property = lua_islightuserdata(state, -1)
+                                       ? static_cast<const PropertyEntry*>(lua_touserdata(state, -1))
+                                       : nullptr;
+            lua_pop(state, 1);
+            return property;
+        }
     }
     // The address of the property's field in the object at index 1, or null when the
     // object has been destroyed.

@@ -17,13 +17,12 @@ struct LuaMethodEntry {
 
 // A method list shared by several classes is written once as a macro taking an expander
 // and the class, one X(Class, "Name", Member) per method:
-//     #define INPUT_BUTTON_SCRIPT_METHODS(X, Class) \
-//         X(Class, "IsPressed", ScriptIsPressed)    \
-//         X(Class, "IsDown", ScriptIsDown)
-// and expanded in each class: declarations in its header, records in its table.
-//     INPUT_BUTTON_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KeyboardImp)
+//     #define INPUT_STATE_SCRIPT_METHODS(X, Class) X(Class, "IsPressed", ScriptIsPressed) X(...) ...
+// (input/ScriptMethods.h) and expanded in each class: declarations in its header, records
+// in its table.
+//     INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KeyboardImp)
 //     const LuaMethodEntry<KeyboardImp> KeyboardImp::s_ScriptMethods[] = {
-//         INPUT_BUTTON_SCRIPT_METHODS(LUA_METHOD_ENTRY, KeyboardImp)
+//         INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_ENTRY, KeyboardImp)
 //         {"AnyKey", &KeyboardImp::ScriptAnyKey},
 //         {nullptr, nullptr},
 //     };
