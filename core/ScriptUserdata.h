@@ -8,9 +8,9 @@
 
 #include "core/Base.h"
 
-#include <cstdint>
+#include "lua.hpp"
 
-struct lua_State;
+#include <cstdint>
 
 namespace Core {
 
@@ -46,7 +46,12 @@ const ScriptClassTag* FindScriptClassTag(const char* name);
 
 // The block of the value at `index` when it is a userdata the engine made, else null.
 // Scripts make no userdata of this size, so a block found here is one the engine wrote.
-inline ScriptUserdata* ToScriptUserdata(lua_State* state, int index);
+inline ScriptUserdata* ToScriptUserdata(lua_State* state, int index) {
+    // A light userdata has no length and a string no userdata address.
+    void* block = lua_touserdata(state, index);
+    return block != nullptr && lua_objlen(state, index) == sizeof(ScriptUserdata) ? static_cast<ScriptUserdata*>(block)
+                                                                                  : nullptr;
+}
 
 // The object held at `index` when it is a userdata of the class named `scriptName` and its
 // object lives, else null. Never raises.
@@ -71,13 +76,3 @@ int CollectScriptUserdata(lua_State* state);
 void DetachScriptHandle(ScriptHandle* handle);
 
 } // namespace Core
-
-#include "lua.hpp"
-
-inline Core::ScriptUserdata* Core::ToScriptUserdata(lua_State* state, int index) {
-    // A light userdata has no length and a string no userdata address.
-    void* block = lua_touserdata(state, index);
-    return block != nullptr && lua_objlen(state, index) == sizeof(ScriptUserdata)
-               ? static_cast<ScriptUserdata*>(block)
-               : nullptr;
-}
