@@ -55,8 +55,7 @@ TEST_F(ObjectUserdataTest, EveryPushOfAnObjectGivesItsOneUserdata) {
     EXPECT_EQ(LuaBytes(L), before);
     lua_gc(L, LUA_GCRESTART, 0);
 
-    // A script thread shares the main state's userdata; a value carried between scripts
-    // arrives as the same userdata.
+    // A script's thread shares the main state's userdata.
     LuaScript* script = MakeScript("");
     SetGlobal(script->GetThread(), "a", &probe);
     lua_getglobal(script->GetThread(), "a");
