@@ -1,4 +1,6 @@
-// The cost of the binding template on a call, and what kept bytecode saves per object.
+// The cost of the binding template on a call, against a bare C function and the cheapest
+// ways Lua itself calls a C method; the cost of handing an object to a script again; and
+// what kept bytecode saves per object.
 #include "bindings/LuaBinding.h"
 
 #include "framework/script/LuaScript.h"
@@ -25,7 +27,7 @@ public:
     explicit Counter(lua_State* state) : Core::Object(state) {}
     int PushToLua(lua_State* state) override { return PushUserdata(state, this, kScriptName); }
     int Add(lua_State* state) {
-        m_Total += lua_tonumber(state, 1);
+        m_Total += lua_tonumber(state, 2);
         lua_pushnumber(state, m_Total);
         return 1;
     }
@@ -34,6 +36,40 @@ public:
 };
 
 const LuaMethodEntry<Counter> Counter::s_ScriptMethods[] = {{"Add", &Counter::Add}, {nullptr, nullptr}};
+
+// The same with a property, so that field lookups go through the binding's __index function.
+class FieldCounter : public Counter {
+public:
+    static constexpr const char* kScriptName = "FieldCounter";
+    FieldCounter() = default;
+    explicit FieldCounter(lua_State* state) : Counter(state) {}
+    int PushToLua(lua_State* state) override { return PushUserdata(state, this, kScriptName); }
+    static const LuaMethodEntry<FieldCounter> s_ScriptMethods[];
+    static const PropertyEntry s_ScriptProperties[];
+    float m_Step = 1;
+};
+
+const LuaMethodEntry<FieldCounter> FieldCounter::s_ScriptMethods[] = {{"Add", &FieldCounter::Add},
+                                                                      {nullptr, nullptr}};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const PropertyEntry FieldCounter::s_ScriptProperties[] = {
+    {"step", SetFloatProperty, GetFloatProperty, offsetof(FieldCounter, m_Step)}, {nullptr, nullptr, nullptr, 0}};
+#pragma GCC diagnostic pop
+
+// Peers: a method of a plain Lua table, and a userdata method that trusts its argument.
+double g_TableTotal = 0;
+int TableAdd(lua_State* state) {
+    g_TableTotal += lua_tonumber(state, 2);
+    lua_pushnumber(state, g_TableTotal);
+    return 1;
+}
+int UncheckedAdd(lua_State* state) {
+    auto* counter = *static_cast<Counter**>(lua_touserdata(state, 1));
+    counter->m_Total += lua_tonumber(state, 2);
+    lua_pushnumber(state, counter->m_Total);
+    return 1;
+}
 
 double g_BareTotal = 0;
 int BareAdd(lua_State* state) {
@@ -49,11 +85,27 @@ void RunCallLoop(benchmark::State& state, const char* setup, const char* loop) {
     ScriptEngine::Initialize();
     lua_State* L = ScriptEngine::GetState();
     LuaBinding<Counter>::Register(L);
+    LuaBinding<FieldCounter>::Register(L);
     Counter counter;
     counter.PushToLua(L);
     lua_setglobal(L, "counter");
+    FieldCounter fieldCounter;
+    fieldCounter.PushToLua(L);
+    lua_setglobal(L, "fieldCounter");
     lua_pushcfunction(L, BareAdd);
     lua_setglobal(L, "BareAdd");
+    lua_newtable(L);
+    lua_pushcfunction(L, TableAdd);
+    lua_setfield(L, -2, "Add");
+    lua_setglobal(L, "tableCounter");
+    *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = &counter;
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, UncheckedAdd);
+    lua_setfield(L, -2, "Add");
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "uncheckedCounter");
     luaL_dostring(L, setup);
     luaL_loadstring(L, loop);
     const int function = lua_gettop(L);
@@ -77,6 +129,38 @@ void BM_BoundMethodCall(benchmark::State& state) {
     RunCallLoop(state, "", "local c = counter for i = 1, 1000 do c:Add(1) end");
 }
 BENCHMARK(BM_BoundMethodCall);
+
+// A class with properties: the method is found through the binding's __index function.
+void BM_BoundMethodCallThroughIndexFunction(benchmark::State& state) {
+    RunCallLoop(state, "", "local c = fieldCounter for i = 1, 1000 do c:Add(1) end");
+}
+BENCHMARK(BM_BoundMethodCallThroughIndexFunction);
+
+void BM_LuaTableMethodCall(benchmark::State& state) {
+    RunCallLoop(state, "", "local c = tableCounter for i = 1, 1000 do c:Add(1) end");
+}
+BENCHMARK(BM_LuaTableMethodCall);
+
+void BM_UncheckedUserdataMethodCall(benchmark::State& state) {
+    RunCallLoop(state, "", "local c = uncheckedCounter for i = 1, 1000 do c:Add(1) end");
+}
+BENCHMARK(BM_UncheckedUserdataMethodCall);
+
+// Handing the same object to a script again: found in the state's cache, nothing allocated.
+void BM_PushObjectAgain(benchmark::State& state) {
+    ScriptEngine::Initialize();
+    lua_State* L = ScriptEngine::GetState();
+    LuaBinding<Counter>::Register(L);
+    Counter counter;
+    counter.PushToLua(L);
+    lua_setglobal(L, "held");
+    for (auto _ : state) {
+        counter.PushToLua(L);
+        lua_pop(L, 1);
+    }
+    ScriptEngine::Shutdown();
+}
+BENCHMARK(BM_PushObjectAgain);
 
 // An object script of a realistic size: a few hundred lines of functions.
 std::string MakeScriptSource() {

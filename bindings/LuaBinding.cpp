@@ -3,8 +3,6 @@
 
 namespace ScriptBinding {
 
-int CollectNothing(lua_State*) { return 0; }
-
 int ForwardedCallScope::s_Depth = 0;
 
 int RaiseScriptError(lua_State* script, lua_State* caller) {

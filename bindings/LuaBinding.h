@@ -1,8 +1,9 @@
 // The one template that publishes an engine class to Lua: a global class table (methods,
 // "className", "new", "RegisterFunction") and a registry metatable of the same name that
-// every object userdata carries (__index, __newindex, __tostring, an empty __gc and
-// __metatable = the class table). A userdata holds only the object's address; scripts
-// never own or count the objects they hold.
+// every object userdata carries (__index, __newindex, __tostring, __gc and __metatable =
+// the class table). A userdata reaches its object through the handle of
+// core/ScriptUserdata.h and names its class by a tag; scripts never own or count the
+// objects they hold.
 #pragma once
 
 #include "bindings/ScriptClass.h"
@@ -14,6 +15,7 @@
 #include "framework/script/ScriptObjects.h"
 
 #include "core/Object.h"
+#include "core/ScriptUserdata.h"
 
 #include "lua.hpp"
 
@@ -23,9 +25,6 @@ namespace ScriptBinding {
 
 // Room asked of a state before a registration (values).
 constexpr int kRegistrationStackRoom = 100;
-
-// The __gc of every bound class: collecting a userdata never touches its object.
-int CollectNothing(lua_State* state);
 
 // Raises in `caller` the error message on top of `script` (which loses it): an access to
 // another object's script globals failed there, and the caller made the access.
@@ -58,7 +57,8 @@ public:
     static void Register(lua_State* state);
 
     // A method closure (upvalue 1: its entry). Argument 1 must be an object of exactly
-    // class T; it is removed and the member function is called with the rest.
+    // class T; the member function is called with the stack as it is (the object at 1,
+    // the arguments after it). An object destroyed since gets no call and no values.
     template <class Entry>
     static int CallMethod(lua_State* state);
     // `new` and the class table's __call: drops argument 1 (the class table), builds the
@@ -67,7 +67,8 @@ public:
     // __tostring: the class name, whatever the object.
     static int ToString(lua_State* state);
     // __index: a property (upvalue 1: the metatable), else the class table (upvalue 2),
-    // else a global of the object's own script, carried over to the caller.
+    // else a global of the object's own script, carried over to the caller. Classes
+    // without properties and object scripts use the class table itself instead.
     static int Index(lua_State* state);
     // __newindex: a property (upvalue 1: the property table), else a global of the
     // object's own script. The class table is never written.
@@ -78,21 +79,17 @@ public:
     // The closure RegisterFunction installs (upvalue 1: the function name).
     static int ForwardScriptCall(lua_State* state);
 
-    // The object of exactly class T at `index`; Lua's argument error otherwise.
+    // The object of exactly class T at `index`, or null when it has been destroyed since;
+    // Lua's argument error for anything but a userdata of class T.
     static T* CheckObject(lua_State* state, int index);
 
-    // What the value copy needs to recognise and re-push objects of T.
-    static const ScriptEngine::ScriptClassInfo s_ClassInfo;
+    // The class's tag in its userdata; also what the value copy needs to recognise and
+    // re-push objects of T.
+    static constexpr Core::ScriptClassTag s_Tag{Traits::Name(), &LuaBinding::PushStored};
 
 private:
-    // A userdata holds Core::Object* for the classes of the object model (what
+    // A handle holds Core::Object* for the classes of the object model (what
     // Core::Object::PushUserdata stores) and T* for the value classes outside it.
-    static void* ToStored(T* object) {
-        if constexpr (std::is_base_of_v<Core::Object, T>)
-            return static_cast<Core::Object*>(object);
-        else
-            return object;
-    }
     static T* FromStored(void* stored) {
         if constexpr (std::is_base_of_v<Core::Object, T>)
             return static_cast<T*>(static_cast<Core::Object*>(stored));
@@ -100,28 +97,35 @@ private:
             return static_cast<T*>(stored);
     }
     static int PushStored(lua_State* target, void* stored) { return Traits::Push(target, FromStored(stored)); }
+    static int PushNew(lua_State* state, T* object) {
+        if constexpr (std::is_base_of_v<Core::Object, T>)
+            return Core::PushObjectUserdata(state, object, Traits::Name(), &s_Tag);
+        else
+            return Core::PushValueUserdata(state, object, Traits::Name(), &s_Tag);
+    }
     // The property entry stored under the key (index 2) in upvalue 1 - the metatable when
     // reading, the property table when writing - or null. Leaves the stack as it was.
     static const PropertyEntry* FindProperty(lua_State* state) {
-        lua_pushvalue(state, 2);
-        lua_rawget(state, lua_upvalueindex(1));
-        const auto* property =
-            lua_islightuserdata(state, -1) ? static_cast<const PropertyEntry*>(lua_touserdata(state, -1)) : nullptr;
-        lua_pop(state, 1);
-        return property;
+        // A class without a property table has nothing to look up.
+        if constexpr (!ScriptBinding::HasPropertyTable<T>::value) {
+            return nullptr;
+        } else {
+            lua_pushvalue(state, 2);
+            lua_rawget(state, lua_upvalueindex(1));
+            const auto* property = lua_islightuserdata(state, -1)
+                                       ? static_cast<const PropertyEntry*>(lua_touserdata(state, -1))
+                                       : nullptr;
+            lua_pop(state, 1);
+            return property;
+        }
     }
-    // The address of the property's field in the object held by the userdata at index 1.
+    // The address of the property's field in the object at index 1, or null when the
+    // object has been destroyed.
     static void* FieldAddress(lua_State* state, const PropertyEntry& property) {
-        luaL_checktype(state, 1, LUA_TUSERDATA);
-        // Only the debug library can put a class's metatable on a smaller userdata.
-        if (lua_objlen(state, 1) < sizeof(void*)) luaL_typerror(state, 1, Traits::Name());
-        auto* object = static_cast<char*>(static_cast<void*>(FromStored(*static_cast<void**>(lua_touserdata(state, 1)))));
-        return object + property.offset;
+        T* object = CheckObject(state, 1);
+        return object != nullptr ? static_cast<char*>(static_cast<void*>(object)) + property.offset : nullptr;
     }
 };
-
-template <class T>
-const ScriptEngine::ScriptClassInfo LuaBinding<T>::s_ClassInfo = {ScriptClass<T>::Name(), &LuaBinding<T>::PushStored};
 
 template <class T>
 void LuaBinding<T>::Register(lua_State* state) {
@@ -153,9 +157,14 @@ void LuaBinding<T>::Register(lua_State* state) {
         lua_setfield(state, metatable, entry->name);
     }
     lua_pushliteral(state, "__index");
-    lua_pushvalue(state, metatable);
-    lua_pushvalue(state, classTable);
-    lua_pushcclosure(state, &LuaBinding<T>::Index, 2);
+    if constexpr (Traits::kIndexIsClassTable) {
+        // Lua then finds methods by itself, without a C call per lookup.
+        lua_pushvalue(state, classTable);
+    } else {
+        lua_pushvalue(state, metatable);
+        lua_pushvalue(state, classTable);
+        lua_pushcclosure(state, &LuaBinding<T>::Index, 2);
+    }
     lua_rawset(state, metatable);
 
     lua_pushliteral(state, "__newindex");
@@ -169,7 +178,7 @@ void LuaBinding<T>::Register(lua_State* state) {
 
     lua_pushcfunction(state, &LuaBinding<T>::ToString);
     lua_setfield(state, metatable, "__tostring");
-    lua_pushcfunction(state, &ScriptBinding::CollectNothing);
+    lua_pushcfunction(state, &Core::CollectScriptUserdata);
     lua_setfield(state, metatable, "__gc");
 
     lua_newtable(state);
@@ -190,35 +199,32 @@ void LuaBinding<T>::Register(lua_State* state) {
     lua_pushcclosure(state, &LuaBinding<T>::RegisterFunction, 1);
     lua_setfield(state, classTable, "RegisterFunction");
 
-    ScriptEngine::RegisterObjectMetatable(state, metatable, &s_ClassInfo);
+    ScriptEngine::RegisterObjectMetatable(state, metatable, &s_Tag);
     lua_pop(state, 2);
 }
 
 template <class T>
 T* LuaBinding<T>::CheckObject(lua_State* state, int index) {
-    void* block = luaL_checkudata(state, index, Traits::Name());
-    // Only the debug library can put a class's metatable on a smaller userdata.
-    if (lua_objlen(state, index) < sizeof(void*)) luaL_typerror(state, index, Traits::Name());
-    return FromStored(*static_cast<void**>(block));
+    // The tag, not the metatable: the debug library can give any userdata a class's
+    // metatable, but only the engine writes a userdata's bytes.
+    const Core::ScriptUserdata* block = Core::ToScriptUserdata(state, index);
+    if (block == nullptr || block->tag != &s_Tag) luaL_typerror(state, index, Traits::Name());
+    return FromStored(block->handle->object);
 }
 
 template <class T>
 template <class Entry>
 int LuaBinding<T>::CallMethod(lua_State* state) {
     T* object = CheckObject(state, 1);
-    lua_remove(state, 1);
+    if (object == nullptr) return 0;
     const auto* entry = static_cast<const Entry*>(lua_touserdata(state, lua_upvalueindex(1)));
-    return (object->*ScriptBinding::MemberOf(*entry))(state);
+    return (object->*(entry->method))(state);
 }
 
 template <class T>
 int LuaBinding<T>::New(lua_State* state) {
     if (lua_gettop(state) > 0) lua_remove(state, 1);
-    T* object = Traits::Construct(state);
-    *static_cast<void**>(lua_newuserdata(state, sizeof(void*))) = ToStored(object);
-    lua_getfield(state, LUA_REGISTRYINDEX, Traits::Name());
-    lua_setmetatable(state, -2);
-    return 1;
+    return PushNew(state, Traits::Construct(state));
 }
 
 template <class T>
@@ -229,8 +235,10 @@ int LuaBinding<T>::ToString(lua_State* state) {
 
 template <class T>
 int LuaBinding<T>::Index(lua_State* state) {
-    if (const PropertyEntry* property = FindProperty(state))
-        return property->getter(state, FieldAddress(state, *property));
+    if (const PropertyEntry* property = FindProperty(state)) {
+        void* field = FieldAddress(state, *property);
+        return field != nullptr ? property->getter(state, field) : 0;
+    }
 
     lua_pushvalue(state, 2);
     lua_gettable(state, lua_upvalueindex(2));
@@ -238,6 +246,7 @@ int LuaBinding<T>::Index(lua_State* state) {
     lua_pop(state, 1);
 
     T* object = CheckObject(state, 1);
+    if (object == nullptr) return 0;
     LuaScript* script = Traits::ScriptOf(object);
     if (script == nullptr || script->GetThread() == nullptr) return 0;
     const char* key = luaL_checkstring(state, 2);
@@ -261,10 +270,13 @@ int LuaBinding<T>::Index(lua_State* state) {
 
 template <class T>
 int LuaBinding<T>::NewIndex(lua_State* state) {
-    if (const PropertyEntry* property = FindProperty(state))
-        return property->setter(state, FieldAddress(state, *property));
+    if (const PropertyEntry* property = FindProperty(state)) {
+        void* field = FieldAddress(state, *property);
+        return field != nullptr ? property->setter(state, field) : 0;
+    }
 
     T* object = CheckObject(state, 1);
+    if (object == nullptr) return 0;
     LuaScript* script = Traits::ScriptOf(object);
     if (script == nullptr || script->GetThread() == nullptr) return 0;
     const char* key = luaL_checkstring(state, 2);
@@ -298,6 +310,7 @@ int LuaBinding<T>::RegisterFunction(lua_State* state) {
 template <class T>
 int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
     T* object = CheckObject(state, 1);
+    if (object == nullptr) return 0;
     lua_remove(state, 1);
     LuaScript* script = Traits::ScriptOf(object);
     if (script == nullptr || script->GetThread() == nullptr) return 0;
@@ -340,7 +353,10 @@ template <class T>
 class ScriptClassRegistration : public ScriptRegistration {
 public:
     explicit ScriptClassRegistration(BindingSlot slot)
-        : ScriptRegistration(slot, ScriptClass<T>::Name(), &ScriptClassRegistration::Run) {}
+        : ScriptRegistration(slot, ScriptClass<T>::Name(), &ScriptClassRegistration::Run) {
+        // The tag is constant-initialised, so it can be known before any state exists.
+        Core::RegisterScriptClassTag(&LuaBinding<T>::s_Tag);
+    }
 
 private:
     static void Run(lua_State* state, const void*) { LuaBinding<T>::Register(state); }

@@ -8,5 +8,5 @@
 
 template <>
 struct ScriptClass<Core::Object> : ScriptClassDefaults<Core::Object> {
-    static const char* Name() { return "Object"; }
+    static constexpr const char* Name() { return "Object"; }
 };

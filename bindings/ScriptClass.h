@@ -1,24 +1,25 @@
-// What the binding template reads of a bound class T. By default:
-//   - script name:  T::kScriptName
-//   - methods:      T::s_ScriptMethods (a null-terminated table of records {name, member
-//                   function of T} whose member is called `function` or `method`, such as
-//                   LuaMethodEntry<T>); none when T has no table
+// What the binding template reads of a bound class T (see bindings/README.md for how a
+// class joins). By default:
+//   - script name:  T::kScriptName (constexpr)
+//   - methods:      T::s_ScriptMethods, a null-terminated table of LuaMethodEntry<T>
+//                   (core/LuaMethodEntry.h); none when T has no table
 //   - properties:   T::s_ScriptProperties (PropertyEntry, null-terminated); none otherwise
 //   - operators:    none (installed in the metatable; no class of the engine has any)
 //   - construction: new T(lua_State*), the script constructor
 //   - script:       T::GetScriptEngine(); push: T::PushToLua(lua_State*)
+//   - object script: whether T's objects can have a script of their own: T::kHasObjectScript
+//                   when T says, else whether T overrides Core::Object::GetScriptEngine
+//                   (always assumed for classes outside the object model)
 // A class that differs specialises ScriptClass<T> (deriving from ScriptClassDefaults<T>)
 // in a header of its own, included wherever LuaBinding<T> is used (bindings/ObjectScript.h).
 #pragma once
 
-#include "bindings/LuaMethodEntry.h"
-
 #include "framework/script/LuaProperties.h"
 
+#include "core/LuaMethodEntry.h"
 #include "core/Object.h"
 
 #include <type_traits>
-#include <utility>
 
 class LuaScript;
 
@@ -34,20 +35,10 @@ struct HasPropertyTable : std::false_type {};
 template <class T>
 struct HasPropertyTable<T, std::void_t<decltype(T::s_ScriptProperties)>> : std::true_type {};
 
-// The member function of a method record, whichever the record calls it: `function`
-// (LuaMethodEntry, the math classes) or `method` (the input classes).
-template <class Entry, class = void>
-struct HasFunctionField : std::false_type {};
-template <class Entry>
-struct HasFunctionField<Entry, std::void_t<decltype(&Entry::function)>> : std::true_type {};
-
-template <class Entry>
-constexpr auto MemberOf(const Entry& entry) {
-    if constexpr (HasFunctionField<Entry>::value)
-        return entry.function;
-    else
-        return entry.method;
-}
+template <class T, class = void>
+struct DeclaresObjectScript : std::false_type {};
+template <class T>
+struct DeclaresObjectScript<T, std::void_t<decltype(T::kHasObjectScript)>> : std::true_type {};
 
 template <class Member>
 struct MemberClass;
@@ -56,6 +47,16 @@ struct MemberClass<R (C::*)(A...)> {
     using type = C;
 };
 
+template <class T>
+constexpr bool HasObjectScript() {
+    if constexpr (DeclaresObjectScript<T>::value)
+        return T::kHasObjectScript;
+    else if constexpr (std::is_base_of_v<Core::Object, T>)
+        return !std::is_same_v<typename MemberClass<decltype(&T::GetScriptEngine)>::type, Core::Object>;
+    else
+        return true;
+}
+
 } // namespace ScriptBinding
 
 template <class T>
@@ -63,15 +64,14 @@ struct ScriptClassDefaults {
     static constexpr LuaMethodEntry<T> kNoMethods[1] = {{nullptr, nullptr}};
     static constexpr PropertyEntry kNoProperties[1] = {{nullptr, nullptr, nullptr, 0}};
 
-    static const char* Name() { return T::kScriptName; }
+    static constexpr const char* Name() { return T::kScriptName; }
 
-    static const auto* Methods() {
+    static const LuaMethodEntry<T>* Methods() {
         if constexpr (ScriptBinding::HasMethodTable<T>::value) {
-            using Entry = std::remove_cv_t<std::remove_extent_t<decltype(T::s_ScriptMethods)>>;
-            // A table found through a base class would bind the base's methods only;
-            // each bound class lists its methods (its own or its bases') in a table of its own.
-            using Member = decltype(ScriptBinding::MemberOf(std::declval<const Entry&>()));
-            static_assert(std::is_same_v<typename ScriptBinding::MemberClass<Member>::type, T>,
+            // A table found through a base class would bind the base's methods only; each
+            // bound class lists its methods (its own or its bases') in a table of its own.
+            static_assert(std::is_same_v<std::remove_cv_t<std::remove_extent_t<decltype(T::s_ScriptMethods)>>,
+                                         LuaMethodEntry<T>>,
                           "a bound class needs a method table of its own type");
             return T::s_ScriptMethods;
         } else {
@@ -85,6 +85,11 @@ struct ScriptClassDefaults {
             return kNoProperties;
     }
     static const LuaMethodEntry<T>* Operators() { return kNoMethods; }
+
+    // Whether a field lookup can stop at the class table: no properties come before it
+    // and no script's globals after it. Such a class's __index is the class table itself.
+    static constexpr bool kIndexIsClassTable =
+        !ScriptBinding::HasPropertyTable<T>::value && !ScriptBinding::HasObjectScript<T>();
 
     static T* Construct(lua_State* state) { return new T(state); }
     static LuaScript* ScriptOf(T* object) { return object->GetScriptEngine(); }

@@ -1,6 +1,8 @@
 // Shape-reference property accessors.
 #include "bindings/ShapeProperties.h"
 
+#include "bindings/LuaBinding.h"
+
 #include "math/Circle2D.h"
 #include "math/LineSegment2D.h"
 
@@ -13,10 +15,7 @@ constexpr int kValueIndex = 3;
 
 template <class Shape>
 const Shape* CheckShape(lua_State* state) {
-    void* block = luaL_checkudata(state, kValueIndex, Shape::kScriptName);
-    // Only the debug library can put a shape's metatable on a smaller userdata.
-    if (lua_objlen(state, kValueIndex) < sizeof(void*)) luaL_typerror(state, kValueIndex, Shape::kScriptName);
-    return *static_cast<Shape**>(block);
+    return LuaBinding<Shape>::CheckObject(state, kValueIndex);
 }
 
 } // namespace

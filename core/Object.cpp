@@ -1,6 +1,8 @@
 // Core::Object: the reference-counted root of every engine class.
 #include "core/Object.h"
 
+#include "core/ScriptUserdata.h"
+
 #include "lua.hpp"
 
 #include <atomic>
@@ -19,7 +21,11 @@ Object::Object(const Object&) : Base() { ++g_LiveObjects; }
 
 Object::Object(lua_State*) {}
 
-Object::~Object() { --g_LiveObjects; }
+Object::~Object() {
+    --g_LiveObjects;
+    // Userdata that scripts still hold find no object from now on.
+    if (m_ScriptHandle != nullptr) DetachScriptHandle(m_ScriptHandle);
+}
 
 LuaScript* Object::GetScriptEngine() { return nullptr; }
 
@@ -40,24 +46,11 @@ Object* Object::Create() { return new ("Core_Object", 13) Object(); }
 int32_t Object::GetLiveObjectCount() { return g_LiveObjects.load(); }
 
 int Object::PushUserdata(lua_State* state, Object* object, const char* scriptName) {
-    // Scripts see a missing object as nil, never as a userdata holding null.
-    if (object == nullptr) {
-        lua_pushnil(state);
-        return 1;
-    }
-    return PushPointerUserdata(state, object, scriptName);
+    return PushObjectUserdata(state, object, scriptName);
 }
 
 int PushPointerUserdata(lua_State* state, void* pointer, const char* scriptName) {
-    void** userdata = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
-    *userdata = pointer;
-    luaL_getmetatable(state, scriptName);
-    if (lua_istable(state, -1)) {
-        lua_setmetatable(state, -2);
-    } else {
-        lua_pop(state, 1);
-    }
-    return 1;
+    return PushValueUserdata(state, pointer, scriptName);
 }
 
 } // namespace Core

@@ -14,6 +14,8 @@ class LuaScript;
 namespace Core {
 
 class File;
+struct ScriptClassTag;
+struct ScriptHandle;
 
 class Object : public Base {
 public:
@@ -44,18 +46,22 @@ public:
 
     static const ClassRegistrar s_Registrar;
 
-    // Pushes a full userdata holding `object` with the metatable registered under
-    // `scriptName` (nothing set when no binding registered that name); nil for a null
-    // object. Returns 1.
+    // Pushes the userdata of `object` with the metatable registered under `scriptName`
+    // (none when no binding registered that name): the same userdata for every push into
+    // one state while a script holds it; nil for a null object. Returns 1.
     static int PushUserdata(lua_State* state, Object* object, const char* scriptName);
 
 private:
+    friend int PushObjectUserdata(lua_State*, Object*, const char*, const ScriptClassTag*);
+
     int32_t m_ReferenceCount = 0;
+    // Shared with the object's userdata, emptied by the destructor; never copied.
+    ScriptHandle* m_ScriptHandle = nullptr;
 };
 
-// Pushes a full userdata holding `pointer` (an engine object or a value the script may
-// hold) with the metatable registered under `scriptName`, or none when no binding
-// registered that name. Returns 1.
+// Pushes a new full userdata holding `pointer`, a value outside the object model that a
+// script may hold, with the metatable registered under `scriptName` (none when no binding
+// registered that name). Returns 1.
 int PushPointerUserdata(lua_State* state, void* pointer, const char* scriptName);
 
 } // namespace Core

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "input/Keyboard.h"
+#include "input/ScriptMethods.h"
 
 struct lua_State;
 
@@ -50,22 +51,16 @@ public:
     // The record of a virtual key 0 to 255 (an all-zero record for other numbers).
     KeyRecord GetRecord(int virtualKey) const;
 
-    // Script methods (arguments from stack index 1; each returns the number of results).
-    int ScriptIsPressed(lua_State* state);
-    int ScriptIsTriggered(lua_State* state);
-    int ScriptIsDown(lua_State* state);
-    int ScriptIsUp(lua_State* state);
+    // Script methods (the keyboard at stack index 1, arguments from 2; each returns the
+    // number of results).
+    INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KeyboardImp)
     int ScriptAnyKey(lua_State* state);
     int ScriptGetPressed(lua_State* state);
     int ScriptGetTriggered(lua_State* state);
     int ScriptGetKeyAsChar(lua_State* state);
 
-    struct ScriptMethod {
-        const char* name;
-        int (KeyboardImp::*method)(lua_State*);
-    };
     // The script-visible methods in their table order, ended by a null name.
-    static const ScriptMethod s_ScriptMethods[];
+    static const LuaMethodEntry<KeyboardImp> s_ScriptMethods[];
 
 private:
     const KeyRecord* FindRecord(int engineCode) const;

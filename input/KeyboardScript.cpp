@@ -1,16 +1,13 @@
-// The keyboard's face to scripts ("KeyboardImp"): arguments from stack index 1; a call
-// whose arguments do not fit returns no values.
+// The keyboard's face to scripts ("KeyboardImp"): the keyboard at stack index 1, arguments
+// from 2; a call whose arguments do not fit returns no values.
 #include "input/KeyboardImp.h"
 
 #include <lua.hpp>
 
 namespace Input {
 
-const KeyboardImp::ScriptMethod KeyboardImp::s_ScriptMethods[] = {
-    {"IsPressed", &KeyboardImp::ScriptIsPressed},
-    {"IsTriggered", &KeyboardImp::ScriptIsTriggered},
-    {"IsDown", &KeyboardImp::ScriptIsDown},
-    {"IsUp", &KeyboardImp::ScriptIsUp},
+const LuaMethodEntry<KeyboardImp> KeyboardImp::s_ScriptMethods[] = {
+    INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_ENTRY, KeyboardImp)
     {"AnyKey", &KeyboardImp::ScriptAnyKey},
     {"GetPressed", &KeyboardImp::ScriptGetPressed},
     {"GetTriggered", &KeyboardImp::ScriptGetTriggered},
@@ -19,8 +16,8 @@ const KeyboardImp::ScriptMethod KeyboardImp::s_ScriptMethods[] = {
 };
 
 int KeyboardImp::ScriptFlagQuery(lua_State* state, bool (KeyboardImp::*query)(int) const) {
-    if (lua_gettop(state) < 1 || !lua_isnumber(state, 1)) return 0;
-    const int code = static_cast<int>(lua_tointeger(state, 1));
+    if (lua_gettop(state) < kFirstScriptArgument || !lua_isnumber(state, kFirstScriptArgument)) return 0;
+    const int code = static_cast<int>(lua_tointeger(state, kFirstScriptArgument));
     lua_pushboolean(state, (this->*query)(code));
     return 1;
 }
@@ -61,8 +58,8 @@ int KeyboardImp::ScriptGetTriggered(lua_State* state) {
 }
 
 int KeyboardImp::ScriptGetKeyAsChar(lua_State* state) {
-    if (lua_gettop(state) < 1 || !lua_isnumber(state, 1)) return 0;
-    const int code = static_cast<int>(lua_tointeger(state, 1));
+    if (lua_gettop(state) < kFirstScriptArgument || !lua_isnumber(state, kFirstScriptArgument)) return 0;
+    const int code = static_cast<int>(lua_tointeger(state, kFirstScriptArgument));
     lua_pushnumber(state, static_cast<unsigned char>(GetKeyAsChar(code)));
     return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "input/Mouse.h"
+#include "input/ScriptMethods.h"
 
 struct lua_State;
 
@@ -58,24 +59,18 @@ public:
     const MouseNetworkState& GetNetworkState() const { return m_NetworkState; }
     KeyRecord GetButtonRecord(int button) const;
 
-    // Script methods (arguments from stack index 1; each returns the number of results).
+    // Script methods (the mouse at stack index 1, arguments from 2; each returns the
+    // number of results).
     int ScriptGetPosition(lua_State* state);
     int ScriptGetPositionX(lua_State* state);
     int ScriptGetPositionY(lua_State* state);
     int ScriptIsInWindow(lua_State* state);
     int ScriptIsMoved(lua_State* state);
     int ScriptIsCursorVisible(lua_State* state);
-    int ScriptIsPressed(lua_State* state);
-    int ScriptIsTriggered(lua_State* state);
-    int ScriptIsDown(lua_State* state);
-    int ScriptIsUp(lua_State* state);
+    INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_DECLARATION, MouseImp)
 
-    struct ScriptMethod {
-        const char* name;
-        int (MouseImp::*method)(lua_State*);
-    };
     // The script-visible methods in their table order, ended by a null name.
-    static const ScriptMethod s_ScriptMethods[];
+    static const LuaMethodEntry<MouseImp> s_ScriptMethods[];
 
 private:
     const KeyRecord* FindButton(int button) const;

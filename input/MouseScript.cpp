@@ -1,22 +1,19 @@
-// The mouse's face to scripts ("MouseImp"): arguments from stack index 1; a call whose
-// arguments do not fit returns no values.
+// The mouse's face to scripts ("MouseImp"): the mouse at stack index 1, arguments from 2;
+// a call whose arguments do not fit returns no values.
 #include "input/MouseImp.h"
 
 #include <lua.hpp>
 
 namespace Input {
 
-const MouseImp::ScriptMethod MouseImp::s_ScriptMethods[] = {
+const LuaMethodEntry<MouseImp> MouseImp::s_ScriptMethods[] = {
     {"GetPosition", &MouseImp::ScriptGetPosition},
     {"GetPositionX", &MouseImp::ScriptGetPositionX},
     {"GetPositionY", &MouseImp::ScriptGetPositionY},
     {"IsInWindow", &MouseImp::ScriptIsInWindow},
     {"IsMoved", &MouseImp::ScriptIsMoved},
     {"IsCursorVisible", &MouseImp::ScriptIsCursorVisible},
-    {"IsPressed", &MouseImp::ScriptIsPressed},
-    {"IsTriggered", &MouseImp::ScriptIsTriggered},
-    {"IsDown", &MouseImp::ScriptIsDown},
-    {"IsUp", &MouseImp::ScriptIsUp},
+    INPUT_STATE_SCRIPT_METHODS(LUA_METHOD_ENTRY, MouseImp)
     {nullptr, nullptr},
 };
 
@@ -66,8 +63,8 @@ int MouseImp::ScriptIsCursorVisible(lua_State* state) {
 }
 
 int MouseImp::ScriptButtonQuery(lua_State* state, bool (MouseImp::*query)(int)) {
-    if (lua_gettop(state) < 1 || !lua_isnumber(state, 1)) return 0;
-    const int button = static_cast<int>(lua_tointeger(state, 1));
+    if (lua_gettop(state) < kFirstScriptArgument || !lua_isnumber(state, kFirstScriptArgument)) return 0;
+    const int button = static_cast<int>(lua_tointeger(state, kFirstScriptArgument));
     lua_pushboolean(state, (this->*query)(button));
     return 1;
 }

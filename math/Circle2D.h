@@ -20,6 +20,7 @@ public:
 
     // Scripts hold shapes as userdata; a shape has no script of its own.
     virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
     // Pushes a userdata holding this circle with the "Circle2D" metatable. Returns 1.
     virtual int PushToLua(lua_State* state);
     virtual ~Circle2D() = default;
@@ -39,15 +40,15 @@ public:
     void Save(Core::File& file) const;
     void Load(Core::File& file);
 
-    // Script methods (arguments from stack index 1; wrong arguments change nothing and
-    // return no values).
+    // Script methods (the circle at stack index 1, arguments from 2; wrong arguments change
+    // nothing and return no values).
     int ScriptGetCenter(lua_State* state);
     int ScriptSetCenter(lua_State* state);
     int ScriptGetRadius(lua_State* state);
     int ScriptSetRadius(lua_State* state);
     int ScriptClassifyToCircle(lua_State* state);
     int ScriptClassifyToLineSegment(lua_State* state);
-    static const ScriptMethod<Circle2D> s_ScriptMethods[];
+    static const LuaMethodEntry<Circle2D> s_ScriptMethods[];
 
 private:
     Point2D m_Center;

@@ -9,7 +9,7 @@ namespace Math {
 using namespace Script;
 
 Circle2D::Circle2D(lua_State* state) {
-    if (GetArgumentCount(state) < 2) return;
+    if (lua_gettop(state) < 2) return;
     if (IsTable(state, 1)) m_Center = ReadPoint(state, 1);
     if (IsNumber(state, 2)) m_Radius = static_cast<float>(lua_tonumber(state, 2));
 }
@@ -32,17 +32,18 @@ int Circle2D::ScriptGetRadius(lua_State* state) {
 }
 
 int Circle2D::ScriptSetRadius(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsNumber(state, 1)) m_Radius = static_cast<float>(lua_tonumber(state, 1));
+    if (GetArgumentCount(state) >= 1 && IsNumber(state, kFirstArgument))
+        m_Radius = static_cast<float>(lua_tonumber(state, kFirstArgument));
     return 0;
 }
 
 // (circle) or (centre point, radius) -> code, point 1, point 2
 int Circle2D::ScriptClassifyToCircle(lua_State* state) {
     Circle2D other;
-    if (const Circle2D* circle = ToShape<Circle2D>(state, 1)) {
+    if (const Circle2D* circle = ToShape<Circle2D>(state, kFirstArgument)) {
         other = *circle;
-    } else if (GetArgumentCount(state) >= 2 && IsTable(state, 1) && IsNumber(state, 2)) {
-        other = Circle2D(ReadPoint(state, 1), static_cast<float>(lua_tonumber(state, 2)));
+    } else if (GetArgumentCount(state) >= 2 && IsTable(state, kFirstArgument) && IsNumber(state, kSecondArgument)) {
+        other = Circle2D(ReadPoint(state, kFirstArgument), static_cast<float>(lua_tonumber(state, kSecondArgument)));
     } else {
         return 0;
     }
@@ -60,7 +61,7 @@ int Circle2D::ScriptClassifyToLineSegment(lua_State* state) {
     return PushClassifyAnswer(state, *this, &Circle2D::ClassifyToLineSegment);
 }
 
-const ScriptMethod<Circle2D> Circle2D::s_ScriptMethods[] = {
+const LuaMethodEntry<Circle2D> Circle2D::s_ScriptMethods[] = {
     {"GetCenter", &Circle2D::ScriptGetCenter},
     {"SetCenter", &Circle2D::ScriptSetCenter},
     {"GetRadius", &Circle2D::ScriptGetRadius},

@@ -18,6 +18,7 @@ public:
     Line2D& operator=(const Line2D& other) = default;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
     virtual int PushToLua(lua_State* state);
     virtual ~Line2D() = default;
 
@@ -46,14 +47,10 @@ public:
     int ScriptGetDirection(lua_State* state);
     int ScriptSetDirection(lua_State* state);
     int ScriptClassifyToLine(lua_State* state);
-    int ScriptPerpendicular(lua_State* state);
-    int ScriptParallel(lua_State* state);
-    int ScriptAngleBetween(lua_State* state);
-    int ScriptClassifyToCircle(lua_State* state);
-    int ScriptTangent(lua_State* state);
+    MATH_DIRECTION_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Line2D)
     int ScriptClassifyToRay(lua_State* state);
     int ScriptClassifyToLineSegment(lua_State* state);
-    static const ScriptMethod<Line2D> s_ScriptMethods[];
+    static const LuaMethodEntry<Line2D> s_ScriptMethods[];
 
 private:
     Point2D m_Point;

@@ -11,7 +11,7 @@ namespace Math {
 using namespace Script;
 
 Line2D::Line2D(lua_State* state) {
-    if (GetArgumentCount(state) < 2) return;
+    if (lua_gettop(state) < 2) return;
     if (IsTable(state, 1)) m_Point = ReadPoint(state, 1);
     if (IsTable(state, 2)) m_Direction = ReadVector(state, 2);
 }
@@ -74,17 +74,13 @@ int Line2D::ScriptClassifyToLineSegment(lua_State* state) {
     return PushClassifyAnswer(state, *this, &Line2D::ClassifyToLineSegment);
 }
 
-const ScriptMethod<Line2D> Line2D::s_ScriptMethods[] = {
+const LuaMethodEntry<Line2D> Line2D::s_ScriptMethods[] = {
     {"GetPoint", &Line2D::ScriptGetPoint},
     {"SetPoint", &Line2D::ScriptSetPoint},
     {"GetDirection", &Line2D::ScriptGetDirection},
     {"SetDirection", &Line2D::ScriptSetDirection},
     {"ClassifyToLine", &Line2D::ScriptClassifyToLine},
-    {"Perpendicular", &Line2D::ScriptPerpendicular},
-    {"Parallel", &Line2D::ScriptParallel},
-    {"AngleBetween", &Line2D::ScriptAngleBetween},
-    {"ClassifyToCircle", &Line2D::ScriptClassifyToCircle},
-    {"Tangent", &Line2D::ScriptTangent},
+    MATH_DIRECTION_SCRIPT_METHODS(LUA_METHOD_ENTRY, Line2D)
     {"ClassifyToRay", &Line2D::ScriptClassifyToRay},
     {"ClassifyToLineSegment", &Line2D::ScriptClassifyToLineSegment},
     {nullptr, nullptr},

@@ -18,6 +18,7 @@ public:
     LineSegment2D& operator=(const LineSegment2D& other) = default;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
     virtual int PushToLua(lua_State* state);
     virtual ~LineSegment2D() = default;
 
@@ -67,7 +68,7 @@ public:
     int ScriptTangent(lua_State* state);
     int ScriptClassifyToRay(lua_State* state);
     int ScriptClassifyToLine(lua_State* state);
-    static const ScriptMethod<LineSegment2D> s_ScriptMethods[];
+    static const LuaMethodEntry<LineSegment2D> s_ScriptMethods[];
 
 private:
     Point2D m_A;

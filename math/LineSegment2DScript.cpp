@@ -12,7 +12,7 @@ namespace Math {
 using namespace Script;
 
 LineSegment2D::LineSegment2D(lua_State* state) {
-    if (GetArgumentCount(state) < 2) return;
+    if (lua_gettop(state) < 2) return;
     if (IsTable(state, 1)) m_A = ReadPoint(state, 1);
     if (IsTable(state, 2)) m_B = ReadPoint(state, 2);
 }
@@ -40,10 +40,10 @@ int LineSegment2D::ScriptSetPointB(lua_State* state) {
 // (segment) or (point a, point b) -> code, point, overlap segment (nil where not written)
 int LineSegment2D::ScriptClassifyToLineSegment(lua_State* state) {
     LineSegment2D other;
-    if (const LineSegment2D* segment = ToShape<LineSegment2D>(state, 1)) {
+    if (const LineSegment2D* segment = ToShape<LineSegment2D>(state, kFirstArgument)) {
         other = *segment;
-    } else if (GetArgumentCount(state) >= 2 && IsTable(state, 1) && IsTable(state, 2)) {
-        other = LineSegment2D(ReadPoint(state, 1), ReadPoint(state, 2));
+    } else if (GetArgumentCount(state) >= 2 && IsTable(state, kFirstArgument) && IsTable(state, kSecondArgument)) {
+        other = LineSegment2D(ReadPoint(state, kFirstArgument), ReadPoint(state, kSecondArgument));
     } else {
         return 0;
     }
@@ -90,7 +90,7 @@ int LineSegment2D::ScriptClassifyToLine(lua_State* state) {
     return PushClassifyAnswer(state, *this, &LineSegment2D::ClassifyToLine);
 }
 
-const ScriptMethod<LineSegment2D> LineSegment2D::s_ScriptMethods[] = {
+const LuaMethodEntry<LineSegment2D> LineSegment2D::s_ScriptMethods[] = {
     {"GetPointA", &LineSegment2D::ScriptGetPointA},
     {"SetPointA", &LineSegment2D::ScriptSetPointA},
     {"GetPointB", &LineSegment2D::ScriptGetPointB},

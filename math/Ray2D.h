@@ -18,6 +18,7 @@ public:
     Ray2D& operator=(const Ray2D& other) = default;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
     virtual int PushToLua(lua_State* state);
     virtual ~Ray2D() = default;
 
@@ -50,14 +51,10 @@ public:
     int ScriptGetDirection(lua_State* state);
     int ScriptSetDirection(lua_State* state);
     int ScriptClassifyToRay(lua_State* state);
-    int ScriptPerpendicular(lua_State* state);
-    int ScriptParallel(lua_State* state);
-    int ScriptAngleBetween(lua_State* state);
-    int ScriptClassifyToCircle(lua_State* state);
-    int ScriptTangent(lua_State* state);
+    MATH_DIRECTION_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Ray2D)
     int ScriptClassifyToLineSegment(lua_State* state);
     int ScriptClassifyToLine(lua_State* state);
-    static const ScriptMethod<Ray2D> s_ScriptMethods[];
+    static const LuaMethodEntry<Ray2D> s_ScriptMethods[];
 
 private:
     Point2D m_Origin;

@@ -11,7 +11,7 @@ namespace Math {
 using namespace Script;
 
 Ray2D::Ray2D(lua_State* state) {
-    if (GetArgumentCount(state) < 2) return;
+    if (lua_gettop(state) < 2) return;
     if (IsTable(state, 1)) m_Origin = ReadPoint(state, 1);
     if (IsTable(state, 2)) m_Direction = ReadVector(state, 2);
 }
@@ -34,8 +34,8 @@ int Ray2D::ScriptGetDirection(lua_State* state) {
 
 // Unlike the other setters, calling it without a vector clears the direction.
 int Ray2D::ScriptSetDirection(lua_State* state) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) {
-        m_Direction = ReadVector(state, 1);
+    if (GetArgumentCount(state) >= 1 && IsTable(state, kFirstArgument)) {
+        m_Direction = ReadVector(state, kFirstArgument);
     } else {
         m_Direction.SetZero();
     }
@@ -44,7 +44,7 @@ int Ray2D::ScriptSetDirection(lua_State* state) {
 
 // (ray) -> code, point, overlap segment, overlap ray (nil where not written)
 int Ray2D::ScriptClassifyToRay(lua_State* state) {
-    const Ray2D* other = ToShape<Ray2D>(state, 1);
+    const Ray2D* other = ToShape<Ray2D>(state, kFirstArgument);
     if (other == nullptr) return 0;
     Point2D point;
     LineSegment2D overlapSegment;
@@ -92,17 +92,13 @@ int Ray2D::ScriptClassifyToLine(lua_State* state) {
     return PushClassifyAnswer(state, *this, &Ray2D::ClassifyToLine);
 }
 
-const ScriptMethod<Ray2D> Ray2D::s_ScriptMethods[] = {
+const LuaMethodEntry<Ray2D> Ray2D::s_ScriptMethods[] = {
     {"GetOrigin", &Ray2D::ScriptGetOrigin},
     {"SetOrigin", &Ray2D::ScriptSetOrigin},
     {"GetDirection", &Ray2D::ScriptGetDirection},
     {"SetDirection", &Ray2D::ScriptSetDirection},
     {"ClassifyToRay", &Ray2D::ScriptClassifyToRay},
-    {"Perpendicular", &Ray2D::ScriptPerpendicular},
-    {"Parallel", &Ray2D::ScriptParallel},
-    {"AngleBetween", &Ray2D::ScriptAngleBetween},
-    {"ClassifyToCircle", &Ray2D::ScriptClassifyToCircle},
-    {"Tangent", &Ray2D::ScriptTangent},
+    MATH_DIRECTION_SCRIPT_METHODS(LUA_METHOD_ENTRY, Ray2D)
     {"ClassifyToLineSegment", &Ray2D::ScriptClassifyToLineSegment},
     {"ClassifyToLine", &Ray2D::ScriptClassifyToLine},
     {nullptr, nullptr},

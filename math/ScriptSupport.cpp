@@ -2,6 +2,7 @@
 #include "math/ScriptSupport.h"
 
 #include "core/Object.h"
+#include "core/ScriptUserdata.h"
 
 namespace Math {
 namespace Script {
@@ -34,7 +35,7 @@ int PushTable(lua_State* state, const char* constructor, float x, float y) {
 } // namespace
 
 int GetArgumentCount(lua_State* state) {
-    return lua_gettop(state);
+    return lua_gettop(state) - 1;
 }
 
 bool IsTable(lua_State* state, int index) {
@@ -66,12 +67,12 @@ int PushVector(lua_State* state, const Vector2D& vector) {
 }
 
 int SetPointFromArgument(lua_State* state, Point2D& target) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) target = ReadPoint(state, 1);
+    if (GetArgumentCount(state) >= 1 && IsTable(state, kFirstArgument)) target = ReadPoint(state, kFirstArgument);
     return 0;
 }
 
 int SetVectorFromArgument(lua_State* state, Vector2D& target) {
-    if (GetArgumentCount(state) >= 1 && IsTable(state, 1)) target = ReadVector(state, 1);
+    if (GetArgumentCount(state) >= 1 && IsTable(state, kFirstArgument)) target = ReadVector(state, kFirstArgument);
     return 0;
 }
 
@@ -80,14 +81,7 @@ int PushObject(lua_State* state, void* object, const char* scriptName) {
 }
 
 void* ToObject(lua_State* state, int index, const char* scriptName) {
-    if (lua_type(state, index) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(state, index) < sizeof(void*)) return nullptr;
-    if (!lua_getmetatable(state, index)) return nullptr;
-    luaL_getmetatable(state, scriptName);
-    const bool matches = lua_rawequal(state, -1, -2) != 0;
-    lua_pop(state, 2);
-    if (!matches) return nullptr;
-    return *static_cast<void**>(lua_touserdata(state, index));
+    return Core::ToScriptObject(state, index, scriptName);
 }
 
 } // namespace Script

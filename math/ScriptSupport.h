@@ -14,6 +14,11 @@
 namespace Math {
 namespace Script {
 
+// Where a method finds its arguments: its object stays at stack index 1.
+constexpr int kFirstArgument = 2;
+constexpr int kSecondArgument = 3;
+
+// The number of arguments a method was given, its object not counted.
 int GetArgumentCount(lua_State* state);
 bool IsTable(lua_State* state, int index);
 bool IsNumber(lua_State* state, int index);
@@ -27,11 +32,11 @@ Vector2D ReadVector(lua_State* state, int index);
 int PushPoint(lua_State* state, const Point2D& point);
 int PushVector(lua_State* state, const Vector2D& vector);
 
-// A full userdata holding object, with the metatable registered under scriptName when
+// A new userdata holding object, with the metatable registered under scriptName when
 // one is (none otherwise). Returns 1.
 int PushObject(lua_State* state, void* object, const char* scriptName);
-// The object held by the userdata at index when its metatable is the one registered
-// under scriptName; null for anything else.
+// The object held by the userdata at index when the bindings made it for the class named
+// scriptName; null for anything else.
 void* ToObject(lua_State* state, int index, const char* scriptName);
 
 template <class T>
@@ -48,16 +53,16 @@ int PushNewShape(lua_State* state, const T& value) {
 }
 
 // The answers scripts get from the shapes' queries. Each reads the other shape (of the
-// type the query takes) at stack index 1; anything else returns no values.
+// type the query takes) as the first argument; anything else returns no values.
 
-// Setters: a table at index 1 replaces the target, anything else leaves it.
+// Setters: a table as the first argument replaces the target, anything else leaves it.
 int SetPointFromArgument(lua_State* state, Point2D& target);
 int SetVectorFromArgument(lua_State* state, Vector2D& target);
 
 // (shape) -> boolean, for the direction tests.
 template <class Self, class Other>
 int PushTestAnswer(lua_State* state, const Self& self, bool (Self::*test)(const Other&) const) {
-    const Other* other = ToShape<Other>(state, 1);
+    const Other* other = ToShape<Other>(state, kFirstArgument);
     if (other == nullptr) return 0;
     lua_pushboolean(state, (self.*test)(*other));
     return 1;
@@ -66,7 +71,7 @@ int PushTestAnswer(lua_State* state, const Self& self, bool (Self::*test)(const 
 // (shape) -> number, for the angles.
 template <class Self, class Other>
 int PushAngleAnswer(lua_State* state, const Self& self, float (Self::*angle)(const Other&) const) {
-    const Other* other = ToShape<Other>(state, 1);
+    const Other* other = ToShape<Other>(state, kFirstArgument);
     if (other == nullptr) return 0;
     lua_pushnumber(state, (self.*angle)(*other));
     return 1;
@@ -75,7 +80,7 @@ int PushAngleAnswer(lua_State* state, const Self& self, float (Self::*angle)(con
 // (shape) -> code, point.
 template <class Self, class Other>
 int PushClassifyAnswer(lua_State* state, const Self& self, Relation (Self::*classify)(const Other&, Point2D&) const) {
-    const Other* other = ToShape<Other>(state, 1);
+    const Other* other = ToShape<Other>(state, kFirstArgument);
     if (other == nullptr) return 0;
     Point2D point;
     lua_pushinteger(state, (self.*classify)(*other, point));
@@ -87,7 +92,7 @@ int PushClassifyAnswer(lua_State* state, const Self& self, Relation (Self::*clas
 template <class Self, class Circle>
 int PushClassifyAnswer(lua_State* state, const Self& self,
                        Relation (Self::*classify)(const Circle&, Point2D&, Point2D&) const) {
-    const Circle* circle = ToShape<Circle>(state, 1);
+    const Circle* circle = ToShape<Circle>(state, kFirstArgument);
     if (circle == nullptr) return 0;
     Point2D point1;
     Point2D point2;
@@ -100,7 +105,7 @@ int PushClassifyAnswer(lua_State* state, const Self& self,
 // (circle) -> touching, point.
 template <class Self, class Circle>
 int PushTangentAnswer(lua_State* state, const Self& self, bool (Self::*tangent)(const Circle&, Point2D&) const) {
-    const Circle* circle = ToShape<Circle>(state, 1);
+    const Circle* circle = ToShape<Circle>(state, kFirstArgument);
     if (circle == nullptr) return 0;
     Point2D point;
     lua_pushboolean(state, (self.*tangent)(*circle, point));
@@ -125,7 +130,7 @@ int PushCodePointAndShape(lua_State* state, Relation code, const Point2D& point,
 template <class Self, class Other, class Segment>
 int PushOverlapAnswer(lua_State* state, const Self& self,
                       Relation (Self::*classify)(const Other&, Point2D&, Segment&) const) {
-    const Other* other = ToShape<Other>(state, 1);
+    const Other* other = ToShape<Other>(state, kFirstArgument);
     if (other == nullptr) return 0;
     Point2D point;
     Segment overlap;

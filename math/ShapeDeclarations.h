@@ -5,8 +5,9 @@
 
 #include "math/Point2D.h"
 #include "math/Relation.h"
-#include "math/ScriptMethod.h"
 #include "math/Vector2D.h"
+
+#include "core/LuaMethodEntry.h"
 
 struct lua_State;
 class LuaScript;
@@ -14,6 +15,14 @@ class LuaScript;
 namespace Core {
 class File;
 }
+
+// The direction queries that a line and a ray answer alike: one script method list for both.
+#define MATH_DIRECTION_SCRIPT_METHODS(X, Class)          \
+    X(Class, "Perpendicular", ScriptPerpendicular)       \
+    X(Class, "Parallel", ScriptParallel)                 \
+    X(Class, "AngleBetween", ScriptAngleBetween)         \
+    X(Class, "ClassifyToCircle", ScriptClassifyToCircle) \
+    X(Class, "Tangent", ScriptTangent)
 
 namespace Math {
 

@@ -9,10 +9,10 @@
 
 template <>
 struct ScriptClass<Input::KeyboardImp> : ScriptClassDefaults<Input::KeyboardImp> {
-    static const char* Name() { return "KeyboardImp"; }
+    static constexpr const char* Name() { return "KeyboardImp"; }
 };
 
 template <>
 struct ScriptClass<Input::MouseImp> : ScriptClassDefaults<Input::MouseImp> {
-    static const char* Name() { return "MouseImp"; }
+    static constexpr const char* Name() { return "MouseImp"; }
 };

@@ -13,17 +13,15 @@ struct Guard {
 
 int Probe::CheckedHalf(lua_State* state) {
     Guard guard;
-    const lua_Number value = luaL_checknumber(state, 1);
+    const lua_Number value = luaL_checknumber(state, 2);
     lua_pushnumber(state, value / 2);
     return 1;
 }
 
 const LuaMethodEntry<Probe> Probe::s_ScriptMethods[] = {
     {"GetSpeed", &Probe::GetSpeed},
-    {"SetSpeed", &Probe::SetSpeed},
-    {"CountArguments", &Probe::CountArguments},
+    PROBE_SHARED_SCRIPT_METHODS(LUA_METHOD_ENTRY, Probe)
     {"GetConstructorArguments", &Probe::GetConstructorArguments},
-    {"CheckedHalf", &Probe::CheckedHalf},
     {"Which", &Probe::GetSpeed},
     {"Which", &Probe::CountArguments},  // a repeated name: the last entry wins
     {nullptr, nullptr},
@@ -41,8 +39,7 @@ const PropertyEntry Probe::s_ScriptProperties[] = {
 #pragma GCC diagnostic pop
 
 const LuaMethodEntry<DerivedProbe> DerivedProbe::s_ScriptMethods[] = {
-    {"SetSpeed", &Probe::SetSpeed},
-    {"CountArguments", &Probe::CountArguments},
+    PROBE_SHARED_SCRIPT_METHODS(LUA_METHOD_ENTRY, DerivedProbe)
     {nullptr, nullptr},
 };
 

@@ -17,6 +17,12 @@
 
 namespace BindingTest {
 
+// Methods of Probe that DerivedProbe binds too: written once, a table of each class's own type.
+#define PROBE_SHARED_SCRIPT_METHODS(X, Class)   \
+    X(Class, "SetSpeed", SetSpeed)              \
+    X(Class, "CountArguments", CountArguments)  \
+    X(Class, "CheckedHalf", CheckedHalf)
+
 // An engine object with everything a binding can use.
 class Probe : public Core::Object {
 public:
@@ -36,12 +42,12 @@ public:
         return 1;
     }
     int SetSpeed(lua_State* state) {
-        if (lua_gettop(state) >= 1 && lua_isnumber(state, 1)) m_Speed = static_cast<float>(lua_tonumber(state, 1));
+        if (lua_gettop(state) >= 2 && lua_isnumber(state, 2)) m_Speed = static_cast<float>(lua_tonumber(state, 2));
         return 0;
     }
-    // The number of arguments the member sees (the object is not among them).
+    // The number of arguments the member was given (the object at index 1 not counted).
     int CountArguments(lua_State* state) {
-        lua_pushinteger(state, lua_gettop(state));
+        lua_pushinteger(state, lua_gettop(state) - 1);
         return 1;
     }
     int GetConstructorArguments(lua_State* state) {

@@ -108,9 +108,11 @@ TEST_F(LuaBindingTest, MethodsSeeTheirOwnArgumentsOnly) {
 TEST_F(LuaBindingTest, MethodsRefuseAnythingButAnObjectOfExactlyTheirClass) {
     ASSERT_EQ(Run(L, "p = Probe() d = DerivedProbe() c = Circle2D()"), "");
     EXPECT_EQ(Eval(L, "d:SetSpeed(3) or d:CountArguments(7)"), "1") << "a derived class has its own closures";
+    EXPECT_EQ(Eval(L, "d:CheckedHalf(3)"), "1.5") << "the shared list binds the base's member for the derived class";
     const char* const refused[] = {
         "Probe.GetSpeed()",       "Probe.GetSpeed(1)",   "Probe.GetSpeed('p')",       "Probe.GetSpeed({})",
         "Probe.GetSpeed(d)",      "Probe.GetSpeed(c)",   "Probe.GetSpeed(io.stdout)", "DerivedProbe.SetSpeed(p, 1)",
+        "DerivedProbe.CheckedHalf(p, 1)",
     };
     for (const char* call : refused) {
         const std::string error = Run(L, call);
@@ -143,10 +145,10 @@ TEST_F(LuaBindingTest, LuaErrorsInAMethodUnwindItsCppFrames) {
     g_GuardsDestroyed = 0;
     EXPECT_EQ(Eval(L, "p:CheckedHalf(3)"), "1.5");
     EXPECT_EQ(g_GuardsDestroyed, 1);
-    // Lua numbers method arguments from the object, which the call has already removed.
-    EXPECT_NE(Run(L, "p:CheckedHalf('half')").find("'CheckedHalf' on bad self (number expected, got string)"),
+    // Arguments keep their places, so Lua numbers them as the script wrote them.
+    EXPECT_NE(Run(L, "p:CheckedHalf('half')").find("bad argument #1 to 'CheckedHalf' (number expected, got string)"),
               std::string::npos);
-    EXPECT_NE(Run(L, "Probe.CheckedHalf(p, 'half')").find("bad argument #1 to 'CheckedHalf'"), std::string::npos);
+    EXPECT_NE(Run(L, "Probe.CheckedHalf(p, 'half')").find("bad argument #2 to 'CheckedHalf'"), std::string::npos);
     EXPECT_EQ(g_GuardsDestroyed, 3) << "the guard's destructor did not run";
     EXPECT_EQ(lua_gettop(L), 0);
 }
@@ -157,7 +159,7 @@ TEST_F(LuaBindingTest, StringFormIdentityAndCollection) {
     SetGlobal(L, "b", &probe);
     EXPECT_EQ(Eval(L, "a"), "Probe");
     EXPECT_EQ(Eval(L, "Probe(1)"), "Probe");
-    EXPECT_EQ(Eval(L, "a == b"), "false") << "every push makes a new userdata";
+    EXPECT_EQ(Eval(L, "rawequal(a, b)"), "true") << "one object, one userdata";
     EXPECT_EQ(Eval(L, "getmetatable(a) == Probe"), "true");
     EXPECT_NE(Run(L, "setmetatable(a, {})"), "") << "scripts cannot replace an object's metatable";
     EXPECT_EQ(Eval(L, "a.className"), "Probe");

@@ -146,6 +146,7 @@ TEST_F(ScriptFieldsTest, ResultsAndArgumentsAreConvertedOnTheWay) {
     ASSERT_EQ(Run(caller, "n, o = other:Echo(self)"), "");
     ASSERT_EQ(Run(caller, "o:SetSpeed(33)"), "");
     EXPECT_EQ(m_Caller.m_Speed, 33);
+    EXPECT_EQ(Eval(caller, "rawequal(o, self)"), "true");
     EXPECT_EQ(lua_gettop(owner), 0);
 }
 

@@ -17,12 +17,7 @@ public:
     ShapeHolder() = default;
     explicit ShapeHolder(lua_State*) {}
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    virtual int PushToLua(lua_State* state) {
-        *static_cast<ShapeHolder**>(lua_newuserdata(state, sizeof(void*))) = this;
-        luaL_getmetatable(state, kScriptName);
-        lua_setmetatable(state, -2);
-        return 1;
-    }
+    virtual int PushToLua(lua_State* state) { return Core::PushPointerUserdata(state, this, kScriptName); }
     virtual ~ShapeHolder() = default;
 
     static const PropertyEntry s_ScriptProperties[];

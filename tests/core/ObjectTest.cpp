@@ -3,13 +3,12 @@
 
 #include "core/Memory.h"
 #include "core/Object.h"
+#include "core/ScriptUserdata.h"
 #include "core/SmartPointer.h"
 
 #include "lua.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -105,27 +104,45 @@ TEST(SmartPointer, LastReleaseReturnsTheBlockWithTheDerivedClassSize) {
     Core::PoolAllocator::GetInstance()->Free(again, sizeof(CoreTest::Node));
 }
 
-TEST(ObjectModel, PushToLuaMakesPointerUserdataWithTheRegisteredMetatable) {
+TEST(ObjectModel, PushToLuaMakesAnObjectUserdataWithTheRegisteredMetatable) {
     lua_State* state = luaL_newstate();
-    Object object;
+    auto* object = new Object();
 
-    // Without a registered metatable the userdata has none.
-    EXPECT_EQ(object.PushToLua(state), 1);
-    ASSERT_TRUE(lua_isuserdata(state, -1));
-    EXPECT_EQ(lua_objlen(state, -1), sizeof(void*));
+    // Without a registered metatable the userdata has none, and no binding takes it.
+    EXPECT_EQ(object->PushToLua(state), 1);
+    const Core::ScriptUserdata* block = Core::ToScriptUserdata(state, -1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tag, nullptr);
     EXPECT_FALSE(lua_getmetatable(state, -1));
     lua_pop(state, 1);
 
+    // A binding's metatable (collected through Core::CollectScriptUserdata) and its tag: the
+    // userdata holds the object, and every push gives the same one.
+    static const Core::ScriptClassTag tag = {"Object", nullptr};
+    Core::RegisterScriptClassTag(&tag);
     luaL_newmetatable(state, "Object");
+    lua_pushcfunction(state, &Core::CollectScriptUserdata);
+    lua_setfield(state, -2, "__gc");
     const void* metatable = lua_topointer(state, -1);
     lua_pop(state, 1);
-    EXPECT_EQ(object.PushToLua(state), 1);
-    Object* held = nullptr;
-    std::memcpy(&held, lua_touserdata(state, -1), sizeof held);
-    EXPECT_EQ(held, &object);
+    EXPECT_EQ(object->PushToLua(state), 1);
+    EXPECT_EQ(object->PushToLua(state), 1);
+    EXPECT_TRUE(lua_rawequal(state, -1, -2));
+    block = Core::ToScriptUserdata(state, -1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tag, &tag);
+    EXPECT_EQ(block->handle->object, object);
+    EXPECT_EQ(Core::ToScriptObject(state, -1, "Object"), object);
+    EXPECT_EQ(Core::ToScriptObject(state, -1, "Other"), nullptr);
     ASSERT_TRUE(lua_getmetatable(state, -1));
     EXPECT_EQ(lua_topointer(state, -1), metatable);
-    lua_pop(state, 2);
+    lua_pop(state, 1);
+
+    // Destroying the object empties the userdata that Lua still holds.
+    delete object;
+    EXPECT_EQ(block->handle->object, nullptr);
+    EXPECT_EQ(Core::ToScriptObject(state, -1, "Object"), nullptr);
+    lua_settop(state, 0);
 
     EXPECT_EQ(Object::PushUserdata(state, nullptr, "Object"), 1);
     EXPECT_TRUE(lua_isnil(state, -1));

@@ -4,6 +4,8 @@
 #include "input/KeyboardImp.h"
 #include "input/MouseImp.h"
 #include "input/VirtualKeys.h"
+
+#include "core/ScriptUserdata.h"
 #include "tests/input/FakeInputSource.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +30,13 @@ struct LuaFixture : ::testing::Test {
     }
     void TearDown() override { lua_close(state); }
 
-    // Calls a bound member the way the binding does: the arguments alone on the stack.
+    // Calls a bound member the way the binding does: the object at index 1 (a stand-in
+    // here), the arguments after it. Afterwards the stand-in goes, so the results are
+    // counted from index 1.
     template <class Object, class Method>
     int Call(Object& object, Method method, std::initializer_list<const char*> arguments) {
         lua_settop(state, 0);
+        lua_pushnil(state);
         for (const char* argument : arguments) {
             if (std::string(argument) == "nil") lua_pushnil(state);
             else if (std::string(argument) == "true") lua_pushboolean(state, 1);
@@ -40,6 +45,7 @@ struct LuaFixture : ::testing::Test {
         const int before = lua_gettop(state);
         const int results = (object.*method)(state);
         EXPECT_EQ(lua_gettop(state), before + results) << "the stack holds exactly the results";
+        lua_remove(state, 1);
         return results;
     }
 };
@@ -144,14 +150,14 @@ TEST_F(LuaFixture, AFailingPointConstructorGivesNothing) {
 
 TEST(InputScript, MethodTablesListTheScriptNames) {
     std::vector<std::string> keyboardNames;
-    for (const KeyboardImp::ScriptMethod* entry = KeyboardImp::s_ScriptMethods; entry->name != nullptr; ++entry) {
+    for (const LuaMethodEntry<KeyboardImp>* entry = KeyboardImp::s_ScriptMethods; entry->name != nullptr; ++entry) {
         keyboardNames.push_back(entry->name);
         EXPECT_NE(entry->method, nullptr);
     }
     EXPECT_EQ(keyboardNames, (std::vector<std::string>{"IsPressed", "IsTriggered", "IsDown", "IsUp", "AnyKey",
                                                        "GetPressed", "GetTriggered", "GetKeyAsChar"}));
     std::vector<std::string> mouseNames;
-    for (const MouseImp::ScriptMethod* entry = MouseImp::s_ScriptMethods; entry->name != nullptr; ++entry) {
+    for (const LuaMethodEntry<MouseImp>* entry = MouseImp::s_ScriptMethods; entry->name != nullptr; ++entry) {
         mouseNames.push_back(entry->name);
         EXPECT_NE(entry->method, nullptr);
     }
@@ -174,7 +180,9 @@ TEST_F(LuaFixture, ObjectsPushThemselvesWithTheirClassMetatable) {
     for (const Case& c : {Case{&keyboard, "KeyboardImp"}, Case{&mouse, "MouseImp"}}) {
         ASSERT_EQ(c.object->PushToLua(state), 1);
         ASSERT_TRUE(lua_isuserdata(state, -1));
-        EXPECT_EQ(*static_cast<Core::Object**>(lua_touserdata(state, -1)), c.object);
+        const Core::ScriptUserdata* block = Core::ToScriptUserdata(state, -1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->handle->object, c.object);
         ASSERT_TRUE(lua_getmetatable(state, -1));
         luaL_getmetatable(state, c.scriptName);
         EXPECT_TRUE(lua_rawequal(state, -1, -2)) << c.scriptName;

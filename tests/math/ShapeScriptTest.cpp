@@ -5,6 +5,8 @@
 #include "math/LineSegment2D.h"
 #include "math/Ray2D.h"
 
+#include "core/ScriptUserdata.h"
+
 #include "lua.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,14 @@ using Math::Vector2D;
 
 namespace {
 
+// What the bindings would make known: the shapes' classes under their script names.
+const Core::ScriptClassTag kShapeTags[] = {
+    {"Circle2D", nullptr}, {"Line2D", nullptr}, {"Ray2D", nullptr}, {"LineSegment2D", nullptr}};
+
 class ShapeScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (const Core::ScriptClassTag& tag : kShapeTags) Core::RegisterScriptClassTag(&tag);
         L = luaL_newstate();
         luaL_openlibs(L);
         ASSERT_EQ(0, luaL_dostring(L,
@@ -66,7 +73,19 @@ protected:
         luaL_getmetatable(L, T::kScriptName);
         EXPECT_TRUE(lua_rawequal(L, -1, -2));
         lua_pop(L, 2);
-        return *static_cast<T**>(lua_touserdata(L, index));
+        return static_cast<T*>(Core::ToScriptObject(L, index, T::kScriptName));
+    }
+
+    // Runs a script method the way the binding calls it: its object at stack index 1 (a
+    // stand-in here) below the arguments. The stand-in goes again afterwards, so the
+    // checks read arguments and results where the test pushed them.
+    template <class Call>
+    int AsMethod(Call call) {
+        lua_pushnil(L);
+        lua_insert(L, 1);
+        const int results = call();
+        lua_remove(L, 1);
+        return results;
     }
 
     lua_State* L = nullptr;
@@ -76,31 +95,31 @@ protected:
 
 TEST_F(ShapeScriptTest, CircleGettersAndSettersCheckTheirArguments) {
     Circle2D circle(Point2D(1, 2), 3);
-    EXPECT_EQ(1, circle.ScriptGetCenter(L));
+    EXPECT_EQ(1, AsMethod([&] { return circle.ScriptGetCenter(L); }));
     ExpectTable(-1, "Point2D", 1, 2);
     lua_settop(L, 0);
 
     PushPoint(4, 5);
-    EXPECT_EQ(0, circle.ScriptSetCenter(L));
+    EXPECT_EQ(0, AsMethod([&] { return circle.ScriptSetCenter(L); }));
     EXPECT_EQ(Point2D(4, 5), circle.GetCenter());
     lua_settop(L, 0);
 
     // Without an argument, or with one of the wrong kind, nothing changes.
-    EXPECT_EQ(0, circle.ScriptSetCenter(L));
+    EXPECT_EQ(0, AsMethod([&] { return circle.ScriptSetCenter(L); }));
     lua_pushnumber(L, 9);
-    EXPECT_EQ(0, circle.ScriptSetCenter(L));
+    EXPECT_EQ(0, AsMethod([&] { return circle.ScriptSetCenter(L); }));
     EXPECT_EQ(Point2D(4, 5), circle.GetCenter());
     lua_settop(L, 0);
 
     lua_pushnumber(L, 7.5);
-    EXPECT_EQ(0, circle.ScriptSetRadius(L));
+    EXPECT_EQ(0, AsMethod([&] { return circle.ScriptSetRadius(L); }));
     EXPECT_FLOAT_EQ(7.5f, circle.GetRadius());
     lua_settop(L, 0);
     lua_pushstring(L, "big");
-    EXPECT_EQ(0, circle.ScriptSetRadius(L));
+    EXPECT_EQ(0, AsMethod([&] { return circle.ScriptSetRadius(L); }));
     EXPECT_FLOAT_EQ(7.5f, circle.GetRadius());
     lua_settop(L, 0);
-    EXPECT_EQ(1, circle.ScriptGetRadius(L));
+    EXPECT_EQ(1, AsMethod([&] { return circle.ScriptGetRadius(L); }));
     EXPECT_EQ(7.5, lua_tonumber(L, -1));
 }
 
@@ -108,7 +127,7 @@ TEST_F(ShapeScriptTest, CircleClassifyTakesACircleOrACentreAndRadius) {
     Circle2D unit;
     Circle2D other(Point2D(2, 0), 1);
     other.PushToLua(L);
-    ASSERT_EQ(3, unit.ScriptClassifyToCircle(L));
+    ASSERT_EQ(3, AsMethod([&] { return unit.ScriptClassifyToCircle(L); }));
     EXPECT_EQ(Math::RelationTouchOutside, lua_tointeger(L, 2));
     ExpectTable(3, "Point2D", 1, 0);
     ExpectTable(4, "Point2D", 0, 0);  // not written
@@ -116,23 +135,23 @@ TEST_F(ShapeScriptTest, CircleClassifyTakesACircleOrACentreAndRadius) {
 
     PushPoint(1, 0);
     lua_pushnumber(L, 1);
-    ASSERT_EQ(3, unit.ScriptClassifyToCircle(L));
+    ASSERT_EQ(3, AsMethod([&] { return unit.ScriptClassifyToCircle(L); }));
     EXPECT_EQ(Math::RelationTwoPoints, lua_tointeger(L, 3));
     lua_settop(L, 0);
 
     // A shape of another class, or nothing: no values.
     Line2D line;
     line.PushToLua(L);
-    EXPECT_EQ(0, unit.ScriptClassifyToCircle(L));
+    EXPECT_EQ(0, AsMethod([&] { return unit.ScriptClassifyToCircle(L); }));
     EXPECT_EQ(1, lua_gettop(L));
     lua_settop(L, 0);
-    EXPECT_EQ(0, unit.ScriptClassifyToCircle(L));
-    EXPECT_EQ(0, unit.ScriptClassifyToLineSegment(L));
+    EXPECT_EQ(0, AsMethod([&] { return unit.ScriptClassifyToCircle(L); }));
+    EXPECT_EQ(0, AsMethod([&] { return unit.ScriptClassifyToLineSegment(L); }));
     EXPECT_EQ(0, lua_gettop(L));
 
     LineSegment2D segment(Point2D(-2, 0), Point2D(2, 0));
     segment.PushToLua(L);
-    ASSERT_EQ(3, unit.ScriptClassifyToLineSegment(L));
+    ASSERT_EQ(3, AsMethod([&] { return unit.ScriptClassifyToLineSegment(L); }));
     EXPECT_EQ(Math::RelationTwoPoints, lua_tointeger(L, 2));
     ExpectTable(3, "Point2D", -1, 0);
     ExpectTable(4, "Point2D", 1, 0);
@@ -168,13 +187,13 @@ TEST_F(ShapeScriptTest, ScriptConstructorsNeedTwoArguments) {
 TEST_F(ShapeScriptTest, RaySetDirectionWithoutAVectorClearsIt) {
     Ray2D ray(Point2D(0, 0), Vector2D(1, 1));
     PushPoint(0, 2, "Vector2D");
-    ray.ScriptSetDirection(L);
+    AsMethod([&] { return ray.ScriptSetDirection(L); });
     EXPECT_EQ(Vector2D(0, 2), ray.GetDirection());
     lua_settop(L, 0);
-    EXPECT_EQ(0, ray.ScriptSetDirection(L));
+    EXPECT_EQ(0, AsMethod([&] { return ray.ScriptSetDirection(L); }));
     EXPECT_EQ(Vector2D(0, 0), ray.GetDirection());
 
-    EXPECT_EQ(1, ray.ScriptGetDirection(L));
+    EXPECT_EQ(1, AsMethod([&] { return ray.ScriptGetDirection(L); }));
     ExpectTable(-1, "Vector2D", 0, 0);
 }
 
@@ -182,7 +201,7 @@ TEST_F(ShapeScriptTest, OverlapsComeBackAsNewShapes) {
     const Ray2D ray(Point2D(0, 0), Vector2D(1, 0));
     Ray2D ahead(Point2D(2, 0), Vector2D(1, 0));
     ahead.PushToLua(L);
-    ASSERT_EQ(4, const_cast<Ray2D&>(ray).ScriptClassifyToRay(L));
+    ASSERT_EQ(4, AsMethod([&] { return const_cast<Ray2D&>(ray).ScriptClassifyToRay(L); }));
     EXPECT_EQ(Math::RelationOverlapRay, lua_tointeger(L, 2));
     EXPECT_TRUE(lua_isnil(L, 4));
     Ray2D* overlapRay = HeldShape<Ray2D>(5);
@@ -195,7 +214,7 @@ TEST_F(ShapeScriptTest, OverlapsComeBackAsNewShapes) {
     LineSegment2D segment(Point2D(0, 0), Point2D(2, 0));
     PushPoint(0, 0);
     PushPoint(1, 0);
-    ASSERT_EQ(3, segment.ScriptClassifyToLineSegment(L));
+    ASSERT_EQ(3, AsMethod([&] { return segment.ScriptClassifyToLineSegment(L); }));
     EXPECT_EQ(Math::RelationCoincident, lua_tointeger(L, 3));
     LineSegment2D* overlap = HeldShape<LineSegment2D>(5);
     ASSERT_NE(nullptr, overlap);
@@ -207,7 +226,7 @@ TEST_F(ShapeScriptTest, OverlapsComeBackAsNewShapes) {
     // No overlap: nil in its place.
     Ray2D crossing(Point2D(1, -1), Vector2D(0, 1));
     crossing.PushToLua(L);
-    ASSERT_EQ(3, segment.ScriptClassifyToRay(L));
+    ASSERT_EQ(3, AsMethod([&] { return segment.ScriptClassifyToRay(L); }));
     EXPECT_EQ(Math::RelationIntersect, lua_tointeger(L, 2));
     ExpectTable(3, "Point2D", 1, 0);
     EXPECT_TRUE(lua_isnil(L, 4));
@@ -217,27 +236,27 @@ TEST_F(ShapeScriptTest, DirectionQueriesReturnBooleansAndAngles) {
     LineSegment2D base(Point2D(0, 0), Point2D(1, 0));
     LineSegment2D up(Point2D(0, 0), Point2D(0, 1));
     up.PushToLua(L);
-    ASSERT_EQ(1, base.ScriptPerpendicular(L));
+    ASSERT_EQ(1, AsMethod([&] { return base.ScriptPerpendicular(L); }));
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_pop(L, 1);
-    ASSERT_EQ(1, base.ScriptAligned(L));
+    ASSERT_EQ(1, AsMethod([&] { return base.ScriptAligned(L); }));
     EXPECT_FALSE(lua_toboolean(L, -1));
     lua_pop(L, 1);
-    ASSERT_EQ(1, base.ScriptAngleBetween(L));
+    ASSERT_EQ(1, AsMethod([&] { return base.ScriptAngleBetween(L); }));
     EXPECT_NEAR(1.5707964, lua_tonumber(L, -1), 1e-6);  // radians for segments
     lua_settop(L, 0);
 
     Line2D line(Point2D(), Vector2D(1, 0));
     Line2D other(Point2D(), Vector2D(0, 2));
     other.PushToLua(L);
-    ASSERT_EQ(1, line.ScriptAngleBetween(L));
+    ASSERT_EQ(1, AsMethod([&] { return line.ScriptAngleBetween(L); }));
     EXPECT_NEAR(90.0, lua_tonumber(L, -1), 1e-4);  // degrees for lines
     lua_settop(L, 0);
 
     Circle2D unit;
     unit.PushToLua(L);
     Line2D touching(Point2D(0, 1), Vector2D(1, 0));
-    ASSERT_EQ(2, touching.ScriptTangent(L));
+    ASSERT_EQ(2, AsMethod([&] { return touching.ScriptTangent(L); }));
     EXPECT_TRUE(lua_toboolean(L, 2));
     ExpectTable(3, "Point2D", 0, 1);
 }
@@ -246,11 +265,15 @@ namespace {
 
 int CallSetCenter(lua_State* state) {
     Circle2D* circle = static_cast<Circle2D*>(lua_touserdata(state, lua_upvalueindex(1)));
+    lua_pushnil(state);  // where the binding keeps the object
+    lua_insert(state, 1);
     return circle->ScriptSetCenter(state);
 }
 
 int CallClassifyToCircle(lua_State* state) {
     Circle2D* circle = static_cast<Circle2D*>(lua_touserdata(state, lua_upvalueindex(1)));
+    lua_pushnil(state);  // where the binding keeps the object
+    lua_insert(state, 1);
     return circle->ScriptClassifyToCircle(state);
 }
 
@@ -297,7 +320,7 @@ TEST(ShapeScriptTables, NameEveryScriptMethod) {
     auto names = [](const auto* table) {
         std::vector<std::string> result;
         for (; table->name != nullptr; ++table) {
-            EXPECT_NE(nullptr, table->function) << table->name;
+            EXPECT_NE(nullptr, table->method) << table->name;
             result.push_back(table->name);
         }
         return result;

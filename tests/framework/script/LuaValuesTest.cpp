@@ -32,7 +32,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_EQ(Run(L, kConstructors), "");
+        // What a binding registers: a metatable whose __gc gives back the userdata's count.
         luaL_newmetatable(L, "Thing");
+        lua_pushcfunction(L, &Core::CollectScriptUserdata);
+        lua_setfield(L, -2, "__gc");
         ScriptEngine::RegisterObjectMetatable(L, -1, &kThingInfo);
         lua_pop(L, 1);
         // Anchored in the registry, so the main stack stays free for the tests.
@@ -95,13 +98,16 @@ TEST_F(LuaValuesTest, ValueTablesAreRebuiltByTheTargetsConstructors) {
 TEST_F(LuaValuesTest, EngineObjectsArePushedAgainAndOtherUserdataIsNot) {
     m_Thing.PushToLua(from);
     Push(from, "io.stdout, newproxy(true)");
-    // A userdata that merely borrows a bound metatable but is not one pointer wide.
+    // A userdata that merely borrows a bound metatable but was not made by the engine.
     lua_newuserdata(from, 3);
     luaL_getmetatable(from, "Thing");
     lua_setmetatable(from, -2);
     EXPECT_EQ(CopyLuaValues(from, to, 1, -1), 1);
     ASSERT_EQ(lua_gettop(to), 1);
-    EXPECT_EQ(*static_cast<Core::Object**>(lua_touserdata(to, 1)), &m_Thing);
+    // Both threads share one state: the object arrives as its one userdata.
+    m_Thing.PushToLua(from);
+    EXPECT_EQ(lua_touserdata(to, 1), lua_touserdata(from, -1));
+    lua_pop(from, 1);
     lua_getmetatable(to, 1);
     luaL_getmetatable(to, "Thing");
     EXPECT_TRUE(lua_rawequal(to, -1, -2));
