@@ -331,6 +331,8 @@ TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCi
     RenderQueue& queue = m_Scene->GetRenderQueue();
     auto texture = SolidTexture("white.png", 8, 8, 255, 255, 255);
     auto culled = AddSprite(texture, 8, 8, 5000, 0, 0);
+    // Unbatched, every queued item that draws is one draw call.
+    queue.SetBatching(false);
     auto drawnCount = [&]() {
         queue.ResetDrawCount();
         RenderWhole(camera);
@@ -356,6 +358,9 @@ TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCi
     }
     // A 40 x 40 map is 3 x 3 chunks, one item each, all in view; far away, none is queued.
     EXPECT_EQ(drawnCount(), 1 + 9);
+    queue.SetBatching(true);
+    EXPECT_EQ(drawnCount(), 1 + 1) << "the chunks share effect and texture: one batch";
+    queue.SetBatching(false);
     static_cast<TransformationGroup*>(map->GetParent())->SetLocalTransform(Math::Matrix4x4::Translation(-5000, 0, 0));
     EXPECT_EQ(drawnCount(), 1);
 }
