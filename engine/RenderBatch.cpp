@@ -51,10 +51,8 @@ bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& wo
     }
 
     const std::size_t start = static_cast<std::size_t>(m_VertexCount);
+    Reserve(m_VertexCount + count);
     m_VertexCount += count;
-    m_Positions.resize(3 * static_cast<std::size_t>(m_VertexCount));
-    m_TexCoords.resize(2 * static_cast<std::size_t>(m_VertexCount));
-    m_Colors.resize(4 * static_cast<std::size_t>(m_VertexCount));
     float* position = m_Positions.data() + 3 * start;
     float* coordinate = m_TexCoords.data() + 2 * start;
     float* tint = m_Colors.data() + 4 * start;
@@ -108,11 +106,15 @@ void RenderBatch::Draw(Renderer::IRenderer& renderer) const {
     renderer.SetTextureCoordinateArray(0, nullptr);
 }
 
-void RenderBatch::Clear() {
-    m_VertexCount = 0;
-    m_Positions.clear();
-    m_TexCoords.clear();
-    m_Colors.clear();
+void RenderBatch::Reserve(int vertices) {
+    if (vertices <= m_Capacity) return;
+    m_Capacity = std::min(std::max(vertices, 2 * m_Capacity), kMaxVertices);
+    const std::size_t capacity = static_cast<std::size_t>(m_Capacity);
+    m_Positions.resize(3 * capacity);
+    m_TexCoords.resize(2 * capacity);
+    m_Colors.resize(4 * capacity);
 }
+
+void RenderBatch::Clear() { m_VertexCount = 0; }
 
 } // namespace Engine

@@ -30,9 +30,10 @@ public:
 
     int GetVertexCount() const { return m_VertexCount; }
     bool IsEmpty() const { return m_VertexCount == 0; }
-    const std::vector<float>& GetPositions() const { return m_Positions; }
-    const std::vector<float>& GetTexCoords() const { return m_TexCoords; }
-    const std::vector<float>& GetColors() const { return m_Colors; }
+    // The arrays of the vertices appended so far: 3, 2 and 4 floats per vertex.
+    const float* GetPositions() const { return m_Positions.data(); }
+    const float* GetTexCoords() const { return m_TexCoords.data(); }
+    const float* GetColors() const { return m_Colors.data(); }
 
     // Hands the arrays to the renderer (index, normal and secondary-colour arrays off),
     // sets triangles and identity world and unit-0 texture matrices, issues one draw of
@@ -42,9 +43,15 @@ public:
     void Clear();
 
 private:
+    // Grows the arrays to hold at least `vertices`, keeping what they hold.
+    void Reserve(int vertices);
+
+    // Sized for the most vertices any batch held, so that a steady frame neither
+    // allocates nor clears them; only the first m_VertexCount vertices are in use.
     std::vector<float> m_Positions;  // 3 per vertex
     std::vector<float> m_TexCoords;  // 2 per vertex
     std::vector<float> m_Colors;     // 4 per vertex
+    int m_Capacity = 0;
     int m_VertexCount = 0;
 };
 

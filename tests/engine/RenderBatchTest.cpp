@@ -42,8 +42,8 @@ SmartPointer<Mesh> MakeSquare() {
     return mesh;
 }
 
-std::vector<float> Slice(const std::vector<float>& values, std::size_t first, std::size_t count) {
-    return std::vector<float>(values.begin() + first, values.begin() + first + count);
+std::vector<float> Slice(const float* values, std::size_t first, std::size_t count) {
+    return std::vector<float>(values + first, values + first + count);
 }
 
 } // namespace
@@ -56,8 +56,8 @@ TEST(RenderBatch, AppendsTheSubsetThroughTheItemsMatricesWithItsColour) {
     ASSERT_TRUE(batch.Append(*square, 1, world, texture, Math::Color(0.1f, 0.2f, 0.3f, 0.4f)));
     ASSERT_EQ(batch.GetVertexCount(), 3);
     // Corners 1, 2, 3 in index order.
-    EXPECT_EQ(batch.GetPositions(), (std::vector<float>{14, 20, -3, 14, 22, -3, 10, 22, -3}));
-    EXPECT_EQ(batch.GetTexCoords(), (std::vector<float>{1.0f, 0.25f, 1.0f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(Slice(batch.GetPositions(), 0, 9), (std::vector<float>{14, 20, -3, 14, 22, -3, 10, 22, -3}));
+    EXPECT_EQ(Slice(batch.GetTexCoords(), 0, 6), (std::vector<float>{1.0f, 0.25f, 1.0f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(Slice(batch.GetColors(), 8, 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 
     // A mesh of its own colours and no index array: the range counts vertices, and the
@@ -76,7 +76,10 @@ TEST(RenderBatch, AppendsTheSubsetThroughTheItemsMatricesWithItsColour) {
 
     batch.Clear();
     EXPECT_TRUE(batch.IsEmpty());
-    EXPECT_TRUE(batch.GetPositions().empty());
+    ASSERT_TRUE(batch.Append(*square, 1, Math::Matrix4x4(), Math::Matrix4x4(), Math::Color(1, 1, 1, 1)));
+    EXPECT_EQ(batch.GetVertexCount(), 3);
+    EXPECT_EQ(Slice(batch.GetPositions(), 0, 9), (std::vector<float>{1, 0, 0, 1, 1, 0, 0, 1, 0}))
+        << "a cleared batch fills from its start";
 }
 
 TEST(RenderBatch, RefusesGeometryThatNeedsItsOwnDrawAndStaysAsItWas) {
@@ -129,8 +132,6 @@ TEST(RenderBatch, RefusesGeometryThatNeedsItsOwnDrawAndStaysAsItWas) {
         ASSERT_TRUE(batch.Append(*accepted, 0, identity, identity, Math::Color(1, 1, 1, 1)));
         EXPECT_FALSE(batch.Append(*c.mesh, c.subset, c.world, c.texture, Math::Color(1, 1, 1, 1)));
         EXPECT_EQ(batch.GetVertexCount(), 6);
-        EXPECT_EQ(batch.GetPositions().size(), 18u);
-        EXPECT_EQ(batch.GetColors().size(), 24u);
     }
 
     // A batch takes at most kMaxVertices; the subset that would pass it waits for the next.
