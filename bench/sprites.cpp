@@ -130,7 +130,7 @@ std::string WriteSpriteImage() {
     return path;
 }
 
-void BM_SpriteSceneFrame(benchmark::State& state) {
+void RunSpriteScene(benchmark::State& state, bool batching) {
     PAL::TuneHeapForFrames();
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<PAL::Window> window;
@@ -181,6 +181,7 @@ void BM_SpriteSceneFrame(benchmark::State& state) {
         viewport->SetClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         scene->SetViewportCount(1);
         scene->SetCurrentViewportIndex(0);
+        scene->GetRenderQueue().SetBatching(batching);
 
         auto frame = [&]() {
             scene->UpdateScene(1.0f / 60.0f);
@@ -224,6 +225,11 @@ void BM_SpriteSceneFrame(benchmark::State& state) {
     std::remove(imagePath.c_str());
     renderer = nullptr;
 }
+void BM_SpriteSceneFrame(benchmark::State& state) { RunSpriteScene(state, true); }
 BENCHMARK(BM_SpriteSceneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same frames with every sprite drawn on its own, for the gain of batching.
+void BM_SpriteSceneFrameUnbatched(benchmark::State& state) { RunSpriteScene(state, false); }
+BENCHMARK(BM_SpriteSceneFrameUnbatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
