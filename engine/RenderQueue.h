@@ -75,8 +75,11 @@ public:
     void ResetDrawCount() { m_DrawCount = 0; }
 
     // On (the default): consecutive items with the same drawing effect, texture and
-    // view, whose geometry allows it, are drawn as one batch. Off: every item is drawn
-    // on its own with its own matrices. Both give the same pixels.
+    // view, whose geometry allows it, are drawn as one batch, their vertices moved by
+    // their matrices here. Off: every item is drawn on its own, the driver applying its
+    // matrices. Order and states are the same either way, and so is the picture; only
+    // an edge lying within rounding of a pixel centre can fall the other way, which
+    // whole-pixel placements never do.
     void SetBatching(bool batching) { m_Batching = batching; }
     bool IsBatching() const { return m_Batching; }
 
