@@ -1,5 +1,6 @@
 // Cost of drawing textured quads through an effect, as the render queue does per item:
 // bind the texture, save the kinds the pass uses, apply the pass, draw, restore, unbind.
+#include "platform/HeapTuning.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "renderer/Effect.h"
@@ -18,6 +19,7 @@ constexpr int kSide = 256;
 class Scene {
 public:
     bool Open(std::string& error) {
+        PAL::TuneHeapForFrames();
         try {
             m_Window = std::make_unique<PAL::Window>(kSide, kSide);
         } catch (const PAL::DisplayError& displayError) {

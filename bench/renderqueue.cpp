@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 #include "engine/TransformationGroup.h"
 #include "engine/Viewport.h"
+#include "platform/HeapTuning.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "renderer/OGLRenderer.h"
@@ -64,6 +65,7 @@ BENCHMARK(BM_SortSprites)->Arg(1000)->Arg(5000)->Arg(20000);
 
 // A whole frame: update, traversal, routing, sorting and drawing through the effects.
 void BM_DrawSpriteFrame(benchmark::State& state) {
+    PAL::TuneHeapForFrames();
     const int width = 320;
     const int height = 240;
     std::unique_ptr<PAL::Window> window;
@@ -109,7 +111,7 @@ void BM_DrawSpriteFrame(benchmark::State& state) {
             scene->UpdateScene(1.0f / 60.0f);
             scene->RenderView(camera, viewport);
         }
-        // Every sprite is one draw with its own save, apply and restore.
+        // The draw calls the renderer issued: sprites of one texture are one batch.
         state.counters["draws_per_frame"] =
             benchmark::Counter(static_cast<double>(queue.GetDrawCount()) / static_cast<double>(state.iterations()));
         state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -46,7 +46,7 @@ void Mesh::Unbind(Renderer::IRenderer& renderer) {
     renderer.SetTextureCoordinateArray(0, nullptr);
 }
 
-bool Mesh::GetRange(int subset, int& first, int& last) const {
+bool Mesh::GetSubsetRange(int subset, int& first, int& last) const {
     if (subset < 0 || subset >= static_cast<int>(m_Subsets.size())) return false;
     first = m_Subsets[subset].m_FirstIndex;
     last = m_Subsets[subset].m_LastIndex;
@@ -58,7 +58,7 @@ bool Mesh::GetRange(int subset, int& first, int& last) const {
 void Mesh::DrawSubset(Renderer::IRenderer& renderer, int subset) {
     int first = 0;
     int last = 0;
-    if (GetRange(subset, first, last)) renderer.DrawRange(first, last);
+    if (GetSubsetRange(subset, first, last)) renderer.DrawRange(first, last);
 }
 
 void Mesh::BindBuffers(Renderer::IRenderer& renderer) {

@@ -63,6 +63,10 @@ public:
     // range outside the index array draws nothing.
     void DrawSubset(Renderer::IRenderer& renderer, int subset);
 
+    // The subset's inclusive index range; false for an index outside the subsets or a
+    // range outside the array it indexes (the index array, or the positions without one).
+    bool GetSubsetRange(int subset, int& first, int& last) const;
+
     // The buffered path, for meshes that carry buffer objects.
     bool HasVertexBuffer() const { return static_cast<bool>(m_VertexBuffer); }
     void BindBuffers(Renderer::IRenderer& renderer);
@@ -86,8 +90,6 @@ public:
     void SetIndexBuffer(const Core::SmartPointer<Renderer::IIndexBuffer>& buffer) { m_IndexBuffer = buffer; }
 
 private:
-    bool GetRange(int subset, int& first, int& last) const;
-
     Math::Frustum m_Box;
     Math::BoundingSphere m_Sphere;
     std::vector<MeshSubset> m_Subsets;

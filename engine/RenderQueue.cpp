@@ -10,6 +10,7 @@
 #include "renderer/ParticleEffect.h"
 #include "renderer/Pass.h"
 #include "renderer/ScissorState.h"
+#include "renderer/States.h"
 #include "renderer/Technique.h"
 
 #include <cmath>
@@ -20,12 +21,13 @@ RenderQueue* g_CurrentQueue = nullptr;
 
 // Stable bottom-up merge sort: an element of the right run goes first only when
 // `before(right, left)` holds. Unlike std::stable_sort it needs no strict weak order,
-// which the opaque order (a grouping relation) is not.
+// which the opaque order (a grouping relation) is not. `scratch` is storage kept by the
+// caller; the two vectors may trade places.
 template <class T, class Before>
-void MergeSort(std::vector<T>& items, Before before) {
+void MergeSort(std::vector<T>& items, std::vector<T>& scratch, Before before) {
     const std::size_t count = items.size();
     if (count < 2) return;
-    std::vector<T> scratch(count);
+    scratch.resize(count);
     std::vector<T>* from = &items;
     std::vector<T>* to = &scratch;
     for (std::size_t width = 1; width < count; width *= 2) {
@@ -37,20 +39,27 @@ void MergeSort(std::vector<T>& items, Before before) {
             std::size_t out = start;
             while (left < middle && right < end) {
                 if (before((*from)[right], (*from)[left])) {
-                    (*to)[out++] = std::move((*from)[right++]);
+                    (*to)[out++] = (*from)[right++];
                 } else {
-                    (*to)[out++] = std::move((*from)[left++]);
+                    (*to)[out++] = (*from)[left++];
                 }
             }
-            while (left < middle) (*to)[out++] = std::move((*from)[left++]);
-            while (right < end) (*to)[out++] = std::move((*from)[right++]);
+            while (left < middle) (*to)[out++] = (*from)[left++];
+            while (right < end) (*to)[out++] = (*from)[right++];
         }
         std::swap(from, to);
     }
     if (from != &items) items.swap(*from);
 }
 
-bool DepthBefore(const RenderItem& a, const RenderItem& b) { return a.m_DepthKey < b.m_DepthKey; }
+// True when the entries still stand in list order: nothing to move.
+template <class Entry>
+bool InListOrder(const std::vector<Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].index != i) return false;
+    }
+    return true;
+}
 
 // What a background or screen object draws with: its texture, and technique 0 and
 // pass 0 of its effect (each null when absent).
@@ -78,8 +87,8 @@ void ColorArraysOff(Renderer::IRenderer& renderer) {
 }
 
 // A background or screen object: its matrices, client arrays and colour, one ranged
-// draw when it has indices, then every array off. Returns whether it drew.
-bool DrawScreenQuad(Renderer::IRenderer& renderer, Engine::ScreenObject& object, std::int32_t primitiveType) {
+// draw when it has indices, then every array off.
+void DrawScreenQuad(Renderer::IRenderer& renderer, Engine::ScreenObject& object, std::int32_t primitiveType) {
     renderer.SetWorldMatrix(object.GetTransform());
     renderer.SetTextureMatrix(0, object.GetTextureTransform());
     ColorArraysOff(renderer);
@@ -88,13 +97,11 @@ bool DrawScreenQuad(Renderer::IRenderer& renderer, Engine::ScreenObject& object,
     renderer.SetTextureCoordinateArray(0, object.GetTexCoords());
     renderer.SetCurrentColor(object.GetColor());
     renderer.SetPrimitiveType(primitiveType);
-    const bool draws = object.GetIndexCount() != 0;
-    if (draws) renderer.DrawRange(0, object.GetIndexCount() - 1);
+    if (object.GetIndexCount() != 0) renderer.DrawRange(0, object.GetIndexCount() - 1);
     ColorArraysOff(renderer);
     renderer.SetVertexArray(nullptr);
     renderer.SetIndexArray16(nullptr);
     renderer.SetTextureCoordinateArray(0, nullptr);
-    return draws;
 }
 
 // The whole window as viewport and scissor rectangle with the scissor test off, for
@@ -115,6 +122,27 @@ struct WholeWindow {
 };
 
 } // namespace
+
+// Counts only in the outermost drawing operation, so that passes calling passes add
+// their draws once.
+class RenderQueue::DrawTally {
+public:
+    explicit DrawTally(RenderQueue& queue) : m_Queue(queue) {
+        if (m_Queue.m_TallyDepth++ == 0 && m_Queue.m_Renderer != nullptr) {
+            m_Queue.m_TallyStart = m_Queue.m_Renderer->GetDrawCallCount();
+        }
+    }
+    ~DrawTally() {
+        if (--m_Queue.m_TallyDepth == 0 && m_Queue.m_Renderer != nullptr) {
+            m_Queue.m_DrawCount += static_cast<int>(m_Queue.m_Renderer->GetDrawCallCount() - m_Queue.m_TallyStart);
+        }
+    }
+    DrawTally(const DrawTally&) = delete;
+    DrawTally& operator=(const DrawTally&) = delete;
+
+private:
+    RenderQueue& m_Queue;
+};
 
 RenderQueue::RenderQueue() {
     g_CurrentQueue = this;
@@ -158,14 +186,14 @@ bool RenderQueue::IsLastViewport() {
 
 void RenderQueue::AddRenderItem(const RenderItem& item) {
     if (item.m_SharedQuad) {
-        RenderItem copy(item);
-        copy.m_Effect = m_QuadEffect;
-        copy.m_Mesh = m_UnitQuad;
-        if (copy.m_ScreenSpace) {
-            if (IsLastViewport()) m_ScreenSpace.push_back(std::move(copy));
-        } else {
-            m_Transparent.push_back(std::move(copy));
+        std::vector<RenderItem>* list = &m_Transparent;
+        if (item.m_ScreenSpace) {
+            if (!IsLastViewport()) return;
+            list = &m_ScreenSpace;
         }
+        list->push_back(item);
+        list->back().m_Effect = m_QuadEffect;
+        list->back().m_Mesh = m_UnitQuad;
         return;
     }
     if (item.m_ScreenSpace) {
@@ -176,18 +204,14 @@ void RenderQueue::AddRenderItem(const RenderItem& item) {
     }
     if (item.m_Mesh) {
         const bool keepOrder = item.m_Effect && item.m_Effect->m_KeepOrder != 0;
-        RenderItem copy(item);
-        if (copy.m_Particle) copy.m_Effect = m_ParticleEffect;
         bool blended = true;
-        const int subsetIndex = copy.m_MeshSubset;
-        if (subsetIndex >= 0 && subsetIndex < copy.m_Mesh->GetSubsetCount()) {
-            blended = copy.m_Mesh->GetSubset(subsetIndex).m_Blended != 0;
+        const int subsetIndex = item.m_MeshSubset;
+        if (subsetIndex >= 0 && subsetIndex < item.m_Mesh->GetSubsetCount()) {
+            blended = item.m_Mesh->GetSubset(subsetIndex).m_Blended != 0;
         }
-        if (!blended && !keepOrder) {
-            m_Opaque.push_back(std::move(copy));
-        } else {
-            m_Transparent.push_back(std::move(copy));
-        }
+        std::vector<RenderItem>& list = !blended && !keepOrder ? m_Opaque : m_Transparent;
+        list.push_back(item);
+        if (item.m_Particle) list.back().m_Effect = m_ParticleEffect;
         return;
     }
     if (item.m_PrimitiveType == 0 || item.m_PrimitiveType == 1) m_Transparent.push_back(item);
@@ -213,25 +237,45 @@ bool RenderQueue::OpaqueBefore(const RenderItem& a, const RenderItem& b) {
     return static_cast<std::uint32_t>(a.m_MeshSubset) < static_cast<std::uint32_t>(b.m_MeshSubset);
 }
 
-void RenderQueue::ComputeDepthKeys(std::vector<RenderItem>& items) {
+// The lists are sorted as (key, index) entries and then put into the entries' order
+// once, instead of moving whole items at every step of the merge.
+void RenderQueue::PutInOrder(std::vector<RenderItem>& items) {
+    if (InListOrder(m_SortEntries)) return;
+    m_ItemScratch.clear();
+    for (const SortEntry& entry : m_SortEntries) m_ItemScratch.push_back(items[entry.index]);
+    items.swap(m_ItemScratch);
+    m_ItemScratch.clear();
+}
+
+void RenderQueue::SortByDepth(std::vector<RenderItem>& items) {
     const Math::Vector3 origin(0.0f, 0.0f, 0.0f);
-    for (RenderItem& item : items) item.m_DepthKey = Math::TransformPoint(item.m_WorldMatrix, origin).z;
+    m_SortEntries.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        RenderItem& item = items[i];
+        item.m_DepthKey = Math::TransformPoint(item.m_WorldMatrix, origin).z;
+        m_SortEntries.push_back(SortEntry{item.m_DepthKey, static_cast<std::uint32_t>(i)});
+    }
+    MergeSort(m_SortEntries, m_SortScratch, [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+    PutInOrder(items);
 }
 
-void RenderQueue::SortOpaqueItems() { MergeSort(m_Opaque, &RenderQueue::OpaqueBefore); }
-
-void RenderQueue::SortTransparentItems() {
-    ComputeDepthKeys(m_Transparent);
-    MergeSort(m_Transparent, &DepthBefore);
+void RenderQueue::SortOpaqueItems() {
+    m_SortEntries.clear();
+    for (std::size_t i = 0; i < m_Opaque.size(); ++i) m_SortEntries.push_back(SortEntry{0.0f, static_cast<std::uint32_t>(i)});
+    const std::vector<RenderItem>& items = m_Opaque;
+    MergeSort(m_SortEntries, m_SortScratch, [&items](const SortEntry& a, const SortEntry& b) {
+        return OpaqueBefore(items[a.index], items[b.index]);
+    });
+    PutInOrder(m_Opaque);
 }
 
-void RenderQueue::SortScreenSpaceItems() {
-    ComputeDepthKeys(m_ScreenSpace);
-    MergeSort(m_ScreenSpace, &DepthBefore);
-}
+void RenderQueue::SortTransparentItems() { SortByDepth(m_Transparent); }
+
+void RenderQueue::SortScreenSpaceItems() { SortByDepth(m_ScreenSpace); }
 
 void RenderQueue::Render() {
     if (m_Renderer == nullptr) return;
+    DrawTally tally(*this);
     DrawBackgrounds();
     SortOpaqueItems();
     DrawItems(m_Opaque);
@@ -250,6 +294,7 @@ void RenderQueue::Clear() {
 
 void RenderQueue::DrawBackgrounds() {
     if (m_Backgrounds.empty()) return;
+    DrawTally tally(*this);
     Renderer::IRenderer& renderer = *m_Renderer;
     const Renderer::Viewport viewport = renderer.GetViewport();
     const Math::Matrix4x4 savedView = renderer.GetViewMatrix();
@@ -273,7 +318,7 @@ void RenderQueue::DrawBackgrounds() {
         if (current.technique && current.technique != previous.technique) current.technique->SaveStates();
         if (current.pass && current.pass != previous.pass) current.pass->Apply();
 
-        if (DrawScreenQuad(renderer, background, 4)) ++m_DrawCount;
+        DrawScreenQuad(renderer, background, 4);
 
         if (current.technique && current.technique != next.technique) current.technique->RestoreStates();
         if (current.texture && current.texture != next.texture) renderer.SetTexture(0, nullptr);
@@ -286,76 +331,185 @@ void RenderQueue::DrawBackgrounds() {
     renderer.SetViewMatrix(savedView);
 }
 
+bool RenderQueue::BatchKey::operator==(const BatchKey& other) const {
+    return effect == other.effect && texture == other.texture && sourceBlend == other.sourceBlend &&
+           destinationBlend == other.destinationBlend && noView == other.noView && particle == other.particle;
+}
+
+Renderer::Effect* RenderQueue::DrawingEffectOf(const RenderItem& item) const {
+    if (item.m_PrimitiveType == 1) return m_LineEffect.Get();
+    if (item.m_PrimitiveType == 0) return m_PointEffect.Get();
+    return item.m_Effect.Get();
+}
+
+RenderQueue::BatchKey RenderQueue::KeyOf(const RenderItem& item, Renderer::Effect& effect) {
+    BatchKey key;
+    key.effect = &effect;
+    key.texture = effect.GetTexture(Renderer::kEffectDrawTextureSlot).Get();
+    key.noView = item.m_NoView;
+    key.particle = item.m_Particle;
+    if (item.m_Particle) {
+        key.sourceBlend = item.m_SourceBlend;
+        key.destinationBlend = item.m_DestinationBlend;
+    }
+    return key;
+}
+
 void RenderQueue::DrawItems(std::vector<RenderItem>& items) {
     if (items.empty() || m_Renderer == nullptr) return;
+    DrawTally tally(*this);
     Renderer::IRenderer& renderer = *m_Renderer;
     const Math::Matrix4x4 savedView = renderer.GetViewMatrix();
-    const Math::Matrix4x4 identity;
     for (RenderItem& item : items) {
-        if (item.m_NoView) renderer.SetViewMatrix(identity);
         if ((item.m_SharedQuad || item.m_Particle) && item.m_Effect) item.m_Effect->SetTexture(1, item.m_Texture);
-
-        Renderer::Effect* effect = item.m_Effect.Get();
-        if (item.m_PrimitiveType == 1) effect = m_LineEffect.Get();
-        if (item.m_PrimitiveType == 0) effect = m_PointEffect.Get();
-        if (effect == nullptr || effect->GetTechniqueCount() == 0) {
-            // An item of another type must carry an effect; without one it cannot draw.
-            if (item.m_NoView) renderer.SetViewMatrix(savedView);
-            continue;
+        Renderer::Effect* effect = DrawingEffectOf(item);
+        const bool drawable = effect != nullptr && effect->GetTechniqueCount() > 0;
+        if (m_Batching && drawable && item.m_Mesh && item.m_PrimitiveType == Renderer::Primitive::Triangles) {
+            const BatchKey key = KeyOf(item, *effect);
+            if (m_BatchOpen && !(key == m_BatchKey)) EndBatch(savedView);
+            if (m_BatchOpen) {
+                if (m_Batch.Append(*item.m_Mesh, item.m_MeshSubset, item.m_WorldMatrix, item.m_TextureMatrix,
+                                   item.m_Color)) {
+                    m_BatchLastColor = item.m_Color;
+                    m_BatchLastWorld = item.m_WorldMatrix;
+                    m_BatchLastTexture = item.m_TextureMatrix;
+                    continue;
+                }
+                // Full, or geometry that needs its own matrices: the run ends here.
+                EndBatch(savedView);
+            }
+            if (m_Batch.Append(*item.m_Mesh, item.m_MeshSubset, item.m_WorldMatrix, item.m_TextureMatrix,
+                               item.m_Color)) {
+                m_BatchKey = key;
+                if (!BeginBatch(item, *effect, savedView)) {
+                    m_Batch.Clear();
+                    DrawItemGeometry(item);
+                    EndBatch(savedView);
+                }
+                continue;
+            }
         }
-        Core::SmartPointer<Renderer::Technique> technique = effect->GetTechnique(0);
-        Core::SmartPointer<Renderer::ITexture> texture = effect->GetTexture(1);
-        Core::SmartPointer<Renderer::Pass> pass;
-        if (technique && technique->GetPassCount() > 0) pass = technique->GetPass(0);
+        if (m_BatchOpen) EndBatch(savedView);
+        DrawItem(item, drawable ? effect : nullptr, savedView);
+    }
+    if (m_BatchOpen) EndBatch(savedView);
+}
 
-        renderer.SetPrimitiveType(item.m_PrimitiveType);
-        renderer.SetTexture(0, texture);
-        if (item.m_Particle) {
-            if (auto* particleEffect = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-                particleEffect->m_SourceFactor = item.m_SourceBlend;
-                particleEffect->m_DestinationFactor = item.m_DestinationBlend;
-            }
-            effect->Update();
+bool RenderQueue::BeginBatch(RenderItem& item, Renderer::Effect& effect, const Math::Matrix4x4& savedView) {
+    Renderer::IRenderer& renderer = *m_Renderer;
+    m_BatchOpen = true;
+    m_BatchLastColor = item.m_Color;
+    m_BatchLastWorld = item.m_WorldMatrix;
+    m_BatchLastTexture = item.m_TextureMatrix;
+    if (item.m_NoView) renderer.SetViewMatrix(Math::Matrix4x4());
+    m_BatchTechnique = effect.GetTechnique(0);
+    Core::SmartPointer<Renderer::Pass> pass;
+    if (m_BatchTechnique && m_BatchTechnique->GetPassCount() > 0) pass = m_BatchTechnique->GetPass(0);
+    renderer.SetPrimitiveType(item.m_PrimitiveType);
+    renderer.SetTexture(0, effect.GetTexture(Renderer::kEffectDrawTextureSlot));
+    if (item.m_Particle) {
+        if (auto* particleEffect = dynamic_cast<Renderer::ParticleEffect*>(&effect)) {
+            particleEffect->m_SourceFactor = item.m_SourceBlend;
+            particleEffect->m_DestinationFactor = item.m_DestinationBlend;
         }
-        if (technique) technique->SaveStates();
-        if (pass) pass->Apply();
+        effect.Update();
+    }
+    if (m_BatchTechnique) m_BatchTechnique->SaveStates();
+    if (pass) pass->Apply();
 
-        if (item.m_Mesh) {
-            // A mesh with a vertex buffer draws from it; one without sets client arrays.
-            Engine::Mesh& mesh = *item.m_Mesh;
-            const bool buffered = mesh.HasVertexBuffer();
-            if (buffered) {
-                mesh.BindBuffers(renderer);
-            } else {
-                mesh.Bind(renderer);
-            }
-            renderer.SetCurrentColor(item.m_Color);
-            renderer.SetWorldMatrix(item.m_WorldMatrix);
-            renderer.SetTextureMatrix(0, item.m_TextureMatrix);
-            if (buffered) {
-                mesh.DrawSubsetFromBuffers(renderer, item.m_MeshSubset);
-                mesh.UnbindBuffers(renderer);
-            } else {
-                mesh.DrawSubset(renderer, item.m_MeshSubset);
-                mesh.Unbind(renderer);
-            }
+    // With lighting the normal goes through each item's matrix, and generated texture
+    // coordinates come from eye positions through each item's texture matrix: such items
+    // cannot share one set of matrices.
+    Renderer::LightingState lighting;
+    renderer.GetLighting(lighting);
+    Renderer::TextureUnit0State unit;
+    renderer.GetTextureUnit0(unit);
+    return lighting.m_Enabled == 0 && unit.m_GenerateCoordinates == 0;
+}
+
+void RenderQueue::EndBatch(const Math::Matrix4x4& savedView) {
+    Renderer::IRenderer& renderer = *m_Renderer;
+    if (!m_Batch.IsEmpty()) {
+        m_Batch.Draw(renderer);
+        // The renderer is left as drawing the last item on its own leaves it.
+        renderer.SetCurrentColor(m_BatchLastColor);
+        renderer.SetWorldMatrix(m_BatchLastWorld);
+        renderer.SetTextureMatrix(0, m_BatchLastTexture);
+        m_Batch.Clear();
+    }
+    if (m_BatchTechnique) m_BatchTechnique->RestoreStates();
+    renderer.SetTexture(0, nullptr);
+    if (m_BatchKey.noView) renderer.SetViewMatrix(savedView);
+    m_BatchTechnique = nullptr;
+    m_BatchOpen = false;
+}
+
+void RenderQueue::DrawItemGeometry(RenderItem& item) {
+    Renderer::IRenderer& renderer = *m_Renderer;
+    if (item.m_Mesh) {
+        // A mesh with a vertex buffer draws from it; one without sets client arrays.
+        Engine::Mesh& mesh = *item.m_Mesh;
+        const bool buffered = mesh.HasVertexBuffer();
+        if (buffered) {
+            mesh.BindBuffers(renderer);
         } else {
-            renderer.SetWorldMatrix(item.m_WorldMatrix);
-            renderer.SetVertexArray(item.m_Vertices);
-            renderer.SetCurrentColor(item.m_Color);
-            renderer.DrawCount(item.m_VertexCount);
-            renderer.SetVertexArray(nullptr);
-            renderer.SetColorArray(nullptr);
+            mesh.Bind(renderer);
         }
-        ++m_DrawCount;
-
-        if (technique) technique->RestoreStates();
-        renderer.SetTexture(0, nullptr);
-        if (item.m_NoView) renderer.SetViewMatrix(savedView);
+        renderer.SetCurrentColor(item.m_Color);
+        renderer.SetWorldMatrix(item.m_WorldMatrix);
+        renderer.SetTextureMatrix(0, item.m_TextureMatrix);
+        if (buffered) {
+            mesh.DrawSubsetFromBuffers(renderer, item.m_MeshSubset);
+            mesh.UnbindBuffers(renderer);
+        } else {
+            mesh.DrawSubset(renderer, item.m_MeshSubset);
+            mesh.Unbind(renderer);
+        }
+    } else {
+        renderer.SetWorldMatrix(item.m_WorldMatrix);
+        renderer.SetVertexArray(item.m_Vertices);
+        renderer.SetCurrentColor(item.m_Color);
+        renderer.DrawCount(item.m_VertexCount);
+        renderer.SetVertexArray(nullptr);
+        renderer.SetColorArray(nullptr);
     }
 }
 
+void RenderQueue::DrawItem(RenderItem& item, Renderer::Effect* effect, const Math::Matrix4x4& savedView) {
+    Renderer::IRenderer& renderer = *m_Renderer;
+    if (item.m_NoView) renderer.SetViewMatrix(Math::Matrix4x4());
+    if (effect == nullptr) {
+        // An item of another type must carry an effect; without one it cannot draw.
+        if (item.m_NoView) renderer.SetViewMatrix(savedView);
+        return;
+    }
+    Core::SmartPointer<Renderer::Technique> technique = effect->GetTechnique(0);
+    Core::SmartPointer<Renderer::ITexture> texture = effect->GetTexture(Renderer::kEffectDrawTextureSlot);
+    Core::SmartPointer<Renderer::Pass> pass;
+    if (technique && technique->GetPassCount() > 0) pass = technique->GetPass(0);
+
+    renderer.SetPrimitiveType(item.m_PrimitiveType);
+    renderer.SetTexture(0, texture);
+    if (item.m_Particle) {
+        if (auto* particleEffect = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particleEffect->m_SourceFactor = item.m_SourceBlend;
+            particleEffect->m_DestinationFactor = item.m_DestinationBlend;
+        }
+        effect->Update();
+    }
+    if (technique) technique->SaveStates();
+    if (pass) pass->Apply();
+
+    DrawItemGeometry(item);
+
+    if (technique) technique->RestoreStates();
+    renderer.SetTexture(0, nullptr);
+    if (item.m_NoView) renderer.SetViewMatrix(savedView);
+}
+
 void RenderQueue::DrawScreenSpaceItems() {
+    if (m_Renderer == nullptr) return;
+    DrawTally tally(*this);
     Renderer::IRenderer& renderer = *m_Renderer;
     const Renderer::RendererSettings settings = renderer.GetSettings();
     const int width = settings.width;
@@ -389,7 +543,7 @@ void RenderQueue::DrawQuadObject(Engine::ScreenObject& object) {
     if (parts.technique) parts.technique->SaveStates();
     if (parts.pass) parts.pass->Apply();
 
-    if (DrawScreenQuad(renderer, object, object.GetPrimitiveType())) ++m_DrawCount;
+    DrawScreenQuad(renderer, object, object.GetPrimitiveType());
 
     if (parts.technique) parts.technique->RestoreStates();
     if (parts.texture) renderer.SetTexture(0, nullptr);
@@ -400,10 +554,18 @@ void RenderQueue::RenderScreenObjects() {
         m_ScreenObjects.clear();
         return;
     }
-    MergeSort(m_ScreenObjects, [](const Core::SmartPointer<Engine::ScreenObject>& a,
-                                  const Core::SmartPointer<Engine::ScreenObject>& b) {
-        return a->GetDepth() < b->GetDepth();
-    });
+    DrawTally tally(*this);
+    m_SortEntries.clear();
+    for (std::size_t i = 0; i < m_ScreenObjects.size(); ++i) {
+        m_SortEntries.push_back(SortEntry{m_ScreenObjects[i]->GetDepth(), static_cast<std::uint32_t>(i)});
+    }
+    MergeSort(m_SortEntries, m_SortScratch, [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+    if (!InListOrder(m_SortEntries)) {
+        m_ObjectScratch.clear();
+        for (const SortEntry& entry : m_SortEntries) m_ObjectScratch.push_back(m_ScreenObjects[entry.index]);
+        m_ScreenObjects.swap(m_ObjectScratch);
+        m_ObjectScratch.clear();
+    }
 
     Renderer::IRenderer& renderer = *m_Renderer;
     const Renderer::RendererSettings settings = renderer.GetSettings();

@@ -1,15 +1,18 @@
 // Deferred drawing of one view: scene nodes hand render items to the queue, which
-// routes them into lists, sorts them and draws them at the end of the viewport.
-// A second list holds the GUI's screen objects, drawn once per frame.
+// routes them into lists, sorts them and draws them at the end of the viewport, runs of
+// consecutive items that draw alike as one batch. A second list holds the GUI's screen
+// objects, drawn once per frame.
 #pragma once
 
 #include "core/SmartPointer.h"
 #include "engine/Mesh.h"
+#include "engine/RenderBatch.h"
 #include "engine/RenderItem.h"
 #include "engine/ScreenObject.h"
 #include "engine/TextRenderContext.h"
 #include "renderer/Effect.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Renderer {
@@ -67,17 +70,57 @@ public:
     const Core::SmartPointer<Renderer::Effect>& GetParticleEffect() const { return m_ParticleEffect; }
     const Core::SmartPointer<Engine::Mesh>& GetUnitQuad() const { return m_UnitQuad; }
 
-    // Draws issued since the last reset (one per item, background and screen object).
+    // Draw calls the renderer issued for the queue since the last reset.
     int GetDrawCount() const { return m_DrawCount; }
     void ResetDrawCount() { m_DrawCount = 0; }
+
+    // On (the default): consecutive items with the same drawing effect, texture and
+    // view, whose geometry allows it, are drawn as one batch, their vertices moved by
+    // their matrices here. Off: every item is drawn on its own, the driver applying its
+    // matrices. Order and states are the same either way, and so is the picture; only
+    // an edge lying within rounding of a pixel centre can fall the other way, which
+    // whole-pixel placements never do.
+    void SetBatching(bool batching) { m_Batching = batching; }
+    bool IsBatching() const { return m_Batching; }
 
     // The opaque order: true when a goes before b.
     static bool OpaqueBefore(const RenderItem& a, const RenderItem& b);
 
 private:
+    // A sort key and the position of its element in the list being sorted.
+    struct SortEntry {
+        float key;
+        std::uint32_t index;
+    };
+    // What decides whether an item may join the open batch.
+    struct BatchKey {
+        Renderer::Effect* effect = nullptr;
+        Renderer::ITexture* texture = nullptr;
+        std::int32_t sourceBlend = 0;
+        std::int32_t destinationBlend = 0;
+        std::uint8_t noView = 0;
+        std::uint8_t particle = 0;
+        bool operator==(const BatchKey& other) const;
+    };
+    // Adds the renderer's draw calls made while the outermost drawing operation runs.
+    class DrawTally;
+
     // True while the current scene graph draws its last viewport.
     static bool IsLastViewport();
-    static void ComputeDepthKeys(std::vector<RenderItem>& items);
+    static BatchKey KeyOf(const RenderItem& item, Renderer::Effect& effect);
+    // The effect an item draws with: the line or point effect for those types.
+    Renderer::Effect* DrawingEffectOf(const RenderItem& item) const;
+    // The depth keys of the list, sorted stably, and the list put into their order.
+    void SortByDepth(std::vector<RenderItem>& items);
+    void PutInOrder(std::vector<RenderItem>& items);
+    // One item with its own save, apply, draw and restore.
+    void DrawItem(RenderItem& item, Renderer::Effect* effect, const Math::Matrix4x4& savedView);
+    void DrawItemGeometry(RenderItem& item);
+    // Binds, saves and applies for `item`, which begins the batch; false when the
+    // applied states make the item's matrices matter beyond its vertices (lighting,
+    // generated texture coordinates): the item is then drawn on its own.
+    bool BeginBatch(RenderItem& item, Renderer::Effect& effect, const Math::Matrix4x4& savedView);
+    void EndBatch(const Math::Matrix4x4& savedView);
     void DrawQuadObject(Engine::ScreenObject& object);
 
     Renderer::IRenderer* m_Renderer = nullptr;
@@ -94,4 +137,23 @@ private:
     Core::SmartPointer<Renderer::Effect> m_ParticleEffect;
     Core::SmartPointer<Engine::Mesh> m_UnitQuad;
     int m_DrawCount = 0;
+    int m_TallyDepth = 0;
+    std::int64_t m_TallyStart = 0;
+    bool m_Batching = true;
+
+    // The open batch: its key, the technique to restore, and the last item's colour
+    // and matrices, which the renderer holds after the batch as after that item.
+    bool m_BatchOpen = false;
+    BatchKey m_BatchKey;
+    Core::SmartPointer<Renderer::Technique> m_BatchTechnique;
+    Math::Color m_BatchLastColor;
+    Math::Matrix4x4 m_BatchLastWorld;
+    Math::Matrix4x4 m_BatchLastTexture;
+    Engine::RenderBatch m_Batch;
+
+    // Sorting storage kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<SortEntry> m_SortEntries;
+    std::vector<SortEntry> m_SortScratch;
+    std::vector<RenderItem> m_ItemScratch;
+    std::vector<Core::SmartPointer<Engine::ScreenObject>> m_ObjectScratch;
 };

@@ -11,6 +11,22 @@
 
 namespace Engine {
 
+namespace {
+
+// The frustum's outside answer for a box (all eight corners behind one plane), leaving
+// each plane at its first corner that is not behind: a sprite in view, the common case,
+// costs a few corner tests instead of all forty-eight.
+bool IsBoxOutside(const Math::ProjectionFrustum& frustum, const Math::Frustum& box) {
+    for (const Math::Plane& plane : frustum.planes) {
+        int behind = 0;
+        while (behind < 8 && plane.ClassifyPoint(box.corners[behind]) == Math::RelationBack) ++behind;
+        if (behind == 8) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CORE_IMPLEMENT_CLASS(Engine::Sprite, "Engine::Sprite")
 
 Sprite::Sprite() : m_Color(0.0f, 0.0f, 0.0f, 1.0f) { SetUnitBox(); }
@@ -184,7 +200,8 @@ void Sprite::Draw() {
     const Math::Matrix4x4 world = GetQuadMatrix(*animation, parentWorld);
     if (!m_ScreenSpace) {
         m_BoundingVolume.Transform(world);
-        if (IsWorldBoxOutsideView()) return;
+        const Math::ProjectionFrustum* frustum = GetCullingFrustum();
+        if (frustum != nullptr && IsBoxOutside(*frustum, m_BoundingVolume.GetBox())) return;
     }
     RenderItem item;
     item.m_WorldMatrix = world;

@@ -157,6 +157,9 @@ public:
     // Queues a pixel blit for the next Present.
     virtual void DrawSurface(const SurfaceBlit& blit) = 0;
     virtual void DrawRect(float x1, float y1, float x2, float y2) = 0;
+    // Primitive draws (array, element and rectangle draws) issued to the driver since
+    // creation: the measure of batching.
+    virtual std::int64_t GetDrawCallCount() = 0;
 
     virtual void EnableLineStipple(bool enable) = 0;
     virtual bool IsLineStippleEnabled() = 0;

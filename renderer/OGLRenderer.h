@@ -126,6 +126,7 @@ public:
 
     void DrawSurface(const SurfaceBlit& blit) override;
     void DrawRect(float x1, float y1, float x2, float y2) override;
+    std::int64_t GetDrawCallCount() override { return m_DrawCalls; }
 
     void EnableLineStipple(bool enable) override;
     bool IsLineStippleEnabled() override { return m_LineStippleEnabled != 0; }
@@ -226,6 +227,7 @@ private:
     std::int32_t m_DrawFirst = 0;
     std::int32_t m_DrawLast = 0;
     PrimitiveType m_PrimitiveType = Primitive::Triangles;
+    std::int64_t m_DrawCalls = 0;
 
     Math::Color m_CurrentColor = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
     Material m_Material;

@@ -99,6 +99,7 @@ void OGLRenderer::SetIndexArray16(const std::uint16_t* indices) {
 void OGLRenderer::DrawElements(int first, int count) {
     GLenum mode;
     if (!ModeOf(m_PrimitiveType, mode)) return;
+    ++m_DrawCalls;
     if (m_IndexArray != nullptr) {
         if (m_Indices16) {
             glDrawElements(mode, count, GL_UNSIGNED_SHORT, static_cast<const std::uint16_t*>(m_IndexArray) + first);
@@ -126,6 +127,7 @@ void OGLRenderer::DrawRange(int first, int last) {
 void OGLRenderer::DrawPrimitives(PrimitiveType type, int firstVertex, int primitiveCount) {
     GLenum mode;
     if (!ModeOf(type, mode) || primitiveCount <= 0) return;
+    ++m_DrawCalls;
     glDrawArrays(mode, firstVertex, VerticesFor(type, primitiveCount));
 }
 
@@ -133,6 +135,7 @@ void OGLRenderer::DrawIndexedPrimitives(PrimitiveType type, int firstIndex, int 
     GLenum mode;
     // Without a bound index buffer there are no indices to draw.
     if (!m_IndexBuffer || !ModeOf(type, mode) || primitiveCount <= 0) return;
+    ++m_DrawCalls;
     const char* data = static_cast<const char*>(m_IndexBuffer->GetIndexData());
     if (m_IndexBuffer->Uses32BitIndices()) {
         glDrawElements(mode, VerticesFor(type, primitiveCount), GL_UNSIGNED_INT, data + firstIndex * 4);
@@ -248,7 +251,10 @@ void OGLRenderer::BlitSurface(const SurfaceBlit& blit) {
     glRasterPos2i(0, 0);
 }
 
-void OGLRenderer::DrawRect(float x1, float y1, float x2, float y2) { glRectf(x1, y1, x2, y2); }
+void OGLRenderer::DrawRect(float x1, float y1, float x2, float y2) {
+    ++m_DrawCalls;
+    glRectf(x1, y1, x2, y2);
+}
 
 void OGLRenderer::EnableLineStipple(bool enable) {
     m_LineStippleEnabled = enable ? 1 : 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 Core::SmartPointer<Engine::Mesh> MakeMesh(std::uint8_t blended, int subsets = 1) {
@@ -167,6 +170,35 @@ TEST(RenderQueue, TransparentItemsSortByAscendingDepthStably) {
     std::vector<int> order;
     for (const RenderItem& item : queue.GetTransparentItems()) order.push_back(item.m_VertexCount);
     EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 0, 4}));
+}
+
+TEST(RenderQueue, LongListsWithManyEqualDepthsSortAsAStableSortDoes) {
+    // 1,000 items over 7 depths, so that equal keys meet across every merge width; the
+    // sort has to agree with std::stable_sort, and a second sort of the sorted list
+    // changes nothing.
+    RenderQueue queue;
+    std::vector<std::pair<float, int>> expected;
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float depth = static_cast<float>((seed >> 10) % 7) - 3.0f;
+        RenderItem item = AtDepth(depth);
+        item.m_PrimitiveType = 0;
+        item.m_VertexCount = i;
+        queue.AddRenderItem(item);
+        expected.emplace_back(depth, i);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
+    for (int round = 0; round < 2; ++round) {
+        queue.SortTransparentItems();
+        const std::vector<RenderItem>& items = queue.GetTransparentItems();
+        ASSERT_EQ(items.size(), expected.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(items[i].m_VertexCount, expected[i].second) << "position " << i << ", round " << round;
+            ASSERT_EQ(items[i].m_DepthKey, expected[i].first);
+        }
+    }
 }
 
 TEST(RenderQueue, OpaqueSortGroupsBySubsetWithinEffectAndMesh) {

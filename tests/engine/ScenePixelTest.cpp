@@ -9,10 +9,12 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/TileMap.h"
+#include "renderer/AlphaBlendingState.h"
 #include "renderer/ScissorState.h"
 #include "renderer/TextureManager.h"
 #include "SceneFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace Engine;
@@ -331,6 +333,8 @@ TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCi
     RenderQueue& queue = m_Scene->GetRenderQueue();
     auto texture = SolidTexture("white.png", 8, 8, 255, 255, 255);
     auto culled = AddSprite(texture, 8, 8, 5000, 0, 0);
+    // Unbatched, every queued item that draws is one draw call.
+    queue.SetBatching(false);
     auto drawnCount = [&]() {
         queue.ResetDrawCount();
         RenderWhole(camera);
@@ -356,6 +360,9 @@ TEST_F(ScenePixels, NodesOutsideTheViewAreCulledExceptScreenSpaceNodesLinesAndCi
     }
     // A 40 x 40 map is 3 x 3 chunks, one item each, all in view; far away, none is queued.
     EXPECT_EQ(drawnCount(), 1 + 9);
+    queue.SetBatching(true);
+    EXPECT_EQ(drawnCount(), 1 + 1) << "the chunks share effect and texture: one batch";
+    queue.SetBatching(false);
     static_cast<TransformationGroup*>(map->GetParent())->SetLocalTransform(Math::Matrix4x4::Translation(-5000, 0, 0));
     EXPECT_EQ(drawnCount(), 1);
 }
@@ -471,4 +478,122 @@ TEST_F(ScenePixels, CompositeSceneOfEveryDrawingNode) {
     EXPECT_PIXEL(34, 64, kGreen);
     EXPECT_PIXEL(8, 116, kYellow);           // HUD item, once, in window pixels
     EXPECT_PIXEL(184, 10, (Rgb{77, 77, 77}));  // second viewport's clear colour
+}
+
+// Two thousand overlapping sprites from four sheets, in runs that share a sheet and
+// with lines between some of them, drawn once batched and once item by item: the two
+// pictures are the same to the last byte, and batching needs far fewer draws.
+TEST_F(ScenePixels, BatchedSpritesMatchUnbatchedPixelForPixel) {
+    Open(256, 192);
+    auto camera = AddCamera(0, 0, 192);
+    RenderQueue& queue = m_Scene->GetRenderQueue();
+
+    // Frames with texel detail and transparent and half-transparent parts, so that a
+    // wrong texture coordinate, colour or blend shows.
+    Image quarters(64, 32);
+    quarters.Fill(0, 0, 16, 16, 255, 0, 0, 255);
+    quarters.Fill(16, 0, 32, 16, 0, 255, 0, 255);
+    quarters.Fill(0, 16, 16, 32, 0, 0, 255, 128);
+    quarters.Fill(32, 0, 64, 32, 255, 255, 0, 255);
+    quarters.Fill(40, 8, 56, 24, 0, 0, 0, 0);
+    EngineTest::WritePng(TempPath("quarters.png"), quarters);
+    Image stripes(16, 16);
+    for (int x = 0; x < 16; ++x) stripes.Fill(x, 0, x + 1, 16, static_cast<std::uint8_t>(16 * x), 80, 200, 255);
+    EngineTest::WritePng(TempPath("stripes.png"), stripes);
+    auto quartersTexture = Renderer::TextureManager::GetTexture(TempPath("quarters.png").c_str(), true);
+    auto stripesTexture = Renderer::TextureManager::GetTexture(TempPath("stripes.png").c_str(), true);
+    auto whiteTexture = SolidTexture("white.png", 8, 8, 255, 255, 255);
+    using Animations = std::vector<Core::SmartPointer<SpriteAnimation>>;
+    const Animations sheets[] = {
+        {new SpriteAnimation(quartersTexture, 32, 32, std::vector<SpriteFrame>{{0, 0, 1.0f}, {1, 0, 1.0f}})},
+        {new SpriteAnimation(stripesTexture, 16, 16, std::vector<SpriteFrame>{{0, 0, 1.0f}})},
+        {new SpriteAnimation(whiteTexture, 8, 8, std::vector<SpriteFrame>{{0, 0, 1.0f}})},
+        {new SpriteAnimation(quartersTexture, 16, 16, std::vector<SpriteFrame>{{0, 0, 1.0f}, {3, 1, 1.0f}})},
+    };
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const int kSprites = 2000;
+    int sheet = 0;
+    int runLeft = 0;
+    for (int i = 0; i < kSprites; ++i) {
+        if (runLeft-- == 0) {
+            sheet = static_cast<int>(next(4));
+            runLeft = static_cast<int>(next(40));
+        }
+        // Whole world units are whole pixels at z = 0, so both ways rasterise alike.
+        const float x = static_cast<float>(next(288)) - 144.0f;
+        const float y = static_cast<float>(next(224)) - 112.0f;
+        Core::SmartPointer<Sprite> sprite(new Sprite(sheets[sheet]));
+        sprite->SetCurrentFrameIndex(static_cast<std::int32_t>(next(2)), true);
+        sprite->SetFlipHorizontal(next(2) == 0);
+        sprite->SetFlipVertical(next(4) == 0);
+        sprite->SetModulationColor(0.25f + next(4) * 0.25f, 0.5f + next(2) * 0.5f, 1.0f, 1.0f);
+        sprite->SetOpacity(next(3) == 0 ? 0.5f : 1.0f);
+        if (next(50) == 0) sprite->SetScreenSpace(true);
+        AddGroup(x, y, 0)->AddChild(NodePtr(sprite.Get()));
+        if (i % 300 == 150) {
+            Core::SmartPointer<Lines> lines(new Lines());
+            lines->AddSegment(Math::Vector3(-100, 0.5f, 0), Math::Vector3(100, 0.5f, 0));
+            lines->SetColor(1, 0, 1, 1);
+            AddGroup(0, y, 0)->AddChild(NodePtr(lines.Get()));
+        }
+    }
+
+    const int stride = (m_Width * 3 + 3) & ~3;
+    // What the renderer holds after the frame, which later drawing builds on.
+    struct After {
+        Math::Matrix4x4 world;
+        Math::Color color;
+        bool texture;
+        bool blending;
+    };
+    auto draw = [&](bool batching, std::vector<std::uint8_t>& pixels, After& after) {
+        queue.SetBatching(batching);
+        queue.ResetDrawCount();
+        RenderWhole(camera);
+        pixels.assign(static_cast<std::size_t>(stride) * m_Height, 0);
+        m_Renderer->ReadPixels(pixels.data());
+        Renderer::AlphaBlendingState blending;
+        m_Renderer->GetAlphaBlending(blending);
+        after = After{m_Renderer->GetWorldMatrix(), m_Renderer->GetCurrentColor(),
+                      static_cast<bool>(m_Renderer->GetTexture(0)), blending.m_Enabled != 0};
+        return queue.GetDrawCount();
+    };
+    std::vector<std::uint8_t> batched;
+    std::vector<std::uint8_t> unbatched;
+    After batchedAfter;
+    After unbatchedAfter;
+    const int batchedDraws = draw(true, batched, batchedAfter);
+    SaveBackBuffer("scene_batched_sprites.png");
+    const int unbatchedDraws = draw(false, unbatched, unbatchedAfter);
+    EXPECT_EQ(batchedAfter.world, unbatchedAfter.world);
+    EXPECT_EQ(batchedAfter.color, unbatchedAfter.color);
+    EXPECT_FALSE(batchedAfter.texture);
+    EXPECT_FALSE(unbatchedAfter.texture);
+    EXPECT_EQ(batchedAfter.blending, unbatchedAfter.blending);
+
+    EXPECT_GT(unbatchedDraws, kSprites * 3 / 4) << "most sprites are in view, each drawn on its own";
+    EXPECT_LT(batchedDraws, unbatchedDraws / 10);
+    std::size_t differing = 0;
+    std::size_t first = batched.size();
+    for (std::size_t i = 0; i < batched.size(); ++i) {
+        if (batched[i] == unbatched[i]) continue;
+        ++differing;
+        if (first == batched.size()) first = i;
+    }
+    EXPECT_EQ(differing, 0u) << "first differing byte at row " << first / stride << ", byte " << first % stride;
+    // A picture of many colours, not an empty frame that would match trivially.
+    std::vector<std::uint32_t> colours;
+    for (int y = 0; y < m_Height; y += 3) {
+        for (int x = 0; x < m_Width; x += 3) {
+            const std::uint8_t* p = batched.data() + y * stride + x * 3;
+            colours.push_back(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
 }

@@ -398,7 +398,9 @@ TEST_F(OGLRendererTest, DrawRangeWithShortIndicesStartsAtTheFirstIndex) {
     m_Renderer->SetIndexArray16(indices);
     m_Renderer->SetCurrentColor(Color(1, 1, 1, 1));
     m_Renderer->SetPrimitiveType(Primitive::Triangles);
+    const std::int64_t drawsBefore = m_Renderer->GetDrawCallCount();
     m_Renderer->DrawRange(5, 7);
+    EXPECT_EQ(m_Renderer->GetDrawCallCount(), drawsBefore + 1);
     EXPECT_TRUE(Near(Pixel(60, 10), {255, 255, 255}, 0)) << Pixel(60, 10);
     EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0)) << "indices 0..4 are not drawn";
 
@@ -414,6 +416,7 @@ TEST_F(OGLRendererTest, DrawRangeWithShortIndicesStartsAtTheFirstIndex) {
     m_Renderer->DrawCount(3);
     EXPECT_TRUE(Near(Pixel(60, 10), {0, 0, 0}, 0));
     EXPECT_TRUE(Near(Pixel(5, 5), {0, 0, 0}, 0));
+    EXPECT_EQ(m_Renderer->GetDrawCallCount(), drawsBefore + 1) << "draws that draw nothing are not counted";
 }
 
 TEST_F(OGLRendererTest, IndexedPrimitivesReadTheBoundIndexBufferFromTheirFirstIndex) {

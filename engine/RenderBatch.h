@@ -1,0 +1,58 @@
+// Triangles of consecutive render items gathered into one set of client arrays, their
+// positions and texture coordinates already through each item's own matrices, so that
+// one draw shows them all.
+#pragma once
+
+#include "engine/Mesh.h"
+#include "math/Color.h"
+#include "math/Matrix4x4.h"
+#include "renderer/IRenderer.h"
+
+#include <vector>
+
+namespace Engine {
+
+class RenderBatch {
+public:
+    // The most vertices one batch holds (9 MB of arrays); a fuller batch is drawn and a
+    // new one started.
+    static constexpr int kMaxVertices = 1 << 18;
+
+    // Appends the triangles that Mesh::DrawSubset would draw for `subset`: positions
+    // through `world`, texture coordinates (unit 0) through `texture`, and the mesh's
+    // colours, or `color` for every vertex when it has none. Returns false and appends
+    // nothing when the subset cannot be drawn that way: a mesh with buffer objects, a
+    // primitive type other than triangles, a range that is empty, outside the arrays or
+    // not whole triangles, a mesh without texture coordinates, an index beyond one of the
+    // arrays, a matrix whose result would need a w (or q) other than 1, or a full batch.
+    bool Append(const Mesh& mesh, int subset, const Math::Matrix4x4& world, const Math::Matrix4x4& texture,
+                const Math::Color& color);
+
+    int GetVertexCount() const { return m_VertexCount; }
+    bool IsEmpty() const { return m_VertexCount == 0; }
+    // The arrays of the vertices appended so far: 3, 2 and 4 floats per vertex.
+    const float* GetPositions() const { return m_Positions.data(); }
+    const float* GetTexCoords() const { return m_TexCoords.data(); }
+    const float* GetColors() const { return m_Colors.data(); }
+
+    // Hands the arrays to the renderer (index, normal and secondary-colour arrays off),
+    // sets triangles and identity world and unit-0 texture matrices, issues one draw of
+    // every vertex, then switches every array off. Nothing is drawn when empty.
+    void Draw(Renderer::IRenderer& renderer) const;
+    // Empties the batch; the arrays keep their storage for the next frame.
+    void Clear();
+
+private:
+    // Grows the arrays to hold at least `vertices`, keeping what they hold.
+    void Reserve(int vertices);
+
+    // Sized for the most vertices any batch held, so that a steady frame neither
+    // allocates nor clears them; only the first m_VertexCount vertices are in use.
+    std::vector<float> m_Positions;  // 3 per vertex
+    std::vector<float> m_TexCoords;  // 2 per vertex
+    std::vector<float> m_Colors;     // 4 per vertex
+    int m_Capacity = 0;
+    int m_VertexCount = 0;
+};
+
+} // namespace Engine
