@@ -47,6 +47,8 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 failed=()
 for target in "${targets[@]}"; do
+  # Only this run's findings: earlier ones are either saved as regressions or stale.
+  rm -rf "${crashes:?}/$target"
   mkdir -p "$crashes/$target"
   inputs=("$corpus/$target")
   if [ -d "$root/fuzz/regressions/$target" ]; then inputs+=("$root/fuzz/regressions/$target"); fi
@@ -60,7 +62,10 @@ for target in "${targets[@]}"; do
     failed+=("$target")
     echo "fuzz: $target FAILED (exit $status); log $logs/$target.log, inputs in $crashes/$target/:"
     ls -1 "$crashes/$target" | sed 's/^/  /'
-    grep -E "ERROR: |SUMMARY: |fuzz check failed|runtime error|^    #[0-9]+ " "$logs/$target.log" | head -30 | sed 's/^/  | /'
+    # The report and the frames of our own code, without libFuzzer's and libc's.
+    grep -E "ERROR: |SUMMARY: |fuzz check failed|runtime error|^    #[0-9]+ " "$logs/$target.log" |
+      grep -vE "fuzzer::|__sanitizer_|libc\.so|pthread_kill|in (raise|abort|__libc_start_call_main|__libc_start_main|_start|main) " |
+      head -16 | cut -c1-220 | sed 's/^/  | /'
   else
     grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$logs/$target.log" | tail -2 | sed 's/^/  /'
   fi
