@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  clang libclang-rt-dev
   libsdl2-dev libstb-dev
   liblua5.1-0-dev
   libopenal-dev libvorbis-dev libogg-dev

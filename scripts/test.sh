@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test.
+# Installs what is missing, then runs every check CI runs, in three phases:
+#   sanitize  every test, built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test/)
+#   release   every test again, built optimised as the game and the benchmarks ship (build-release/)
+#   fuzz      every fuzz target replays its corpus and fuzzes for FUZZ_SECONDS (scripts/fuzz.sh)
+# TEST_PHASES picks phases (default "sanitize release fuzz"); arguments go to ctest.
 # Tests that need a display get a virtual one; sound goes to OpenAL Soft's null device.
-set -euo pipefail
+# Every phase runs even when an earlier one failed; the exit status is nonzero when any did.
+set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-test"
-"$root/scripts/install-deps.sh"
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=ON
-cmake --build "$build" -j "$(nproc)"
+phases="${TEST_PHASES:-sanitize release fuzz}"
+"$root/scripts/install-deps.sh" || exit 1
 
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -15,5 +17,31 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
 
-cd "$build"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@"
+# run_suite <build directory> <cmake options...> -- <ctest arguments...>
+run_suite() {
+  local build="$1"
+  shift
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  shift
+  cmake -S "$root" -B "$build" -G Ninja "${options[@]}" &&
+    cmake --build "$build" -j "$(nproc)" &&
+    (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@")
+}
+
+failed=()
+for phase in $phases; do
+  echo "==== $phase"
+  case "$phase" in
+    sanitize) run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=ON -- "$@" || failed+=("$phase") ;;
+    release) run_suite "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF -- "$@" || failed+=("$phase") ;;
+    fuzz) "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
+    *) echo "unknown phase '$phase'" >&2; failed+=("$phase") ;;
+  esac
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED phases: ${failed[*]}"
+  exit 1
+fi
+echo "every phase passed: $phases"

@@ -1,0 +1,369 @@
+// Writes the seed corpus of every fuzz target: small valid inputs made by the engine's
+// own writers where it has them, by hand after the file formats where it has none.
+//   fuzz_seeds <directory>   writes <directory>/<target>/<seed>
+#include "core/ClassRegistry.h"
+#include "core/File.h"
+#include "core/Object.h"
+#include "engine/Group.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteAnimation.h"
+#include "engine/Text.h"
+#include "engine/TileBank.h"
+#include "engine/TransformationGroup.h"
+#include "input/KeyRecord.h"
+#include "input/KeyboardImp.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every class name the engine's sources register (generated from them).
+const char* const kRegisteredClasses[] = {
+#include "RegisteredClasses.inc"
+};
+
+std::filesystem::path g_Root;
+bool g_Failed = false;
+
+void Write(const char* target, const std::string& name, const Bytes& bytes) {
+    const std::filesystem::path directory = g_Root / target;
+    std::filesystem::create_directories(directory);
+    std::ofstream file(directory / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s/%s\n", target, name.c_str());
+        g_Failed = true;
+    }
+}
+
+Bytes BytesOf(const Core::MemoryFile& file) { return Bytes(file.GetData(), file.GetData() + file.GetSize()); }
+
+void PutU16(Bytes& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutU32(Bytes& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// ---- object streams ----------------------------------------------------------------
+
+std::string FileNameOf(const char* className) {
+    std::string name;
+    for (const char* c = className; *c != '\0'; ++c) name += (*c == ':') ? '_' : *c;
+    return name;
+}
+
+void WriteObjectSeeds() {
+    // One record of each registered class as it is after construction.
+    std::size_t created = 0;
+    for (const char* className : kRegisteredClasses) {
+        Core::SmartPointer<Core::Object> object(Core::CreateByName(className));
+        if (!object) {
+            std::fprintf(stderr, "registered in the sources but not creatable here: %s\n", className);
+            g_Failed = true;
+            continue;
+        }
+        ++created;
+        Core::MemoryFile file;
+        file.WriteObject(object.Get());
+        Write("object_stream", FileNameOf(className), BytesOf(file));
+    }
+    if (created != Core::GetRegisteredClassCount()) {
+        std::fprintf(stderr, "%zu classes registered, %zu found in the sources\n", Core::GetRegisteredClassCount(),
+                     created);
+        g_Failed = true;
+    }
+
+    // A small scene: a transformation group holding a group of a sprite, a text and a
+    // plain node, with shared animations (written once, then as repeats).
+    std::vector<Engine::SpriteFrame> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].column = i;
+        frames[i].row = 1;
+        frames[i].delay = 0.1f * (i + 1);
+    }
+    Core::SmartPointer<Engine::SpriteAnimation> walk(new Engine::SpriteAnimation(nullptr, 16, 24, frames));
+    walk->SetName("walk");
+    walk->SetLoopStartingFrame(1);
+    walk->SetLoopEndingFrame(2);
+    Core::SmartPointer<Engine::SpriteAnimation> idle(new Engine::SpriteAnimation(nullptr, 8, 8, {frames[0]}));
+    idle->SetName("idle");
+    Core::SmartPointer<Engine::Sprite> sprite(new Engine::Sprite({walk, idle, walk}));
+    sprite->SetName("hero");
+    Core::SmartPointer<Engine::Text> text(new Engine::Text());
+    text->SetText("Score: 10");
+    text->SetName("score");
+    Core::SmartPointer<Engine::Node> plain(new Engine::Node());
+    plain->SetName("marker");
+    Core::SmartPointer<Engine::Group> group(new Engine::Group());
+    group->AddChild(sprite);
+    group->AddChild(text);
+    group->AddChild(plain);
+    Core::SmartPointer<Engine::TransformationGroup> root(new Engine::TransformationGroup());
+    root->SetName("level");
+    root->AddChild(group);
+
+    Core::MemoryFile scene;
+    scene.WriteObject(root.Get());
+    Write("object_stream", "scene", BytesOf(scene));
+
+    // Several top-level records in one stream, the later ones repeats of the earlier.
+    Core::MemoryFile several;
+    several.WriteObject(root.Get());
+    several.WriteObject(nullptr);
+    several.WriteObject(walk.Get());
+    several.WriteObject(sprite.Get());
+    Write("object_stream", "several_records", BytesOf(several));
+}
+
+// ---- tile banks --------------------------------------------------------------------
+
+void WriteTileBankSeeds() {
+    Core::SmartPointer<Engine::TileBank> empty(new Engine::TileBank());
+    Core::MemoryFile emptyRecord;
+    empty->Save(emptyRecord);
+    Write("tile_bank", "empty", BytesOf(emptyRecord));
+
+    Core::SmartPointer<Engine::TileBank> animated(new Engine::TileBank());
+    animated->SetSlot(0x00, {{0x01, 0.25f}, {0x02, 0.25f}, {0x03, 0.5f}});
+    animated->SetSlot(0x11, {{0x11, 0.0f}, {0x12, 1.0f}});
+    animated->SetSlot(0xFF, {{0xFF, 0.125f}});
+    Core::MemoryFile record;
+    animated->Save(record);
+    Write("tile_bank", "animated", BytesOf(record));
+}
+
+// ---- images ------------------------------------------------------------------------
+
+Bytes Pattern(int width, int height, bool alpha) {
+    Bytes rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 40);
+            p[1] = static_cast<std::uint8_t>(y * 40);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 20);
+            p[3] = alpha ? static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : 255) : 255;
+        }
+    }
+    return rgba;
+}
+
+void AppendTo(void* context, void* data, int size) {
+    Bytes& out = *static_cast<Bytes*>(context);
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+Bytes Png(int width, int height) {
+    Bytes out;
+    const Bytes rgba = Pattern(width, height, true);
+    stbi_write_png_to_func(AppendTo, &out, width, height, 4, rgba.data(), width * 4);
+    return out;
+}
+
+void WriteImageSeeds() {
+    const Bytes rgba = Pattern(5, 3, true);
+    Write("image", "small.png", Png(5, 3));
+    Bytes bmp;
+    stbi_write_bmp_to_func(AppendTo, &bmp, 5, 3, 4, rgba.data());
+    Write("image", "small32.bmp", bmp);
+    Bytes bmp24;
+    stbi_write_bmp_to_func(AppendTo, &bmp24, 5, 3, 3, Pattern(5, 3, false).data());
+    Write("image", "small24.bmp", bmp24);
+    Bytes jpeg;
+    stbi_write_jpg_to_func(AppendTo, &jpeg, 8, 8, 4, Pattern(8, 8, false).data(), 80);
+    Write("image", "small.jpg", jpeg);
+}
+
+// .ico: a directory of 16-byte entries, then each image: PNG, or a DIB whose header
+// counts the colour rows and the 1-bit mask rows together.
+Bytes Dib(int width, int height, int bitCount) {
+    const Bytes rgba = Pattern(width, height, bitCount == 32);
+    Bytes out;
+    PutU32(out, 40);
+    PutU32(out, static_cast<std::uint32_t>(width));
+    PutU32(out, static_cast<std::uint32_t>(height * 2));
+    PutU16(out, 1);
+    PutU16(out, static_cast<unsigned>(bitCount));
+    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    const int bytesPerPixel = bitCount / 8;
+    const int colourStride = (width * bytesPerPixel + 3) / 4 * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        int written = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            out.push_back(p[2]);
+            out.push_back(p[1]);
+            out.push_back(p[0]);
+            if (bytesPerPixel == 4) out.push_back(p[3]);
+            written += bytesPerPixel;
+        }
+        for (; written < colourStride; ++written) out.push_back(0);
+    }
+    const int maskStride = ((width + 31) / 32) * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int i = 0; i < maskStride; ++i) out.push_back(i == 0 && y % 2 == 0 ? 0x80 : 0x00);
+    }
+    return out;
+}
+
+Bytes Icon(const std::vector<std::pair<int, Bytes>>& images, int side) {
+    Bytes out;
+    PutU16(out, 0);
+    PutU16(out, 1);
+    PutU16(out, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (const auto& image : images) {
+        out.push_back(static_cast<std::uint8_t>(side));
+        out.push_back(static_cast<std::uint8_t>(side));
+        out.push_back(0);
+        out.push_back(0);
+        PutU16(out, 1);
+        PutU16(out, static_cast<unsigned>(image.first));
+        PutU32(out, static_cast<std::uint32_t>(image.second.size()));
+        PutU32(out, offset);
+        offset += static_cast<std::uint32_t>(image.second.size());
+    }
+    for (const auto& image : images) out.insert(out.end(), image.second.begin(), image.second.end());
+    return out;
+}
+
+void WriteIconSeeds() {
+    Write("icon", "png_entry.ico", Icon({{32, Png(4, 4)}}, 4));
+    Write("icon", "dib32_entry.ico", Icon({{32, Dib(4, 4, 32)}}, 4));
+    Write("icon", "dib24_masked_entry.ico", Icon({{24, Dib(5, 5, 24)}}, 5));
+    Write("icon", "three_entries.ico", Icon({{24, Dib(3, 3, 24)}, {32, Dib(3, 3, 32)}, {32, Png(3, 3)}}, 3));
+}
+
+void WriteRawSurfaceSeeds() {
+    for (int side : {0, 1, 3}) {
+        Core::MemoryFile file;
+        file.WriteInt32(0);
+        file.WriteInt32(side + 1);
+        file.WriteInt32(side);
+        file.WriteInt32((side + 1) * 4);
+        const Bytes rgba = Pattern(side + 1, side, true);
+        if (!rgba.empty()) file.Write(rgba.data(), rgba.size());
+        Write("raw_surface", "surface_" + std::to_string(side + 1) + "x" + std::to_string(side), BytesOf(file));
+    }
+}
+
+// ---- fonts -------------------------------------------------------------------------
+
+void WriteFontSeeds() {
+    const std::u16string name = u"Seed Sans";
+    Core::MemoryFile file;
+    file.WriteUInt32(static_cast<std::uint32_t>(name.size()));
+    for (char16_t unit : name) file.WriteUInt16(static_cast<std::uint16_t>(unit));
+    const std::int32_t metrics[8] = {0, 3, 0, 16, 0, 2, 20, 0};
+    for (std::int32_t metric : metrics) file.WriteInt32(metric);
+    for (int code = 32; code < 128; ++code) {
+        file.WriteUInt16(static_cast<std::uint16_t>(code));
+        file.WriteInt32(code == 32 ? 0 : 8 + code % 3);  // width
+        file.WriteInt32(code == 32 ? 6 : 10);            // advance
+        file.WriteInt32(code == 32 ? 0 : 12);            // height
+        file.WriteInt32(0);
+        file.WriteInt32(0);
+        file.WriteFloat(1.5f);  // left bearing
+        file.WriteInt32(1);     // spacing
+        file.WriteInt32(code % 5 - 2);  // vertical offset
+    }
+    Write("bitmap_font", "font.kbf", BytesOf(file));
+}
+
+// ---- input records -----------------------------------------------------------------
+
+Bytes Record(std::uint8_t pressed, std::uint8_t triggered, std::uint8_t held, std::uint8_t down, std::uint8_t up) {
+    return {pressed, triggered, held, down, up};
+}
+
+void WriteInputSeeds() {
+    // Network key entries as a local keyboard packs them.
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Input::KeyRecord held;
+    held.pressed = held.held = 1;
+    Input::KeyRecord went;
+    went.pressed = went.triggered = went.held = went.down = 1;
+    keyboard.ApplyReplaySnapshot({0x41, 0x20, 0x1B}, {held, went, held});
+    const void* data = nullptr;
+    int size = 0;
+    keyboard.PackNetworkKeys(data, size);
+    Bytes keys{0};
+    if (data != nullptr) keys.insert(keys.end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    Write("input_records", "keyboard_network", keys);
+
+    // The 28-byte mouse state: three button records, a reserved byte, x, y, three flags
+    // and a reserved byte.
+    Bytes mouse{1};
+    for (const Bytes& record : {Record(1, 1, 1, 1, 0), Record(0, 0, 0, 0, 0), Record(0, 0, 0, 0, 1)}) {
+        mouse.insert(mouse.end(), record.begin(), record.end());
+    }
+    mouse.push_back(0);
+    PutU32(mouse, 0x102);
+    PutU32(mouse, 0x203);
+    mouse.insert(mouse.end(), {1, 1, 1, 0});
+    Write("input_records", "mouse_network", mouse);
+
+    Bytes keyboardReplay{2, 3, 0x41, 0x20, 0x1B, 3};
+    for (const Bytes& record : {Record(1, 0, 1, 0, 0), Record(1, 1, 1, 1, 0), Record(0, 0, 0, 0, 1)}) {
+        keyboardReplay.insert(keyboardReplay.end(), record.begin(), record.end());
+    }
+    Write("input_records", "keyboard_replay", keyboardReplay);
+
+    Bytes mouseReplay{3};
+    PutU32(mouseReplay, 100);
+    PutU32(mouseReplay, 200);
+    mouseReplay.push_back(1);
+    PutU32(mouseReplay, 110);
+    PutU32(mouseReplay, 190);
+    mouseReplay.insert(mouseReplay.end(), {2, 0, 2, 2});
+    for (const Bytes& record : {Record(1, 1, 1, 1, 0), Record(0, 0, 0, 0, 1)}) {
+        mouseReplay.insert(mouseReplay.end(), record.begin(), record.end());
+    }
+    Write("input_records", "mouse_replay", mouseReplay);
+}
+
+// ---- script names ------------------------------------------------------------------
+
+void WriteScriptNameSeeds() {
+    const char* const names[] = {"Library/Input.lua", "library\\math.lua", "Levels/Start.lua", "Missing.lua",
+                                 "Library/../Library/Path.lua", "/etc/passwd", "C:\\Game\\x.lua"};
+    int index = 0;
+    for (const char* name : names) {
+        const std::string text(name);
+        Write("script_name", "name_" + std::to_string(index++), Bytes(text.begin(), text.end()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    g_Root = argv[1];
+    WriteObjectSeeds();
+    WriteTileBankSeeds();
+    WriteImageSeeds();
+    WriteIconSeeds();
+    WriteRawSurfaceSeeds();
+    WriteFontSeeds();
+    WriteInputSeeds();
+    WriteScriptNameSeeds();
+    return g_Failed ? 1 : 0;
+}
