@@ -94,7 +94,7 @@ std::uint32_t CollisionLayer::CloneObject(std::uint32_t u, const Math::Point2D& 
     case KindStaticCircle: {
         const StaticCollisionCircle* source = m_Circles.Find(named.slot);
         if (source == nullptr) return 0;
-        auto* copy = static_cast<StaticCollisionCircle*>(source->Clone());
+        StaticCollisionCircle* copy = source->Clone();
         const std::uint32_t id = StoreStatic(m_Circles, copy, kStaticCircleBase);
         if (id == 0) {
             delete copy;
@@ -106,7 +106,7 @@ std::uint32_t CollisionLayer::CloneObject(std::uint32_t u, const Math::Point2D& 
     case KindStaticLineSegment: {
         const StaticCollisionLineSegment* source = m_LineSegments.Find(named.slot);
         if (source == nullptr) return 0;
-        auto* copy = static_cast<StaticCollisionLineSegment*>(source->Clone());
+        StaticCollisionLineSegment* copy = source->Clone();
         const std::uint32_t id = StoreStatic(m_LineSegments, copy, kStaticLineSegmentBase);
         if (id == 0) {
             delete copy;

@@ -29,8 +29,6 @@ public:
     StaticShape& operator=(const StaticShape&) = delete;
     virtual ~StaticShape() = default;
 
-    StaticShape* Clone() const { return new (__FILE__, __LINE__) StaticShape(*this); }
-
     // The shape keeps its own copy: a caller's object stays the caller's.
     void SetShape(const Shape& shape) {
         if (m_Shape) {
@@ -79,6 +77,8 @@ class StaticCollisionCircle : public StaticShape<Math::Circle2D, KindStaticCircl
 public:
     static constexpr std::size_t kRecordSize = 30;
     using StaticShape::StaticShape;
+    // A copy with a new running id and a circle of its own.
+    StaticCollisionCircle* Clone() const { return new (__FILE__, __LINE__) StaticCollisionCircle(*this); }
     void SetCircle(const Math::Circle2D& c) { SetShape(c); }
     Math::Circle2D* GetCircle() const { return GetShape(); }
 };
@@ -87,6 +87,7 @@ class StaticCollisionLineSegment : public StaticShape<Math::LineSegment2D, KindS
 public:
     static constexpr std::size_t kRecordSize = 34;
     using StaticShape::StaticShape;
+    StaticCollisionLineSegment* Clone() const { return new (__FILE__, __LINE__) StaticCollisionLineSegment(*this); }
     void SetLineSegment(const Math::LineSegment2D& s) { SetShape(s); }
     Math::LineSegment2D* GetLineSegment() const { return GetShape(); }
 };
