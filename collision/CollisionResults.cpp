@@ -33,6 +33,8 @@ CollisionResults::CollisionResults()
 }
 
 void CollisionResults::Clear() {
+    if (!m_Written) return;
+    m_Written = false;
     current[Rectangles] = 0;
     for (std::int32_t g = 0; g < buffer[Geometry]; ++g) {
         DGEO_C& result = geometry[static_cast<std::size_t>(g)];
@@ -97,6 +99,7 @@ bool CollisionResults::Load(Core::File& file, RecordBudget& budget) {
         return false;
     }
     *this = std::move(read);
+    m_Written = true;
     return true;
 }
 

@@ -22,20 +22,24 @@ public:
     CollisionResults();
 
     // The record a writer fills before committing it with the matching Add.
-    BRECT_C& NextRectangleResult() { return rectangles[Index(Rectangles)]; }
-    DGEO_C& NextGeometryResult() { return geometry[Index(Geometry)]; }
-    CIR_C& NextCircleResult() { return circles[Index(Circles)]; }
-    LNS_C& NextLineSegmentResult() { return lineSegments[Index(LineSegments)]; }
-    TMAP_C& NextTileMapResult() { return tileMaps[Index(TileMaps)]; }
+    // Writers reach records only through these, so the container knows whether anything
+    // changed since its last reset.
+    BRECT_C& NextRectangleResult() { return Touch(rectangles[Index(Rectangles)]); }
+    DGEO_C& NextGeometryResult() { return Touch(geometry[Index(Geometry)]); }
+    CIR_C& NextCircleResult() { return Touch(circles[Index(Circles)]); }
+    LNS_C& NextLineSegmentResult() { return Touch(lineSegments[Index(LineSegments)]); }
+    TMAP_C& NextTileMapResult() { return Touch(tileMaps[Index(TileMaps)]); }
 
-    void AddRectangleResult() { CommitRecord(rectangles, current[Rectangles], buffer[Rectangles], delta); }
-    void AddGeometryResult() { CommitRecord(geometry, current[Geometry], buffer[Geometry], delta); }
-    void AddCircleResult() { CommitRecord(circles, current[Circles], buffer[Circles], delta); }
-    void AddLineSegmentResult() { CommitRecord(lineSegments, current[LineSegments], buffer[LineSegments], delta); }
-    void AddTileMapResult() { CommitRecord(tileMaps, current[TileMaps], buffer[TileMaps], delta); }
+    void AddRectangleResult() { Commit(rectangles, Rectangles); }
+    void AddGeometryResult() { Commit(geometry, Geometry); }
+    void AddCircleResult() { Commit(circles, Circles); }
+    void AddLineSegmentResult() { Commit(lineSegments, LineSegments); }
+    void AddTileMapResult() { Commit(tileMaps, TileMaps); }
 
     // The per-frame reset: current counts to 0 and the own-shape user-id slots that the
-    // framework's queries read back to the empty value. Nothing is freed.
+    // framework's queries read back to the empty value. Nothing is freed. A container
+    // that no writer reached since its last reset is already in that state, so the reset
+    // of an object that touched nothing costs nothing.
     void Clear();
 
     // True when any of the five current counts is not 0.
@@ -59,6 +63,19 @@ public:
 
 private:
     std::size_t Index(ArrayIndex a) const { return static_cast<std::size_t>(current[a]); }
+    template <class Record>
+    Record& Touch(Record& record) {
+        m_Written = true;
+        return record;
+    }
+    template <class Record>
+    void Commit(std::vector<Record>& records, ArrayIndex a) {
+        m_Written = true;
+        CommitRecord(records, current[a], buffer[a], delta);
+    }
+
+    // False only while every record is as the last reset (or construction) left it.
+    bool m_Written = false;
 };
 
 } // namespace Collision2D

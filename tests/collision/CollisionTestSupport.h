@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes Written(const Core::MemoryFile& file) { return Bytes(file.GetData(), file.GetData() + file.GetSize()); }
 
 inline void PutU32(Bytes& out, std::uint32_t u) {
-    out.insert(out.end(), {std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16), std::uint8_t(u >> 24)});
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(u >> shift));
 }
 inline void PutI32(Bytes& out, std::int32_t v) { PutU32(out, static_cast<std::uint32_t>(v)); }
 inline void PutF32(Bytes& out, float f) {

@@ -159,6 +159,10 @@ TEST(CollisionResultsTest, RoundTripsByteExactlyWithNullPartners) {
     Core::MemoryFile again;
     read.Save(again);
     EXPECT_EQ(Written(again), Written(file));
+    // What was read counts as written: the next reset clears it.
+    read.Clear();
+    EXPECT_FALSE(read.HasAny());
+    EXPECT_EQ(read.geometry[0].currentLineSegmentsNumber, 0);
 }
 
 TEST(CollisionResultsTest, DamagedCountsFailTheLoadAndChangeNothing) {
