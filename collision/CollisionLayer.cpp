@@ -52,6 +52,7 @@ std::uint32_t CollisionLayer::StoreStatic(ObjectStore<Shape>& store, Shape* shap
     if (store.released || store.count > kMaximumStaticSlot) return 0;
     const std::int32_t slot = store.count;
     store.slots[static_cast<std::size_t>(slot)] = shape;
+    shape->SetSlot(slot);
     ++store.count;
     if (store.count == store.capacity) Grow(store, kStaticGrowth);
     return EncodeCollisionId(static_cast<std::uint32_t>(slot) + base, m_Index, shape->GetZCollision());

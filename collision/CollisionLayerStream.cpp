@@ -118,10 +118,16 @@ bool CollisionLayer::Load(Core::File& file, RecordBudget& budget, std::uint8_t& 
                              return true;
                          });
     ok = ok && LoadStore(file, m_Circles, kStaticGrowth, kMaximumStaticSlot, StaticCollisionCircle::kRecordSize,
-                         [&](StaticCollisionCircle& circle, std::int32_t) { return circle.Load(file); });
+                         [&](StaticCollisionCircle& circle, std::int32_t slot) {
+                             circle.SetSlot(slot);
+                             return circle.Load(file);
+                         });
     ok = ok && LoadStore(file, m_LineSegments, kStaticGrowth, kMaximumStaticSlot,
                          StaticCollisionLineSegment::kRecordSize,
-                         [&](StaticCollisionLineSegment& segment, std::int32_t) { return segment.Load(file); });
+                         [&](StaticCollisionLineSegment& segment, std::int32_t slot) {
+                             segment.SetSlot(slot);
+                             return segment.Load(file);
+                         });
     // Tile maps cannot be read yet: only a store that holds none is accepted.
     std::int32_t tileCapacity = 0, tileCount = 0;
     ok = ok && file.ReadInt32(tileCapacity) && file.ReadInt32(tileCount) && tileCount >= 1 &&

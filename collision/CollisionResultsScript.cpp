@@ -70,10 +70,8 @@ void SetVariableArray(lua_State* state, int table, const char* name, const std::
     // all, or raise in the caller rather than overflow.
     luaL_checkstack(state, count + 4 + kFieldStack, "collision result entries");
     lua_newtable(state);
-    for (const Record& record : records) {
-        pushRecord(state, &record);
-        lua_settop(state, lua_gettop(state));
-    }
+    // Each converted entry leaves only its own table.
+    for (const Record& record : records) pushRecord(state, &record);
     ScriptEngine::GetGlobalProtected(state, "CreateArrayTableVar");
     lua_insert(state, base + 2);
     lua_pushvalue(state, base + 1);

@@ -40,6 +40,16 @@ public:
     Shape* GetShape() const { return m_Shape.get(); }
 
     std::uint32_t GetId() const { return m_Id; }
+    // The slot of the layer store that holds the shape (0 while it is in none); results
+    // name the shape by it, not by the running id, which stops matching slots once
+    // shapes live in several layers or were removed.
+    std::int32_t GetSlot() const { return m_Slot; }
+    void SetSlot(std::int32_t slot) { m_Slot = slot; }
+    // The shape's collision id in the layer with index `layer`.
+    std::uint32_t GetCollisionId(std::uint8_t layer) const {
+        const std::uint32_t base = Kind == KindStaticCircle ? kStaticCircleBase : kStaticLineSegmentBase;
+        return EncodeCollisionId(static_cast<std::uint32_t>(m_Slot) + base, layer, m_Z);
+    }
     std::uint32_t GetUserId() const { return m_UserId; }
     void SetUserId(std::uint32_t userId) { m_UserId = userId; }
     std::uint8_t GetZCollision() const { return m_Z; }
@@ -65,6 +75,7 @@ public:
 private:
     std::unique_ptr<Shape> m_Shape;
     std::uint32_t m_Id;
+    std::int32_t m_Slot = 0;
     std::uint32_t m_UserId = 0;
     std::uint8_t m_Z = 0;
     std::uint8_t m_Mark = 0;

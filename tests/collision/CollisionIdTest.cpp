@@ -103,6 +103,23 @@ TEST_F(EngineTest, IdsBeyondTheLayersOrStoresNameNothing) {
     engine.SetObjectOrientation(id, 10.0f);
 }
 
+TEST_F(EngineTest, StaticShapesAreNamedByTheirSlotNotTheirRunningId) {
+    engine.AddLayer();
+    engine.AddLayer();
+    auto* first = new StaticCollisionCircle();   // running id 1, layer 0 slot 1
+    auto* second = new StaticCollisionCircle();  // running id 2, layer 1 slot 1
+    first->SetZCollision(4);
+    engine.AddObject(*first, 0, Math::Point2D());
+    const std::uint32_t id = engine.AddObject(*second, 1, Math::Point2D());
+    EXPECT_EQ(second->GetId(), 2u);
+    EXPECT_EQ(second->GetCollisionId(1), id);
+    EXPECT_EQ(engine.FindStaticCircle(second->GetCollisionId(1)), second);
+    EXPECT_EQ(engine.FindStaticCircle(first->GetCollisionId(0)), first);
+    const std::uint32_t copy = engine.CloneObject(first->GetCollisionId(0), Math::Point2D(), nullptr);
+    EXPECT_EQ(static_cast<StaticCollisionCircle*>(engine.GetCollisionObject(copy))->GetCollisionId(0), copy);
+    EXPECT_EQ(DecodeCollisionId(copy).z, 4);
+}
+
 TEST_F(EngineTest, ClearRestartsLayersAndRunningIds) {
     engine.AddLayer();
     engine.AddLayer();

@@ -83,6 +83,7 @@ TEST_F(EngineStreamTest, SavedEngineLoadsBackAsItWas) {
     EXPECT_TRUE(object->GetCanCollid(0));
     EXPECT_EQ(object->GetCollisionActor(), nullptr);
     EXPECT_EQ(engine.FindStaticCircle(EncodeCollisionId(537, 1, 0))->GetUserId(), 8u);
+    EXPECT_EQ(engine.FindStaticCircle(EncodeCollisionId(537, 1, 0))->GetSlot(), 2);
     EXPECT_EQ(engine.AddLayer(), 3);
     EXPECT_EQ(engine.GetLayer(3)->GetIndex(), 3);
 }
