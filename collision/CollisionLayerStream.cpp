@@ -30,10 +30,6 @@ bool LoadEmptySlots(Core::File& file, std::vector<std::int32_t>& slots) {
     return true;
 }
 
-bool IsListed(const std::vector<std::int32_t>& slots, std::int32_t slot) {
-    return std::find(slots.begin(), slots.end(), slot) != slots.end();
-}
-
 // Every listed slot lies among the used ones, once.
 bool EmptySlotsValid(const std::vector<std::int32_t>& slots, std::int32_t count) {
     std::vector<std::int32_t> sorted(slots);
@@ -45,12 +41,21 @@ bool EmptySlotsValid(const std::vector<std::int32_t>& slots, std::int32_t count)
     return true;
 }
 
+// A released store keeps its count but holds nothing: it is written as all slots empty,
+// so that its record still reads back.
+template <class T>
+std::vector<std::int32_t> WrittenEmptySlots(const ObjectStore<T>& store) {
+    if (!store.released) return store.emptySlots;
+    std::vector<std::int32_t> all;
+    for (std::int32_t slot = 1; slot < store.count; ++slot) all.push_back(slot);
+    return all;
+}
+
 template <class T>
 void SaveStore(Core::File& file, const ObjectStore<T>& store) {
     file.WriteInt32(store.capacity);
     file.WriteInt32(store.count);
     for (std::int32_t slot = 1; slot < store.count; ++slot) {
-        if (IsListed(store.emptySlots, slot)) continue;
         const T* object = store.Find(slot);
         if (object != nullptr) object->Save(file);
     }
@@ -73,8 +78,10 @@ bool LoadStore(Core::File& file, ObjectStore<T>& store, std::int32_t growth, std
     store.slots.assign(static_cast<std::size_t>(capacity), nullptr);
     store.capacity = capacity;
     store.count = count;
+    std::vector<bool> empty(static_cast<std::size_t>(count), false);
+    for (std::int32_t slot : store.emptySlots) empty[static_cast<std::size_t>(slot)] = true;
     for (std::int32_t slot = 1; slot < count; ++slot) {
-        if (IsListed(store.emptySlots, slot)) continue;
+        if (empty[static_cast<std::size_t>(slot)]) continue;
         std::unique_ptr<T> object(new (__FILE__, __LINE__) T());
         if (!readOne(*object, slot)) return false;
         store.slots[static_cast<std::size_t>(slot)] = object.release();
@@ -86,8 +93,8 @@ bool LoadStore(Core::File& file, ObjectStore<T>& store, std::int32_t growth, std
 
 void CollisionLayer::Save(Core::File& file) const {
     SaveEmptySlots(file, m_Dynamic.emptySlots);
-    SaveEmptySlots(file, m_Circles.emptySlots);
-    SaveEmptySlots(file, m_LineSegments.emptySlots);
+    SaveEmptySlots(file, WrittenEmptySlots(m_Circles));
+    SaveEmptySlots(file, WrittenEmptySlots(m_LineSegments));
     SaveEmptySlots(file, m_TileMaps.emptySlots);
     SaveStore(file, m_Dynamic);
     SaveStore(file, m_Circles);

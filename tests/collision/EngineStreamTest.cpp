@@ -158,6 +158,19 @@ TEST_F(EngineStreamTest, ObjectRecordWithZeroSubStepBoundIsRefused) {
     }
 }
 
+TEST_F(EngineStreamTest, ReleasedStaticStoresSaveAsEmptySlots) {
+    Populate();
+    engine.RemoveAllStaticObjects(2);
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentsNumber(), 4);
+    const Bytes saved = Saved();
+    engine.Clear();
+    Core::MemoryFile input(saved.data(), saved.size());
+    ASSERT_TRUE(engine.Load(input));
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentsNumber(), 4);
+    EXPECT_EQ(engine.FindStaticLineSegment(EncodeCollisionId(3536, 2, 0)), nullptr);
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentStore().emptySlots.size(), 3u);
+}
+
 TEST_F(EngineStreamTest, TruncatedRecordsFailAtEveryLength) {
     Populate();
     const Bytes saved = Saved();
