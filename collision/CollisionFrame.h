@@ -1,0 +1,55 @@
+// One picture's collision outline: a bounding rectangle per flip variant and the line
+// segments, circles and hot spots of the frame, which it owns.
+#pragma once
+
+#include "collision/DynamicShapes.h"
+#include "collision/KelRect.h"
+#include "core/Base.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Core {
+class File;
+}
+
+namespace Collision2D {
+
+class CollisionFrame : public Core::Base {
+public:
+    // Four rectangles and the three counts of an empty frame.
+    static constexpr std::size_t kMinimumRecordSize = 4 * 16 + 3 * 4;
+
+    CollisionFrame() = default;
+    CollisionFrame(const CollisionFrame&) = delete;
+    CollisionFrame& operator=(const CollisionFrame&) = delete;
+
+    // With `mirror` the flipped variants are mirrored (a segment's ends swapped after
+    // mirroring); without it they are copies.
+    void AddLineSegment(const Math::Point2D& a, const Math::Point2D& b, std::uint32_t userId, bool mirror);
+    void AddCircle(const Math::Point2D& centre, float radius, std::uint32_t userId, bool mirror);
+    void AddHotSpot(const Math::Point2D& point, bool mirror);
+    void SetBoundingRectangle(const KelRect& rect, bool mirror);
+
+    const KelRect& GetBoundingRectangle(FlipVariant v) const { return m_Rectangles[v]; }
+    std::size_t GetLineSegmentCount() const { return m_LineSegments.size(); }
+    std::size_t GetCircleCount() const { return m_Circles.size(); }
+    std::size_t GetHotSpotCount() const { return m_HotSpots.size(); }
+    DynamicCollisionLineSegment* GetLineSegment(std::size_t i) const { return m_LineSegments[i].get(); }
+    DynamicCollisionCircle* GetCircle(std::size_t i) const { return m_Circles[i].get(); }
+    DynamicCollisionHotSpot* GetHotSpot(std::size_t i) const { return m_HotSpots[i].get(); }
+
+    void Save(Core::File& file) const;
+    // Reads into an empty frame. Counts are bounded by the bytes left; on any failure the
+    // stream is failed and the frame keeps no part of the record.
+    bool Load(Core::File& file);
+
+private:
+    KelRect m_Rectangles[kFlipVariantCount];
+    std::vector<std::unique_ptr<DynamicCollisionLineSegment>> m_LineSegments;
+    std::vector<std::unique_ptr<DynamicCollisionCircle>> m_Circles;
+    std::vector<std::unique_ptr<DynamicCollisionHotSpot>> m_HotSpots;
+};
+
+} // namespace Collision2D

@@ -1,0 +1,169 @@
+// A moving object's record in the saved game.
+#include "collision/DynamicObject.h"
+#include "collision/InterpolationLimit.h"
+#include "core/CountedList.h"
+#include "core/File.h"
+
+namespace Collision2D {
+
+namespace {
+
+void WritePair(Core::File& file, float x, float y) {
+    file.WriteFloat(x);
+    file.WriteFloat(y);
+}
+
+bool ReadPoint(Core::File& file, Math::Point2D& p) {
+    float v[2];
+    if (!file.ReadFloats(v, 2)) return false;
+    p = Math::Point2D(v[0], v[1]);
+    return true;
+}
+
+bool ReadVector(Core::File& file, Math::Vector2D& p) {
+    float v[2];
+    if (!file.ReadFloats(v, 2)) return false;
+    p = Math::Vector2D(v[0], v[1]);
+    return true;
+}
+
+bool ReadFlag(Core::File& file, bool& flag) {
+    std::uint8_t byte = 0;
+    if (!file.ReadByte(byte)) return false;
+    flag = byte != 0;
+    return true;
+}
+
+// A list length that only makes room: bounded by the bytes left like any count.
+bool ReadLength(Core::File& file, std::int32_t& length) {
+    if (!file.ReadInt32(length)) return false;
+    return length >= 0 && Core::CountFits(file, static_cast<std::uint64_t>(length), 1);
+}
+
+} // namespace
+
+void DynamicObject::Save(Core::File& file) const {
+    SaveKind(file);
+    file.WriteInt32(m_AnimationIndex);
+    file.WriteInt32(m_FrameIndex);
+    file.WriteInt32(GetMaximumInterpolationValue());
+    file.WriteInt32(m_Slot);
+    file.WriteByte(m_Z);
+    WritePair(file, m_OldPosition.x, m_OldPosition.y);
+    WritePair(file, m_Position.x, m_Position.y);
+    WritePair(file, m_PositionAtT.x, m_PositionAtT.y);
+    file.WriteFloat(m_OldOrientation);
+    file.WriteFloat(m_Orientation);
+    WritePair(file, m_ReservedPoint.x, m_ReservedPoint.y);
+    file.WriteUInt32(m_ReservedValue);
+    WritePair(file, m_Displacement.x, m_Displacement.y);
+    file.WriteFloat(m_AngularDisplacement);
+    WritePair(file, m_StepDisplacement.x, m_StepDisplacement.y);
+    file.WriteFloat(m_StepAngle);
+    file.WriteBool(m_UpdateOnIdle);
+    file.WriteInt32(static_cast<std::int32_t>(m_LocalSegments.size()));
+    file.WriteInt32(static_cast<std::int32_t>(m_LocalCircles.size()));
+    file.WriteInt32(static_cast<std::int32_t>(m_LocalHotSpots.size()));
+    m_FrameRect.Save(file);
+    file.WriteBool(m_HorizontalFlip);
+    file.WriteBool(m_VerticalFlip);
+    file.WriteBool(m_Moved);
+    file.WriteInt32(m_SubSteps);
+    file.Write(m_CanCollide, 255);
+    file.WriteInt32(m_FirstColumn);
+    file.WriteInt32(m_LastColumn);
+    file.WriteInt32(m_FirstCell);
+    file.WriteInt32(m_LastCell);
+    file.WriteInt32(m_CandidateCapacity);
+    file.WriteInt32(m_CandidateCount);
+    for (std::int32_t i = 0; i < m_CandidateCount; ++i) file.WriteInt32(m_Candidates[static_cast<std::size_t>(i)]);
+    file.WriteByte(m_CollisionType);
+    file.WriteFloat(m_Thickness);
+    m_Results.Save(file);
+    file.WriteBool(m_CheckingTileMap);
+}
+
+bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& maximumInterpolation) {
+    DynamicObject read;
+    std::int32_t maximum = 0;
+    std::int32_t segments = 0, circles = 0, hotSpots = 0;
+    std::uint8_t canCollide[255];
+    bool ok = read.LoadKind(file) && file.ReadInt32(read.m_AnimationIndex) && file.ReadInt32(read.m_FrameIndex) &&
+              file.ReadInt32(maximum) && file.ReadInt32(read.m_Slot) && file.ReadByte(read.m_Z) &&
+              ReadPoint(file, read.m_OldPosition) && ReadPoint(file, read.m_Position) &&
+              ReadPoint(file, read.m_PositionAtT) && file.ReadFloat(read.m_OldOrientation) &&
+              file.ReadFloat(read.m_Orientation) && ReadPoint(file, read.m_ReservedPoint) &&
+              file.ReadUInt32(read.m_ReservedValue) && ReadVector(file, read.m_Displacement) &&
+              file.ReadFloat(read.m_AngularDisplacement) && ReadVector(file, read.m_StepDisplacement) &&
+              file.ReadFloat(read.m_StepAngle) && ReadFlag(file, read.m_UpdateOnIdle) && ReadLength(file, segments) &&
+              ReadLength(file, circles) && ReadLength(file, hotSpots) && read.m_FrameRect.Load(file) &&
+              ReadFlag(file, read.m_HorizontalFlip) && ReadFlag(file, read.m_VerticalFlip) &&
+              ReadFlag(file, read.m_Moved) && file.ReadInt32(read.m_SubSteps);
+    if (ok && file.GetBytesLeft() >= sizeof canCollide) {
+        file.Read(canCollide, sizeof canCollide);
+    } else {
+        ok = false;
+    }
+    ok = ok && file.ReadInt32(read.m_FirstColumn) && file.ReadInt32(read.m_LastColumn) &&
+         file.ReadInt32(read.m_FirstCell) && file.ReadInt32(read.m_LastCell) &&
+         file.ReadInt32(read.m_CandidateCapacity) && file.ReadInt32(read.m_CandidateCount);
+    // The count is listed in the record; the capacity is only room, made when used.
+    ok = ok && read.m_Kind == KindDynamicObject && read.m_Z != 255 && read.m_SubSteps >= 1 &&
+         maximum >= 1 && maximum <= kLargestMaximumInterpolationValue && read.m_CandidateCount >= 0 &&
+         read.m_CandidateCapacity > read.m_CandidateCount &&
+         Core::CountFits(file, static_cast<std::uint64_t>(read.m_CandidateCount), 4);
+    if (ok) {
+        read.m_Candidates.assign(static_cast<std::size_t>(read.m_CandidateCount), 0);
+        for (std::int32_t& slot : read.m_Candidates) ok = ok && file.ReadInt32(slot);
+    }
+    ok = ok && file.ReadByte(read.m_CollisionType) && file.ReadFloat(read.m_Thickness) &&
+         read.m_Results.Load(file, budget) && ReadFlag(file, read.m_CheckingTileMap);
+    if (!ok) {
+        file.SetFailed();
+        return false;
+    }
+    // Copy the read values over this object field by field (the object is not assignable
+    // as a whole: its placed shapes and actor stay as they are, empty after construction).
+    m_Kind = read.m_Kind;
+    m_Owner = nullptr;
+    m_AnimationIndex = read.m_AnimationIndex;
+    m_FrameIndex = read.m_FrameIndex;
+    m_Slot = read.m_Slot;
+    m_Z = read.m_Z;
+    m_OldPosition = read.m_OldPosition;
+    m_Position = read.m_Position;
+    m_PositionAtT = read.m_PositionAtT;
+    m_OldOrientation = read.m_OldOrientation;
+    m_Orientation = read.m_Orientation;
+    m_ReservedPoint = read.m_ReservedPoint;
+    m_ReservedValue = read.m_ReservedValue;
+    m_Displacement = read.m_Displacement;
+    m_AngularDisplacement = read.m_AngularDisplacement;
+    m_StepDisplacement = read.m_StepDisplacement;
+    m_StepAngle = read.m_StepAngle;
+    m_UpdateOnIdle = read.m_UpdateOnIdle;
+    m_LocalSegments.assign(static_cast<std::size_t>(segments), nullptr);
+    m_LocalCircles.assign(static_cast<std::size_t>(circles), nullptr);
+    m_LocalHotSpots.assign(static_cast<std::size_t>(hotSpots), nullptr);
+    m_FrameRect = read.m_FrameRect;
+    m_HorizontalFlip = read.m_HorizontalFlip;
+    m_VerticalFlip = read.m_VerticalFlip;
+    m_Moved = read.m_Moved;
+    m_SubSteps = read.m_SubSteps;
+    for (int z = 0; z < 255; ++z) m_CanCollide[z] = canCollide[z];
+    m_FirstColumn = read.m_FirstColumn;
+    m_LastColumn = read.m_LastColumn;
+    m_FirstCell = read.m_FirstCell;
+    m_LastCell = read.m_LastCell;
+    m_Candidates.swap(read.m_Candidates);
+    m_CandidateCapacity = read.m_CandidateCapacity;
+    m_CandidateCount = read.m_CandidateCount;
+    m_CollisionType = read.m_CollisionType;
+    m_Thickness = read.m_Thickness;
+    m_Results = std::move(read.m_Results);
+    m_CheckingTileMap = read.m_CheckingTileMap;
+    maximumInterpolation = maximum;
+    return true;
+}
+
+} // namespace Collision2D

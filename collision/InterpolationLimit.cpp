@@ -1,0 +1,17 @@
+#include "collision/InterpolationLimit.h"
+
+namespace Collision2D {
+
+namespace {
+std::int32_t s_MaximumInterpolationValue = kDefaultMaximumInterpolationValue;
+}
+
+std::int32_t GetMaximumInterpolationValue() { return s_MaximumInterpolationValue; }
+
+void SetMaximumInterpolationValue(std::int32_t value) {
+    if (value >= 2) s_MaximumInterpolationValue = value;
+}
+
+void RestoreMaximumInterpolationValue(std::int32_t value) { s_MaximumInterpolationValue = value; }
+
+} // namespace Collision2D

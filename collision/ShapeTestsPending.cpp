@@ -1,0 +1,35 @@
+// The shape-against-shape tests of moving objects and the tests against the static
+// world. They are not built yet: until they are, each finds no contact and records
+// nothing, so swept pairs and statics produce no results while the rectangle test does.
+#include "collision/DynamicObject.h"
+#include "collision/StaticShapes.h"
+
+namespace Collision2D {
+
+void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&, float&,
+                                                  std::int32_t&, std::uint8_t&, std::uint8_t&) {}
+void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&,
+                                                           float&, std::int32_t&, std::uint8_t&, std::uint8_t&) {}
+void DynamicObject::CollideCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&, float&,
+                                             std::uint8_t&, std::uint8_t&) {}
+bool DynamicObject::CollideLineSegmentsOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
+    return false;
+}
+bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
+    return false;
+}
+bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
+    return false;
+}
+bool DynamicObject::CollideCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) { return false; }
+bool DynamicObject::CollideLineSegmentsAtRest(DynamicObject&, const std::uint8_t&) { return false; }
+bool DynamicObject::CollideLineSegmentsToCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
+bool DynamicObject::CollideCirclesToLineSegmentsAtRest(DynamicObject&, const std::uint8_t&) { return false; }
+bool DynamicObject::CollideCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
+
+void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle&, const std::uint8_t&) {}
+void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment&, const std::uint8_t&) {}
+void DynamicObject::TestAgainstStaticCircle(StaticCollisionCircle&, const std::uint8_t&) {}
+void DynamicObject::TestAgainstStaticLineSegment(StaticCollisionLineSegment&, const std::uint8_t&) {}
+
+} // namespace Collision2D

@@ -1,0 +1,185 @@
+// The collision engine's saved-game record: round trips and damaged records, which must
+// fail the whole load and leave the world as it was.
+#include "CollisionTestSupport.h"
+
+#include "collision/CollisionLayer.h"
+#include "collision/DynamicObject.h"
+#include "collision/StaticShapes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Collision2D;
+using namespace CollisionTest;
+
+class EngineStreamTest : public EngineTest {
+protected:
+    // Three layers: moving objects with a freed slot, statics with a removed one, a
+    // custom grid, results from one frame.
+    void Populate() {
+        for (int l = 0; l < 3; ++l) engine.AddLayer();
+        engine.SetLayerGrid(1, Math::Point2D(-50, -50), 800, 600, 120);
+        for (int i = 0; i < 4; ++i) {
+            auto* object = new DynamicObject();
+            object->AddCollisionData(&box.actor, 0, 0);
+            for (int z = 0; z < 4; ++z) object->SetCanCollid(static_cast<std::uint8_t>(z), true);
+            object->SetZCollision(static_cast<std::uint8_t>(i));
+            object->SetCollisionThickness(2.5f);
+            ids.push_back(engine.AddObject(*object, 1, Math::Point2D(float(i * 5), 0)));
+        }
+        engine.RemoveObject(ids[1]);
+        for (int i = 0; i < 3; ++i) {
+            auto* circle = new StaticCollisionCircle();
+            circle->SetCircle(Math::Circle2D(Math::Point2D(float(50 * i), 40), 20));
+            circle->SetUserId(static_cast<std::uint32_t>(i + 7));
+            engine.AddObject(*circle, 1, Math::Point2D());
+            auto* segment = new StaticCollisionLineSegment();
+            segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(0, 0), Math::Point2D(float(i), 300)));
+            engine.AddObject(*segment, 2, Math::Point2D());
+        }
+        engine.RemoveObject(EncodeCollisionId(536, 1, 0));
+        engine.SetObjectPosition(ids[0], Math::Point2D(6, 0));
+        engine.Update(0.016f);
+        RestoreMaximumInterpolationValue(33);
+    }
+
+    Bytes Saved() const {
+        Core::MemoryFile file;
+        engine.Save(file);
+        return Written(file);
+    }
+
+    BoxActor box;
+    std::vector<std::uint32_t> ids;
+};
+
+TEST_F(EngineStreamTest, SavedEngineLoadsBackAsItWas) {
+    Populate();
+    ASSERT_GT(engine.GetObjectCollisionData(ids[0])->current[CollisionResults::Rectangles], 0);
+    const Bytes saved = Saved();
+    const std::uint32_t circleCounter = StaticCollisionCircle::GetIdCounter();
+
+    engine.Clear();
+    RestoreMaximumInterpolationValue(20);
+    Core::MemoryFile input(saved.data(), saved.size());
+    ASSERT_TRUE(engine.Load(input));
+    EXPECT_EQ(input.GetBytesLeft(), 0u);
+    ASSERT_EQ(engine.GetLayerCount(), 3u);
+    EXPECT_EQ(GetMaximumInterpolationValue(), 33);
+    EXPECT_EQ(StaticCollisionCircle::GetIdCounter(), circleCounter);
+    EXPECT_EQ(Saved(), saved);
+
+    const CollisionLayer& layer = *engine.GetLayer(1);
+    EXPECT_EQ(layer.GetIndex(), 1);
+    EXPECT_EQ(layer.GetDynamicStore().emptySlots, std::vector<std::int32_t>{2});
+    EXPECT_EQ(layer.GetGrid().GetCellSize(), 120.0f);
+    DynamicObject* object = engine.FindDynamicObject(ids[3]);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetZCollision(), 3);
+    EXPECT_EQ(object->GetCollisionThickness(), 2.5f);
+    EXPECT_TRUE(object->GetCanCollid(0));
+    EXPECT_EQ(object->GetCollisionActor(), nullptr);
+    EXPECT_EQ(engine.FindStaticCircle(EncodeCollisionId(537, 1, 0))->GetUserId(), 8u);
+    EXPECT_EQ(engine.FindStaticCircle(EncodeCollisionId(537, 1, 0))->GetSlot(), 2);
+    EXPECT_EQ(engine.AddLayer(), 3);
+    EXPECT_EQ(engine.GetLayer(3)->GetIndex(), 3);
+}
+
+TEST_F(EngineStreamTest, DamagedRecordsFailTheLoadAndLeaveTheWorldUnchanged) {
+    Populate();
+    const Bytes saved = Saved();
+    // Offsets into the first layer's record (layer 0 is empty): after the i32 layer
+    // count, four empty-slot lists of zero length, then the dynamic capacity and count.
+    const std::size_t layer0 = 4;
+    const std::size_t dynamicCapacity = layer0 + 16;
+    const std::size_t dynamicCount = dynamicCapacity + 4;
+    const std::size_t gridAfterStores = dynamicCount + 4 + 8 + 8 + 8 + 2 + 16 + 8;  // origin of layer 0's grid
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"layer_count_huge", 0, 0x7FFFFFFF},
+        {"layer_count_negative", 0, -2},
+        {"empty_slot_count_huge", layer0, 0x3FFFFFFF},
+        {"empty_slot_beyond_store", layer0, 1},
+        {"dynamic_count_beyond_bytes", dynamicCount, 60000},
+        {"dynamic_count_zero", dynamicCount, 0},
+        {"dynamic_capacity_huge", dynamicCapacity, 0x7FFFFFFF},
+        {"grid_columns_huge", gridAfterStores + 8 + 12, 0x7FFFFFFF},
+        {"grid_columns_zero", gridAfterStores + 8 + 12, 0},
+        {"grid_cell_size_zero", gridAfterStores + 8 + 16, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = saved;
+        const auto u = static_cast<std::uint32_t>(c.value);
+        for (int i = 0; i < 4; ++i) bad[c.offset + i] = std::uint8_t(u >> (8 * i));
+
+        const std::uint8_t layerCounter = GetLayerIndexCounter();
+        const std::uint32_t circleCounter = StaticCollisionCircle::GetIdCounter();
+        Core::MemoryFile input(bad.data(), bad.size());
+        EXPECT_FALSE(engine.Load(input)) << c.name;
+        EXPECT_TRUE(input.HasFailed()) << c.name;
+        EXPECT_EQ(engine.GetLayerCount(), 3u) << c.name;
+        EXPECT_EQ(Saved(), saved) << c.name;
+        EXPECT_EQ(GetLayerIndexCounter(), layerCounter) << c.name;
+        EXPECT_EQ(StaticCollisionCircle::GetIdCounter(), circleCounter) << c.name;
+        EXPECT_EQ(GetMaximumInterpolationValue(), 33) << c.name;
+    }
+}
+
+TEST_F(EngineStreamTest, ObjectRecordWithZeroSubStepBoundIsRefused) {
+    Populate();
+    Bytes saved = Saved();
+    // Find layer 1's first object record by its slot and Z after the bound: the record
+    // starts kind 0, animation 0, frame 0, bound 33, slot 1.
+    Bytes pattern;
+    PutI32(pattern, 0);
+    PutI32(pattern, 0);
+    PutI32(pattern, 0);
+    PutI32(pattern, 33);
+    PutI32(pattern, 1);
+    const auto at = std::search(saved.begin(), saved.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, saved.end());
+    const std::size_t bound = static_cast<std::size_t>(at - saved.begin()) + 12;
+    for (std::int32_t value : {0, -5}) {
+        Bytes bad = saved;
+        const auto u = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i) bad[bound + i] = std::uint8_t(u >> (8 * i));
+        engine.Clear();
+        Core::MemoryFile input(bad.data(), bad.size());
+        EXPECT_FALSE(engine.Load(input));
+        EXPECT_EQ(engine.GetLayerCount(), 0u);
+        EXPECT_EQ(GetMaximumInterpolationValue(), 33);
+    }
+}
+
+TEST_F(EngineStreamTest, ReleasedStaticStoresSaveAsEmptySlots) {
+    Populate();
+    engine.RemoveAllStaticObjects(2);
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentsNumber(), 4);
+    const Bytes saved = Saved();
+    engine.Clear();
+    Core::MemoryFile input(saved.data(), saved.size());
+    ASSERT_TRUE(engine.Load(input));
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentsNumber(), 4);
+    EXPECT_EQ(engine.FindStaticLineSegment(EncodeCollisionId(3536, 2, 0)), nullptr);
+    EXPECT_EQ(engine.GetLayer(2)->GetLineSegmentStore().emptySlots.size(), 3u);
+}
+
+TEST_F(EngineStreamTest, TruncatedRecordsFailAtEveryLength) {
+    Populate();
+    const Bytes saved = Saved();
+    for (std::size_t length = 0; length < saved.size(); length += 7) {
+        engine.Clear();
+        Core::MemoryFile input(saved.data(), length);
+        EXPECT_FALSE(engine.Load(input)) << length;
+        EXPECT_EQ(engine.GetLayerCount(), 0u) << length;
+    }
+}
+
+} // namespace
