@@ -271,6 +271,34 @@ std::size_t DecoderBufferLimit(Kind kind, const std::uint8_t* data, std::size_t 
 
 } // namespace
 
+// The PNG reader copies each data chunk into its growing buffer; for an empty first data
+// chunk that buffer does not exist yet, and it copies zero bytes into a null pointer. An
+// empty data chunk adds nothing to the image, so a copy of the file without such chunks
+// decodes to the same pixels. Empty when the file has none (the usual case: no copy).
+std::vector<std::uint8_t> WithoutEmptyPngDataChunks(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    std::vector<std::uint8_t> kept;
+    bool found = false;
+    std::size_t at = 8;
+    while (size - at >= kChunkFrame) {
+        const std::uint64_t length = (static_cast<std::uint64_t>(data[at]) << 24) | (data[at + 1] << 16) |
+                                     (data[at + 2] << 8) | data[at + 3];
+        if (length > size - at - kChunkFrame) break;
+        const std::size_t chunkSize = kChunkFrame + static_cast<std::size_t>(length);
+        const bool emptyData = length == 0 && std::equal(data + at + 4, data + at + 8, "IDAT");
+        if (emptyData && !found) {
+            found = true;
+            kept.assign(data, data + at);
+        } else if (found && !emptyData) {
+            kept.insert(kept.end(), data + at, data + at + chunkSize);
+        }
+        at += chunkSize;
+    }
+    // Whatever follows the last whole chunk stays as it was, for the reader to judge.
+    if (found) kept.insert(kept.end(), data + at, data + size);
+    return kept;
+}
+
 bool ReadImageSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
     const Kind kind = KindOf(data, size);
@@ -307,6 +335,15 @@ bool DecodeImageRgba(const std::uint8_t* data, std::size_t size, int& width, int
         if (IsPaletteBmp(header)) return DecodePaletteBmp(data, size, header, width, height, pixels);
         if (header.compression != 0 && header.compression != 3) return false;
         if (!BmpHoldsItsPixels(header, size)) return false;
+    }
+
+    std::vector<std::uint8_t> withoutEmptyChunks;
+    if (kind == Kind::Png) {
+        withoutEmptyChunks = WithoutEmptyPngDataChunks(data, size);
+        if (!withoutEmptyChunks.empty()) {
+            data = withoutEmptyChunks.data();
+            size = withoutEmptyChunks.size();
+        }
     }
 
     t_DecoderBufferLimit = DecoderBufferLimit(kind, data, size, announcedWidth, rows);

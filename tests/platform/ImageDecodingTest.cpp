@@ -470,3 +470,48 @@ TEST(ImageDecoding, HostileRunLengthDataStaysInsideTheImage) {
 }
 
 } // namespace
+
+namespace {
+
+// A PNG whose image data `zlib` is split over data chunks at the given cut points, with
+// an empty data chunk wherever a cut repeats.
+Bytes PngWithDataChunks(std::uint32_t width, std::uint32_t height, const Bytes& zlib,
+                        const std::vector<std::size_t>& cuts) {
+    Bytes png = ImageFixtures::MakePng(width, height, 8, 6, false, zlib);
+    // Everything up to the one data chunk MakePng wrote: signature and header chunk.
+    Bytes split(png.begin(), png.begin() + 8 + 12 + 13);
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        ImageFixtures::PutChunk(split, "IDAT", Bytes(zlib.begin() + from, zlib.begin() + cut));
+        from = cut;
+    }
+    ImageFixtures::PutChunk(split, "IDAT", Bytes(zlib.begin() + from, zlib.end()));
+    ImageFixtures::PutChunk(split, "IEND", {});
+    return split;
+}
+
+} // namespace
+
+TEST(ImageDecoding, EmptyPngDataChunksAddNothing) {
+    const int width = 7;
+    const int height = 5;
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) raw.push_back(static_cast<std::uint8_t>(x * 30 + y * 7 + c * 50));
+    }
+    const Bytes zlib = ImageFixtures::CompressedZlib(raw);
+    const Decoded whole = Decode(PngWithDataChunks(width, height, zlib, {}));
+    ASSERT_TRUE(whole.ok);
+    // An empty first data chunk once made the reader copy into a buffer it had not made.
+    const std::vector<std::vector<std::size_t>> splits = {
+        {0}, {0, 0, 0}, {3, 3}, {0, 5, 5, zlib.size()}};
+    for (const std::vector<std::size_t>& cuts : splits) {
+        const Decoded split = Decode(PngWithDataChunks(width, height, zlib, cuts));
+        ASSERT_TRUE(split.ok);
+        EXPECT_EQ(split.width, width);
+        EXPECT_EQ(split.height, height);
+        EXPECT_EQ(split.pixels, whole.pixels);
+    }
+}
