@@ -3,7 +3,6 @@
 
 #include "core/AllocatorMutex.h"
 #include "core/String.h"
-#include "core/ThreadManager.h"
 
 #include <ctime>
 
@@ -24,8 +23,7 @@ double ReadClock(clockid_t clock) {
 bool CoreStartup() {
     if (g_UseCount++ != 0) return g_ChoseMonotonic;
 
-    // A mutex that cannot be created leaves the allocation operators unlocked.
-    Core::SetAllocatorMutex(PAL::GetCoreThreadManager().CreateMutex(0));
+    Core::SetAllocatorMutex(&Core::GetAllocatorMutexObject());
     Core::CreateWhitespaceSet();
 
     timespec probe;
@@ -39,13 +37,13 @@ void CoreShutdown() {
     if (--g_UseCount != 0) return;
 
     Core::DestroyWhitespaceSet();
-    // Cleared before the mutex goes, so every operator from here on runs unlocked.
-    pthread_mutex_t* mutex = Core::GetAllocatorMutex();
+    // Withdrawn under the lock, so no operator is inside it; every operator from here on
+    // runs unlocked.
+    Core::AllocatorMutex* mutex = Core::GetAllocatorMutex();
     if (mutex != nullptr) {
-        pthread_mutex_lock(mutex);
+        mutex->Lock();
         Core::SetAllocatorMutex(nullptr);
-        pthread_mutex_unlock(mutex);
-        PAL::GetCoreThreadManager().DestroyMutex(mutex);
+        mutex->Unlock();
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/Stopwatch.h"
 
-// First start: creates the allocator mutex and the whitespace set and chooses the
+// First start: publishes the allocator mutex, creates the whitespace set and chooses the
 // clock. Later starts only count. Returns true when the monotonic clock was chosen
 // (always on Linux; false only when it could not be read and the fallback is used).
 bool CoreStartup();

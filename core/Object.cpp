@@ -3,23 +3,15 @@
 
 #include "lua.hpp"
 
-#include <atomic>
-
 namespace Core {
 
-namespace {
+namespace Detail {
 std::atomic<int32_t> g_LiveObjects{0};
-} // namespace
+} // namespace Detail
 
 const ClassRegistrar Object::s_Registrar("Object", &Object::Create);
 
-Object::Object() { ++g_LiveObjects; }
-
-Object::Object(const Object&) : Base() { ++g_LiveObjects; }
-
 Object::Object(lua_State*) {}
-
-Object::~Object() { --g_LiveObjects; }
 
 LuaScript* Object::GetScriptEngine() { return nullptr; }
 
@@ -36,8 +28,6 @@ const char* Object::GetClassName() const { return s_Registrar.GetName(); }
 std::size_t Object::GetSize() const { return sizeof(Object); }
 
 Object* Object::Create() { return new ("Core_Object", 13) Object(); }
-
-int32_t Object::GetLiveObjectCount() { return g_LiveObjects.load(); }
 
 int Object::PushUserdata(lua_State* state, Object* object, const char* scriptName) {
     // Scripts see a missing object as nil, never as a userdata holding null.

@@ -5,6 +5,9 @@
 #include "core/Base.h"
 #include "core/ClassRegistry.h"
 
+#include "core/ProcessThreads.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,17 +18,32 @@ namespace Core {
 
 class File;
 
+namespace Detail {
+extern std::atomic<int32_t> g_LiveObjects;
+
+// Every engine object's construction and destruction passes here, so it is inline. Nothing
+// orders other memory by this count: relaxed suffices, and with a single thread no atomic
+// instruction is needed at all.
+inline void ChangeLiveObjects(int32_t delta) {
+    if (IsProcessSingleThreaded()) {
+        g_LiveObjects.store(g_LiveObjects.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    } else {
+        g_LiveObjects.fetch_add(delta, std::memory_order_relaxed);
+    }
+}
+} // namespace Detail
+
 class Object : public Base {
 public:
-    Object();
-    Object(const Object& other);          // the count is never copied
+    Object() { Detail::ChangeLiveObjects(1); }
+    Object(const Object&) : Base() { Detail::ChangeLiveObjects(1); }  // the count is never copied
     explicit Object(lua_State* state);     // for scripts creating a bare Object; not counted live
     Object& operator=(const Object&) { return *this; }
 
     // The eight shared operations, in this order in every class.
     virtual LuaScript* GetScriptEngine();
     virtual int PushToLua(lua_State* state);
-    virtual ~Object();
+    virtual ~Object() { Detail::ChangeLiveObjects(-1); }
     virtual Object* Clone();
     virtual void Save(File& file);
     virtual void Load(File& file);
@@ -40,7 +58,7 @@ public:
     int32_t RemoveReference() { return --m_ReferenceCount; }
 
     // Number of constructed, not yet destroyed objects (script-created bare objects excepted).
-    static int32_t GetLiveObjectCount();
+    static int32_t GetLiveObjectCount() { return Detail::g_LiveObjects.load(std::memory_order_relaxed); }
 
     static const ClassRegistrar s_Registrar;
 

@@ -1,4 +1,6 @@
 // Use-counted start-up and stop, the clock and the stopwatch.
+#include "TestClasses.h"
+
 #include "core/AllocatorMutex.h"
 #include "core/Clock.h"
 #include "core/String.h"
@@ -16,7 +18,7 @@ TEST(CoreStartup, OnlyTheFirstStartAndTheLastStopAct) {
     {
         Core::CoreScope outer;
         EXPECT_EQ(outer.GetClockFlag(), 1);
-        pthread_mutex_t* mutex = Core::GetAllocatorMutex();
+        Core::AllocatorMutex* mutex = Core::GetAllocatorMutex();
         const Core::CharVector* whitespace = Core::GetWhitespaceSet();
         ASSERT_NE(mutex, nullptr);
         ASSERT_NE(whitespace, nullptr);
@@ -36,7 +38,7 @@ TEST(CoreStartup, OnlyTheFirstStartAndTheLastStopAct) {
     EXPECT_EQ(Core::GetWhitespaceSet(), nullptr);
     CoreShutdown();  // an unmatched stop changes nothing
     EXPECT_EQ(Core::GetCoreUseCount(), 0);
-    delete new int(1);  // the operators run unlocked again
+    CoreTest::UseGlobalOperators();  // the operators run unlocked again
 }
 
 TEST(Clock, MillisecondsThatNeverGoBack) {

@@ -35,4 +35,8 @@ public:
     static int s_Destroyed;
 };
 
+// A global new and delete that the optimiser cannot remove: the block escapes through an
+// atomic that any thread could read.
+void UseGlobalOperators();
+
 } // namespace CoreTest
