@@ -95,7 +95,7 @@ void RenderingApplication::Idle() {
 }
 
 void RenderingApplication::SetDesiredFrameRate(double framesPerSecond) {
-    if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond)) {
+    if (!(framesPerSecond >= kMinimumFrameRate) || !std::isfinite(framesPerSecond)) {
         std::fprintf(stderr, "A frame rate of %g frames per second is refused; it stays %g.\n", framesPerSecond,
                      m_DesiredFrameRate);
         return;

@@ -39,8 +39,12 @@ public:
     Input::Mouse* GetMouse() const { return m_Mouse.Get(); }
     BitmapFontCache* GetFontCache() { return &m_FontCache; }
 
-    // Frames per second; a rate that is not above 0 is refused (the period would never
-    // end or be negative) and leaves the current one.
+    // Slower rates are refused: a locked frame waits without pumping messages, so a
+    // longer period would leave the window unclosable and the quit signals unheard.
+    static constexpr double kMinimumFrameRate = 1.0;
+
+    // Frames per second; a rate below kMinimumFrameRate, infinite or not a number is
+    // refused and leaves the current one.
     void SetDesiredFrameRate(double framesPerSecond);
     double GetDesiredFrameRate() const { return m_DesiredFrameRate; }
     // Milliseconds.
