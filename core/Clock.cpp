@@ -4,6 +4,8 @@
 #include "core/AllocatorMutex.h"
 #include "core/String.h"
 
+#include <cerrno>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -54,6 +56,21 @@ double GetTime() { return g_ClockSource(); }
 double GetTimeFromMonotonicClock() { return ReadClock(CLOCK_MONOTONIC); }
 
 double GetTimeFromRealtimeClock() { return ReadClock(CLOCK_REALTIME); }
+
+void SleepMilliseconds(double milliseconds) {
+    if (!(milliseconds > 0.0)) return;
+    // Whole seconds split off first, so the nanoseconds stay below one second and a huge
+    // value saturates instead of overflowing time_t.
+    const double seconds = std::floor(milliseconds / 1000.0);
+    timespec request;
+    request.tv_sec = seconds >= 1e9 ? static_cast<time_t>(1e9) : static_cast<time_t>(seconds);
+    long nanoseconds = static_cast<long>((milliseconds - seconds * 1000.0) * 1000000.0);
+    if (nanoseconds > 999999999L) nanoseconds = 999999999L;
+    if (nanoseconds < 0) nanoseconds = 0;
+    request.tv_nsec = nanoseconds;
+    while (nanosleep(&request, &request) != 0 && errno == EINTR) {
+    }
+}
 
 int GetCoreUseCount() { return g_UseCount; }
 

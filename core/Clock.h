@@ -22,6 +22,11 @@ double GetTime();
 double GetTimeFromMonotonicClock();
 double GetTimeFromRealtimeClock();
 
+// Blocks the calling thread for about the given milliseconds, fractions included (the
+// kernel may oversleep by its timer slack); nothing for 0 or less, or for a value that is
+// not a number. A signal does not cut the sleep short.
+void SleepMilliseconds(double milliseconds);
+
 // Number of started, not yet stopped scopes.
 int GetCoreUseCount();
 

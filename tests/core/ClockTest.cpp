@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -47,6 +48,16 @@ TEST(Clock, MillisecondsThatNeverGoBack) {
     const double second = Core::GetTime();
     EXPECT_GE(second - first, 19.0);
     EXPECT_LT(second - first, 60000.0);  // milliseconds, not micro- or nanoseconds
+}
+
+TEST(Clock, SleepKeepsFractionsAndIgnoresNonPositiveTimes) {
+    // Nothing to wait for: each returns at once (a hang here would time the test out).
+    for (double nothing : {0.0, -5.0, -1e300, std::nan("")}) Core::SleepMilliseconds(nothing);
+
+    const double start = Core::GetTime();
+    Core::SleepMilliseconds(2.5);
+    EXPECT_GE(Core::GetTime() - start, 2.5);  // the half millisecond is not dropped
+    EXPECT_LT(Core::GetTime() - start, 60000.0);
 }
 
 TEST(Stopwatch, StartResetAndElapsed) {
