@@ -2,9 +2,9 @@
 // core start-up and core stop; while none is published the operators run unlocked.
 #pragma once
 
-#include <atomic>
-
 #include "core/ProcessThreads.h"
+
+#include <atomic>
 
 namespace Core {
 
@@ -23,12 +23,6 @@ public:
             return;
         }
         if (m_State.exchange(kLocked, std::memory_order_acquire) != kFree) LockContended();
-    }
-
-    bool TryLock() {
-        int expected = kFree;
-        return m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                               std::memory_order_relaxed);
     }
 
     void Unlock() {
