@@ -42,11 +42,13 @@ void AllocatorMutex::LockContended() {
     // gets it without a system call.
     for (int spin = 0; spin < 64; ++spin) {
         CpuRelax();
+        int expected = kFree;
         if (m_State.load(std::memory_order_relaxed) == kFree &&
-            m_State.exchange(kLocked, std::memory_order_acquire) == kFree)
+            m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
             return;
     }
-    // Marking the lock contended makes its holder wake a sleeper when it unlocks.
+    // Marking the lock contended makes its holder wake a sleeper when it unlocks. Once
+    // taken this way it stays marked, so its own unlock wakes the next sleeper, if any.
     while (m_State.exchange(kContended, std::memory_order_acquire) != kFree) Futex(&m_State, FUTEX_WAIT, kContended);
 }
 

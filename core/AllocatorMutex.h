@@ -9,7 +9,7 @@
 namespace Core {
 
 // Every allocation and release takes this lock, so its uncontended path must be cheap:
-// one atomic exchange to lock and one to unlock (none at all while the process has a
+// one atomic instruction to lock and one to unlock (none at all while the process has a
 // single thread). A contended lock spins briefly, then sleeps on a futex.
 class AllocatorMutex {
 public:
@@ -22,7 +22,12 @@ public:
             m_State.store(kLocked, std::memory_order_relaxed);
             return;
         }
-        if (m_State.exchange(kLocked, std::memory_order_acquire) != kFree) LockContended();
+        // A compare-exchange, not an exchange: overwriting kContended with kLocked here
+        // would lose the mark, and with it the wake-up a sleeping thread waits for.
+        int expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                             std::memory_order_relaxed))
+            LockContended();
     }
 
     void Unlock() {
