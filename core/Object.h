@@ -19,16 +19,18 @@ namespace Core {
 class File;
 
 namespace Detail {
+// The count of the process while it is single-threaded, and the share of threads that ended.
 extern std::atomic<int32_t> g_LiveObjects;
+// Once there are threads, each counts in its own slot: no atomic instruction, no shared
+// cache line; reading the count sums the slots.
+void ChangeThreadLiveObjects(int32_t delta);
 
-// Every engine object's construction and destruction passes here, so it is inline. Nothing
-// orders other memory by this count: relaxed suffices, and with a single thread no atomic
-// instruction is needed at all.
+// Every engine object's construction and destruction passes here, so it is inline.
 inline void ChangeLiveObjects(int32_t delta) {
     if (IsProcessSingleThreaded()) {
         g_LiveObjects.store(g_LiveObjects.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
     } else {
-        g_LiveObjects.fetch_add(delta, std::memory_order_relaxed);
+        ChangeThreadLiveObjects(delta);
     }
 }
 } // namespace Detail
@@ -58,7 +60,7 @@ public:
     int32_t RemoveReference() { return --m_ReferenceCount; }
 
     // Number of constructed, not yet destroyed objects (script-created bare objects excepted).
-    static int32_t GetLiveObjectCount() { return Detail::g_LiveObjects.load(std::memory_order_relaxed); }
+    static int32_t GetLiveObjectCount();
 
     static const ClassRegistrar s_Registrar;
 
