@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,28 @@ TEST(ObjectModel, ScriptConstructorDoesNotCountAsLive) {
     // Its destruction still subtracts one, as every destruction does.
     EXPECT_EQ(Object::GetLiveObjectCount(), before - 1);
     { Object balance; (void)balance; }
+}
+
+TEST(ObjectModel, LiveCountAddsUpAcrossThreadsThatEnded) {
+    // Objects made on one thread and destroyed on another, by threads that have ended
+    // by the time the count is read: every change must still be in the total.
+    const int32_t before = Object::GetLiveObjectCount();
+    std::vector<Object*> made(50);
+    std::thread maker([&] {
+        for (Object*& object : made) object = Object::Create();
+    });
+    maker.join();
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 50);
+
+    std::thread destroyer([&] {
+        for (int i = 0; i < 20; ++i) delete made[i];
+        // Read while this thread still runs: its own share is counted too.
+        EXPECT_EQ(Object::GetLiveObjectCount(), before + 30);
+    });
+    destroyer.join();
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 30);
+    for (int i = 20; i < 50; ++i) delete made[i];
+    EXPECT_EQ(Object::GetLiveObjectCount(), before);
 }
 
 TEST(ObjectModel, ClassNameAndSizePerClass) {
