@@ -1,5 +1,8 @@
 // Pooled allocation of engine objects against plain malloc and the global new, and
-// writing and reading object streams of many small objects.
+// writing and reading object streams of many small objects. The allocation benchmarks run
+// twice: first while the process has one thread, then (the *Threaded ones, registered
+// last) once a second thread exists, as in the running game, where every lock and count
+// needs atomic instructions.
 #include "core/Clock.h"
 #include "core/File.h"
 #include "core/Object.h"
@@ -7,7 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +85,33 @@ void GlobalNewDeleteLocked(benchmark::State& state) {
 }
 BENCHMARK(GlobalNewDeleteLocked)->Arg(1)->Arg(1000);
 
+// A thread that waits, idle, until the process ends: from its creation on the process
+// is multi-threaded for good.
+void StartIdleThread() {
+    static const bool started = [] {
+        std::thread([] {
+            for (;;) pause();
+        }).detach();
+        return true;
+    }();
+    (void)started;
+}
+
+void PoolNewDeleteThreaded(benchmark::State& state) {
+    StartIdleThread();
+    PoolNewDelete(state);
+}
+
+void MallocFreeThreaded(benchmark::State& state) {
+    StartIdleThread();
+    MallocFree(state);
+}
+
+void GlobalNewDeleteLockedThreaded(benchmark::State& state) {
+    StartIdleThread();
+    GlobalNewDeleteLocked(state);
+}
+
 void StreamWrite(benchmark::State& state) {
     CoreRunning core;
     std::vector<Core::SmartPointer<Particle>> objects;
@@ -109,6 +142,11 @@ void StreamRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(StreamRead)->Arg(100)->Arg(2000);
+
+// Last: each starts the idle thread.
+BENCHMARK(PoolNewDeleteThreaded)->Arg(1)->Arg(1000);
+BENCHMARK(MallocFreeThreaded)->Arg(1)->Arg(1000);
+BENCHMARK(GlobalNewDeleteLockedThreaded)->Arg(1)->Arg(1000);
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // The root of the engine's classes: it only gives them the pooled, source-tagged
-// class-scope allocation operators.
+// class-scope allocation operators (defined beside the pool, core/PoolAllocator.cpp).
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,9 @@
 
 #include "core/AllocatorMutex.h"
 #include "core/String.h"
-#include "core/ThreadManager.h"
 
+#include <cerrno>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -24,8 +25,7 @@ double ReadClock(clockid_t clock) {
 bool CoreStartup() {
     if (g_UseCount++ != 0) return g_ChoseMonotonic;
 
-    // A mutex that cannot be created leaves the allocation operators unlocked.
-    Core::SetAllocatorMutex(PAL::GetCoreThreadManager().CreateMutex(0));
+    Core::SetAllocatorMutex(&Core::GetAllocatorMutexObject());
     Core::CreateWhitespaceSet();
 
     timespec probe;
@@ -39,13 +39,13 @@ void CoreShutdown() {
     if (--g_UseCount != 0) return;
 
     Core::DestroyWhitespaceSet();
-    // Cleared before the mutex goes, so every operator from here on runs unlocked.
-    pthread_mutex_t* mutex = Core::GetAllocatorMutex();
+    // Withdrawn under the lock, so no operator is inside it; every operator from here on
+    // runs unlocked.
+    Core::AllocatorMutex* mutex = Core::GetAllocatorMutex();
     if (mutex != nullptr) {
-        pthread_mutex_lock(mutex);
+        mutex->Lock();
         Core::SetAllocatorMutex(nullptr);
-        pthread_mutex_unlock(mutex);
-        PAL::GetCoreThreadManager().DestroyMutex(mutex);
+        mutex->Unlock();
     }
 }
 
@@ -56,6 +56,21 @@ double GetTime() { return g_ClockSource(); }
 double GetTimeFromMonotonicClock() { return ReadClock(CLOCK_MONOTONIC); }
 
 double GetTimeFromRealtimeClock() { return ReadClock(CLOCK_REALTIME); }
+
+void SleepMilliseconds(double milliseconds) {
+    if (!(milliseconds > 0.0)) return;
+    // Whole seconds split off first, so the nanoseconds stay below one second and a huge
+    // value saturates instead of overflowing time_t.
+    const double seconds = std::floor(milliseconds / 1000.0);
+    timespec request;
+    request.tv_sec = seconds >= 1e9 ? static_cast<time_t>(1e9) : static_cast<time_t>(seconds);
+    long nanoseconds = static_cast<long>((milliseconds - seconds * 1000.0) * 1000000.0);
+    if (nanoseconds > 999999999L) nanoseconds = 999999999L;
+    if (nanoseconds < 0) nanoseconds = 0;
+    request.tv_nsec = nanoseconds;
+    while (nanosleep(&request, &request) != 0 && errno == EINTR) {
+    }
+}
 
 int GetCoreUseCount() { return g_UseCount; }
 

@@ -3,7 +3,7 @@
 
 #include "core/Stopwatch.h"
 
-// First start: creates the allocator mutex and the whitespace set and chooses the
+// First start: publishes the allocator mutex, creates the whitespace set and chooses the
 // clock. Later starts only count. Returns true when the monotonic clock was chosen
 // (always on Linux; false only when it could not be read and the fallback is used).
 bool CoreStartup();
@@ -21,6 +21,11 @@ double GetTime();
 // The clock sources: the monotonic clock, and the wall clock as a fallback.
 double GetTimeFromMonotonicClock();
 double GetTimeFromRealtimeClock();
+
+// Blocks the calling thread for about the given milliseconds, fractions included (the
+// kernel may oversleep by its timer slack); nothing for 0 or less, or for a value that is
+// not a number. A signal does not cut the sleep short.
+void SleepMilliseconds(double milliseconds);
 
 // Number of started, not yet stopped scopes.
 int GetCoreUseCount();

@@ -2,6 +2,8 @@
 // allocator that puts engine strings and vectors in the same pool.
 #pragma once
 
+#include "core/AllocatorMutex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -91,19 +93,23 @@ public:
     bool operator!=(const PoolContainerAllocator<U>&) const noexcept { return false; }
 };
 
-// Holds the allocator mutex for its scope; does nothing while the mutex does not exist
+// Holds the allocator mutex for its scope; does nothing while the mutex is not published
 // (before core start-up and after core stop).
 class AllocatorLock {
 public:
-    AllocatorLock();
-    ~AllocatorLock();
+    AllocatorLock() : m_Locked(GetAllocatorMutex()) {
+        if (m_Locked != nullptr) m_Locked->Lock();
+    }
+    ~AllocatorLock() {
+        if (m_Locked != nullptr) m_Locked->Unlock();
+    }
     AllocatorLock(const AllocatorLock&) = delete;
     AllocatorLock& operator=(const AllocatorLock&) = delete;
 
 private:
     // The mutex this lock took, so the matching unlock releases exactly it even when
     // the global handle was cleared meanwhile.
-    void* m_Locked;
+    AllocatorMutex* m_Locked;
 };
 
 } // namespace Core

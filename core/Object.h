@@ -5,6 +5,9 @@
 #include "core/Base.h"
 #include "core/ClassRegistry.h"
 
+#include "core/ProcessThreads.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,18 +19,41 @@ namespace Core {
 class File;
 struct ScriptClassTag;
 struct ScriptHandle;
+// Empties the handle an object shares with its userdata (core/ScriptUserdata).
+void DetachScriptHandle(ScriptHandle* handle);
+
+namespace Detail {
+// The count of the process while it is single-threaded, and the share of threads that ended.
+extern std::atomic<int32_t> g_LiveObjects;
+// Once there are threads, each counts in its own slot: no atomic instruction, no shared
+// cache line; reading the count sums the slots.
+void ChangeThreadLiveObjects(int32_t delta);
+
+// Every engine object's construction and destruction passes here, so it is inline.
+inline void ChangeLiveObjects(int32_t delta) {
+    if (IsProcessSingleThreaded()) {
+        g_LiveObjects.store(g_LiveObjects.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    } else {
+        ChangeThreadLiveObjects(delta);
+    }
+}
+} // namespace Detail
 
 class Object : public Base {
 public:
-    Object();
-    Object(const Object& other);          // the count is never copied
+    Object() { Detail::ChangeLiveObjects(1); }
+    Object(const Object&) : Base() { Detail::ChangeLiveObjects(1); }  // the count is never copied
     explicit Object(lua_State* state);     // for scripts creating a bare Object; not counted live
     Object& operator=(const Object&) { return *this; }
 
     // The eight shared operations, in this order in every class.
     virtual LuaScript* GetScriptEngine();
     virtual int PushToLua(lua_State* state);
-    virtual ~Object();
+    virtual ~Object() {
+        Detail::ChangeLiveObjects(-1);
+        // Userdata that scripts still hold find no object from now on.
+        if (m_ScriptHandle != nullptr) DetachScriptHandle(m_ScriptHandle);
+    }
     virtual Object* Clone();
     virtual void Save(File& file);
     virtual void Load(File& file);

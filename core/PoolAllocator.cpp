@@ -1,5 +1,7 @@
 // The pooled small-block allocator: one free list per exact request size below 4096
-// bytes, refilled 256 blocks at a time; larger requests go to malloc.
+// bytes, refilled 256 blocks at a time; larger requests go to malloc. The class-scope
+// operators of Core::Base are here too, so the pool's fast path inlines into them.
+#include "core/Base.h"
 #include "core/Memory.h"
 
 #include <cstdlib>
@@ -194,6 +196,26 @@ void LockedPoolFree(void* block, std::size_t size) {
     if (block == nullptr) return;
     AllocatorLock lock;
     PoolFree(block, size);
+}
+
+// ---- the class-scope operators of every engine class ------------------------------
+
+void* Base::operator new(std::size_t size) {
+    void* block = LockedPoolAllocate(size);
+    if (block == nullptr) throw BadAllocation();
+    return block;
+}
+
+void* Base::operator new(std::size_t size, const char*, int) {
+    void* block = LockedPoolAllocate(size);
+    if (block == nullptr) throw BadAllocation();
+    return block;
+}
+
+void Base::operator delete(void* block, std::size_t size) { LockedPoolFree(block, size); }
+
+void Base::operator delete(void*, const char*, int) {
+    // The size is unknown here, so the block cannot be given back to its free list.
 }
 
 } // namespace Core

@@ -1,7 +1,6 @@
 // PAL::ThreadManager over POSIX threads.
 #include "core/ThreadManager.h"
 
-#include "core/AllocatorMutex.h"
 #include "core/Memory.h"
 #include "core/Stopwatch.h"
 
@@ -65,8 +64,6 @@ void SleepMilliseconds(unsigned milliseconds) {
 }
 
 void DestroyMutexObject(Mutex& mutex) {
-    // Nothing may lock the allocator mutex once it is gone.
-    if (Core::GetAllocatorMutex() == &mutex) Core::SetAllocatorMutex(nullptr);
     // The try-lock and unlock make a mutex still held by the caller destroyable.
     pthread_mutex_trylock(&mutex);
     pthread_mutex_unlock(&mutex);

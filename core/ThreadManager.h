@@ -124,8 +124,8 @@ private:
 };
 
 // The two process-wide managers, built before the entry point and destroyed at exit:
-// the core's (it owns the allocator mutex) and the platform's, which outlives it and
-// takes over threads still running when another manager is destroyed.
+// the core's and the platform's, which outlives it and takes over threads still running
+// when another manager is destroyed.
 ThreadManager& GetCoreThreadManager();
 ThreadManager& GetPlatformThreadManager();
 

@@ -1,5 +1,6 @@
 #include "engine/RenderingApplication.h"
 
+#include "core/Clock.h"
 #include "core/ThreadManager.h"
 #include "renderer/OGLRenderer.h"
 #include "renderer/RendererSettings.h"
@@ -79,8 +80,7 @@ void RenderingApplication::BeginFrame() {
 
 void RenderingApplication::EndFrame() {
     if (m_Renderer) m_Renderer->Present();
-    // Yields rather than sleeps: a frame ends within one scheduler turn of its period. A
-    // frame that was never begun has no start to wait from (its stopwatch would read 0
+    // A frame that was never begun has no start to wait from (its stopwatch would read 0
     // for ever), so it does not wait.
     if (m_FrameRateLocked && m_FrameStopwatch.IsRunning()) {
         while (m_FrameStopwatch.GetElapsed() < m_FramePeriod) Idle();
@@ -91,11 +91,19 @@ void RenderingApplication::EndFrame() {
 }
 
 void RenderingApplication::Idle() {
-    PAL::ThreadManager::Sleep(0);
+    // Sleeping right up to the deadline would end late by the scheduler's wake-up delay;
+    // yielding all the way burns a core. So: sleep until shortly before the frame's end,
+    // then yield through the rest.
+    const double remaining = m_FrameStopwatch.IsRunning() ? m_FramePeriod - m_FrameStopwatch.GetElapsed() : 0.0;
+    if (remaining > kYieldWindow) {
+        Core::SleepMilliseconds(remaining - kYieldWindow);
+    } else {
+        PAL::ThreadManager::Sleep(0);
+    }
 }
 
 void RenderingApplication::SetDesiredFrameRate(double framesPerSecond) {
-    if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond)) {
+    if (!(framesPerSecond >= kMinimumFrameRate) || !std::isfinite(framesPerSecond)) {
         std::fprintf(stderr, "A frame rate of %g frames per second is refused; it stays %g.\n", framesPerSecond,
                      m_DesiredFrameRate);
         return;

@@ -25,10 +25,11 @@ public:
 
     // Starts the frame stopwatch.
     void BeginFrame() override;
-    // Presents; when locked, yields until the frame period has passed since BeginFrame;
+    // Presents; when locked, idles until the frame period has passed since BeginFrame;
     // then measures the rate and resets the stopwatch.
     void EndFrame() override;
-    // One yield of the processor.
+    // One step of the locked frame's wait: a sleep until kYieldWindow before the frame's
+    // end when it is further away, otherwise one yield of the processor.
     virtual void Idle();
 
     static RenderingApplication* GetInstance();
@@ -39,8 +40,14 @@ public:
     Input::Mouse* GetMouse() const { return m_Mouse.Get(); }
     BitmapFontCache* GetFontCache() { return &m_FontCache; }
 
-    // Frames per second; a rate that is not above 0 is refused (the period would never
-    // end or be negative) and leaves the current one.
+    // Milliseconds before a locked frame's end from which Idle yields instead of sleeping.
+    static constexpr double kYieldWindow = 1.0;
+    // Slower rates are refused: a locked frame waits without pumping messages, so a
+    // longer period would leave the window unclosable and the quit signals unheard.
+    static constexpr double kMinimumFrameRate = 1.0;
+
+    // Frames per second; a rate below kMinimumFrameRate, infinite or not a number is
+    // refused and leaves the current one.
     void SetDesiredFrameRate(double framesPerSecond);
     double GetDesiredFrameRate() const { return m_DesiredFrameRate; }
     // Milliseconds.

@@ -1,10 +1,13 @@
 // Use-counted start-up and stop, the clock and the stopwatch.
+#include "TestClasses.h"
+
 #include "core/AllocatorMutex.h"
 #include "core/Clock.h"
 #include "core/String.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -16,7 +19,7 @@ TEST(CoreStartup, OnlyTheFirstStartAndTheLastStopAct) {
     {
         Core::CoreScope outer;
         EXPECT_EQ(outer.GetClockFlag(), 1);
-        pthread_mutex_t* mutex = Core::GetAllocatorMutex();
+        Core::AllocatorMutex* mutex = Core::GetAllocatorMutex();
         const Core::CharVector* whitespace = Core::GetWhitespaceSet();
         ASSERT_NE(mutex, nullptr);
         ASSERT_NE(whitespace, nullptr);
@@ -36,7 +39,7 @@ TEST(CoreStartup, OnlyTheFirstStartAndTheLastStopAct) {
     EXPECT_EQ(Core::GetWhitespaceSet(), nullptr);
     CoreShutdown();  // an unmatched stop changes nothing
     EXPECT_EQ(Core::GetCoreUseCount(), 0);
-    delete new int(1);  // the operators run unlocked again
+    CoreTest::UseGlobalOperators();  // the operators run unlocked again
 }
 
 TEST(Clock, MillisecondsThatNeverGoBack) {
@@ -45,6 +48,16 @@ TEST(Clock, MillisecondsThatNeverGoBack) {
     const double second = Core::GetTime();
     EXPECT_GE(second - first, 19.0);
     EXPECT_LT(second - first, 60000.0);  // milliseconds, not micro- or nanoseconds
+}
+
+TEST(Clock, SleepKeepsFractionsAndIgnoresNonPositiveTimes) {
+    // Nothing to wait for: each returns at once (a hang here would time the test out).
+    for (double nothing : {0.0, -5.0, -1e300, std::nan("")}) Core::SleepMilliseconds(nothing);
+
+    const double start = Core::GetTime();
+    Core::SleepMilliseconds(2.5);
+    EXPECT_GE(Core::GetTime() - start, 2.5);  // the half millisecond is not dropped
+    EXPECT_LT(Core::GetTime() - start, 60000.0);
 }
 
 TEST(Stopwatch, StartResetAndElapsed) {

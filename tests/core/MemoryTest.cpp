@@ -152,23 +152,67 @@ TEST(AllocatorMutex, ExistsOnlyWhileTheCoreIsStartedAndSerialisesTheOperators) {
     Core::CoreScope scope;
     ASSERT_NE(Core::GetAllocatorMutex(), nullptr);
 
+    // One thread through the global operators, one through the class-scope ones. Both
+    // allocations are observable (an escaping block, an engine class's own operators),
+    // so an optimised build cannot drop them and skip the lock.
     std::atomic<bool> go{false};
-    std::atomic<bool> allocated{false};
-    std::thread other([&] {
+    std::atomic<int> allocated{0};
+    std::thread global([&] {
         while (!go.load()) std::this_thread::yield();
-        delete new int(5);
-        allocated = true;
+        CoreTest::UseGlobalOperators();
+        ++allocated;
     });
-    bool early = false;
+    std::thread pooled([&] {
+        while (!go.load()) std::this_thread::yield();
+        delete new CoreTest::Node();
+        ++allocated;
+    });
+    int early = 0;
     {
         Core::AllocatorLock lock;  // nothing in this block may allocate
+        EXPECT_TRUE(Core::GetAllocatorMutex()->IsLocked());
         go = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         early = allocated.load();
     }
-    other.join();
-    EXPECT_FALSE(early);
-    EXPECT_TRUE(allocated.load());
+    global.join();
+    pooled.join();
+    EXPECT_EQ(early, 0);
+    EXPECT_EQ(allocated.load(), 2);
+    EXPECT_FALSE(Core::GetAllocatorMutex()->IsLocked());
+}
+
+TEST(AllocatorMutex, ContendedPoolUseNeverHandsOneBlockToTwoThreads) {
+    // Each thread stamps its blocks and checks the stamps before giving them back: a block
+    // handed out twice, or a free list torn by two threads at once, shows as a changed
+    // stamp (or as a pool error under AddressSanitizer).
+    constexpr std::size_t kSize = 1771;  // a size class of this test's own
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3000;
+    Core::CoreScope scope;
+    std::atomic<int> corrupted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            void* blocks[8];
+            for (int round = 0; round < kRounds; ++round) {
+                for (void*& block : blocks) {
+                    block = Core::LockedPoolAllocate(kSize);
+                    std::memset(block, t + 1, kSize);
+                }
+                for (void* block : blocks) {
+                    const unsigned char* bytes = static_cast<const unsigned char*>(block);
+                    if (bytes[0] != t + 1 || bytes[kSize - 1] != t + 1) ++corrupted;
+                    Core::LockedPoolFree(block, kSize);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(corrupted.load(), 0);
+    // Every block is back on the free list.
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::kBlocksPerChunk);
 }
 
 } // namespace

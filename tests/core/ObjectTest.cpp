@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Core::Object;
@@ -43,6 +48,28 @@ TEST(ObjectModel, ScriptConstructorDoesNotCountAsLive) {
     // Its destruction still subtracts one, as every destruction does.
     EXPECT_EQ(Object::GetLiveObjectCount(), before - 1);
     { Object balance; (void)balance; }
+}
+
+TEST(ObjectModel, LiveCountAddsUpAcrossThreadsThatEnded) {
+    // Objects made on one thread and destroyed on another, by threads that have ended
+    // by the time the count is read: every change must still be in the total.
+    const int32_t before = Object::GetLiveObjectCount();
+    std::vector<Object*> made(50);
+    std::thread maker([&] {
+        for (Object*& object : made) object = Object::Create();
+    });
+    maker.join();
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 50);
+
+    std::thread destroyer([&] {
+        for (int i = 0; i < 20; ++i) delete made[i];
+        // Read while this thread still runs: its own share is counted too.
+        EXPECT_EQ(Object::GetLiveObjectCount(), before + 30);
+    });
+    destroyer.join();
+    EXPECT_EQ(Object::GetLiveObjectCount(), before + 30);
+    for (int i = 20; i < 50; ++i) delete made[i];
+    EXPECT_EQ(Object::GetLiveObjectCount(), before);
 }
 
 TEST(ObjectModel, ClassNameAndSizePerClass) {
@@ -92,6 +119,58 @@ TEST(SmartPointer, NullHoldersAndReassignment) {
     moving = nullptr;
     EXPECT_EQ(b->GetReferenceCount(), 1);
     EXPECT_TRUE(moving == nullptr);
+}
+
+TEST(SmartPointer, MovesHandTheReferenceOverWithoutCounting) {
+    const int destroyedBefore = CoreTest::Node::s_Destroyed;
+    CoreTest::Node* node = new CoreTest::Node();
+    SmartPointer<CoreTest::Node> source(node);
+
+    SmartPointer<CoreTest::Node> moved(std::move(source));
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+    EXPECT_TRUE(source == nullptr);
+    EXPECT_EQ(moved.Get(), node);
+
+    SmartPointer<Object> asBase(std::move(moved));  // derived to base
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+    EXPECT_TRUE(moved == nullptr);
+
+    SmartPointer<Object> target;
+    target = std::move(asBase);
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+    EXPECT_TRUE(asBase == nullptr);
+
+    SmartPointer<Object>& alias = target;
+    target = std::move(alias);  // self-move keeps the reference
+    EXPECT_EQ(target.Get(), node);
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+
+    // Moving into a holder of the same object drops exactly one of the two references.
+    SmartPointer<Object> second(target);
+    EXPECT_EQ(node->GetReferenceCount(), 2);
+    second = std::move(target);
+    EXPECT_EQ(node->GetReferenceCount(), 1);
+    EXPECT_TRUE(target == nullptr);
+    EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore);
+
+    // A move over the last holder of another object deletes that object.
+    second = SmartPointer<Object>(Object::Create());
+    EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore + 1);
+    EXPECT_EQ(second->GetReferenceCount(), 1);
+}
+
+TEST(SmartPointer, MoveAssignmentEmptiesTheSourceBeforeReleasingWhatItHeld) {
+    // The source lives inside the object that the assignment releases: it must already be
+    // empty when that object is destroyed, or the new object would be released twice.
+    const int destroyedBefore = CoreTest::Node::s_Destroyed;
+    CoreTest::Node* parent = new CoreTest::Node();
+    CoreTest::Node* child = new CoreTest::Node();
+    parent->m_Child = child;
+    SmartPointer<Object> holder(parent);
+    holder = std::move(parent->m_Child);
+    EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore + 1);  // the parent only
+    EXPECT_EQ(holder.Get(), child);
+    EXPECT_EQ(child->GetReferenceCount(), 1);
 }
 
 TEST(SmartPointer, LastReleaseReturnsTheBlockWithTheDerivedClassSize) {

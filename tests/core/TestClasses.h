@@ -43,4 +43,8 @@ public:
     void Load(Core::File& file) override { Core::SmartPointer<Core::Object> dropped(file.ReadObject()); }
 };
 
+// A global new and delete that the optimiser cannot remove: the block escapes through an
+// atomic that any thread could read.
+void UseGlobalOperators();
+
 } // namespace CoreTest

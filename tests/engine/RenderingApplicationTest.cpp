@@ -144,15 +144,20 @@ TEST_F(RenderingApplicationTest, LockedFramesLastTheFramePeriodAndAreMeasured) {
     EXPECT_GT(application.GetCurrentFrameRate(), 0.0);
 }
 
-TEST_F(RenderingApplicationTest, ADesiredRateOfZeroOrBelowIsRefused) {
+TEST_F(RenderingApplicationTest, ADesiredRateBelowOneFramePerSecondIsRefused) {
     CountingApplication application(Engine::ApplicationSettings(160, 120, 60, 0, false, false));
     application.SetDesiredFrameRate(30.0);
-    for (double refused : {0.0, -60.0, std::nan(""), static_cast<double>(INFINITY)}) {
+    // 1e-6 fps would lock a frame for eleven days without pumping a message.
+    for (double refused : {1e-6, 0.999, 0.0, -60.0, std::nan(""), static_cast<double>(INFINITY)}) {
         SCOPED_TRACE(refused);
         application.SetDesiredFrameRate(refused);
         EXPECT_DOUBLE_EQ(application.GetDesiredFrameRate(), 30.0);
         EXPECT_NEAR(application.GetFramePeriod(), 1000.0 / 30.0, 1e-9);
     }
+    application.SetDesiredFrameRate(1.0);  // the slowest rate taken
+    EXPECT_DOUBLE_EQ(application.GetDesiredFrameRate(), 1.0);
+    EXPECT_DOUBLE_EQ(application.GetFramePeriod(), 1000.0);
+    application.SetDesiredFrameRate(30.0);
     // A locked frame still ends.
     application.LockFrameRate(true);
     application.BeginFrame();
