@@ -1,6 +1,13 @@
 // Writes the seed corpus of every fuzz target: small valid inputs made by the engine's
 // own writers where it has them, by hand after the file formats where it has none.
 //   fuzz_seeds <directory>   writes <directory>/<target>/<seed>
+#include "collision/CollisionActor.h"
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
+#include "collision/CollisionResults.h"
+#include "collision/DynamicObject.h"
+#include "collision/InterpolationLimit.h"
+#include "collision/StaticShapes.h"
 #include "core/ClassRegistry.h"
 #include "core/File.h"
 #include "core/Object.h"
@@ -351,6 +358,70 @@ void WriteScriptNameSeeds() {
 
 } // namespace
 
+// ---- collision records ---------------------------------------------------------------
+
+// The collision target's first byte picks its reader: 0 world, 1 actor, 2 results.
+Bytes WithReader(std::uint8_t reader, const Core::MemoryFile& file) {
+    Bytes bytes{reader};
+    const Bytes record = BytesOf(file);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+void WriteCollisionSeeds() {
+    using namespace Collision2D;
+    // An actor of two animations sharing a frame of a rectangle.
+    CollisionFrame* frame = new CollisionFrame();
+    frame->SetBoundingRectangle(KelRect(10.0f, 0.0f, 12.0f, 0.0f), false);
+    CollisionAnimation* walk = new CollisionAnimation();
+    walk->AddFrame(frame);
+    walk->AddFrame(frame);
+    CollisionAnimation* idle = new CollisionAnimation();
+    idle->AddFrame(frame);
+    std::vector<CollisionActor*> assets{new CollisionActor()};
+    assets[0]->AddAnimation(walk);
+    assets[0]->AddAnimation(idle);
+    Core::MemoryFile actor;
+    assets[0]->Save(actor);
+    Write("collision_records", "actor", WithReader(1, actor));
+
+    // A world of two layers: moving boxes that touch, statics, a grid of its own.
+    {
+        CollisionEngine engine;
+        engine.AddLayer();
+        engine.AddLayer();
+        engine.SetLayerGrid(1, Math::Point2D(-50, -50), 800, 600, 120);
+        std::uint32_t first = 0;
+        for (int i = 0; i < 3; ++i) {
+            DynamicObject* object = new DynamicObject();
+            object->AddCollisionData(assets[0], 0, 0);
+            for (int z = 0; z < 4; ++z) object->SetCanCollid(static_cast<std::uint8_t>(z), true);
+            const std::uint32_t id = engine.AddObject(*object, 1, Math::Point2D(float(i * 5), 0));
+            if (i == 0) first = id;
+        }
+        StaticCollisionCircle* circle = new StaticCollisionCircle();
+        circle->SetCircle(Math::Circle2D(Math::Point2D(40, 40), 20));
+        engine.AddObject(*circle, 1, Math::Point2D());
+        StaticCollisionLineSegment* segment = new StaticCollisionLineSegment();
+        segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(0, 0), Math::Point2D(3, 300)));
+        engine.AddObject(*segment, 0, Math::Point2D());
+        engine.SetObjectPosition(first, Math::Point2D(6, 0));
+        engine.Update(1.0f / 60.0f);
+        Core::MemoryFile world;
+        engine.Save(world);
+        Write("collision_records", "world", WithReader(0, world));
+
+        if (CollisionResults* results = engine.GetObjectCollisionData(first)) {
+            Core::MemoryFile record;
+            results->Save(record);
+            Write("collision_records", "results", WithReader(2, record));
+        }
+        engine.Clear();
+    }
+    DeleteCollisionAssets(assets);
+    RestoreMaximumInterpolationValue(kDefaultMaximumInterpolationValue);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -365,5 +436,6 @@ int main(int argc, char** argv) {
     WriteFontSeeds();
     WriteInputSeeds();
     WriteScriptNameSeeds();
+    WriteCollisionSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -13,7 +13,9 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-all_targets=(object_stream icon image raw_surface bitmap_font tile_bank input_records script_name)
+# The target list is written once, in fuzz/CMakeLists.txt.
+read -r -a all_targets <<< "$(sed -n '/^set(ENGINE_FUZZ_TARGETS/,/)/p' "$root/fuzz/CMakeLists.txt" |
+  tr '\n' ' ' | sed 's/.*set(ENGINE_FUZZ_TARGETS//; s/).*//')"
 
 if [ $# -ge 1 ]; then
   targets=("$1")

@@ -1,0 +1,103 @@
+// Collision records of saved games: the whole collision world (layers, stores, grids,
+// moving objects with their results), an actor with its animations and frames, and one
+// object's result arrays. The first byte picks the reader; the rest is the record.
+#include "collision/CollisionActor.h"
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
+#include "collision/CollisionResults.h"
+#include "collision/InterpolationLimit.h"
+#include "collision/StaticShapes.h"
+#include "core/File.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+template <typename Record>
+Bytes SavedBytes(const Record& record) {
+    Core::MemoryFile file;
+    record.Save(file);
+    return Bytes(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// The process-wide values a load may restore, put back after every input so that one
+// input never changes how the next is read.
+void ResetCollisionGlobals() {
+    Collision2D::RestoreMaximumInterpolationValue(Collision2D::kDefaultMaximumInterpolationValue);
+    Collision2D::StaticCollisionCircle::ResetIdCounter();
+    Collision2D::StaticCollisionLineSegment::ResetIdCounter();
+}
+
+void FuzzWorld(const std::uint8_t* data, std::size_t size) {
+    Collision2D::CollisionEngine engine;
+    Core::MemoryFile file(data, size);
+    const std::int32_t boundBefore = Collision2D::GetMaximumInterpolationValue();
+    if (!engine.Load(file)) {
+        // A refused record leaves the world and the process-wide bound as they were.
+        FUZZ_CHECK(engine.GetLayerCount() == 0);
+        FUZZ_CHECK(Collision2D::GetMaximumInterpolationValue() == boundBefore);
+        return;
+    }
+    // What was read saves to bytes that read back to the same world.
+    const Bytes saved = SavedBytes(engine);
+    Collision2D::CollisionEngine again;
+    Core::MemoryFile savedFile(saved.data(), saved.size());
+    FUZZ_CHECK(again.Load(savedFile));
+    FUZZ_CHECK(SavedBytes(again) == saved);
+    // And the world runs.
+    for (int frame = 0; frame < 3; ++frame) engine.Update(1.0f / 60.0f);
+    engine.Clear();
+}
+
+void FuzzActor(const std::uint8_t* data, std::size_t size) {
+    std::vector<Collision2D::CollisionActor*> assets{new Collision2D::CollisionActor()};
+    Core::MemoryFile file(data, size);
+    if (assets[0]->Load(file)) {
+        const Bytes saved = SavedBytes(*assets[0]);
+        assets.push_back(new Collision2D::CollisionActor());
+        Core::MemoryFile savedFile(saved.data(), saved.size());
+        FUZZ_CHECK(assets[1]->Load(savedFile));
+        FUZZ_CHECK(SavedBytes(*assets[1]) == saved);
+        for (std::int32_t animation = -1; animation <= 2; ++animation)
+            for (std::int32_t frame = -1; frame <= 2; ++frame) assets[0]->FindFrame(animation, frame);
+    } else {
+        FUZZ_CHECK(assets[0]->GetAnimationCount() == 0);
+    }
+    Collision2D::DeleteCollisionAssets(assets);
+}
+
+void FuzzResults(const std::uint8_t* data, std::size_t size) {
+    Collision2D::CollisionResults results;
+    const Bytes empty = SavedBytes(results);
+    Core::MemoryFile file(data, size);
+    if (!results.Load(file)) {
+        FUZZ_CHECK(SavedBytes(results) == empty);
+        return;
+    }
+    const Bytes saved = SavedBytes(results);
+    Collision2D::CollisionResults again;
+    Core::MemoryFile savedFile(saved.data(), saved.size());
+    FUZZ_CHECK(again.Load(savedFile));
+    FUZZ_CHECK(SavedBytes(again) == saved);
+    results.Clear();
+    results.HasAny();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    ResetCollisionGlobals();
+    switch (data[0] % 3) {
+    case 0: FuzzWorld(data + 1, size - 1); break;
+    case 1: FuzzActor(data + 1, size - 1); break;
+    default: FuzzResults(data + 1, size - 1); break;
+    }
+    ResetCollisionGlobals();
+    return 0;
+}
