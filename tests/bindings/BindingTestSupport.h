@@ -6,6 +6,7 @@
 #include "bindings/ScriptBindings.h"
 
 #include "framework/script/LuaScript.h"
+#include "math/Circle2D.h"
 #include "framework/script/ScriptEngine.h"
 
 #include "lua.hpp"
@@ -116,6 +117,17 @@ protected:
     static void SetGlobal(lua_State* state, const char* name, Core::Object* object) {
         object->PushToLua(state);
         lua_setfield(state, LUA_GLOBALSINDEX, name);
+    }
+    // Frees the objects that scripts made as the globals p (a Probe), d (a DerivedProbe) and
+    // c (a circle): scripts never own what they create.
+    static void DeleteProbesAndCircle(lua_State* state) {
+        lua_getglobal(state, "p");
+        delete LuaBinding<Probe>::CheckObject(state, -1);
+        lua_getglobal(state, "d");
+        delete LuaBinding<DerivedProbe>::CheckObject(state, -1);
+        lua_getglobal(state, "c");
+        delete LuaBinding<Math::Circle2D>::CheckObject(state, -1);
+        lua_settop(state, 0);
     }
     // A script running `source` (from bytecode of a throwaway string chunk).
     LuaScript* MakeScript(const std::string& source) {

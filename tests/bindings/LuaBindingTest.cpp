@@ -130,13 +130,7 @@ TEST_F(LuaBindingTest, MethodsRefuseAnythingButAnObjectOfExactlyTheirClass) {
                   std::string::npos)
             << use;
     }
-    lua_getglobal(L, "p");
-    delete LuaBinding<Probe>::CheckObject(L, -1);
-    lua_getglobal(L, "d");
-    delete LuaBinding<DerivedProbe>::CheckObject(L, -1);
-    lua_getglobal(L, "c");
-    delete LuaBinding<Math::Circle2D>::CheckObject(L, -1);
-    lua_settop(L, 0);
+    DeleteProbesAndCircle(L);
 }
 
 TEST_F(LuaBindingTest, LuaErrorsInAMethodUnwindItsCppFrames) {

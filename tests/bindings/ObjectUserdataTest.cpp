@@ -162,13 +162,7 @@ TEST_F(ObjectUserdataTest, ForgedUserdataAreRefused) {
     EXPECT_NE(Run(L, "local r = c.speed").find("Probe expected"), std::string::npos);
     EXPECT_EQ(Eval(L, "Circle2D.GetRadius(c)"), "1");
 
-    lua_getglobal(L, "p");
-    delete LuaBinding<Probe>::CheckObject(L, -1);
-    lua_getglobal(L, "d");
-    delete LuaBinding<DerivedProbe>::CheckObject(L, -1);
-    lua_getglobal(L, "c");
-    delete LuaBinding<Math::Circle2D>::CheckObject(L, -1);
-    lua_settop(L, 0);
+    DeleteProbesAndCircle(L);
 }
 
 // The collection function reached through the debug library and called by hand, any
