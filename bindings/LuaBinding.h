@@ -83,11 +83,9 @@ public:
     // Lua's argument error for anything but a userdata of class T.
     static T* CheckObject(lua_State* state, int index);
 
-    // The class's tag in its userdata; also what the value copy needs to recognise and
-    // re-push objects of T.
-    static constexpr Core::ScriptClassTag s_Tag{Traits::Name(), &LuaBinding::PushStored};
-
 private:
+    // Declared before s_Tag, whose initialiser names PushStored: a static member's
+    // initialiser sees only the members declared above it.
     // A handle holds Core::Object* for the classes of the object model (what
     // Core::Object::PushUserdata stores) and T* for the value classes outside it.
     static T* FromStored(void* stored) {
@@ -97,6 +95,13 @@ private:
             return static_cast<T*>(stored);
     }
     static int PushStored(lua_State* target, void* stored) { return Traits::Push(target, FromStored(stored)); }
+
+public:
+    // The class's tag in its userdata; also what the value copy needs to recognise and
+    // re-push objects of T.
+    static constexpr Core::ScriptClassTag s_Tag{Traits::Name(), &LuaBinding::PushStored};
+
+private:
     static int PushNew(lua_State* state, T* object) {
         if constexpr (std::is_base_of_v<Core::Object, T>)
             return Core::PushObjectUserdata(state, object, Traits::Name(), &s_Tag);
