@@ -2,7 +2,6 @@
 
 #include "core/Random.h"
 
-#include <vector>
 
 namespace Engine {
 
@@ -29,7 +28,10 @@ BoundingVolume::BoundingVolume() {
 }
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
-    : m_WorldBox(other.m_WorldBox), m_LocalBox(other.m_LocalBox), m_DebugColor(other.m_DebugColor) {
+    : m_WorldBox(other.m_WorldBox),
+      m_PlanesStale(other.m_PlanesStale),
+      m_LocalBox(other.m_LocalBox),
+      m_DebugColor(other.m_DebugColor) {
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
 }
@@ -37,6 +39,7 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
 BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     if (this == &other) return *this;
     m_WorldBox = other.m_WorldBox;
+    m_PlanesStale = other.m_PlanesStale;
     m_LocalBox = other.m_LocalBox;
     m_DebugColor = other.m_DebugColor;
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
@@ -69,22 +72,29 @@ void BoundingVolume::BuildDebugMesh() const {
 void BoundingVolume::SetBox(const Math::Frustum& box) {
     m_LocalBox = box;
     m_WorldBox = box;
+    m_PlanesStale = false;
     RefreshDebugMesh();
 }
 
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
+    // The planes stay those of the merged corners that are about to be overwritten.
+    if (m_PlanesStale) RefreshPlanes();
     for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other) {
-    std::vector<Math::Frustum>* scratch = Math::GetFrustumScratch();
-    // Outside the engine's run the scratch pair does not exist; a local pair serves.
-    std::vector<Math::Frustum> local;
-    if (scratch == nullptr) scratch = &local;
-    scratch->resize(2);
-    (*scratch)[0] = m_WorldBox;
-    (*scratch)[1] = other.m_WorldBox;
-    Math::MergeFrustums(m_WorldBox, *scratch, 0.0f);
+    // Both boxes are read before this one is written, so merging with itself holds.
+    Math::Vector3 low = m_WorldBox.corners[0];
+    Math::Vector3 high = low;
+    Math::GrowBounds(low, high, m_WorldBox);
+    Math::GrowBounds(low, high, other.m_WorldBox);
+    Math::SetBoxCorners(m_WorldBox, low, high, 0.0f);
+    m_PlanesStale = true;
+}
+
+void BoundingVolume::RefreshPlanes() const {
+    Math::SetBoxPlanes(m_WorldBox);
+    m_PlanesStale = false;
 }
 
 void BoundingVolume::RefreshDebugMesh() {

@@ -23,13 +23,18 @@ public:
     BoundingVolume(const BoundingVolume& other);
     BoundingVolume& operator=(const BoundingVolume& other);
 
-    const Math::Frustum& GetBox() const { return m_WorldBox; }
+    const Math::Frustum& GetBox() const {
+        if (m_PlanesStale) RefreshPlanes();
+        return m_WorldBox;
+    }
     const Math::Frustum& GetLocalBox() const { return m_LocalBox; }
     // Local and world box := box; the debug mesh follows.
     void SetBox(const Math::Frustum& box);
     // World corner i := matrix applied to local corner i (origin and planes untouched).
     void Transform(const Math::Matrix4x4& matrix);
     // This world box grows to the axis-aligned box around it and the other's world box.
+    // A group merges every child each update: the face planes, which only the last merge
+    // decides, are built when the box is next read or transformed.
     void Merge(const BoundingVolume& other);
 
     // Built on the first call; its vertices are the world corners of the last refresh,
@@ -40,8 +45,12 @@ public:
 
 private:
     void BuildDebugMesh() const;
+    // The world planes of the last merge, from its corners.
+    void RefreshPlanes() const;
 
-    Math::Frustum m_WorldBox;
+    mutable Math::Frustum m_WorldBox;
+    // Set by Merge until the world planes are rebuilt.
+    mutable bool m_PlanesStale = false;
     Math::Frustum m_LocalBox;
     Math::Color m_DebugColor;
     // Until the mesh exists: the corners its vertices take when it is built.

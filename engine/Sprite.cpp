@@ -19,7 +19,7 @@ namespace {
 bool IsBoxOutside(const Math::ProjectionFrustum& frustum, const Math::Frustum& box) {
     for (const Math::Plane& plane : frustum.planes) {
         int behind = 0;
-        while (behind < 8 && plane.ClassifyPoint(box.corners[behind]) == Math::RelationBack) ++behind;
+        while (behind < 8 && plane.IsBehind(box.corners[behind])) ++behind;
         if (behind == 8) return true;
     }
     return false;

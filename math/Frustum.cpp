@@ -76,7 +76,7 @@ Relation ProjectionFrustum::ClassifyBox(const Frustum& box) const {
     for (const Plane& plane : planes) {
         int behind = 0;
         for (const Vector3& corner : box.corners) {
-            if (plane.ClassifyPoint(corner) == RelationBack) ++behind;
+            if (plane.IsBehind(corner)) ++behind;
         }
         if (behind == 8) return RelationOutside;
         if (behind > 0) straddles = true;
@@ -84,23 +84,19 @@ Relation ProjectionFrustum::ClassifyBox(const Frustum& box) const {
     return straddles ? RelationIntersect : RelationInside;
 }
 
-void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin) {
-    if (boxes.empty()) return;
-    if (margin < 0.0f) margin = 0.0f;
-    Vector3 low = boxes.front().corners[0];
-    Vector3 high = low;
-    for (const Frustum& box : boxes) {
-        for (const Vector3& corner : box.corners) {
-            low.x = std::fmin(low.x, corner.x);
-            low.y = std::fmin(low.y, corner.y);
-            low.z = std::fmin(low.z, corner.z);
-            high.x = std::fmax(high.x, corner.x);
-            high.y = std::fmax(high.y, corner.y);
-            high.z = std::fmax(high.z, corner.z);
-        }
+void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
+    for (const Vector3& corner : box.corners) {
+        low.x = MinLikeFmin(low.x, corner.x);
+        low.y = MinLikeFmin(low.y, corner.y);
+        low.z = MinLikeFmin(low.z, corner.z);
+        high.x = MaxLikeFmax(high.x, corner.x);
+        high.y = MaxLikeFmax(high.y, corner.y);
+        high.z = MaxLikeFmax(high.z, corner.z);
     }
-    out.origin = Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+}
 
+void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin) {
+    out.origin = Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
     low = Vector3(low.x - margin, low.y - margin, low.z - margin);
     high = Vector3(high.x + margin, high.y + margin, high.z + margin);
     Vector3* c = out.corners;
@@ -112,15 +108,28 @@ void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin
     c[5] = Vector3(low.x, low.y, high.z);
     c[6] = Vector3(low.x, low.y, low.z);
     c[7] = Vector3(high.x, low.y, low.z);
+}
 
+void SetBoxPlanes(Frustum& box) {
+    const Vector3* c = box.corners;
     // Each face from one of its corners and two edges leaving it, ordered so that the
     // cross product points out of the box.
-    out.planes[0].SetFromPointNormal(c[0], CrossProduct(c[3].Subtract(c[0]), c[1].Subtract(c[0])));  // +y
-    out.planes[1].SetFromPointNormal(c[4], CrossProduct(c[5].Subtract(c[4]), c[7].Subtract(c[4])));  // −y
-    out.planes[2].SetFromPointNormal(c[0], CrossProduct(c[1].Subtract(c[0]), c[4].Subtract(c[0])));  // +z
-    out.planes[3].SetFromPointNormal(c[3], CrossProduct(c[7].Subtract(c[3]), c[2].Subtract(c[3])));  // −z
-    out.planes[4].SetFromPointNormal(c[0], CrossProduct(c[4].Subtract(c[0]), c[3].Subtract(c[0])));  // +x
-    out.planes[5].SetFromPointNormal(c[1], CrossProduct(c[2].Subtract(c[1]), c[5].Subtract(c[1])));  // −x
+    box.planes[0].SetFromPointNormal(c[0], CrossProduct(c[3].Subtract(c[0]), c[1].Subtract(c[0])));  // +y
+    box.planes[1].SetFromPointNormal(c[4], CrossProduct(c[5].Subtract(c[4]), c[7].Subtract(c[4])));  // −y
+    box.planes[2].SetFromPointNormal(c[0], CrossProduct(c[1].Subtract(c[0]), c[4].Subtract(c[0])));  // +z
+    box.planes[3].SetFromPointNormal(c[3], CrossProduct(c[7].Subtract(c[3]), c[2].Subtract(c[3])));  // −z
+    box.planes[4].SetFromPointNormal(c[0], CrossProduct(c[4].Subtract(c[0]), c[3].Subtract(c[0])));  // +x
+    box.planes[5].SetFromPointNormal(c[1], CrossProduct(c[2].Subtract(c[1]), c[5].Subtract(c[1])));  // −x
+}
+
+void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin) {
+    if (boxes.empty()) return;
+    if (margin < 0.0f) margin = 0.0f;
+    Vector3 low = boxes.front().corners[0];
+    Vector3 high = low;
+    for (const Frustum& box : boxes) GrowBounds(low, high, box);
+    SetBoxCorners(out, low, high, margin);
+    SetBoxPlanes(out);
 }
 
 void CreateFrustumScratch() {

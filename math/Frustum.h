@@ -47,6 +47,20 @@ public:
 // on every side, with outward face planes. An empty list leaves out as it was.
 void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin);
 
+// The pieces of MergeFrustums, for callers that merge one box at a time.
+// low and high grow over the box's corners in corner order, min and max taken as
+// std::fmin and std::fmax take them.
+void GrowBounds(Vector3& low, Vector3& high, const Frustum& box);
+// out's origin := the centre of low .. high; its corners := that box grown by margin.
+void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin);
+// The outward face planes of an axis-aligned box from its corners.
+void SetBoxPlanes(Frustum& box);
+
+// std::fmin and std::fmax without the library call, the same value bit for bit: a NaN
+// argument yields the other, equal arguments (0 and -0 too) yield the second.
+inline float MinLikeFmin(float a, float b) { return a < b ? a : (b != b ? a : b); }
+inline float MaxLikeFmax(float a, float b) { return a > b ? a : (b != b ? a : b); }
+
 // The scratch pair exists between Create and Destroy (the engine's run function);
 // GetFrustumScratch is null outside that time.
 void CreateFrustumScratch();

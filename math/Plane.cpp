@@ -1,4 +1,4 @@
-// Plane set-up and point classification.
+// Plane set-up.
 #include "math/Plane.h"
 
 #include "math/Constants.h"
@@ -6,13 +6,6 @@
 #include <cmath>
 
 namespace Math {
-
-namespace {
-
-// Points this close to the stored point count as on the plane.
-constexpr float kOnPlaneDistance = 0.05f;
-
-} // namespace
 
 void Plane::SetCoefficients(float a, float b, float c, float d) {
     m_A = a;
@@ -36,15 +29,6 @@ void Plane::SetFromPointNormal(const Vector3& point, const Vector3& normal) {
     m_D = -point.Dot(normal);
     m_Point = point;
     m_Normal = normal;
-}
-
-Relation Plane::ClassifyPoint(const Vector3& point) const {
-    const Vector3 offset = point.Subtract(m_Point);
-    if (offset.GetLength() < kOnPlaneDistance) return RelationOn;
-    const float side = offset.Dot(m_Normal);
-    if (side > 0.0f) return RelationFront;
-    if (side < 0.0f) return RelationBack;
-    return RelationOn;
 }
 
 } // namespace Math

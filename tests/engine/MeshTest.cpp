@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -187,6 +188,48 @@ TEST(BoundingVolume, MergeGrowsToTheBoxAroundBoth) {
     BoundingVolume copy(parent);
     EXPECT_NE(copy.GetDebugMesh().Get(), parent.GetDebugMesh().Get()) << "copies clone the debug mesh";
     EXPECT_EQ(copy.GetBox().corners[0], parent.GetBox().corners[0]);
+}
+
+// A group merges each child in turn; the planes it builds once at the end must be
+// those the last of the merges built, whatever is done to the box next.
+TEST(BoundingVolume, MergedPlanesAreThoseOfTheLastMerge) {
+    auto samePlanes = [](const Math::Frustum& expected, const Math::Frustum& actual, const char* when) {
+        for (int i = 0; i < 6; ++i) {
+            const Math::Plane& e = expected.planes[i];
+            const Math::Plane& a = actual.planes[i];
+            EXPECT_EQ(0, std::memcmp(&e, &a, sizeof e)) << when << ": plane " << i;
+        }
+    };
+    BoundingVolume parent;
+    parent.Transform(Math::Matrix4x4::Translation(-3, 0, 0));
+    Math::Frustum reference = parent.GetBox();
+    const Math::Matrix4x4 moves[3] = {Math::Matrix4x4::Translation(20, -1, 0), Math::Matrix4x4::Scale(0.5f, 3, 1),
+                                      Math::Matrix4x4::Translation(0, 0, -9)};
+    for (const Math::Matrix4x4& move : moves) {
+        BoundingVolume child;
+        child.Transform(move);
+        parent.Merge(child);
+        Math::MergeFrustums(reference, {reference, child.GetBox()}, 0.0f);
+    }
+    const BoundingVolume copy(parent);  // copied before any read builds the planes
+    samePlanes(reference, parent.GetBox(), "read after merging");
+    samePlanes(reference, copy.GetBox(), "read from a copy");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(reference.corners[i], parent.GetBox().corners[i]);
+    EXPECT_EQ(reference.origin, parent.GetBox().origin);
+
+    BoundingVolume moved;
+    moved.Merge(parent);
+    const Math::Frustum merged = moved.GetBox();
+    BoundingVolume unread;
+    unread.Merge(parent);
+    unread.Transform(Math::Matrix4x4::Translation(100, 0, 0));  // corners move, planes stay
+    samePlanes(merged, unread.GetBox(), "transformed before any read");
+    EXPECT_EQ(unread.GetBox().corners[0], Math::Vector3(105, 5, 5));
+
+    BoundingVolume reset;
+    reset.Merge(parent);
+    reset.SetBox(copy.GetLocalBox());  // a set box keeps its own planes
+    samePlanes(copy.GetLocalBox(), reset.GetBox(), "set after merging");
 }
 
 TEST(MeshDrawing, DrawSubsetDrawsOnlyThatSubsetsRange) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 using Math::Frustum;
 using Math::Matrix4x4;
 using Math::ProjectionFrustum;
@@ -118,6 +123,23 @@ TEST(Frustum, MergeFrustumsSpansAllCornersWithMargin) {
     Frustum untouched = Box({9, 9, 9}, {10, 10, 10});
     Math::MergeFrustums(untouched, {}, 1.0f);
     EXPECT_EQ(Vector3(10, 10, 10), untouched.corners[0]);
+}
+
+TEST(Frustum, InlineMinAndMaxAreFminAndFmaxBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, -1e-45f, 3.4e38f, inf, -inf,
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    auto bits = [](float value) {
+        std::uint32_t out;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+    for (float a : values) {
+        for (float b : values) {
+            EXPECT_EQ(bits(std::fmin(a, b)), bits(Math::MinLikeFmin(a, b))) << a << " " << b;
+            EXPECT_EQ(bits(std::fmax(a, b)), bits(Math::MaxLikeFmax(a, b))) << a << " " << b;
+        }
+    }
 }
 
 TEST(Frustum, ScratchPairLivesBetweenCreateAndDestroy) {

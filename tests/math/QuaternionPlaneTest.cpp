@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using Math::Plane;
 using Math::Quaternion;
@@ -132,6 +134,54 @@ TEST(Plane, ClassifyPoint) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, ground.ClassifyPoint(c.point)) << c.point.x << " " << c.point.y << " " << c.point.z;
     }
+}
+
+// The near test compares squared lengths; it must decide exactly as the root did.
+Math::Relation ClassifyWithRoot(const Plane& plane, const Vector3& point) {
+    const Vector3 offset = point.Subtract(plane.GetPoint());
+    if (offset.GetLength() < 0.05f) return Math::RelationOn;
+    const float side = offset.Dot(plane.GetNormal());
+    if (side > 0.0f) return Math::RelationFront;
+    if (side < 0.0f) return Math::RelationBack;
+    return Math::RelationOn;
+}
+
+TEST(Plane, SquaredNearTestDecidesAsTheRootDid) {
+    const float limit = Plane::kNearSquaredLimit;
+    EXPECT_LT(std::sqrt(limit), 0.05f);
+    EXPECT_GE(std::sqrt(std::nextafter(limit, 1.0f)), 0.05f);
+    EXPECT_LT(limit, 0.05f * 0.05f) << "the plain square would call more points near";
+
+    Plane tilted;
+    tilted.SetFromPointNormal(Vector3(1, 2, 3), Vector3(0.6f, -0.8f, 0));
+    Plane degenerate;  // zero normal: every point off the near ball is on the plane
+    degenerate.SetFromPointNormal(Vector3(0, 0, 0), Vector3(0, 0, 0));
+    Plane ground;
+    ground.SetFromPointNormal(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Vector3> offsets = {{0, 0, 0},     {0, 0, -0.0f}, {0.03f, 0, -0.03f}, {0, 0, -0.05f},
+                                    {0, 0, 0.05f}, {5, 5, 0},     {5, 5, -1e-30f},    {0, 0, -inf},
+                                    {nan, 0, -1},  {inf, -inf, 0}};
+    // Every float length from well inside to well outside 0.05, along an axis and a
+    // diagonal, where the rounding of the root and of the square decide.
+    for (float x = 0.0499f; x < 0.0501f; x = std::nextafter(x, 1.0f)) {
+        offsets.push_back(Vector3(0, 0, -x));
+        offsets.push_back(Vector3(x * 0.6f, -x * 0.8f, -1e-3f));
+    }
+    int near = 0;
+    for (const Plane* plane : {&tilted, &degenerate, &ground}) {
+        for (const Vector3& offset : offsets) {
+            Vector3 point = plane->GetPoint();
+            point += offset;
+            const Math::Relation expected = ClassifyWithRoot(*plane, point);
+            ASSERT_EQ(expected, plane->ClassifyPoint(point)) << offset.x << " " << offset.y << " " << offset.z;
+            ASSERT_EQ(expected == Math::RelationBack, plane->IsBehind(point))
+                << offset.x << " " << offset.y << " " << offset.z;
+            if (expected == Math::RelationOn) ++near;
+        }
+    }
+    EXPECT_GT(near, 100) << "the sweep reaches inside the near ball";
 }
 
 TEST(Color, DefaultIsOpaqueBlackAndStreamIsFourFloats) {
