@@ -84,17 +84,6 @@ Relation ProjectionFrustum::ClassifyBox(const Frustum& box) const {
     return straddles ? RelationIntersect : RelationInside;
 }
 
-void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
-    for (const Vector3& corner : box.corners) {
-        low.x = MinLikeFmin(low.x, corner.x);
-        low.y = MinLikeFmin(low.y, corner.y);
-        low.z = MinLikeFmin(low.z, corner.z);
-        high.x = MaxLikeFmax(high.x, corner.x);
-        high.y = MaxLikeFmax(high.y, corner.y);
-        high.z = MaxLikeFmax(high.z, corner.z);
-    }
-}
-
 void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin) {
     out.origin = Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
     low = Vector3(low.x - margin, low.y - margin, low.z - margin);

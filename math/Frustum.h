@@ -49,8 +49,7 @@ void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin
 
 // The pieces of MergeFrustums, for callers that merge one box at a time.
 // low and high grow over the box's corners in corner order, min and max taken as
-// std::fmin and std::fmax take them.
-void GrowBounds(Vector3& low, Vector3& high, const Frustum& box);
+// std::fmin and std::fmax take them (defined below, inline).
 // out's origin := the centre of low .. high; its corners := that box grown by margin.
 void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin);
 // The outward face planes of an axis-aligned box from its corners.
@@ -60,6 +59,17 @@ void SetBoxPlanes(Frustum& box);
 // argument yields the other, equal arguments (0 and -0 too) yield the second.
 inline float MinLikeFmin(float a, float b) { return a < b ? a : (b != b ? a : b); }
 inline float MaxLikeFmax(float a, float b) { return a > b ? a : (b != b ? a : b); }
+
+inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
+    for (const Vector3& corner : box.corners) {
+        low.x = MinLikeFmin(low.x, corner.x);
+        low.y = MinLikeFmin(low.y, corner.y);
+        low.z = MinLikeFmin(low.z, corner.z);
+        high.x = MaxLikeFmax(high.x, corner.x);
+        high.y = MaxLikeFmax(high.y, corner.y);
+        high.z = MaxLikeFmax(high.z, corner.z);
+    }
+}
 
 // The scratch pair exists between Create and Destroy (the engine's run function);
 // GetFrustumScratch is null outside that time.

@@ -163,13 +163,6 @@ bool Matrix4x4::operator==(const Matrix4x4& other) const {
     return true;
 }
 
-Vector3 TransformPoint(const Matrix4x4& matrix, const Vector3& point) {
-    const float* m = matrix.m;
-    return Vector3(m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12],
-                   m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13],
-                   m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14]);
-}
-
 Vector4 operator*(const Matrix4x4& matrix, const Vector4& v) {
     const float* m = matrix.m;
     return Vector4(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,

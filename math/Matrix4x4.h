@@ -50,8 +50,13 @@ private:
 
 // In place: a rotation about z (degrees, counter-clockwise).
 void SetRotationZ(Matrix4x4& matrix, float degrees);
-// The point with w = 1.
-Vector3 TransformPoint(const Matrix4x4& matrix, const Vector3& point);
+// The point with w = 1. Inline: bounds and culling call it eight times per node per frame.
+inline Vector3 TransformPoint(const Matrix4x4& matrix, const Vector3& point) {
+    const float* m = matrix.m;
+    return Vector3(m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12],
+                   m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13],
+                   m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14]);
+}
 Vector4 operator*(const Matrix4x4& matrix, const Vector4& v);
 Matrix4x4 operator*(const Matrix4x4& matrix, float s);
 
