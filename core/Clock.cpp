@@ -25,6 +25,9 @@ double ReadClock(clockid_t clock) {
 bool CoreStartup() {
     if (g_UseCount++ != 0) return g_ChoseMonotonic;
 
+    // The thread that starts the core is the one that allocates most: it gets the cheap
+    // path through the allocator mutex.
+    Core::GetAllocatorMutexObject().FavourCallingThread();
     Core::SetAllocatorMutex(&Core::GetAllocatorMutexObject());
     Core::CreateWhitespaceSet();
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -211,6 +215,70 @@ TEST(AllocatorMutex, ContendedPoolUseNeverHandsOneBlockToTwoThreads) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(corrupted.load(), 0);
     // Every block is back on the free list.
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::kBlocksPerChunk);
+}
+
+TEST(AllocatorMutex, StartingThreadAndOthersNeverShareTheLock) {
+    // The thread that starts the core (this one) takes the lock by another path than the
+    // others, so both paths run here at once. Inside the lock each thread bumps a plain
+    // counter and stamps a shared record, then checks the stamp: two threads inside at
+    // once lose increments or see each other's stamps. Pool blocks stamped outside the
+    // lock catch a block handed out twice.
+    constexpr std::size_t kSize = 1783;  // a size class of this test's own
+    constexpr int kOthers = 3;
+    constexpr int kRounds = 4000;
+    constexpr int kBlocks = 4;
+    constexpr std::size_t kRecord = 64;
+    Core::CoreScope scope;
+
+    // Where the system has the expedited barrier the starting thread must get the cheap
+    // path, or this test would only exercise the plain futex mutex.
+    const long barriers = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    const bool hasBarrier = barriers >= 0 && (barriers & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0;
+    EXPECT_EQ(Core::GetAllocatorMutex()->IsFavouringAThread(), hasBarrier);
+
+    long counter = 0;  // deliberately not atomic: only the lock protects it
+    unsigned char record[kRecord] = {};
+    std::atomic<int> violations{0};
+    std::atomic<int> ready{0};
+    auto work = [&](int id) {
+        const unsigned char stamp = static_cast<unsigned char>(id + 1);
+        ++ready;
+        while (ready.load() != kOthers + 1) std::this_thread::yield();
+        void* blocks[kBlocks];
+        for (int round = 0; round < kRounds; ++round) {
+            for (void*& block : blocks) {
+                block = Core::LockedPoolAllocate(kSize);
+                std::memset(block, stamp, kSize);
+            }
+            {
+                Core::AllocatorLock lock;
+                // Several passes keep each thread inside long enough for an overlap to show.
+                volatile unsigned char* shared = record;
+                const long before = counter;
+                for (int pass = 0; pass < 8; ++pass) {
+                    for (std::size_t i = 0; i < kRecord; ++i) shared[i] = stamp;
+                    for (std::size_t i = 0; i < kRecord; ++i)
+                        if (shared[i] != stamp) ++violations;
+                }
+                counter = before + 1;
+            }
+            for (void* block : blocks) {
+                const unsigned char* bytes = static_cast<const unsigned char*>(block);
+                if (bytes[0] != stamp || bytes[kSize / 2] != stamp || bytes[kSize - 1] != stamp) ++violations;
+                Core::LockedPoolFree(block, kSize);
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (int t = 1; t <= kOthers; ++t) others.emplace_back(work, t);
+    work(0);
+    for (std::thread& thread : others) thread.join();
+
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_EQ(counter, long(kOthers + 1) * kRounds);
+    EXPECT_FALSE(Core::GetAllocatorMutex()->IsLocked());
     PoolAllocator* pool = PoolAllocator::GetInstance();
     EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::kBlocksPerChunk);
 }
