@@ -45,18 +45,17 @@ void DynamicObject::CollideBoundingRectangles(DynamicObject& partner, const std:
         TransformRectangle(a.m_WorkingRect, ra, moveA.x, moveA.y, turnA);
         TransformRectangle(b.m_WorkingRect, rb, moveB.x, moveB.y, turnB);
         if (IntersectRectangles(ra, rb, intersection)) {
-            BRECT_C& own = a.m_Results.NextRectangleResult();
-            own.rectangleIntersection = intersection;
-            own.id = PartnerId(b, layer);
-            a.SetPoseAtTime(own, t);
-            own.owner = b.GetOwner();
-            a.m_Results.AddRectangleResult();
-            BRECT_C& other = b.m_Results.NextRectangleResult();
-            other.rectangleIntersection = intersection;
-            other.id = PartnerId(a, layer);
-            b.SetPoseAtTime(other, t);
-            other.owner = a.GetOwner();
-            b.m_Results.AddRectangleResult();
+            // Each object records the contact, naming the other as its partner.
+            auto record = [&](DynamicObject& self, const DynamicObject& other) {
+                BRECT_C& result = self.m_Results.NextRectangleResult();
+                result.rectangleIntersection = intersection;
+                result.id = PartnerId(other, layer);
+                self.SetPoseAtTime(result, t);
+                result.owner = other.GetOwner();
+                self.m_Results.AddRectangleResult();
+            };
+            record(a, b);
+            record(b, a);
             return;
         }
         a.m_WorkingRect = ra;
