@@ -276,15 +276,18 @@ std::size_t DecoderBufferLimit(Kind kind, const std::uint8_t* data, std::size_t 
 // empty data chunk adds nothing to the image, so a copy of the file without such chunks
 // decodes to the same pixels. Empty when the file has none (the usual case: no copy).
 std::vector<std::uint8_t> WithoutEmptyPngDataChunks(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kChunkHead = 8;   // length, type
     constexpr std::size_t kChunkFrame = 12; // length, type, CRC
     std::vector<std::uint8_t> kept;
     bool found = false;
     std::size_t at = 8;
-    while (size - at >= kChunkFrame) {
+    // The reader copies a data chunk as soon as it has read its length and type, before
+    // its CRC: an empty one cut short is as harmful as a whole one.
+    while (size - at >= kChunkHead) {
         const std::uint64_t length = (static_cast<std::uint64_t>(data[at]) << 24) | (data[at + 1] << 16) |
                                      (data[at + 2] << 8) | data[at + 3];
-        if (length > size - at - kChunkFrame) break;
-        const std::size_t chunkSize = kChunkFrame + static_cast<std::size_t>(length);
+        const std::uint64_t whole = kChunkFrame + length;
+        const std::size_t chunkSize = whole < size - at ? static_cast<std::size_t>(whole) : size - at;
         const bool emptyData = length == 0 && std::equal(data + at + 4, data + at + 8, "IDAT");
         if (emptyData && !found) {
             found = true;
@@ -294,7 +297,7 @@ std::vector<std::uint8_t> WithoutEmptyPngDataChunks(const std::uint8_t* data, st
         }
         at += chunkSize;
     }
-    // Whatever follows the last whole chunk stays as it was, for the reader to judge.
+    // Whatever follows the last chunk head stays as it was, for the reader to judge.
     if (found) kept.insert(kept.end(), data + at, data + size);
     return kept;
 }

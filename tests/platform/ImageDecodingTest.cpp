@@ -514,4 +514,9 @@ TEST(ImageDecoding, EmptyPngDataChunksAddNothing) {
         EXPECT_EQ(split.height, height);
         EXPECT_EQ(split.pixels, whole.pixels);
     }
+    // An empty first data chunk whose CRC the file cuts short is refused like any file cut
+    // short, without the reader copying into its missing buffer.
+    Bytes cut = PngWithDataChunks(width, height, zlib, {0});
+    cut.resize(8 + 25 + 11);
+    EXPECT_FALSE(Decode(cut).ok);
 }
