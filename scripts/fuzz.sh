@@ -10,6 +10,9 @@
 # An input that crashes, hangs or runs out of memory is written to
 # build-fuzz/fuzz/crashes/<target>/; the log of each run is in build-fuzz/fuzz/logs/.
 # The exit status is nonzero when any target failed.
+# FUZZ_SEED (default 1) fixes libFuzzer's random seed, so that a run of the same code
+# tries the same inputs and the check a commit passed stays passed; FUZZ_SEED=0 picks a
+# new seed every run, for exploring by hand.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
@@ -28,6 +31,8 @@ else
   targets=("${all_targets[@]}")
   seconds="${FUZZ_SECONDS:-30}"
 fi
+
+seed="${FUZZ_SEED:-1}"
 
 set -e
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -54,7 +59,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$crashes/$target"
   inputs=("$corpus/$target")
   if [ -d "$root/fuzz/regressions/$target" ]; then inputs+=("$root/fuzz/regressions/$target"); fi
-  options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
+  options=(-max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
            -artifact_prefix="$crashes/$target/")
   if [ -f "$build/fuzz/$target.dict" ]; then options+=(-dict="$build/fuzz/$target.dict"); fi
   echo "fuzz: $target for ${seconds}s"
