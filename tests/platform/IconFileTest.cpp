@@ -57,17 +57,25 @@ Image MakePng(int width, int height) {
     return image;
 }
 
-// A DIB entry: bottom-up BGR(A) rows padded to 4 bytes, then the AND mask. The mask
-// marks column 0 transparent; 32-bit pixels carry alpha 0 in column 0 and `alpha` elsewhere.
-Image MakeDib(int width, int height, int bitCount, bool withMask, std::uint8_t alpha = 255) {
-    Image image{width, height, bitCount, {}};
-    Bytes& out = image.data;
+// The 40-byte header of an icon's DIB entry: the height counts the image and its mask;
+// `tableSize` is the number of colour-table entries announced (0: none, or all for palettes).
+void PutDibHeader(Bytes& out, int width, int height, int bitCount, int tableSize) {
     PutU32(out, 40);
     PutU32(out, width);
     PutU32(out, height * 2);
     PutU16(out, 1);
     PutU16(out, bitCount);
-    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    for (int i = 0; i < 4; ++i) PutU32(out, 0);
+    PutU32(out, tableSize);
+    PutU32(out, 0);
+}
+
+// A DIB entry: bottom-up BGR(A) rows padded to 4 bytes, then the AND mask. The mask
+// marks column 0 transparent; 32-bit pixels carry alpha 0 in column 0 and `alpha` elsewhere.
+Image MakeDib(int width, int height, int bitCount, bool withMask, std::uint8_t alpha = 255) {
+    Image image{width, height, bitCount, {}};
+    Bytes& out = image.data;
+    PutDibHeader(out, width, height, bitCount, 0);
     const int stride = ((width * bitCount + 31) / 32) * 4;
     for (int row = height - 1; row >= 0; --row) {
         Bytes line;
@@ -173,14 +181,7 @@ Image MakePaletteDib(int width, int height, int bitCount, int tableSize, int col
                      int (*index)(int, int, int) = PaletteIndex) {
     Image image{width, height, bitCount, {}};
     Bytes& out = image.data;
-    PutU32(out, 40);
-    PutU32(out, width);
-    PutU32(out, height * 2);
-    PutU16(out, 1);
-    PutU16(out, bitCount);
-    for (int i = 0; i < 4; ++i) PutU32(out, 0);
-    PutU32(out, tableSize);
-    PutU32(out, 0);
+    PutDibHeader(out, width, height, bitCount, tableSize);
     const int entries = tableSize == 0 ? 1 << bitCount : tableSize;
     for (int i = 0; i < entries; ++i) {
         const std::array<std::uint8_t, 3> colour = PaletteColour(i);
