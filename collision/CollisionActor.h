@@ -5,6 +5,7 @@
 
 #include "collision/CollisionFrame.h"
 #include "core/Base.h"
+#include "core/LuaMethodEntry.h"
 
 #include <vector>
 
@@ -12,10 +13,26 @@ namespace Core {
 class File;
 }
 
+struct lua_State;
+class LuaScript;
+
 namespace Collision2D {
 
 class CollisionAnimation : public Core::Base {
 public:
+    static constexpr const char* kScriptName = "CollisionAnimation";
+    static constexpr bool kHasObjectScript = false;
+
+    CollisionAnimation() = default;
+    // Script constructor: the arguments are ignored.
+    explicit CollisionAnimation(lua_State*) {}
+    virtual ~CollisionAnimation() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
+    // (frame): appends the frame when the argument is a CollisionFrame; nothing otherwise.
+    int ScriptAddCollisionFrame(lua_State* state);
+    static const LuaMethodEntry<CollisionAnimation> s_ScriptMethods[];
+
     void AddFrame(CollisionFrame* frame) { m_Frames.push_back(frame); }
     std::size_t GetFrameCount() const { return m_Frames.size(); }
     CollisionFrame* GetFrame(std::size_t i) const { return m_Frames[i]; }
@@ -27,6 +44,19 @@ private:
 
 class CollisionActor : public Core::Base {
 public:
+    static constexpr const char* kScriptName = "CollisionActor";
+    static constexpr bool kHasObjectScript = false;
+
+    CollisionActor() = default;
+    // Script constructor: the arguments are ignored.
+    explicit CollisionActor(lua_State*) {}
+    virtual ~CollisionActor() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
+    // (animation): appends it when the argument is a CollisionAnimation; nothing otherwise.
+    int ScriptAddCollisionAnimation(lua_State* state);
+    static const LuaMethodEntry<CollisionActor> s_ScriptMethods[];
+
     void AddAnimation(CollisionAnimation* animation) { m_Animations.push_back(animation); }
     std::size_t GetAnimationCount() const { return m_Animations.size(); }
     CollisionAnimation* GetAnimation(std::size_t i) const { return m_Animations[i]; }

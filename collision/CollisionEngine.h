@@ -4,6 +4,7 @@
 
 #include "collision/CollisionId.h"
 #include "collision/KelRect.h"
+#include "core/LuaMethodEntry.h"
 #include "math/Point2D.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 namespace Core {
 class File;
 }
+
+struct lua_State;
+class LuaScript;
 
 namespace Collision2D {
 
@@ -25,8 +29,16 @@ class StaticCollisionLineSegment;
 
 class CollisionEngine {
 public:
+    static constexpr const char* kScriptName = "CollisionEngine";
+    static constexpr bool kHasObjectScript = false;
+
     CollisionEngine() = default;
+    // Script constructor: the arguments are ignored; an empty engine.
+    explicit CollisionEngine(lua_State*) {}
     virtual ~CollisionEngine();
+    // Scripts hold the engine as a userdata ("CollisionEngine") that refers to it.
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;
 
@@ -72,7 +84,46 @@ public:
     // failed and the engine and the process-wide counters are left as they were.
     bool Load(Core::File& file);
 
+    // Script methods (CollisionEngineScript.cpp). Ids and layers are numbers; an id that
+    // names nothing, or a layer index beyond the engine's layers, makes a getter push
+    // nothing or its stated default and a setter change nothing. Getters push nothing
+    // when their arguments are short.
+    int ScriptSetMaximumInterpolationValue(lua_State* state);
+    int ScriptGetMaximumInterpolationValue(lua_State* state);
+    int ScriptObjectInCollision(lua_State* state);
+    int ScriptSetObjectZCollision(lua_State* state);
+    int ScriptGetObjectZCollision(lua_State* state);
+    int ScriptSetDynamicObjectCanCollid(lua_State* state);
+    int ScriptGetDynamicObjectCanCollid(lua_State* state);
+    int ScriptSetDynamicObjectCollisionType(lua_State* state);
+    int ScriptGetDynamicObjectCollisionType(lua_State* state);
+    int ScriptSetDynamicObjectUpdateOnIdle(lua_State* state);
+    int ScriptGetDynamicObjectUpdateOnIdle(lua_State* state);
+    int ScriptSetDynamicObjectCollisionThickness(lua_State* state);
+    int ScriptGetDynamicObjectCollisionThickness(lua_State* state);
+    int ScriptSetDynamicObjectBoundingRectangleCheckingTileMap(lua_State* state);
+    int ScriptGetDynamicObjectBoundingRectangleCheckingTileMap(lua_State* state);
+    int ScriptGetStaticLineSegments(lua_State* state);
+    int ScriptGetStaticCircles(lua_State* state);
+    int ScriptGetStaticLineSegmentsNumber(lua_State* state);
+    int ScriptGetStaticCirclesNumber(lua_State* state);
+    int ScriptGetDynamicObjectLineSegments(lua_State* state);
+    int ScriptGetDynamicObjectCircles(lua_State* state);
+    int ScriptGetDynamicObjectHotSpots(lua_State* state);
+    int ScriptGetCurrentDynamicObjectLineSegments(lua_State* state);
+    int ScriptGetCurrentDynamicObjectCircles(lua_State* state);
+    int ScriptGetCurrentDynamicObjectHotSpots(lua_State* state);
+    int ScriptSetObjectBoundingRectangle(lua_State* state);
+    int ScriptGetObjectBoundingRectangle(lua_State* state);
+    int ScriptGetCurrentObjectBoundingRectangle(lua_State* state);
+    static const LuaMethodEntry<CollisionEngine> s_ScriptMethods[];
+
 private:
+    // The dynamic object named by the id argument (stack index 2), or null.
+    DynamicObject* ScriptDynamicObject(lua_State* state) const;
+    // The layer named by the layer argument (stack index 2), or null.
+    CollisionLayer* ScriptLayer(lua_State* state) const;
+
     CollisionLayer* LayerOf(std::uint32_t id) const;
 
     std::vector<std::unique_ptr<CollisionLayer>> m_Layers;

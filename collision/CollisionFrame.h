@@ -5,6 +5,7 @@
 #include "collision/DynamicShapes.h"
 #include "collision/KelRect.h"
 #include "core/Base.h"
+#include "core/LuaMethodEntry.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,9 @@ namespace Core {
 class File;
 }
 
+struct lua_State;
+class LuaScript;
+
 namespace Collision2D {
 
 class CollisionFrame : public Core::Base {
@@ -21,9 +25,17 @@ public:
     // Four rectangles and the three counts of an empty frame.
     static constexpr std::size_t kMinimumRecordSize = 4 * 16 + 3 * 4;
 
+    static constexpr const char* kScriptName = "CollisionFrame";
+    static constexpr bool kHasObjectScript = false;
+
     CollisionFrame() = default;
+    // Script constructor: the arguments are ignored.
+    explicit CollisionFrame(lua_State*) {}
     CollisionFrame(const CollisionFrame&) = delete;
     CollisionFrame& operator=(const CollisionFrame&) = delete;
+    virtual ~CollisionFrame() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
 
     // With `mirror` the flipped variants are mirrored (a segment's ends swapped after
     // mirroring); without it they are copies.
@@ -44,6 +56,13 @@ public:
     // Reads into an empty frame. Counts are bounded by the bytes left; on any failure the
     // stream is failed and the frame keeps no part of the record.
     bool Load(Core::File& file);
+
+    // (p, mirror): a hot spot; (a, b, userId, mirror) with b a table: a line segment;
+    // (c, radius, userId, mirror) otherwise: a circle. Other argument counts add nothing.
+    int ScriptAddCollisionData(lua_State* state);
+    // (rect [, mirror]): the bounding rectangles, mirrored unless mirror is false or nil.
+    int ScriptSetBoundingRectangle(lua_State* state);
+    static const LuaMethodEntry<CollisionFrame> s_ScriptMethods[];
 
 private:
     KelRect m_Rectangles[kFlipVariantCount];

@@ -5,6 +5,7 @@
 #include "collision/CollisionGrid.h"
 #include "collision/CollisionId.h"
 #include "collision/KelRect.h"
+#include "core/LuaMethodEntry.h"
 #include "math/Point2D.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 namespace Core {
 class File;
 }
+
+struct lua_State;
+class LuaScript;
 
 namespace Collision2D {
 
@@ -50,8 +54,15 @@ public:
     static constexpr std::int32_t kDynamicGrowth = 25;
     static constexpr std::int32_t kStaticGrowth = 10;
 
+    static constexpr const char* kScriptName = "CollisionLayer";
+    static constexpr bool kHasObjectScript = false;
+
     CollisionLayer();
     virtual ~CollisionLayer();
+    // Scripts hold a layer as a userdata ("CollisionLayer") that refers to it; they get
+    // layers from the engine's owners and never make one.
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 
@@ -86,6 +97,17 @@ public:
     // Registration of static shapes in the grid cells they pass through.
     void RegisterStaticCircle(const StaticCollisionCircle& circle, std::int32_t slot);
     void RegisterStaticLineSegment(const StaticCollisionLineSegment& segment, std::int32_t slot);
+
+    // Script methods (CollisionLayerScript.cpp) and the tables they share with the
+    // engine's: the present static shapes in slot order, each as itself; nothing once the
+    // store was released.
+    int ScriptGetLineSegments(lua_State* state);
+    int ScriptGetCircles(lua_State* state);
+    int ScriptGetLineSegmentsNumber(lua_State* state);
+    int ScriptGetCirclesNumber(lua_State* state);
+    static const LuaMethodEntry<CollisionLayer> s_ScriptMethods[];
+    int PushStaticLineSegments(lua_State* state) const;
+    int PushStaticCircles(lua_State* state) const;
 
     // Broad-phase figures of the last Update (for tuning and benchmarks).
     std::int64_t GetCandidatePairCount() const { return m_CandidatePairs; }

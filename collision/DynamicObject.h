@@ -7,6 +7,7 @@
 #include "collision/KelRect.h"
 #include "collision/MainCollisionObject.h"
 #include "core/Base.h"
+#include "core/LuaMethodEntry.h"
 #include "math/Circle2D.h"
 #include "math/LineSegment2D.h"
 #include "math/Point2D.h"
@@ -18,6 +19,9 @@
 namespace Core {
 class File;
 }
+
+struct lua_State;
+class LuaScript;
 
 namespace Collision2D {
 
@@ -31,12 +35,20 @@ class DynamicObject : public MainCollisionObject, public Core::Base {
 public:
     static constexpr std::int32_t kCandidateGrowth = 5;
 
+    static constexpr const char* kScriptName = "DynamicObject";
+    static constexpr bool kHasObjectScript = false;
+
     DynamicObject();
+    // Script constructor: the arguments are ignored; the defaults of the constructor above.
+    explicit DynamicObject(lua_State*) : DynamicObject() {}
     // A copy for a layer's CloneObject: the source's settings and pose, its actor bound
     // afresh (own placed shapes), empty results; slot and owner are set by the layer.
     DynamicObject(const DynamicObject& source);
     DynamicObject& operator=(const DynamicObject&) = delete;
     virtual ~DynamicObject() = default;
+    // Scripts hold the object as a userdata ("DynamicObject") that refers to it.
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
 
     // --- settings ---
     void SetZCollision(std::uint8_t z) { m_Z = z == 255 ? 254 : z; }
@@ -158,6 +170,47 @@ public:
     void SweepAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const std::uint8_t& layer);
     void TestAgainstStaticCircle(StaticCollisionCircle& circle, const std::uint8_t& layer);
     void TestAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const std::uint8_t& layer);
+
+    // --- script methods (DynamicObjectScript.cpp): setters do nothing without their
+    // arguments, and every method that takes an actor or a rectangle does nothing
+    // unless it is given that object's own userdata ---
+    int ScriptSetZCollision(lua_State* state);
+    int ScriptSetPosition(lua_State* state);
+    int ScriptSetOldPosition(lua_State* state);
+    int ScriptSetOrientation(lua_State* state);
+    int ScriptSetOldOrientation(lua_State* state);
+    int ScriptSetUpdateOnIdle(lua_State* state);
+    int ScriptAddCollisionData(lua_State* state);
+    int ScriptSetBoundingRectangle(lua_State* state);
+    int ScriptSetCollisionType(lua_State* state);
+    int ScriptSetCanCollid(lua_State* state);
+    int ScriptSetCollisionActor(lua_State* state);
+    int ScriptSetCurrentCollisionFrame(lua_State* state);
+    int ScriptSetCollisionThickness(lua_State* state);
+    int ScriptSetBoundingRectangleCheckingTileMap(lua_State* state);
+    int ScriptGetCurrentHotSpot(lua_State* state);
+    int ScriptGetBoundingRectangle(lua_State* state);
+    int ScriptGetBoundingRectangleCheckingTileMap(lua_State* state);
+    int ScriptGetCanCollid(lua_State* state);
+    int ScriptGetCircles(lua_State* state);
+    int ScriptGetCurrentBoundingRectangle(lua_State* state);
+    int ScriptGetCurrentCircles(lua_State* state);
+    int ScriptGetCurrentHotSpots(lua_State* state);
+    int ScriptGetCurrentLineSegments(lua_State* state);
+    int ScriptGetHotSpots(lua_State* state);
+    int ScriptGetLineSegments(lua_State* state);
+    static const LuaMethodEntry<DynamicObject> s_ScriptMethods[];
+
+    // Tables for scripts, shared with the engine's script methods (one value each):
+    // the current frame's shapes themselves (nothing without a current frame), and the
+    // placed shapes of the current pose (the segments and circles themselves, valid until
+    // the object is bound to an actor again or removed; the hot spots as point tables).
+    int PushFrameLineSegments(lua_State* state);
+    int PushFrameCircles(lua_State* state);
+    int PushFrameHotSpots(lua_State* state);
+    int PushCurrentLineSegments(lua_State* state);
+    int PushCurrentCircles(lua_State* state);
+    int PushCurrentHotSpots(lua_State* state);
 
     // --- stream ---
     void Save(Core::File& file) const;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/Base.h"
+#include "core/LuaMethodEntry.h"
+#include "framework/script/LuaProperties.h"
 #include "math/Circle2D.h"
 #include "math/LineSegment2D.h"
 #include "math/Point2D.h"
@@ -13,6 +15,9 @@
 namespace Core {
 class File;
 }
+
+struct lua_State;
+class LuaScript;
 
 namespace Collision2D {
 
@@ -45,9 +50,19 @@ private:
     std::unique_ptr<Shape> m_Variants[kFlipVariantCount];
 };
 
+// Scripts hold the shapes as userdata that refer to them; a shape has no script of its
+// own and its script constructor ignores its arguments (the shape starts empty).
 class DynamicCollisionCircle : public Core::Base {
 public:
     static constexpr std::size_t kRecordSize = 52;
+    static constexpr const char* kScriptName = "DynamicCollisionCircle";
+    static constexpr bool kHasObjectScript = false;
+
+    DynamicCollisionCircle() = default;
+    explicit DynamicCollisionCircle(lua_State*) {}
+    virtual ~DynamicCollisionCircle() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
 
     Math::Circle2D* GetCircle(FlipVariant v) const { return m_Circles.Get(v); }
     void SetCircle(FlipVariant v, const Math::Circle2D& c) { m_Circles.Set(v, c); }
@@ -60,6 +75,12 @@ public:
     // Whole or not at all: a short stream leaves the shape unchanged.
     bool Load(Core::File& file);
 
+    int ScriptSetUserId(lua_State* state);
+    int ScriptGetUserId(lua_State* state);
+    static const LuaMethodEntry<DynamicCollisionCircle> s_ScriptMethods[];
+    // circleNoFlip, circleHVFlip, circleHFlip, circleVFlip.
+    static const PropertyEntry s_ScriptProperties[];
+
 private:
     FlipVariants<Math::Circle2D> m_Circles;
     std::uint32_t m_UserId = 0;
@@ -68,6 +89,14 @@ private:
 class DynamicCollisionLineSegment : public Core::Base {
 public:
     static constexpr std::size_t kRecordSize = 68;
+    static constexpr const char* kScriptName = "DynamicCollisionLineSegment";
+    static constexpr bool kHasObjectScript = false;
+
+    DynamicCollisionLineSegment() = default;
+    explicit DynamicCollisionLineSegment(lua_State*) {}
+    virtual ~DynamicCollisionLineSegment() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
 
     Math::LineSegment2D* GetLineSegment(FlipVariant v) const { return m_Segments.Get(v); }
     void SetLineSegment(FlipVariant v, const Math::LineSegment2D& s) { m_Segments.Set(v, s); }
@@ -77,6 +106,12 @@ public:
     void Save(Core::File& file) const;
     bool Load(Core::File& file);
 
+    int ScriptSetUserId(lua_State* state);
+    int ScriptGetUserId(lua_State* state);
+    static const LuaMethodEntry<DynamicCollisionLineSegment> s_ScriptMethods[];
+    // lineSegmentNoFlip, lineSegmentHVFlip, lineSegmentHFlip, lineSegmentVFlip.
+    static const PropertyEntry s_ScriptProperties[];
+
 private:
     FlipVariants<Math::LineSegment2D> m_Segments;
     std::uint32_t m_UserId = 0;
@@ -85,6 +120,14 @@ private:
 class DynamicCollisionHotSpot : public Core::Base {
 public:
     static constexpr std::size_t kRecordSize = 32;
+    static constexpr const char* kScriptName = "DynamicCollisionHotSpot";
+    static constexpr bool kHasObjectScript = false;
+
+    DynamicCollisionHotSpot() = default;
+    explicit DynamicCollisionHotSpot(lua_State*) {}
+    virtual ~DynamicCollisionHotSpot() = default;
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
 
     Math::Point2D* GetHotSpot(FlipVariant v) const { return m_Points.Get(v); }
     void SetHotSpot(FlipVariant v, const Math::Point2D& p) { m_Points.Set(v, p); }
@@ -92,7 +135,23 @@ public:
     void Save(Core::File& file) const;
     bool Load(Core::File& file);
 
+    // Get...: a point table copied from the variant, nil when it is missing. Set...: the
+    // variant := the point table given (a non-table reads as (0, 0)); nothing when the
+    // variant is missing or no argument is given.
+    int ScriptGetHotSpotNoFlip(lua_State* state);
+    int ScriptGetHotSpotHVFlip(lua_State* state);
+    int ScriptGetHotSpotHFlip(lua_State* state);
+    int ScriptGetHotSpotVFlip(lua_State* state);
+    int ScriptSetHotSpotNoFlip(lua_State* state);
+    int ScriptSetHotSpotHVFlip(lua_State* state);
+    int ScriptSetHotSpotHFlip(lua_State* state);
+    int ScriptSetHotSpotVFlip(lua_State* state);
+    static const LuaMethodEntry<DynamicCollisionHotSpot> s_ScriptMethods[];
+
 private:
+    int ScriptGetHotSpot(lua_State* state, FlipVariant variant);
+    int ScriptSetHotSpot(lua_State* state, FlipVariant variant);
+
     FlipVariants<Math::Point2D> m_Points;
 };
 

@@ -8,8 +8,9 @@ std::int32_t s_MaximumInterpolationValue = kDefaultMaximumInterpolationValue;
 
 std::int32_t GetMaximumInterpolationValue() { return s_MaximumInterpolationValue; }
 
+// A bound above what a saved game may carry would make every later save unloadable.
 void SetMaximumInterpolationValue(std::int32_t value) {
-    if (value >= 2) s_MaximumInterpolationValue = value;
+    if (value >= 2 && value <= kLargestMaximumInterpolationValue) s_MaximumInterpolationValue = value;
 }
 
 void RestoreMaximumInterpolationValue(std::int32_t value) { s_MaximumInterpolationValue = value; }

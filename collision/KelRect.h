@@ -2,7 +2,10 @@
 // intersection, union and placement the broad phase runs on it.
 #pragma once
 
+#include "framework/script/LuaProperties.h"
+
 struct lua_State;
+class LuaScript;
 
 namespace Core {
 class File;
@@ -12,9 +15,15 @@ namespace Collision2D {
 
 class KelRect {
 public:
+    static constexpr const char* kScriptName = "KelRect";
+    static constexpr bool kHasObjectScript = false;
+
     KelRect() = default;
     KelRect(float topValue, float leftValue, float rightValue, float bottomValue)
         : top(topValue), left(leftValue), right(rightValue), bottom(bottomValue) {}
+    // Script constructor: (top, left, right, bottom) with four or more arguments, each
+    // checked as a number; with fewer the rectangle keeps its zeros.
+    explicit KelRect(lua_State* state);
     virtual ~KelRect() = default;
     KelRect(const KelRect&) = default;
     KelRect& operator=(const KelRect&) = default;
@@ -22,6 +31,12 @@ public:
     bool operator==(const KelRect& o) const {
         return top == o.top && left == o.left && right == o.right && bottom == o.bottom;
     }
+
+    // A rectangle has no script of its own; scripts hold it as a userdata ("KelRect")
+    // that refers to it, with the four fields as properties.
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
+    static const PropertyEntry s_ScriptProperties[];
 
     // 16 bytes: top, left, right, bottom.
     void Save(Core::File& file) const;

@@ -5,6 +5,8 @@
 
 #include "collision/MainCollisionObject.h"
 #include "core/Base.h"
+#include "core/LuaMethodEntry.h"
+#include "framework/script/LuaProperties.h"
 #include "math/Circle2D.h"
 #include "math/LineSegment2D.h"
 
@@ -15,12 +17,17 @@ namespace Core {
 class File;
 }
 
+struct lua_State;
+class LuaScript;
+
 namespace Collision2D {
 
 template <class Shape, ObjectKind Kind>
 class StaticShape : public MainCollisionObject, public Core::Base {
 public:
     StaticShape() : MainCollisionObject(Kind), m_Id(s_IdCounter++) {}
+    // Script constructor: the arguments are ignored.
+    explicit StaticShape(lua_State*) : StaticShape() {}
     StaticShape(const StaticShape& other)
         : MainCollisionObject(other), Core::Base(), m_Id(s_IdCounter++), m_UserId(other.m_UserId),
           m_Z(other.m_Z), m_Mark(other.m_Mark) {
@@ -28,6 +35,9 @@ public:
     }
     StaticShape& operator=(const StaticShape&) = delete;
     virtual ~StaticShape() = default;
+    // Scripts hold a static shape as a userdata that refers to it; it has no script.
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
 
     // The shape keeps its own copy: a caller's object stays the caller's.
     void SetShape(const Shape& shape) {
@@ -72,6 +82,17 @@ public:
     // Whole or not at all; sets the class counter to the stored value.
     bool Load(Core::File& file);
 
+    // Script methods both static shapes share (StaticShapeScript.h).
+    int ScriptSetZCollision(lua_State* state);
+    int ScriptGetId(lua_State* state);
+    int ScriptSetUserId(lua_State* state);
+    int ScriptGetUserId(lua_State* state);
+    int ScriptGetZ_Collision(lua_State* state);
+    // Set...: copies the geometry of the script's shape (the script keeps its object);
+    // Get...: the held shape itself, nil when none.
+    int ScriptSetShape(lua_State* state);
+    int ScriptGetShape(lua_State* state);
+
 private:
     std::unique_ptr<Shape> m_Shape;
     std::uint32_t m_Id;
@@ -87,7 +108,12 @@ private:
 class StaticCollisionCircle : public StaticShape<Math::Circle2D, KindStaticCircle> {
 public:
     static constexpr std::size_t kRecordSize = 30;
+    static constexpr const char* kScriptName = "StaticCollisionCircle";
     using StaticShape::StaticShape;
+    virtual int PushToLua(lua_State* state);
+    static const LuaMethodEntry<StaticCollisionCircle> s_ScriptMethods[];
+    // circle: the held circle (nil when none); assigning copies a circle's values into it.
+    static const PropertyEntry s_ScriptProperties[];
     // A copy with a new running id and a circle of its own.
     StaticCollisionCircle* Clone() const { return new (__FILE__, __LINE__) StaticCollisionCircle(*this); }
     void SetCircle(const Math::Circle2D& c) { SetShape(c); }
@@ -97,7 +123,12 @@ public:
 class StaticCollisionLineSegment : public StaticShape<Math::LineSegment2D, KindStaticLineSegment> {
 public:
     static constexpr std::size_t kRecordSize = 34;
+    static constexpr const char* kScriptName = "StaticCollisionLineSegment";
     using StaticShape::StaticShape;
+    virtual int PushToLua(lua_State* state);
+    static const LuaMethodEntry<StaticCollisionLineSegment> s_ScriptMethods[];
+    // lineSegment: the held segment (nil when none); assigning copies a segment's ends.
+    static const PropertyEntry s_ScriptProperties[];
     StaticCollisionLineSegment* Clone() const { return new (__FILE__, __LINE__) StaticCollisionLineSegment(*this); }
     void SetLineSegment(const Math::LineSegment2D& s) { SetShape(s); }
     Math::LineSegment2D* GetLineSegment() const { return GetShape(); }
