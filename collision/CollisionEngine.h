@@ -34,7 +34,7 @@ public:
 
     CollisionEngine() = default;
     // Script constructor: the arguments are ignored; an empty engine.
-    explicit CollisionEngine(lua_State*) {}
+    explicit CollisionEngine(lua_State* state);
     virtual ~CollisionEngine();
     // Scripts hold the engine as a userdata ("CollisionEngine") that refers to it.
     virtual LuaScript* GetScriptEngine() { return nullptr; }

@@ -13,6 +13,8 @@ namespace Collision2D {
 
 using namespace Script;
 
+CollisionEngine::CollisionEngine(lua_State*) {}
+
 int CollisionEngine::PushToLua(lua_State* state) {
     return Core::PushPointerUserdata(state, this, kScriptName);
 }
