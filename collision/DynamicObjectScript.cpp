@@ -155,7 +155,8 @@ int DynamicObject::ScriptGetCurrentHotSpots(lua_State* state) { return PushCurre
 int DynamicObject::PushFrameLineSegments(lua_State* state) {
     if (m_Frame == nullptr) return 0;
     const CollisionFrame& frame = *m_Frame;
-    return PushArray(state, frame.GetLineSegmentCount(), [&](std::size_t i) { frame.GetLineSegment(i)->PushToLua(state); });
+    return PushArray(state, frame.GetLineSegmentCount(),
+                     [&](std::size_t i) { frame.GetLineSegment(i)->PushToLua(state); });
 }
 
 int DynamicObject::PushFrameCircles(lua_State* state) {

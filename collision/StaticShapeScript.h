@@ -44,7 +44,8 @@ int StaticShape<Shape, Kind>::ScriptGetZ_Collision(lua_State* state) {
 template <class Shape, ObjectKind Kind>
 int StaticShape<Shape, Kind>::ScriptSetShape(lua_State* state) {
     if (Script::ArgumentCount(state) < 1) return 0;
-    const auto* value = static_cast<const Shape*>(Core::ToScriptObject(state, Script::kFirstArgument, Shape::kScriptName));
+    const auto* value =
+        static_cast<const Shape*>(Core::ToScriptObject(state, Script::kFirstArgument, Shape::kScriptName));
     if (value != nullptr) SetShape(*value);
     return 0;
 }

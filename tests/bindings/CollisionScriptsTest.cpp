@@ -36,13 +36,12 @@ CollisionEngine* g_Engine = nullptr;
 int AddToLayer(lua_State* state) {
     const auto layer = static_cast<std::uint8_t>(luaL_checkinteger(state, 2));
     MainCollisionObject* object = nullptr;
-    if (auto* dynamic = static_cast<DynamicObject*>(Core::ToScriptObject(state, 1, "DynamicObject")))
-        object = dynamic;
-    else if (auto* circle = static_cast<StaticCollisionCircle*>(Core::ToScriptObject(state, 1, "StaticCollisionCircle")))
-        object = circle;
-    else if (auto* segment =
-                 static_cast<StaticCollisionLineSegment*>(Core::ToScriptObject(state, 1, "StaticCollisionLineSegment")))
-        object = segment;
+    if (void* dynamic = Core::ToScriptObject(state, 1, "DynamicObject"))
+        object = static_cast<DynamicObject*>(dynamic);
+    else if (void* circle = Core::ToScriptObject(state, 1, "StaticCollisionCircle"))
+        object = static_cast<StaticCollisionCircle*>(circle);
+    else if (void* segment = Core::ToScriptObject(state, 1, "StaticCollisionLineSegment"))
+        object = static_cast<StaticCollisionLineSegment*>(segment);
     if (object == nullptr) return luaL_argerror(state, 1, "no collision object");
     lua_pushnumber(state, g_Engine->AddObject(*object, layer, Math::Point2D()));
     return 1;
@@ -513,7 +512,8 @@ TEST_F(CollisionScriptsTest, TheEngineAnswersForItsObjectsByIdAfterAnUpdate) {
     EXPECT_EQ(E("engine:GetDynamicObjectCollisionThickness(thirdId)"), "1.5");
     EXPECT_EQ(E("engine:GetDynamicObjectBoundingRectangleCheckingTileMap(thirdId)"), "false");
     EXPECT_EQ(E("engine:GetDynamicObjectBoundingRectangleCheckingTileMap(firstId)"), "true");
-    EXPECT_EQ(E("engine:GetDynamicObjectCollisionThickness(536) .. tostring(engine:GetDynamicObjectCollisionType(536))"),
+    EXPECT_EQ(E("engine:GetDynamicObjectCollisionThickness(536) .. "
+                "tostring(engine:GetDynamicObjectCollisionType(536))"),
               "0false");
 
     // Z: the id keeps the Z it was made with.
@@ -580,7 +580,8 @@ TEST_F(CollisionScriptsTest, IdsThatNameNothingGetNothingDone) {
         EXPECT_EQ(E("engine:GetDynamicObjectUpdateOnIdle" + call), "false");
         EXPECT_EQ(E("engine:GetDynamicObjectBoundingRectangleCheckingTileMap" + call), "false");
         EXPECT_EQ(E("engine:GetDynamicObjectCanCollid(" + id + ", 1)"), "false");
-        EXPECT_EQ(Count("engine:GetDynamicObjectLineSegments" + call) + Count("engine:GetCurrentDynamicObjectCircles" + call) +
+        EXPECT_EQ(Count("engine:GetDynamicObjectLineSegments" + call) +
+                      Count("engine:GetCurrentDynamicObjectCircles" + call) +
                       Count("engine:GetObjectBoundingRectangle" + call) +
                       Count("engine:GetCurrentObjectBoundingRectangle" + call),
                   "0000");
@@ -597,7 +598,8 @@ TEST_F(CollisionScriptsTest, TheSubStepBoundTakesOnlyValuesASavedGameCanCarry) {
     const struct {
         const char* value;
         std::int32_t expected;
-    } cases[] = {{"1", 20}, {"0", 20}, {"-5", 20}, {"2", 2}, {"70000", 2}, {"65536", 65536}, {"'x'", 65536}, {"0/0", 65536}};
+    } cases[] = {{"1", 20},          {"0", 20},        {"-5", 20},          {"2", 2},
+                 {"70000", 2},       {"65536", 65536}, {"'x'", 65536},      {"0/0", 65536}};
     for (const auto& c : cases) {
         ASSERT_EQ(Run(L, std::string("engine:SetMaximumInterpolationValue(") + c.value + ")"), "");
         EXPECT_EQ(GetMaximumInterpolationValue(), c.expected) << c.value;
