@@ -60,7 +60,7 @@ public:
     // (p, mirror): a hot spot; (a, b, userId, mirror) with b a table: a line segment;
     // (c, radius, userId, mirror) otherwise: a circle. Other argument counts add nothing.
     int ScriptAddCollisionData(lua_State* state);
-    // (rect [, mirror]): the bounding rectangles, mirrored unless mirror is false or nil.
+    // (rect [, mirror]): the bounding rectangles, mirrored when mirror is omitted or true.
     int ScriptSetBoundingRectangle(lua_State* state);
     static const LuaMethodEntry<CollisionFrame> s_ScriptMethods[];
 
