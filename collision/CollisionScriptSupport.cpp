@@ -66,8 +66,11 @@ Math::Point2D CheckPoint(lua_State* state, int index) {
 }
 
 int PushRectangleCopy(lua_State* state, const KelRect& rect) {
+    // Every method that takes a rectangle copies it, so the script's userdata is the copy's
+    // only holder and frees it when collected.
     KelRect* copy = new (__FILE__, __LINE__) KelRect(rect);
-    return copy->PushToLua(state);
+    return Core::PushOwnedValueUserdata(
+        state, copy, [](void* value) { delete static_cast<KelRect*>(value); }, KelRect::kScriptName);
 }
 
 } // namespace Script

@@ -67,6 +67,7 @@ ScriptUserdata* NewValueBlock(lua_State* state, void* value, const ScriptClassTa
     block->own = ScriptHandle(value, 0);
     block->handle = &block->own;
     block->tag = tag;
+    block->destroy = nullptr;
     return block;
 }
 
@@ -135,9 +136,33 @@ int PushValueUserdata(lua_State* state, void* value, const char* scriptName, con
     return 1;
 }
 
+int PushOwnedValueUserdata(lua_State* state, void* value, void (*destroy)(void* value), const char* scriptName,
+                           const ScriptClassTag* tag) {
+    if (tag == nullptr) tag = FindScriptClassTag(scriptName);
+    ScriptUserdata* block = NewValueBlock(state, value, tag);
+    // Without the collecting metatable nothing would ever free the copy: free it now and
+    // hand the script a userdata that reaches nothing, rather than leak.
+    if (!SetMetatable(state, scriptName)) {
+        block->own.object = nullptr;
+        destroy(value);
+        return 1;
+    }
+    block->destroy = destroy;
+    return 1;
+}
+
 int CollectScriptUserdata(lua_State* state) {
     ScriptUserdata* block = ToScriptUserdata(state, 1);
     if (block == nullptr) return 0;
+    if (block->destroy != nullptr) {
+        // Emptied before the free, so a second call finds nothing to free.
+        void (*destroy)(void*) = block->destroy;
+        void* value = block->own.object;
+        block->destroy = nullptr;
+        block->own.object = nullptr;
+        if (value != nullptr) destroy(value);
+        return 0;
+    }
     ScriptHandle* handle = block->handle;
     if (handle != &block->own && handle != &g_Released) {
         block->handle = &g_Released;

@@ -37,6 +37,9 @@ struct ScriptUserdata {
     ScriptHandle* handle;
     const ScriptClassTag* tag;  // null when no binding was known for the class
     ScriptHandle own;
+    // Set only for a copy made for the script alone (PushOwnedValueUserdata): collecting
+    // the userdata frees it, since nothing else holds it.
+    void (*destroy)(void* value);
 };
 
 // Makes `tag` the class pushed under its name (the last registration of a name wins). The
@@ -68,8 +71,14 @@ int PushObjectUserdata(lua_State* state, Object* object, const char* scriptName,
 // may hold (nothing empties it). Returns 1.
 int PushValueUserdata(lua_State* state, void* value, const char* scriptName, const ScriptClassTag* tag = nullptr);
 
+// As PushValueUserdata, for a copy that nothing but this userdata holds (a value a getter
+// made for the script): `destroy` frees it when the userdata is collected, so a getter
+// called every frame frees what it made. Returns 1.
+int PushOwnedValueUserdata(lua_State* state, void* value, void (*destroy)(void* value), const char* scriptName,
+                           const ScriptClassTag* tag = nullptr);
+
 // The __gc of every bound class: gives back the userdata's count on its handle and never
-// touches the object. Safe on any value, and when called by a script more than once.
+// touches the object, but for an owned copy, which it frees. Safe on any value, and when called by a script more than once.
 int CollectScriptUserdata(lua_State* state);
 
 // For Core::Object's destructor: empties the handle and gives back the object's count.

@@ -17,6 +17,7 @@
 #include "collision/KelRect.h"
 #include "collision/ResultRecords.h"
 #include "collision/StaticShapes.h"
+#include "core/ScriptUserdata.h"
 #include "math/LineSegment2D.h"
 
 #include <algorithm>
@@ -336,8 +337,8 @@ TEST_F(CollisionScriptsTest, DynamicObjectsAnswerTheirSettingsAndShapes) {
     EXPECT_EQ(E("o:GetHotSpots()[1]:GetHotSpotHFlip().X"), "-3");
     // The frame's rectangle (placed at the next preparation), as a copy the script may change.
     o.PrepareFrame();
-    ASSERT_EQ(Run(L, "copy = keep(o:GetBoundingRectangle()) copy.top = 99"), "");
-    EXPECT_EQ(E("keep(o:GetBoundingRectangle()).top"), "10");
+    ASSERT_EQ(Run(L, "copy = o:GetBoundingRectangle() copy.top = 99"), "");
+    EXPECT_EQ(E("o:GetBoundingRectangle().top"), "10");
     EXPECT_EQ(o.GetFrameRectangle().top, 10.0f);
 
     ASSERT_EQ(Run(L, "o:AddCollisionData(actor, 1, 0)"), "");
@@ -357,6 +358,40 @@ TEST_F(CollisionScriptsTest, DynamicObjectsAnswerTheirSettingsAndShapes) {
     o.PrepareFrame();
     EXPECT_EQ(o.GetCurrentFrame(), Global<CollisionFrame>("wide"));
     EXPECT_EQ(E("#o:GetLineSegments()"), "3");
+}
+
+// A script reading an object's rectangle every frame gets a copy of its own; once the
+// script lets it go, collecting it gives the block back, so the reads cost no memory.
+TEST_F(CollisionScriptsTest, RectangleCopiesAreFreedWhenScriptsLetThemGo) {
+    DynamicObject o;
+    o.SetCollisionActor(Global<CollisionActor>("actor"), 0, 0);
+    o.PrepareFrame();
+    o.PushToLua(L);
+    lua_setglobal(L, "o");
+    // Copies read and dropped, frame after frame: the leak check of the sanitizer build
+    // reports any copy that outlives its userdata.
+    ASSERT_EQ(Run(L, R"(
+        for frame = 1, 20 do
+            for i = 1, 50 do
+                local r = o:GetBoundingRectangle()
+                assert(r.top == 10)
+            end
+            collectgarbage()
+        end
+    )"),
+              "");
+    // Collecting a copy twice frees it once; a collected copy reaches nothing.
+    lua_settop(L, 0);
+    o.PushToLua(L);
+    lua_getfield(L, -1, "GetBoundingRectangle");
+    lua_insert(L, -2);
+    ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0);
+    Core::CollectScriptUserdata(L);
+    Core::CollectScriptUserdata(L);
+    EXPECT_EQ(Core::ToScriptObject(L, -1, KelRect::kScriptName), nullptr);
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setglobal(L, "o");
 }
 
 TEST_F(CollisionScriptsTest, ShapesReadAndWriteTheirVariantsAndIds) {
@@ -534,8 +569,8 @@ TEST_F(CollisionScriptsTest, TheEngineAnswersForItsObjectsByIdAfterAnUpdate) {
 
     // Rectangles by id, as copies.
     ASSERT_EQ(Run(L, R"(
-        current = keep(engine:GetCurrentObjectBoundingRectangle(thirdId))
-        frame = keep(engine:GetObjectBoundingRectangle(thirdId))
+        current = engine:GetCurrentObjectBoundingRectangle(thirdId)
+        frame = engine:GetObjectBoundingRectangle(thirdId)
         engine:SetObjectBoundingRectangle(thirdId, keep(KelRect(1, 2, 3, 4)))
         engine:SetObjectBoundingRectangle(thirdId, Circle2D)
         engine:SetObjectBoundingRectangle(secondId)
