@@ -34,6 +34,8 @@ enum class BindingSlot : int {
     Mushroom_S1, VolSlider, MonkeyClass, MonkeyProjectile, Camera0Class_S2, CharacterClass_S2, SpearClass_S2,
     SuperBirdClass, BirdBuddyClass, BirdShitClass, BirdGlowClass, CharacterClass_T, CommonLevelsClass, MenuClass,
     GameLevelClass, GameLevelClass_S1, GameLevelClass_T, GameLevelClass_S2,
+    // the GUI's rectangle class, which the fixed order above has no place for
+    NRectangle,
     // room for 100 more values on the main state's stack
     MainStackRoom,
     MyGame,
