@@ -427,12 +427,6 @@ void WriteCollisionSeeds() {
 
 // The first byte picks the reader of the gui_skin target: 0 a ".gui" file, 1 a skin
 // image's record, 2 the GUI graphics' saved state.
-Bytes WithGuiReader(std::uint8_t reader, const Core::MemoryFile& file) {
-    Bytes bytes{reader};
-    bytes.insert(bytes.end(), file.GetData(), file.GetData() + file.GetSize());
-    return bytes;
-}
-
 void WriteGuiSeeds() {
     GUI::SkinFrame frame;
     frame.Width = 64;
@@ -448,10 +442,10 @@ void WriteGuiSeeds() {
     small.RightDivider = small.TopDivider = 12;
     Core::MemoryFile skin;
     GUI::WriteSkinFile(skin, {frame, small});
-    Write("gui_skin", "skin_file", WithGuiReader(0, skin));
+    Write("gui_skin", "skin_file", WithReader(0, skin));
     Core::MemoryFile empty;
     GUI::WriteSkinFile(empty, {});
-    Write("gui_skin", "skin_file_empty", WithGuiReader(0, empty));
+    Write("gui_skin", "skin_file_empty", WithReader(0, empty));
 
     // A laid-out image's record, made from the skin file above.
     const std::filesystem::path scratch = g_Root / "gui_skin_scratch";
@@ -467,7 +461,7 @@ void WriteGuiSeeds() {
         image->SetPosition(Math::Point2D(10, 20));
         Core::MemoryFile record;
         image->Save(record);
-        Write("gui_skin", "image_record", WithGuiReader(1, record));
+        Write("gui_skin", "image_record", WithReader(1, record));
     }
     std::filesystem::remove_all(scratch);
 
@@ -476,7 +470,7 @@ void WriteGuiSeeds() {
     graphics.SetFlipVertical(true);
     Core::MemoryFile state;
     graphics.Save(state);
-    Write("gui_skin", "graphics_state", WithGuiReader(2, state));
+    Write("gui_skin", "graphics_state", WithReader(2, state));
 }
 
 int main(int argc, char** argv) {
