@@ -160,7 +160,7 @@ void DrawFrame(Canvas& canvas, int x0, int y0, int w, int h, int b, Look look) {
     }
 }
 
-struct SkinSpec {
+struct SkinLayout {
     const char* name;
     int frameWidth;
     int frameHeight;
@@ -169,25 +169,25 @@ struct SkinSpec {
 };
 
 // The skin's frames side by side in one strip, each cut by dividers `border` from its edges.
-void WriteSkin(const fs::path& skins, const SkinSpec& spec) {
-    const int count = static_cast<int>(spec.frames.size());
-    Canvas canvas(spec.frameWidth * count, spec.frameHeight);
+void WriteSkin(const fs::path& skins, const SkinLayout& layout) {
+    const int count = static_cast<int>(layout.frames.size());
+    Canvas canvas(layout.frameWidth * count, layout.frameHeight);
     std::vector<GUI::SkinFrame> frames;
     for (int i = 0; i < count; ++i) {
-        const int x = i * spec.frameWidth;
-        DrawFrame(canvas, x, 0, spec.frameWidth, spec.frameHeight, spec.border, spec.frames[i]);
+        const int x = i * layout.frameWidth;
+        DrawFrame(canvas, x, 0, layout.frameWidth, layout.frameHeight, layout.border, layout.frames[i]);
         GUI::SkinFrame frame;
         frame.X = static_cast<float>(x);
         frame.Y = 0.0f;
-        frame.Width = static_cast<float>(spec.frameWidth);
-        frame.Height = static_cast<float>(spec.frameHeight);
-        frame.LeftDivider = static_cast<float>(spec.border);
-        frame.RightDivider = static_cast<float>(spec.frameWidth - spec.border);
-        frame.BottomDivider = static_cast<float>(spec.border);
-        frame.TopDivider = static_cast<float>(spec.frameHeight - spec.border);
+        frame.Width = static_cast<float>(layout.frameWidth);
+        frame.Height = static_cast<float>(layout.frameHeight);
+        frame.LeftDivider = static_cast<float>(layout.border);
+        frame.RightDivider = static_cast<float>(layout.frameWidth - layout.border);
+        frame.BottomDivider = static_cast<float>(layout.border);
+        frame.TopDivider = static_cast<float>(layout.frameHeight - layout.border);
         frames.push_back(frame);
     }
-    const fs::path stem = skins / spec.name / spec.name;
+    const fs::path stem = skins / layout.name / layout.name;
     WritePng(stem.string() + ".png", canvas);
     Core::MemoryFile file;
     GUI::WriteSkinFile(file, frames);
@@ -225,7 +225,7 @@ void WriteSkins(const fs::path& skins) {
     combo[3] = Look::Hovered;
     combo[4] = Look::Disabled;
     combo[5] = Look::Sunken;
-    const SkinSpec specs[] = {
+    const SkinLayout layouts[] = {
         {"DefaultButtonSkin", 32, 32, 4, button},
         // Caption 0, left 1, right 2, bottom 3 borders; close button normal 4, pressed 5, hovered 6.
         {"DefaultFormSkin", 32, 32, 4,
@@ -243,7 +243,7 @@ void WriteSkins(const fs::path& skins) {
         {"DefaultTextBoxSkin", 32, 32, 3, {Look::Sunken}},
         {"DefaultTextEditSkin", 32, 32, 3, {Look::Sunken}},
     };
-    for (const SkinSpec& spec : specs) WriteSkin(skins, spec);
+    for (const SkinLayout& layout : layouts) WriteSkin(skins, layout);
 
     Canvas white(4, 4);
     white.Fill(0, 0, 4, 4, kColours.white);
