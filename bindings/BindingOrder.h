@@ -40,10 +40,12 @@ enum class BindingSlot : int {
     // the global libraries "Game", "Time", "HUD" and "Random"
     GameLibrary, TimeLibrary, HudLibrary, RandomLibrary,
     // Classes that came after the fixed order was laid down take the places after it.
-    CollisionLayer,
+    CollisionLayer, NRectangle,
 };
 
 static_assert(static_cast<int>(BindingSlot::GroupBox) == 71, "71 engine classes come first");
 static_assert(static_cast<int>(BindingSlot::GameLevelClass_S2) == 116, "44 game classes follow the GUI library");
 static_assert(static_cast<int>(BindingSlot::CollisionLayer) > static_cast<int>(BindingSlot::RandomLibrary),
+              "later classes come after the fixed order");
+static_assert(static_cast<int>(BindingSlot::NRectangle) > static_cast<int>(BindingSlot::RandomLibrary),
               "later classes come after the fixed order");

@@ -124,11 +124,14 @@ function(engine_benchmark name)
   set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)
 endfunction()
 
-# Copies the game's data beside an executable, as the program expects it.
+# Copies the game's data beside an executable, as the program expects it: the committed
+# data and what the content generator drew (tools/content).
 function(engine_copy_resources target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ENGINE_CONTENT_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
     VERBATIM)
+  add_dependencies(${target} game_content)
 endfunction()
 
 # engine_subsystem(<name> [DEPENDS ...] [LIBS ...] [EXCLUDE <file>...]): the library of every

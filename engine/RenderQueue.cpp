@@ -92,7 +92,9 @@ void DrawScreenQuad(Renderer::IRenderer& renderer, Engine::ScreenObject& object,
     renderer.SetWorldMatrix(object.GetTransform());
     renderer.SetTextureMatrix(0, object.GetTextureTransform());
     ColorArraysOff(renderer);
-    renderer.SetVertexArray(&object.GetCorners()[0].x);
+    // A string with no glyph quads has no arrays at all.
+    Math::Vector3* corners = object.GetCorners();
+    renderer.SetVertexArray(corners != nullptr ? &corners->x : nullptr);
     renderer.SetIndexArray16(object.GetIndices());
     renderer.SetTextureCoordinateArray(0, object.GetTexCoords());
     renderer.SetCurrentColor(object.GetColor());

@@ -17,6 +17,9 @@
 #include "engine/Text.h"
 #include "engine/TileBank.h"
 #include "engine/TransformationGroup.h"
+#include "gui/Graphics.h"
+#include "gui/GuiImage.h"
+#include "gui/SkinFrame.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 
@@ -422,6 +425,54 @@ void WriteCollisionSeeds() {
     RestoreMaximumInterpolationValue(kDefaultMaximumInterpolationValue);
 }
 
+// The first byte picks the reader of the gui_skin target: 0 a ".gui" file, 1 a skin
+// image's record, 2 the GUI graphics' saved state.
+void WriteGuiSeeds() {
+    GUI::SkinFrame frame;
+    frame.Width = 64;
+    frame.Height = 32;
+    frame.LeftDivider = 8;
+    frame.RightDivider = 56;
+    frame.BottomDivider = 8;
+    frame.TopDivider = 24;
+    GUI::SkinFrame small = frame;
+    small.X = 64;
+    small.Width = small.Height = 16;
+    small.LeftDivider = small.BottomDivider = 4;
+    small.RightDivider = small.TopDivider = 12;
+    Core::MemoryFile skin;
+    GUI::WriteSkinFile(skin, {frame, small});
+    Write("gui_skin", "skin_file", WithReader(0, skin));
+    Core::MemoryFile empty;
+    GUI::WriteSkinFile(empty, {});
+    Write("gui_skin", "skin_file_empty", WithReader(0, empty));
+
+    // A laid-out image's record, made from the skin file above.
+    const std::filesystem::path scratch = g_Root / "gui_skin_scratch";
+    std::filesystem::create_directories(scratch);
+    {
+        std::ofstream file(scratch / "skin.gui", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(skin.GetData()), static_cast<std::streamsize>(skin.GetSize()));
+    }
+    {
+        Core::SmartPointer<GUI::GuiImage> image(
+            new GUI::GuiImage((scratch / "skin").string().c_str(), Math::Point2D(200, 50), nullptr));
+        image->SetFrame(1);
+        image->SetPosition(Math::Point2D(10, 20));
+        Core::MemoryFile record;
+        image->Save(record);
+        Write("gui_skin", "image_record", WithReader(1, record));
+    }
+    std::filesystem::remove_all(scratch);
+
+    GUI::Graphics graphics;
+    graphics.SetDepth(3);
+    graphics.SetFlipVertical(true);
+    Core::MemoryFile state;
+    graphics.Save(state);
+    Write("gui_skin", "graphics_state", WithReader(2, state));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -437,5 +488,6 @@ int main(int argc, char** argv) {
     WriteInputSeeds();
     WriteScriptNameSeeds();
     WriteCollisionSeeds();
+    WriteGuiSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-dev
-  libsdl2-dev libstb-dev
+  libsdl2-dev libstb-dev fonts-dejavu-core
   liblua5.1-0-dev
   libopenal-dev libvorbis-dev libogg-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri

@@ -1,0 +1,23 @@
+// The mouse in GUI coordinates (see MousePosition.h).
+#include "gui/MousePosition.h"
+
+#include "input/Mouse.h"
+
+namespace GUI {
+
+Math::Point2D GetMousePosition() {
+    Input::Mouse* mouse = Input::Mouse::GetInstance();
+    if (mouse == nullptr) return Math::Point2D(0.0f, 0.0f);
+    int x = 0;
+    int y = 0;
+    mouse->GetPositionXY(x, y);
+    return Math::Point2D(static_cast<float>(x), static_cast<float>(y));
+}
+
+void SetMousePosition(const Math::Point2D& position) {
+    Input::Mouse* mouse = Input::Mouse::GetInstance();
+    if (mouse == nullptr) return;
+    mouse->SetPosition(static_cast<int>(position.x), static_cast<int>(position.y));
+}
+
+} // namespace GUI
