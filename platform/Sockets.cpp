@@ -119,6 +119,16 @@ bool CloseSocket(SocketHandle socket) {
     return true;
 }
 
+bool ShutdownSocket(SocketHandle socket) {
+    if (socket < 0) return false;
+    // A socket that never connected reports ENOTCONN; it is ended all the same.
+    if (::shutdown(socket, SHUT_RDWR) != 0 && errno != ENOTCONN) {
+        Fail(errno);
+        return false;
+    }
+    return true;
+}
+
 bool BindSocket(SocketHandle socket, const std::uint8_t* address) {
     sockaddr_in decoded;
     if (!DecodeAddress(address, decoded)) {

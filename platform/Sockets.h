@@ -41,6 +41,9 @@ enum class SocketOption {
 // kind 1 stream (TCP), 2 datagram (UDP); kInvalidSocket on failure.
 SocketHandle OpenSocket(int kind);
 bool CloseSocket(SocketHandle socket);
+// Ends both directions without giving up the handle: threads waiting on the socket wake,
+// and the handle cannot be reused by another socket before it is closed.
+bool ShutdownSocket(SocketHandle socket);
 // Every binder reuses the address, so a restarted host finds its port free at once.
 bool BindSocket(SocketHandle socket, const std::uint8_t* address);
 bool ListenSocket(SocketHandle socket, int backlog);

@@ -84,19 +84,23 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
             it = m_CloseRequests.erase(it);
             continue;
         }
+        // A record in use keeps its handle until the use ends: closed now, the number could
+        // be given to a new socket while the user still sends or reads on it. Shut down, it
+        // wakes any wait on it at once.
+        threads.LockMutex(record->useMutex);
+        const bool inUse = record->useCount > 0;
+        threads.UnlockMutex(record->useMutex);
+        if (inUse) {
+            if (record->IsOpen()) PAL::ShutdownSocket(record->socket);
+            ++it;
+            continue;
+        }
         if (record->IsOpen()) {
             if (!PAL::CloseSocket(record->socket)) {
                 ++it;
                 continue;
             }
             record->socket = PAL::kInvalidSocket;
-        }
-        threads.LockMutex(record->useMutex);
-        const bool inUse = record->useCount > 0;
-        threads.UnlockMutex(record->useMutex);
-        if (inUse) {
-            ++it;
-            continue;
         }
         const NetworkEvent event = MakeEvent(it->flag != 0 ? kEventConnectionClosed : kEventSocketClosed,
                                              record->socketId, nullptr, record->peerAddress, 0);
@@ -236,7 +240,7 @@ void Kel_Session::Accept(SocketRecord* listener, PAL::Thread* thread) {
     record->socket = socket;
     record->kind = listener->kind;
     record->socketId = listener->socketId;
-    record->flags = listener->flags;
+    record->flags = listener->flags.load();
     record->options = listener->options;
     record->localAddress = listener->localAddress;
     record->accepted = 1;

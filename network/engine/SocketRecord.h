@@ -48,15 +48,16 @@ struct SocketRecord {
     PAL::Mutex* receiveMutex = nullptr;
     PAL::Mutex* sendMutex = nullptr;
     std::int32_t socketId = -1;
-    std::int32_t flags = 0;
+    // Read by callers without the socket-list lock, changed under it.
+    std::atomic<std::int32_t> flags{0};
     std::int32_t options = 0;
     NetworkAddress localAddress;
     std::int32_t useCount = 0;
     PAL::Mutex* useMutex = nullptr;
     std::uint8_t accepted = 0;
-    std::uint8_t connecting = 0;
-    std::uint8_t connected = 0;
-    std::uint8_t closing = 0;
+    std::atomic<std::uint8_t> connecting{0};
+    std::atomic<std::uint8_t> connected{0};
+    std::atomic<std::uint8_t> closing{0};
     NetworkAddress peerAddress;
 
     // Reassembly of a stream's frames (made at its first receive), guarded by the

@@ -2,7 +2,9 @@
 // synchronous receives, close events at both ends, and what a hostile peer can do.
 #include "SessionTestSupport.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -186,6 +188,30 @@ TEST_F(StreamTest, SynchronousReceiveOnABlockingConnection) {
     // A socket served by the I/O thread is not read synchronously.
     ASSERT_TRUE(m_Client->SetSocketFlags(3, Network::kFlagThreadReceive));
     EXPECT_FALSE(m_Client->Receive(3, events));
+}
+
+TEST_F(StreamTest, ClosingASocketInUseWakesItsUserAndWaitsForIt) {
+    ASSERT_NE(m_Client->OpenSocket(3, Network::kSocketStream, Loopback(), 0, 0), nullptr);
+    ASSERT_TRUE(m_Client->Connect(3, m_HostAddress));
+    m_Client->SetReceiveDeadline(5000);
+    std::atomic<bool> received{true};
+    std::atomic<bool> started{false};
+    std::thread reader([&] {
+        Network::NetworkEventList events;
+        started = true;
+        received = m_Client->Receive(3, events);
+        m_Client->FreeEventFrames(events);
+    });
+    while (!started) PAL::ThreadManager::Sleep(1);
+    PAL::ThreadManager::Sleep(50);  // the reader is inside its wait by now (or soon after)
+    Stopwatch clock;
+    clock.Start();
+    ASSERT_TRUE(m_Client->CloseSocket(3, true));
+    // The close did not sit out the reader's 5 s deadline.
+    EXPECT_LT(clock.GetElapsed(), 2500.0);
+    reader.join();
+    EXPECT_FALSE(received);
+    ASSERT_TRUE(PumpUntil({m_Client}, [&] { return Count(m_Client, Network::kEventSocketClosed) == 1; }));
 }
 
 TEST_F(StreamTest, NonBlockingReceiveWithNothingWaitingReturnsAtOnce) {
