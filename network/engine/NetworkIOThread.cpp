@@ -346,14 +346,11 @@ void Kel_Session::CompleteConnect(SocketRecord* record, PAL::Thread* thread) {
 void Kel_Session::WriteReady(SocketRecord* record, bool sendRequest, PAL::Thread* thread) {
     PAL::ThreadManager& threads = m_Events.GetThreadManager();
     if (!record->IsOpen()) return;
-    // A caller sending on this stream has its mutex for now; the next pass tries again.
-    if (!threads.TryLockMutex(record->sendMutex)) return;
-    bool failed = false;
-    bool overflow = false;
-    if (record->pendingBytes.load() > 0) failed = !FlushPending(*record);
+    // The request is taken out first: the list lock is never asked for while a record's
+    // mutex is held.
     NetworkEvent request;
     bool haveRequest = false;
-    if (sendRequest && !failed) {
+    if (sendRequest) {
         threads.WriteLock(m_ListLock);
         for (auto it = m_SendRequests.begin(); it != m_SendRequests.end(); ++it) {
             if (it->socketId != record->socketId) continue;
@@ -365,10 +362,24 @@ void Kel_Session::WriteReady(SocketRecord* record, bool sendRequest, PAL::Thread
         }
         threads.UnlockReadWriteLock(m_ListLock);
     }
+    // A caller sending on this stream has its mutex for now; the next pass tries again.
+    if (!threads.TryLockMutex(record->sendMutex)) {
+        if (haveRequest) {
+            threads.WriteLock(m_ListLock);
+            m_SendRequests.push_front(request);
+            threads.UnlockReadWriteLock(m_ListLock);
+        }
+        return;
+    }
+    bool failed = false;
+    bool overflow = false;
+    if (record->pendingBytes.load() > 0) failed = !FlushPending(*record);
     std::uint8_t sendFailed = 0;
     if (haveRequest) {
         const std::size_t size = static_cast<std::size_t>(request.frameSize);
-        if (record->kind == kSocketDatagram) {
+        if (failed) {
+            sendFailed = 1;
+        } else if (record->kind == kSocketDatagram) {
             sendFailed = PAL::SendSocketTo(record->socket, request.frame, size, request.address.GetSocketAddress()) < 0;
         } else if (record->connected) {
             sendFailed = !SendStreamBytes(*record, request.frame, size, overflow);

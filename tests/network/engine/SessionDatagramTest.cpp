@@ -109,6 +109,20 @@ TEST_F(DatagramTest, SynchronousReceiveTakesEveryWaitingDatagram) {
     EXPECT_FALSE(m_Session->Receive(4, events));
 }
 
+TEST_F(DatagramTest, EverySocketIsServedBeyondSixtyFour) {
+    // The thread waits on every socket it serves, not on the first 64 only.
+    for (std::int32_t id = 100; id < 170; ++id) {
+        ASSERT_NE(m_Session->OpenSocket(id, Network::kSocketDatagram, Loopback(), Network::kFlagThreadReceive,
+                                        Network::kOptionNonBlocking),
+                  nullptr);
+    }
+    Network::NetworkAddress last;
+    ASSERT_TRUE(m_Session->GetSocketAddress(169, last));
+    ASSERT_TRUE(m_Session->Send(5, 1, "last", 4, last, nullptr));
+    ASSERT_TRUE(PumpUntil({m_Session}, [&] { return Count(m_Session, Network::kEventData) == 1; }));
+    EXPECT_EQ(Recorder::Get().Of(m_Session, Network::kEventData)[0].socketId, 169);
+}
+
 TEST(BroadcastDestination, KindsKeepPartsOfTheLocalAddress) {
     struct Case {
         std::int32_t kind;
