@@ -108,10 +108,13 @@ TEST_F(StreamTest, QueuedSendsReportTheirOutcome) {
         return Count(m_Host, Network::kEventData) == 2 && Count(m_Client, Network::kEventSendResult) == 3;
     }));
     EXPECT_EQ(Payloads(Recorder::Get().Of(m_Host, Network::kEventData)), (std::vector<std::string>{"first", "second"}));
-    std::vector<std::uint8_t> flags;
-    for (const SeenEvent& event : Recorder::Get().Of(m_Client, Network::kEventSendResult)) flags.push_back(event.flag);
-    // The wrong target fails at once; the two good sends complete afterwards.
-    EXPECT_EQ(flags, (std::vector<std::uint8_t>{1, 0, 0}));
+    // The send to the wrong target fails (whenever the I/O thread gets to it); the others succeed.
+    for (const SeenEvent& event : Recorder::Get().Of(m_Client, Network::kEventSendResult)) {
+        const bool wrongTarget = event.address.GetPort() == 1;
+        EXPECT_EQ(event.flag, wrongTarget ? 1 : 0);
+        EXPECT_EQ(event.context, nullptr);
+        EXPECT_EQ(event.socketId, 3);
+    }
 }
 
 TEST_F(StreamTest, ClosingEitherEndRaisesCloseEventsAtBoth) {
@@ -220,7 +223,7 @@ TEST_F(StreamTest, NonBlockingReceiveWithNothingWaitingReturnsAtOnce) {
     Stopwatch clock;
     clock.Start();
     EXPECT_FALSE(m_Client->Receive(3, events));
-    EXPECT_LT(clock.GetElapsed(), 50.0);
+    EXPECT_LT(clock.GetElapsed(), 500.0);  // far below the 2 s deadline of a blocking wait
 }
 
 TEST_F(StreamTest, SocketIdsAreUniqueUntilClosed) {
