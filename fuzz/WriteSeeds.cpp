@@ -22,11 +22,13 @@
 #include "gui/SkinFrame.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
+#include "network/engine/NetworkFrame.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -473,6 +475,38 @@ void WriteGuiSeeds() {
     Write("gui_skin", "graphics_state", WithReader(2, state));
 }
 
+// Network frames: the selector byte (even: a stream, odd: a datagram), then for a stream
+// its reads as a length byte and the bytes.
+void WriteNetworkFrameSeeds() {
+    auto frame = [](std::int32_t messageId, const std::string& payload) {
+        Bytes bytes(payload.size() + 8);
+        Network::WriteFrame(bytes.data(), messageId, payload.data(), static_cast<std::int32_t>(payload.size()));
+        return bytes;
+    };
+    auto stream = [](std::uint8_t selector, const Bytes& bytes, std::size_t readSize) {
+        Bytes out{selector};
+        for (std::size_t at = 0; at < bytes.size(); at += readSize) {
+            const std::size_t part = std::min(readSize, bytes.size() - at);
+            out.push_back(static_cast<std::uint8_t>(part));
+            out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + part));
+        }
+        return out;
+    };
+    Bytes two = frame(1, "join request");
+    const Bytes empty = frame(2, "");
+    two.insert(two.end(), empty.begin(), empty.end());
+    Write("network_frames", "stream_merged", stream(0, two, 200));
+    Write("network_frames", "stream_split", stream(2, two, 5));
+    Bytes hostile = frame(3, "ok");
+    hostile.insert(hostile.end(), {9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    Write("network_frames", "stream_hostile_length", stream(4, hostile, 7));
+    Bytes datagram{1};
+    const Bytes announcement = frame(0, "session announcement");
+    datagram.insert(datagram.end(), announcement.begin(), announcement.end());
+    Write("network_frames", "datagram", datagram);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -489,5 +523,6 @@ int main(int argc, char** argv) {
     WriteScriptNameSeeds();
     WriteCollisionSeeds();
     WriteGuiSeeds();
+    WriteNetworkFrameSeeds();
     return g_Failed ? 1 : 0;
 }

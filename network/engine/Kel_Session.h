@@ -1,0 +1,188 @@
+// One networking context: its sockets, its input and output thread, its event queue and
+// an optional announcement broadcast, with the locks that tie them together.
+//
+// Lock order (take in this order, never the reverse): the socket-list lock; a record's
+// receive, send or use mutex; the event-queue mutex, then its stop mutex; the session
+// mutex or the broadcast mutex. No event callback runs while the queue mutex is held.
+#pragma once
+
+#include "core/Object.h"
+#include "core/String.h"
+#include "core/ThreadManager.h"
+#include "network/engine/NetworkAddress.h"
+#include "network/engine/NetworkEvent.h"
+#include "network/engine/NetworkEventQueue.h"
+#include "network/engine/SocketRecord.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Network {
+
+class Kel_Broadcast_Data;
+
+using NetworkEventList = std::vector<NetworkEvent>;
+
+// The well-known socket IDs of hosting and session discovery.
+enum SocketIds : std::int32_t {
+    kSocketAnnouncementSender = 0,
+    kSocketAnnouncementListener = 1,
+    kSocketHostListener = 2,
+    kSocketClientConnection = 3,
+    kSocketHostDatagram = 4,
+    kSocketClientDatagram = 5,
+};
+
+// Defaults of the limits that keep a peer from holding the engine's resources.
+constexpr std::uint32_t kDefaultConnectionLimit = 64 + 4;
+constexpr std::uint32_t kDefaultJoinDeadlineMilliseconds = 5000;
+constexpr std::uint32_t kDefaultReceiveDeadlineMilliseconds = 5000;
+
+class Kel_Session : public Core::Object {
+public:
+    Kel_Session();
+    ~Kel_Session() override;
+
+    // Called by the manager's CreateSession only.
+    bool Start(const Core::String& name, const Core::String& password, bool hasPassword, NetworkEventCallback callback,
+               std::int32_t priority, bool threaded, std::uint32_t maximumThreads, std::uint32_t idleMilliseconds,
+               std::uint32_t selectTimeoutMilliseconds);
+    bool Stop();
+    void PumpEvents(std::uint32_t budgetMilliseconds, std::uint32_t minimumMilliseconds, std::int32_t* delivered,
+                    std::int32_t* remaining);
+
+    const Core::String& GetName() const { return m_Name; }
+    const Core::String& GetPassword() const { return m_Password; }
+    bool HasPassword() const { return m_HasPassword != 0; }
+    bool IsRunning() const { return m_Running != 0; }
+    bool IsHosting() const { return m_Hosting != 0; }
+    const Core::String& GetHostName() const { return m_HostName; }
+    const Core::String& GetLocalAddressText() const { return m_LocalAddressText; }
+    const NetworkAddress& GetLocalAddress() const { return m_LocalAddress; }
+
+    // The local address, and the broadcast address of its network (0.0.0.0 when unknown).
+    // Unset at the start, they default to the first up, non-loopback, broadcast-capable
+    // interface, then to the first address of the host name.
+    void SetLocalAddress(const NetworkAddress& address);
+    void SetBroadcastAddress(const NetworkAddress& address);
+    const NetworkAddress& GetBroadcastAddress() const { return m_BroadcastAddress; }
+    bool ResolveLocalHost();
+
+    // At most this many accepted connections live at once; more are closed on arrival.
+    void SetConnectionLimit(std::uint32_t limit) { m_ConnectionLimit.store(limit); }
+    std::uint32_t GetConnectionLimit() const { return m_ConnectionLimit.load(); }
+    // An accepted connection that delivers no frame within this time is closed.
+    void SetJoinDeadline(std::uint32_t milliseconds) { m_JoinDeadline.store(milliseconds); }
+    // The longest a synchronous receive or a blocking connect waits.
+    void SetReceiveDeadline(std::uint32_t milliseconds) { m_ReceiveDeadline.store(milliseconds); }
+
+    // ---- sockets ----
+    SocketRecord* OpenSocket(std::int32_t socketId, std::int32_t kind, const NetworkAddress& localAddress,
+                             std::int32_t flags, std::int32_t options);
+    bool Listen(std::int32_t socketId, std::int32_t backlog);
+    bool Connect(std::int32_t socketId, const NetworkAddress& target);
+    bool Send(std::int32_t socketId, std::int32_t messageId, const void* payload, std::int32_t payloadSize,
+              const NetworkAddress& target, std::int32_t* sentBytes);
+    bool Receive(std::int32_t socketId, NetworkEventList& events);
+    bool CloseSocket(std::int32_t socketId, bool wait);
+    bool CloseConnection(std::int32_t socketId, const NetworkAddress& peer, bool wait);
+    bool SetSocketFlags(std::int32_t socketId, std::int32_t flags);
+    bool GetSocketAddress(std::int32_t socketId, NetworkAddress& address);
+    bool GetPeerAddress(std::int32_t socketId, NetworkAddress& address);
+    bool ListenForSessions(std::int32_t port);
+    bool StopListeningForSessions(bool wait);
+    bool Host(const NetworkAddress& localAddress, std::int32_t backlog);
+    bool StopHosting(bool wait);
+    // The live connection with the listener's ID and that peer; call under the list lock.
+    SocketRecord* FindConnection(std::int32_t socketId, const NetworkAddress& peer);
+    std::size_t GetConnectionCount();
+
+    void DispatchEvents(NetworkEventList& events);
+    void FreeEventFrames(NetworkEventList& events);
+
+    // ---- broadcast ----
+    bool StartBroadcast(std::int32_t port, std::int32_t destinationKind, std::int32_t periodMilliseconds,
+                        std::int32_t messageId, const void* payload, std::int32_t payloadSize, std::int32_t priority);
+    bool SetBroadcastPayload(const void* payload, std::int32_t payloadSize);
+    bool IsBroadcasting() const { return m_BroadcastThread != nullptr; }
+    // kinds 1 to 3 keep the first three, two or one bytes of the local address and fill the
+    // rest with 255; any other kind is the broadcast address, or 255.255.255.255 unknown.
+    static NetworkAddress GetBroadcastDestination(std::uint32_t localIPv4, std::uint32_t broadcastIPv4,
+                                                  std::int32_t destinationKind, std::int32_t port);
+
+    NetworkEventQueue& GetEventQueue() { return m_Events; }
+
+private:
+    friend class Kel_Broadcast_Data;
+
+    static void NetworkIOThread(PAL::Thread* thread);
+    bool RunIOPass(PAL::Thread* thread);
+    void SignalIOThreadEnd();
+    void Accept(SocketRecord* listener, PAL::Thread* thread);
+    void ReadReady(SocketRecord* record, PAL::Thread* thread);
+    void CompleteConnect(SocketRecord* record, PAL::Thread* thread);
+    void WriteReady(SocketRecord* record, bool sendRequest, PAL::Thread* thread);
+
+    NetworkEvent MakeEvent(std::int32_t code, std::int32_t socketId, SocketRecord* context,
+                           const NetworkAddress& address, std::uint8_t flag) const;
+    void DeliverDirect(std::int32_t code, std::int32_t socketId);
+    // Enqueues from the I/O thread; a refused event's frame is released.
+    void Post(const NetworkEvent& event, PAL::Thread* thread);
+
+    SocketRecord* FindLive(std::int32_t socketId);
+    void AddUse(SocketRecord* record);
+    void ReleaseUse(SocketRecord* record);
+    SocketRecord* AcquireRecord(std::int32_t socketId);
+    bool RequestClose(std::int32_t socketId, const NetworkAddress* peer, bool wait);
+    // Closes the record's socket, destroys its mutexes and frees it (list entry removed by the caller).
+    void DestroyRecord(SocketRecord* record);
+    bool ApplyOptions(SocketRecord& record);
+
+    // Under the record's send mutex: sends or keeps the bytes in order; false when the
+    // socket failed or the pending bytes would pass their cap (overflow set).
+    bool SendStreamBytes(SocketRecord& record, const std::uint8_t* data, std::size_t size, bool& overflow);
+    bool FlushPending(SocketRecord& record);
+    void CloseRecordLater(SocketRecord* record);
+
+    bool ReceiveStream(SocketRecord* record, NetworkEventList& events, bool wait, Stopwatch& clock);
+    bool ReceiveListener(std::int32_t socketId, bool blocking, NetworkEventList& events);
+    bool ReceiveDatagram(SocketRecord* record, NetworkEventList& events);
+    bool WaitReadable(SocketRecord* record, bool wait, Stopwatch& clock);
+
+    NetworkEventQueue m_Events;
+    std::uint8_t m_Running = 0;
+    std::uint8_t m_HasPassword = 0;
+    std::uint8_t m_Hosting = 0;
+    Core::String m_HostName;
+    Core::String m_LocalAddressText;
+    NetworkAddress m_LocalAddress;
+    NetworkAddress m_BroadcastAddress;
+    bool m_LocalAddressSet = false;
+    Core::String m_Name;
+    Core::String m_Password;
+    std::list<SocketRecord*> m_Sockets;
+    std::list<SocketRecord*> m_Connections;
+    std::list<NetworkEvent> m_CloseRequests;
+    std::list<NetworkEvent> m_ConnectRequests;
+    std::list<NetworkEvent> m_SendRequests;
+    PAL::Thread* m_IOThread = nullptr;
+    PAL::Thread* m_BroadcastThread = nullptr;
+    Kel_Broadcast_Data* m_Broadcast = nullptr;
+    PAL::ReadWriteLock* m_ListLock = nullptr;
+    PAL::Mutex* m_SessionMutex = nullptr;
+    PAL::Condition* m_SessionCondition = nullptr;
+    bool m_IOThreadEnded = false;  // guarded by the session mutex
+    std::uint32_t m_SelectTimeout = 1;
+    NetworkEventCallback m_Callback = nullptr;
+    std::atomic<std::uint32_t> m_ConnectionLimit{kDefaultConnectionLimit};
+    std::atomic<std::uint32_t> m_JoinDeadline{kDefaultJoinDeadlineMilliseconds};
+    std::atomic<std::uint32_t> m_ReceiveDeadline{kDefaultReceiveDeadlineMilliseconds};
+    // The I/O thread's pacing of idle passes.
+    Stopwatch m_Pacing;
+    double m_Overshoot = 0.0;
+};
+
+} // namespace Network

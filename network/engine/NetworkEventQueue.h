@@ -1,0 +1,72 @@
+// The session's FIFO of events and its three ways of delivering them: polled by the user
+// (mode 0), one dispatcher thread (mode 1) or one short-lived thread per event (mode 2).
+// Its thread manager makes every thread, mutex, lock and condition of the session.
+#pragma once
+
+#include "core/Stopwatch.h"
+#include "core/ThreadManager.h"
+#include "network/engine/NetworkEvent.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace Network {
+
+class NetworkEventQueue {
+public:
+    using DeliverFunction = void (*)(NetworkEvent& event);
+
+    NetworkEventQueue();
+    // Stops the queue, releases the frames of events never delivered and lets the thread
+    // manager end or abandon the session's remaining threads.
+    ~NetworkEventQueue();
+    NetworkEventQueue(const NetworkEventQueue&) = delete;
+    NetworkEventQueue& operator=(const NetworkEventQueue&) = delete;
+
+    bool Start(DeliverFunction deliver, bool threaded, std::uint32_t maximumThreads, int priority,
+               std::uint32_t idleMilliseconds);
+    // For engine threads: false when the queue is stopping or the thread is asked to stop.
+    bool Enqueue(const NetworkEvent& event, PAL::Thread* thread);
+    // For the session's stop: appends unless the queue is stopping.
+    bool Append(const NetworkEvent& event);
+    // Polled delivery: lasts at least minimum ms (unless the budget is smaller), stops
+    // taking events once the budget has passed. Either out pointer may be null.
+    void Pump(std::uint32_t budgetMilliseconds, std::uint32_t minimumMilliseconds, std::int32_t* delivered,
+              std::int32_t* remaining);
+    // Ends the delivery threads (modes 1 and 2); queued events stay queued.
+    void Stop();
+    // Takes the front event out; false when empty.
+    bool TakeFront(NetworkEvent& event, std::size_t* remaining = nullptr);
+
+    PAL::ThreadManager& GetThreadManager() { return m_Threads; }
+    int GetMode() const { return m_Mode; }
+    bool IsStopping() const { return m_Stopping; }
+    std::size_t GetQueuedCount();
+    DeliverFunction GetDeliverFunction() const { return m_Deliver; }
+    std::uint32_t GetRunningEventThreads();
+
+private:
+    static void DispatcherThread(PAL::Thread* thread);
+    static void EventThreadDispatcher(PAL::Thread* thread);
+    static void EventThread(PAL::Thread* thread);
+    static void EventThreadCleanup(PAL::Thread* thread);
+    void SignalDispatcherEnd();
+
+    std::deque<NetworkEvent> m_Events;
+    Stopwatch m_PumpStopwatch;
+    int m_Mode = 0;
+    bool m_Stopping = false;
+    PAL::ThreadManager m_Threads;
+    PAL::Mutex* m_QueueMutex = nullptr;
+    PAL::Mutex* m_StopMutex = nullptr;
+    PAL::Condition* m_StopCondition = nullptr;
+    bool m_DispatcherEnded = false;     // guarded by the stop mutex
+    PAL::Thread* m_Dispatcher = nullptr;
+    DeliverFunction m_Deliver = nullptr;
+    std::uint32_t m_RunningEventThreads = 0;  // guarded by the queue mutex
+    std::uint32_t m_MaximumEventThreads = 0;
+    std::uint32_t m_IdleMilliseconds = 0;
+};
+
+} // namespace Network

@@ -1,0 +1,399 @@
+// The session's input and output thread: in passes it carries out the close, connect and
+// send requests callers left, waits for ready sockets, accepts, reads frames, completes
+// connects and sends, and reports everything as events. It is the only thread that
+// removes records while the session runs, so the records of a pass stay valid while it
+// waits without the socket-list lock.
+#include "network/engine/Kel_Session.h"
+
+#include "network/engine/NetworkFrame.h"
+#include "platform/Sockets.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace Network {
+
+namespace {
+
+// What one pass does with one record.
+struct PassEntry {
+    SocketRecord* record = nullptr;
+    bool read = false;
+    bool connect = false;
+    bool send = false;
+    bool flush = false;
+};
+
+PassEntry& EntryFor(std::vector<PassEntry>& entries, SocketRecord* record) {
+    for (PassEntry& entry : entries) {
+        if (entry.record == record) return entry;
+    }
+    entries.emplace_back();
+    entries.back().record = record;
+    return entries.back();
+}
+
+// The record a close request names: a closing one first, since a live record may already
+// have taken the same socket ID.
+SocketRecord* FindForClose(std::list<SocketRecord*>& records, const NetworkEvent& request) {
+    SocketRecord* live = nullptr;
+    for (SocketRecord* record : records) {
+        if (record->socketId != request.socketId) continue;
+        if (request.flag != 0 && !record->peerAddress.IsSameEndpoint(request.address)) continue;
+        if (record->closing) return record;
+        if (live == nullptr) live = record;
+    }
+    return live;
+}
+
+} // namespace
+
+void Kel_Session::NetworkIOThread(PAL::Thread* thread) {
+    Kel_Session* session = static_cast<Kel_Session*>(thread->GetData());
+    session->m_Pacing.Reset();
+    session->m_Pacing.Start();
+    session->m_Overshoot = 0.0;
+    while (session->RunIOPass(thread)) {
+    }
+}
+
+void Kel_Session::SignalIOThreadEnd() {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.LockMutex(m_SessionMutex);
+    m_IOThreadEnded = true;
+    threads.SignalCondition(m_SessionCondition, false);
+    threads.UnlockMutex(m_SessionMutex);
+}
+
+bool Kel_Session::RunIOPass(PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.WriteLock(m_ListLock);
+    if (thread->IsStopRequested()) {
+        threads.UnlockReadWriteLock(m_ListLock);
+        SignalIOThreadEnd();
+        return false;
+    }
+    std::vector<PassEntry> entries;
+
+    // Close requests.
+    for (auto it = m_CloseRequests.begin(); it != m_CloseRequests.end();) {
+        std::list<SocketRecord*>& records = it->flag != 0 ? m_Connections : m_Sockets;
+        SocketRecord* record = FindForClose(records, *it);
+        if (record == nullptr) {
+            if (it->done != nullptr) it->done->store(true);
+            it = m_CloseRequests.erase(it);
+            continue;
+        }
+        // A record in use keeps its handle until the use ends: closed now, the number could
+        // be given to a new socket while the user still sends or reads on it. Shut down, it
+        // wakes any wait on it at once.
+        threads.LockMutex(record->useMutex);
+        const bool inUse = record->useCount > 0;
+        threads.UnlockMutex(record->useMutex);
+        if (inUse) {
+            if (record->IsOpen()) PAL::ShutdownSocket(record->socket);
+            ++it;
+            continue;
+        }
+        if (record->IsOpen()) {
+            if (!PAL::CloseSocket(record->socket)) {
+                ++it;
+                continue;
+            }
+            record->socket = PAL::kInvalidSocket;
+        }
+        const NetworkEvent event = MakeEvent(it->flag != 0 ? kEventConnectionClosed : kEventSocketClosed,
+                                             record->socketId, nullptr, record->peerAddress, 0);
+        records.remove(record);
+        DestroyRecord(record);
+        if (it->done != nullptr) it->done->store(true);
+        it = m_CloseRequests.erase(it);
+        Post(event, thread);
+    }
+
+    // Connections that have not spoken within the join deadline are dropped.
+    const std::uint32_t joinDeadline = m_JoinDeadline.load();
+    for (SocketRecord* connection : m_Connections) {
+        if (connection->closing || connection->receivedFrame.load()) continue;
+        if (connection->sinceAccepted.GetElapsed() < joinDeadline) continue;
+        connection->closing = 1;
+        m_CloseRequests.push_back(MakeEvent(kRequestClose, connection->socketId, nullptr, connection->peerAddress, 1));
+    }
+
+    // Connect requests.
+    for (auto it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();) {
+        SocketRecord* record = FindLive(it->socketId);
+        if (record == nullptr) {
+            Post(MakeEvent(kEventConnectResult, it->socketId, nullptr, it->address, 1), thread);
+            it = m_ConnectRequests.erase(it);
+            continue;
+        }
+        if (!record->connecting) {
+            record->connecting = 1;
+            const PAL::SocketError error = record->IsOpen()
+                                               ? PAL::ConnectSocket(record->socket, it->address.GetSocketAddress())
+                                               : PAL::SocketError::Other;
+            if (error != PAL::SocketError::None && error != PAL::SocketError::InProgress &&
+                error != PAL::SocketError::WouldBlock) {
+                record->connecting = 0;
+                Post(MakeEvent(kEventConnectResult, it->socketId, nullptr, it->address, 1), thread);
+                it = m_ConnectRequests.erase(it);
+                continue;
+            }
+        }
+        EntryFor(entries, record).connect = true;
+        ++it;
+    }
+
+    // Send requests.
+    for (auto it = m_SendRequests.begin(); it != m_SendRequests.end();) {
+        SocketRecord* record = FindLive(it->socketId);
+        SocketRecord* used = nullptr;
+        bool wait = false;
+        if (record != nullptr && record->kind == kSocketDatagram) {
+            used = record;
+        } else if (record != nullptr && record->connected) {
+            if (record->peerAddress.IsSameEndpoint(it->address)) used = record;
+        } else if (record != nullptr && record->connecting) {
+            wait = true;
+        } else if (record != nullptr) {
+            for (SocketRecord* connection : m_Connections) {
+                if (connection->socketId == it->socketId && !connection->closing &&
+                    connection->peerAddress.IsSameEndpoint(it->address)) {
+                    used = connection;
+                }
+            }
+        }
+        if (wait) {
+            ++it;
+            continue;
+        }
+        if (used == nullptr) {
+            ReleaseFrame(it->frame);
+            Post(MakeEvent(kEventSendResult, it->socketId, nullptr, it->address, 1), thread);
+            it = m_SendRequests.erase(it);
+            continue;
+        }
+        EntryFor(entries, used).send = true;
+        ++it;
+    }
+
+    // Sockets the thread reads, and streams with bytes still to go out.
+    for (std::list<SocketRecord*>* records : {&m_Sockets, &m_Connections}) {
+        for (SocketRecord* record : *records) {
+            if (!record->IsOpen() || record->closing) continue;
+            if ((record->flags & kFlagThreadReceive) != 0) EntryFor(entries, record).read = true;
+            if (record->pendingBytes.load() > 0) EntryFor(entries, record).flush = true;
+        }
+    }
+    threads.UnlockReadWriteLock(m_ListLock);
+
+    if (entries.empty()) {
+        // Nothing to wait on: pace the passes, a late sleep shortening the next one.
+        if (m_Pacing.GetElapsed() <= m_Overshoot) {
+            PAL::ThreadManager::Sleep(0);
+        } else {
+            m_Pacing.Reset();
+            m_Pacing.Start();
+            PAL::ThreadManager::Sleep(m_SelectTimeout, thread);
+            m_Overshoot = m_Pacing.GetElapsed() - m_SelectTimeout;
+            m_Pacing.Reset();
+            m_Pacing.Start();
+        }
+        return true;
+    }
+
+    std::vector<PAL::SocketPoll> polls(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        polls[i].socket = entries[i].record->socket;
+        polls[i].wantRead = entries[i].read;
+        polls[i].wantWrite = entries[i].connect || entries[i].send || entries[i].flush;
+    }
+    if (PAL::PollSockets(polls.data(), polls.size(), static_cast<int>(m_SelectTimeout)) <= 0) return true;
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SocketRecord* record = entries[i].record;
+        const PAL::SocketPoll& poll = polls[i];
+        if (entries[i].read && (poll.readable || poll.failed)) ReadReady(record, thread);
+        if (entries[i].connect && (poll.writable || poll.failed)) {
+            CompleteConnect(record, thread);
+        } else if ((entries[i].send || entries[i].flush) && (poll.writable || poll.failed)) {
+            WriteReady(record, entries[i].send, thread);
+        }
+    }
+    return true;
+}
+
+void Kel_Session::Accept(SocketRecord* listener, PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    NetworkAddress peer;
+    const PAL::SocketHandle socket = PAL::AcceptSocket(listener->socket, peer.GetSocketAddress());
+    peer.UpdateText();
+    if (socket == PAL::kInvalidSocket) {
+        Post(MakeEvent(kEventConnectionAccepted, listener->socketId, nullptr, peer, 1), thread);
+        return;
+    }
+    // A stream's sends never block the caller: what the kernel does not take waits in the
+    // record's pending bytes for this thread.
+    PAL::SetSocketOption(socket, PAL::SocketOption::NonBlocking, true);
+    SocketRecord* record = new SocketRecord;
+    record->socket = socket;
+    record->kind = listener->kind;
+    record->socketId = listener->socketId;
+    record->flags = listener->flags.load();
+    record->options = listener->options;
+    record->localAddress = listener->localAddress;
+    record->accepted = 1;
+    record->connected = 1;
+    record->peerAddress = peer;
+
+    threads.WriteLock(m_ListLock);
+    std::size_t live = 0;
+    for (SocketRecord* connection : m_Connections) {
+        if (!connection->closing) ++live;
+    }
+    bool added = false;
+    if (live < m_ConnectionLimit.load()) {
+        record->receiveMutex = threads.CreateMutex();
+        record->sendMutex = threads.CreateMutex();
+        record->useMutex = threads.CreateMutex();
+        if (record->receiveMutex != nullptr && record->sendMutex != nullptr && record->useMutex != nullptr) {
+            record->sinceAccepted.Start();
+            m_Connections.push_back(record);
+            added = true;
+        }
+    }
+    if (!added) DestroyRecord(record);
+    threads.UnlockReadWriteLock(m_ListLock);
+    Post(MakeEvent(kEventConnectionAccepted, listener->socketId, added ? record : nullptr, peer, added ? 0 : 1), thread);
+}
+
+void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    if (!record->IsOpen()) return;
+    if (record->kind == kSocketStream && PAL::IsListeningSocket(record->socket)) {
+        Accept(record, thread);
+        return;
+    }
+    if (record->kind == kSocketStream) {
+        if (!record->connected) return;
+        // A synchronous receive on the same stream has it for now.
+        if (!threads.TryLockMutex(record->receiveMutex)) return;
+        if (!record->stream) record->stream.reset(new StreamBuffer(record->GetMaxFrameLength()));
+        FrameList frames;
+        const StreamBuffer::Result result = record->stream->Receive(record->socket, frames);
+        threads.UnlockMutex(record->receiveMutex);
+        if (!frames.empty()) record->receivedFrame.store(true);
+        for (std::uint8_t* frame : frames) {
+            NetworkEvent event = MakeEvent(kEventData, record->socketId, record, record->peerAddress, 0);
+            event.SetFrame(frame);
+            Post(event, thread);
+        }
+        // An ended stream, or one that announced a frame it may not send, is closed.
+        if (result != StreamBuffer::Result::Open && !record->closing) CloseRecordLater(record);
+        return;
+    }
+    // A datagram: an empty one, a malformed one or a reported ICMP error is ignored, so
+    // that no stranger can close the socket or make it stop listening.
+    long waiting = PAL::GetSocketBytesWaiting(record->socket);
+    if (waiting < 1) waiting = 1;
+    if (record->receiveBuffer.size() < static_cast<std::size_t>(waiting)) record->receiveBuffer.resize(waiting);
+    NetworkAddress sender;
+    const long received = PAL::ReceiveSocketFrom(record->socket, record->receiveBuffer.data(),
+                                                 record->receiveBuffer.size(), sender.GetSocketAddress());
+    if (received <= 0) return;
+    std::uint8_t* frame = CopyDatagramFrame(record->receiveBuffer.data(), static_cast<std::size_t>(received));
+    if (frame == nullptr) return;
+    sender.UpdateText();
+    NetworkEvent event = MakeEvent(kEventData, record->socketId, record, sender, 0);
+    event.SetFrame(frame);
+    Post(event, thread);
+}
+
+void Kel_Session::CompleteConnect(SocketRecord* record, PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    // A failed non-blocking connect also shows as writable, with the error pending.
+    const PAL::SocketError error =
+        record->IsOpen() ? PAL::GetSocketConnectError(record->socket) : PAL::SocketError::Other;
+    threads.WriteLock(m_ListLock);
+    record->connecting = 0;
+    if (error == PAL::SocketError::None) {
+        record->connected = 1;
+        for (auto it = m_ConnectRequests.begin(); it != m_ConnectRequests.end(); ++it) {
+            if (it->socketId == record->socketId) {
+                record->peerAddress = it->address;
+                m_ConnectRequests.erase(it);
+                break;
+            }
+        }
+        Post(MakeEvent(kEventConnectResult, record->socketId, record, record->peerAddress, 0), thread);
+    } else {
+        record->connected = 0;
+        NetworkAddress target;
+        for (auto it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();) {
+            if (it->socketId == record->socketId) {
+                target = it->address;
+                it = m_ConnectRequests.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Post(MakeEvent(kEventConnectResult, record->socketId, nullptr, target, 1), thread);
+    }
+    threads.UnlockReadWriteLock(m_ListLock);
+}
+
+void Kel_Session::WriteReady(SocketRecord* record, bool sendRequest, PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    if (!record->IsOpen()) return;
+    // The request is taken out first: the list lock is never asked for while a record's
+    // mutex is held.
+    NetworkEvent request;
+    bool haveRequest = false;
+    if (sendRequest) {
+        threads.WriteLock(m_ListLock);
+        for (auto it = m_SendRequests.begin(); it != m_SendRequests.end(); ++it) {
+            if (it->socketId != record->socketId) continue;
+            if (record->kind == kSocketStream && !record->peerAddress.IsSameEndpoint(it->address)) continue;
+            request = *it;
+            m_SendRequests.erase(it);
+            haveRequest = true;
+            break;
+        }
+        threads.UnlockReadWriteLock(m_ListLock);
+    }
+    // A caller sending on this stream has its mutex for now; the next pass tries again.
+    if (!threads.TryLockMutex(record->sendMutex)) {
+        if (haveRequest) {
+            threads.WriteLock(m_ListLock);
+            m_SendRequests.push_front(request);
+            threads.UnlockReadWriteLock(m_ListLock);
+        }
+        return;
+    }
+    bool failed = false;
+    bool overflow = false;
+    if (record->pendingBytes.load() > 0) failed = !FlushPending(*record);
+    std::uint8_t sendFailed = 0;
+    if (haveRequest) {
+        const std::size_t size = static_cast<std::size_t>(request.frameSize);
+        if (failed) {
+            sendFailed = 1;
+        } else if (record->kind == kSocketDatagram) {
+            sendFailed = PAL::SendSocketTo(record->socket, request.frame, size, request.address.GetSocketAddress()) < 0;
+        } else if (record->connected) {
+            sendFailed = !SendStreamBytes(*record, request.frame, size, overflow);
+            failed = sendFailed && !overflow;
+        } else {
+            sendFailed = 1;
+        }
+    }
+    threads.UnlockMutex(record->sendMutex);
+    if (haveRequest) {
+        ReleaseFrame(request.frame);
+        Post(MakeEvent(kEventSendResult, request.socketId, nullptr, request.address, sendFailed), thread);
+    }
+    if ((failed || overflow) && record->kind == kSocketStream && !record->closing) CloseRecordLater(record);
+}
+
+} // namespace Network
