@@ -133,41 +133,51 @@ void ConstraintSolver::Solve() {
     }
 
     // Row scale: every row then takes a unit step of its own effective mass.
+    float* jacobian = m_Jacobian.data();
+    const float* inverseMassJacobian = m_InverseMassJacobian.data();
+    float* b = m_B.data();
+    float* scale = m_Scratch.data();
+    const float* softness = m_Softness.data();
     for (std::uint32_t i = 0; i < n; ++i) {
-        float* J = &m_Jacobian[i * 6u];
-        const float* M = &m_InverseMassJacobian[i * 6u];
+        float* J = jacobian + i * 6u;
+        const float* M = inverseMassJacobian + i * 6u;
         float d = 0.0f;
         for (int k = 0; k < 6; ++k) d += J[k] * M[k];
-        d += m_Softness[i];
+        d += softness[i];
         const float q = d == 0.0f ? 0.0f : m_Relaxation / d;
         for (int k = 0; k < 6; ++k) J[k] *= q;
-        m_B[i] *= q;
-        m_Scratch[i] = m_Softness[i] * q;
+        b[i] *= q;
+        scale[i] = softness[i] * q;
     }
 
+    float* lambda = m_Lambda.data();
+    float* lower = m_Lower.data();
+    float* upper = m_Upper.data();
+    const ConstraintRowLink* links = m_Links.data();
+    float* const* accumulators1 = m_RowAccumulator1.data();
+    float* const* accumulators2 = m_RowAccumulator2.data();
     for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
         for (std::uint32_t i = 0; i < n; ++i) {
-            const ConstraintRowLink& link = m_Links[i];
-            float* A1 = m_RowAccumulator1[i];
-            float* A2 = m_RowAccumulator2[i];
-            const float* J = &m_Jacobian[i * 6u];
-            const float* M = &m_InverseMassJacobian[i * 6u];
-            float delta = m_B[i] - m_Scratch[i] * m_Lambda[i] - (J[0] * A1[0] + J[1] * A1[1] + J[2] * A1[2]) -
+            float* A1 = accumulators1[i];
+            float* A2 = accumulators2[i];
+            const float* J = jacobian + i * 6u;
+            const float* M = inverseMassJacobian + i * 6u;
+            float delta = b[i] - scale[i] * lambda[i] - (J[0] * A1[0] + J[1] * A1[1] + J[2] * A1[2]) -
                           (J[3] * A2[0] + J[4] * A2[1] + J[5] * A2[2]);
-            const std::int32_t boundsRow = link.GetBoundsRow();
+            const std::int32_t boundsRow = links[i].GetBoundsRow();
             if (boundsRow >= 0 && static_cast<std::uint32_t>(boundsRow) < n) {
-                m_Upper[i] = m_Lambda[boundsRow] * link.GetBoundsFactor();
-                m_Lower[i] = -m_Upper[i];
+                upper[i] = lambda[boundsRow] * links[i].GetBoundsFactor();
+                lower[i] = -upper[i];
             }
-            const float t = m_Lambda[i] + delta;
-            if (t < m_Lower[i]) {
-                delta = m_Lower[i] - m_Lambda[i];
-                m_Lambda[i] = m_Lower[i];
-            } else if (t > m_Upper[i]) {
-                delta = m_Upper[i] - m_Lambda[i];
-                m_Lambda[i] = m_Upper[i];
+            const float t = lambda[i] + delta;
+            if (t < lower[i]) {
+                delta = lower[i] - lambda[i];
+                lambda[i] = lower[i];
+            } else if (t > upper[i]) {
+                delta = upper[i] - lambda[i];
+                lambda[i] = upper[i];
             } else {
-                m_Lambda[i] = t;
+                lambda[i] = t;
             }
             A1[0] += delta * M[0];
             A1[1] += delta * M[1];

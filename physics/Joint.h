@@ -107,6 +107,8 @@ public:
     void UpdateActiveRows() override;
     void WriteRows() override;
 
+    Math::Point2D GetLocalAnchor1() const { return m_LocalAnchor1; }
+    Math::Point2D GetLocalAnchor2() const { return m_LocalAnchor2; }
     Math::Point2D GetWorldAnchor1() const { return m_WorldAnchor1; }
     Math::Point2D GetWorldAnchor2() const { return m_WorldAnchor2; }
     Math::Vector2D GetWorkingVector() const { return m_Working; }

@@ -42,45 +42,67 @@ struct Box {
     float halfHeight;
 };
 
-// Each frame: one contact per overlapping corner of a box with the ground (y = groundY)
-// and with a box under it, as a collision pass over sprites would report them. Boxes keep
-// level in these scenes, so their corners come from the centre and the half extents.
+// Each frame: one contact per box corner that lies below the ground line (y = groundY) or
+// inside another box, as a collision pass over boxes would report them. The normal is the
+// face of least penetration of what the corner is in; body 1 is the corner's box.
 struct BoxContactBuilder {
     std::vector<Box> boxes;
     float groundY = 0.0f;
     float restitution = 0.0f;
     float friction = 0.5f;
     int contactsAdded = 0;
+    static constexpr float kSlop = 1e-3f;
 
     static void Build(PhysicsEngine* engine, void* data) { static_cast<BoxContactBuilder*>(data)->AddContacts(*engine); }
 
+    struct Placed {
+        const Box* box;
+        SmartPointer<RigidBody> body;
+        Math::Point2D center;
+        float c, s;  // cosine and sine of the orientation
+    };
+
     void AddContacts(PhysicsEngine& engine) {
+        std::vector<Placed> placed;
         for (const Box& box : boxes) {
             SmartPointer<RigidBody> body = engine.GetRigidBody(box.id);
             if (!body) continue;
-            const Math::Point2D c = body->GetPosition();
-            const float bottom = c.y - box.halfHeight;
-            // Against the ground: both bottom corners.
-            if (bottom < groundY) {
-                for (float side : {-1.0f, 1.0f}) {
-                    const Math::Point2D point(c.x + side * box.halfWidth, bottom);
-                    Add(engine, box.id, 0, point, Math::Vector2D(0.0f, 1.0f), groundY - bottom, c, Math::Point2D());
-                }
-            }
-            // Against boxes below that overlap it.
-            for (const Box& other : boxes) {
-                if (other.id == box.id) continue;
-                SmartPointer<RigidBody> below = engine.GetRigidBody(other.id);
-                if (!below) continue;
-                const Math::Point2D o = below->GetPosition();
-                if (o.y >= c.y) continue;
-                const float top = o.y + other.halfHeight;
-                const float penetration = top - bottom;
-                const float left = std::max(c.x - box.halfWidth, o.x - other.halfWidth);
-                const float right = std::min(c.x + box.halfWidth, o.x + other.halfWidth);
-                if (penetration <= 0.0f || right <= left || penetration > box.halfHeight) continue;
-                for (float x : {left, right}) {
-                    Add(engine, box.id, other.id, Math::Point2D(x, bottom), Math::Vector2D(0.0f, 1.0f), penetration, c, o);
+            const float angle = body->GetOrientationRadians();
+            placed.push_back(Placed{&box, body, body->GetPosition(), std::cos(angle), std::sin(angle)});
+        }
+        for (const Placed& a : placed) {
+            for (float sx : {-1.0f, 1.0f}) {
+                for (float sy : {-1.0f, 1.0f}) {
+                    const float lx = sx * a.box->halfWidth;
+                    const float ly = sy * a.box->halfHeight;
+                    const Math::Point2D corner(a.center.x + a.c * lx - a.s * ly, a.center.y + a.s * lx + a.c * ly);
+                    if (corner.y < groundY)
+                        Add(engine, a.box->id, 0, corner, Math::Vector2D(0.0f, 1.0f), groundY - corner.y, a.center,
+                            Math::Point2D());
+                    for (const Placed& b : placed) {
+                        if (b.box == a.box) continue;
+                        const float dx = corner.x - b.center.x;
+                        const float dy = corner.y - b.center.y;
+                        const float qx = b.c * dx + b.s * dy;
+                        const float qy = -b.s * dx + b.c * dy;
+                        const float inX = b.box->halfWidth - std::fabs(qx);
+                        const float inY = b.box->halfHeight - std::fabs(qy);
+                        // Corners of equal boxes stacked flush lie on the sides of the box
+                        // below: a small slop keeps them in.
+                        if (inX < -kSlop || inY < -kSlop || (inX <= 0.0f && inY <= 0.0f)) continue;
+                        // The face is the one the boxes' centres are separated across.
+                        const float cx = a.center.x - b.center.x;
+                        const float cy = a.center.y - b.center.y;
+                        const float ax = std::fabs(b.c * cx + b.s * cy) / (a.box->halfWidth + b.box->halfWidth);
+                        const float ay = std::fabs(-b.s * cx + b.c * cy) / (a.box->halfHeight + b.box->halfHeight);
+                        const bool vertical = ay >= ax;
+                        const float penetration = vertical ? inY : inX;
+                        if (penetration <= 0.0f) continue;
+                        Math::Vector2D local = vertical ? Math::Vector2D(0.0f, qy < 0 ? -1.0f : 1.0f)
+                                                        : Math::Vector2D(qx < 0 ? -1.0f : 1.0f, 0.0f);
+                        const Math::Vector2D normal(b.c * local.x - b.s * local.y, b.s * local.x + b.c * local.y);
+                        Add(engine, a.box->id, b.box->id, corner, normal, penetration, a.center, b.center);
+                    }
                 }
             }
         }
