@@ -13,7 +13,7 @@ using namespace PhysicsTest;
 namespace {
 
 // A world of one static body, published as the engine publishes it.
-struct Rows : ::testing::Test {
+struct PhysicsRows : ::testing::Test {
     SettingsGuard guard;
     SmartPointer<RigidBody> ground = MakeBody(0.0f, 0.0f, Math::Point2D());
     ConstraintSolver solver;
@@ -44,7 +44,7 @@ struct Rows : ::testing::Test {
 } // namespace
 
 // A body of inverse mass 1 falling at 1 unit/s onto the static body.
-TEST_F(Rows, SingleContactRowStopsAFallingBody) {
+TEST_F(PhysicsRows, SingleContactRowStopsAFallingBody) {
     SmartPointer<RigidBody> body = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 1.0f));
     body->SetVelocity(Math::Vector2D(0.0f, -1.0f));
     SmartPointer<Contact> contact(new Contact(Math::Point2D(0.0f, 0.0f), Math::Vector2D(0.0f, 5.0f),
@@ -73,7 +73,7 @@ TEST_F(Rows, SingleContactRowStopsAFallingBody) {
 // Friction is bounded by the normal multiplier of the same sweep, and a negative friction
 // coefficient acts as its absolute value. The tangent is the normal turned +90 degrees,
 // (-1, 0) here, so holding back a slide along +x takes a positive multiplier.
-TEST_F(Rows, FrictionFollowsTheNormalMultiplier) {
+TEST_F(PhysicsRows, FrictionFollowsTheNormalMultiplier) {
     for (float friction : {0.5f, -0.5f}) {
         SmartPointer<RigidBody> body = MakeBody(1.0f, 0.0f, Math::Point2D(0.0f, 1.0f));
         body->SetVelocity(Math::Vector2D(100.0f, -0.2f));  // sliding fast
@@ -92,14 +92,14 @@ TEST_F(Rows, FrictionFollowsTheNormalMultiplier) {
     }
 }
 
-TEST_F(Rows, ZeroRowsSolveNothing) {
+TEST_F(PhysicsRows, ZeroRowsSolveNothing) {
     solver.Prepare(0, 1);
     solver.Solve();
     EXPECT_EQ(solver.GetAccumulator(0)[0], 0.0f);
 }
 
 // Nail and hinge gain the limit row within 0.01 degrees of their limit.
-TEST_F(Rows, AngleLimitRows) {
+TEST_F(PhysicsRows, AngleLimitRows) {
     struct Case {
         float limit;
         float angle;
@@ -135,7 +135,7 @@ TEST_F(Rows, AngleLimitRows) {
     }
 }
 
-TEST_F(Rows, SpringSoftnessAndNailEquivalence) {
+TEST_F(PhysicsRows, SpringSoftnessAndNailEquivalence) {
     SmartPointer<RigidBody> a = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 0.0f));
     SmartPointer<RigidBody> b = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, -2.0f));
     const Math::Vector2D down(0.0f, -1.0f);
@@ -166,7 +166,7 @@ TEST_F(Rows, SpringSoftnessAndNailEquivalence) {
     EXPECT_NEAR(*solver.GetRightHandSide(0), 50.0f * 0.3f * stretch, 1e-4f);
 }
 
-TEST_F(Rows, FixedAndMotorRows) {
+TEST_F(PhysicsRows, FixedAndMotorRows) {
     SmartPointer<RigidBody> a = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 0.0f));
     SmartPointer<RigidBody> b = MakeBody(1.0f, 1.0f, Math::Point2D(2.0f, 0.0f));
     SmartPointer<JointFixed> fixed(new JointFixed(2.0f));  // clamped to 1
@@ -190,7 +190,7 @@ TEST_F(Rows, FixedAndMotorRows) {
 
 // The position pass: a contact's right-hand side is its penetration per step, and points
 // that crossed during the correction report no penetration.
-TEST_F(Rows, ContactPositionPassAndCrossedPoints) {
+TEST_F(PhysicsRows, ContactPositionPassAndCrossedPoints) {
     SmartPointer<RigidBody> body = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 0.5f));
     SmartPointer<Contact> contact(new Contact(Math::Point2D(0.0f, 0.0f), Math::Vector2D(0.0f, 1.0f),
                                               body->GetPosition(), Math::Point2D(), 0.25f, 0.0f, 0.0f, false));
@@ -217,7 +217,7 @@ TEST_F(Rows, ContactPositionPassAndCrossedPoints) {
     EXPECT_FLOAT_EQ(pair->ComputePenetration(), 0.3f);
 }
 
-TEST(JointRecord, NailRoundTripRestoresEveryFieldAndThePassFlag) {
+TEST(PhysicsJointRecord, NailRoundTripRestoresEveryFieldAndThePassFlag) {
     SettingsGuard guard;
     SmartPointer<RigidBody> a = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 0.0f));
     SmartPointer<RigidBody> b = MakeBody(1.0f, 1.0f, Math::Point2D(1.0f, 0.0f));
@@ -249,7 +249,7 @@ TEST(JointRecord, NailRoundTripRestoresEveryFieldAndThePassFlag) {
 
 // Own-field sizes of each record, and a record that claims more rows than its class
 // writes (it would write past the block the solver lends it).
-TEST(JointRecord, SizesAndRowCountsByClass) {
+TEST(PhysicsJointRecord, SizesAndRowCountsByClass) {
     struct Case {
         Joint* joint;
         std::size_t ownBytes;

@@ -56,7 +56,7 @@ struct Record {
 
 } // namespace
 
-TEST(EngineRecord, RoundTripKeepsIdsJointsAndSettings) {
+TEST(PhysicsRecord, RoundTripKeepsIdsJointsAndSettings) {
     SettingsGuard guard;
     PhysicsEngine engine;
     engine.SetAccuracy(150);
@@ -97,7 +97,7 @@ TEST(EngineRecord, RoundTripKeepsIdsJointsAndSettings) {
     PhysicsSettings::StaticBody = nullptr;  // neither engine's after the test
 }
 
-TEST(EngineRecord, HostileRecordsAreRefusedWhole) {
+TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     SettingsGuard guard;
     SmartPointer<RigidBody> ground = MakeBody(0.0f, 0.0f, Math::Point2D());
     SmartPointer<RigidBody> a = MakeBody(1.0f, 1.0f, Math::Point2D(1.0f, 0.0f));
@@ -176,7 +176,7 @@ TEST(EngineRecord, HostileRecordsAreRefusedWhole) {
 }
 
 // The static body pointer every joint compares against is not left dangling.
-TEST(EngineRecord, DestroyedEngineWithdrawsItsStaticBody) {
+TEST(PhysicsRecord, DestroyedEngineWithdrawsItsStaticBody) {
     SettingsGuard guard;
     {
         PhysicsEngine engine;

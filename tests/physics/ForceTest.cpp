@@ -22,7 +22,7 @@ struct SettingsGuard {
 
 } // namespace
 
-TEST(Force, LifetimeExpiresOnReachingTimeToLiveAndCountsThatStep) {
+TEST(PhysicsForce, LifetimeExpiresOnReachingTimeToLiveAndCountsThatStep) {
     SmartPointer<RigidBody> body = MakeBody();
     const std::uint32_t index = body->AddForce(new ConstantForce(Math::Vector2D(1.0f, 0.0f), 0.5f));
     Math::Vector2D sum;
@@ -42,7 +42,7 @@ TEST(Force, LifetimeExpiresOnReachingTimeToLiveAndCountsThatStep) {
     }
 }
 
-TEST(Force, SlotsReuseLastFreedFirst) {
+TEST(PhysicsForce, SlotsReuseLastFreedFirst) {
     SmartPointer<RigidBody> body = MakeBody();
     auto add = [&] { return body->AddForce(new DragForce(0.0f, 0.0f)); };
     EXPECT_EQ(add(), 0u);
@@ -59,7 +59,7 @@ TEST(Force, SlotsReuseLastFreedFirst) {
     EXPECT_TRUE(empty->RemoveAllForces());
 }
 
-TEST(Force, EvaluationByKind) {
+TEST(PhysicsForce, EvaluationByKind) {
     SmartPointer<RigidBody> body = MakeBody(2.0f);
     // Mode 2: the torque of the lever arm from the centre of mass.
     struct Case {
@@ -93,7 +93,7 @@ TEST(Force, EvaluationByKind) {
     EXPECT_EQ(loose.GetEvaluatedForce().y, 0.0f);
 }
 
-TEST(Force, SameForceTwiceIsUpdatedTwice) {
+TEST(PhysicsForce, SameForceTwiceIsUpdatedTwice) {
     SmartPointer<RigidBody> body = MakeBody();
     SmartPointer<Force> force(new ConstantForce(Math::Vector2D(1.0f, 0.0f), 0.0f));
     body->AddForce(force);
@@ -104,7 +104,7 @@ TEST(Force, SameForceTwiceIsUpdatedTwice) {
 }
 
 // A force that outlives its body no longer reaches it.
-TEST(Force, ForceHeldAfterItsBodyIsGoneDropsTheLink) {
+TEST(PhysicsForce, ForceHeldAfterItsBodyIsGoneDropsTheLink) {
     SmartPointer<GravityForce> gravity(new GravityForce(Math::Vector2D(0.0f, -1.0f), 10.0f));
     {
         SmartPointer<RigidBody> body = MakeBody();
@@ -115,7 +115,7 @@ TEST(Force, ForceHeldAfterItsBodyIsGoneDropsTheLink) {
     EXPECT_TRUE(gravity->Update(0.1f));
 }
 
-TEST(Force, CollectionStreamKeepsFreeIndexOrder) {
+TEST(PhysicsForce, CollectionStreamKeepsFreeIndexOrder) {
     SmartPointer<RigidBody> body = MakeBody();
     for (int i = 0; i < 8; ++i) body->AddForce(new DragForce(1.0f, 2.0f));
     for (std::uint32_t i : {4u, 2u, 7u}) body->RemoveForce(i);
@@ -132,7 +132,7 @@ TEST(Force, CollectionStreamKeepsFreeIndexOrder) {
     EXPECT_EQ(loaded->GetForces().GetSlots()[0]->GetBody(), loaded.Get());
 }
 
-TEST(Force, CollectionRefusesBrokenInvariants) {
+TEST(PhysicsForce, CollectionRefusesBrokenInvariants) {
     struct Case {
         const char* name;
         std::vector<std::uint32_t> freeIndices;

@@ -25,7 +25,7 @@ std::unique_ptr<ODESolver> Make(int kind, DerivativeFunction function, float sta
 
 } // namespace
 
-TEST(Integrator, GrowthOneStepMatchesEachMethod) {
+TEST(PhysicsIntegrator, GrowthOneStepMatchesEachMethod) {
     struct Case {
         int kind;
         float expected;
@@ -38,7 +38,7 @@ TEST(Integrator, GrowthOneStepMatchesEachMethod) {
     }
 }
 
-TEST(Integrator, ConstantDerivativeAndTime) {
+TEST(PhysicsIntegrator, ConstantDerivativeAndTime) {
     auto euler = Make(0, &Constant, 0.0f);
     euler->Step(0.5f);
     EXPECT_EQ(euler->GetState()[0], 0.5f);
@@ -58,7 +58,7 @@ TEST(Integrator, ConstantDerivativeAndTime) {
 
 // A derivative that reads its input after writing its output sees what it wrote when the
 // method evaluates in place (Heun's predictor, Runge-Kutta's k2..k4).
-TEST(Integrator, InPlaceEvaluationSeesWrittenOutput) {
+TEST(PhysicsIntegrator, InPlaceEvaluationSeesWrittenOutput) {
     auto writesThenReads = [](float, const FloatVector& state, FloatVector& output, void*) {
         output[0] = 2.0f;
         output[1] = state[0];  // 2 when evaluated in place, else the state
@@ -69,7 +69,7 @@ TEST(Integrator, InPlaceEvaluationSeesWrittenOutput) {
     EXPECT_FLOAT_EQ(heun.GetState()[1], 1.0f);
 }
 
-TEST(Integrator, SaveLoadRoundTripAndHostileLengths) {
+TEST(PhysicsIntegrator, SaveLoadRoundTripAndHostileLengths) {
     ODESolverRungeKuttaN4 solver(&Growth, FloatVector{1.0f, 2.0f, 3.0f}, nullptr);
     solver.Step(0.1f);
     Core::MemoryFile out;

@@ -10,7 +10,7 @@ using namespace PhysicsTest;
 
 namespace {
 
-struct Engine : ::testing::Test {
+struct PhysicsWorld : ::testing::Test {
     SettingsGuard guard;
     PhysicsEngine engine;
 
@@ -37,7 +37,7 @@ struct ScriptedContacts {
 
 } // namespace
 
-TEST_F(Engine, IdsAreReusedLastFreedFirst) {
+TEST_F(PhysicsWorld, IdsAreReusedLastFreedFirst) {
     EXPECT_EQ(Add(1, {}), 1);
     EXPECT_EQ(Add(1, {}), 2);
     EXPECT_EQ(Add(1, {}), 3);
@@ -56,7 +56,7 @@ TEST_F(Engine, IdsAreReusedLastFreedFirst) {
     EXPECT_FALSE(engine.RemoveAllRigidBodyForces(0));
 }
 
-TEST_F(Engine, StepClampScaleAndAccuracy) {
+TEST_F(PhysicsWorld, StepClampScaleAndAccuracy) {
     engine.Update(0.05f);
     EXPECT_EQ(PhysicsSettings::SimulationStep, 0.02f);
     EXPECT_EQ(PhysicsSettings::SimulationInverseStep, 50.0f);
@@ -83,7 +83,7 @@ TEST_F(Engine, StepClampScaleAndAccuracy) {
     EXPECT_EQ(velocity.x, 2.0f);
 }
 
-TEST_F(Engine, AddContactPutsTheStaticBodyOnMissingSides) {
+TEST_F(PhysicsWorld, AddContactPutsTheStaticBodyOnMissingSides) {
     const int a = Add(1, {});
     Add(1, {});
     Add(1, {});
@@ -99,7 +99,7 @@ TEST_F(Engine, AddContactPutsTheStaticBodyOnMissingSides) {
     (void)a;
 }
 
-TEST_F(Engine, RemovingABodyReanchorsJointsAndDropsContacts) {
+TEST_F(PhysicsWorld, RemovingABodyReanchorsJointsAndDropsContacts) {
     const int a = Add(1, Math::Point2D(0.0f, 0.0f));
     const int b = Add(1, Math::Point2D(2.0f, 0.0f));
     SmartPointer<JointNail> nail(new JointNail(Math::Point2D(1.0f, 0.0f), 0.5f));
@@ -120,7 +120,7 @@ TEST_F(Engine, RemovingABodyReanchorsJointsAndDropsContacts) {
     EXPECT_NEAR(nail->GetWorldAnchor1().y, anchor.y, 1e-5f);
 }
 
-TEST_F(Engine, CarryOverSharesAMovingBodyOnly) {
+TEST_F(PhysicsWorld, CarryOverSharesAMovingBodyOnly) {
     const int a = Add(1, {});
     const int b = Add(1, {});
     const int c = Add(1, {});
@@ -151,7 +151,7 @@ TEST_F(Engine, CarryOverSharesAMovingBodyOnly) {
     EXPECT_EQ(engine.GetContacts().size(), 26u);
 }
 
-TEST_F(Engine, PositionPassReachesJointsThroughTouchedBodies) {
+TEST_F(PhysicsWorld, PositionPassReachesJointsThroughTouchedBodies) {
     const int a = Add(1, Math::Point2D(0, 0));
     const int b = Add(1, Math::Point2D(1, 0));
     const int c = Add(1, Math::Point2D(2, 0));
@@ -191,7 +191,7 @@ TEST_F(Engine, PositionPassReachesJointsThroughTouchedBodies) {
     EXPECT_EQ(engine.GetActiveConstraints()[2].Get(), far.Get());
 }
 
-TEST_F(Engine, ResetKeepsSettingsAndStaticBody) {
+TEST_F(PhysicsWorld, ResetKeepsSettingsAndStaticBody) {
     RigidBody* staticBody = engine.GetStaticBody();
     engine.SetAccuracy(150);
     Add(1, {});
@@ -209,7 +209,7 @@ TEST_F(Engine, ResetKeepsSettingsAndStaticBody) {
 
 namespace {
 
-struct Scene : ::testing::Test {
+struct PhysicsScene : ::testing::Test {
     SettingsGuard guard;
     PhysicsEngine engine;
     BoxContactBuilder builder;
@@ -234,7 +234,7 @@ struct Scene : ::testing::Test {
 
 } // namespace
 
-TEST_F(Scene, RestingBoxStaysPut) {
+TEST_F(PhysicsScene, RestingBoxStaysPut) {
     const int id = AddBox(Math::Point2D(0.0f, 0.5f));
     Run(600);
     const Math::Point2D at = engine.GetRigidBody(id)->GetPosition();
@@ -244,7 +244,7 @@ TEST_F(Scene, RestingBoxStaysPut) {
     EXPECT_GT(builder.contactsAdded, 0);
 }
 
-TEST_F(Scene, BoxStackOfTenStaysStanding) {
+TEST_F(PhysicsScene, BoxStackOfTenStaysStanding) {
     std::vector<int> ids;
     for (int i = 0; i < 10; ++i) ids.push_back(AddBox(Math::Point2D(0.0f, 0.5f + i * 1.0f)));
     Run(600);
@@ -257,7 +257,7 @@ TEST_F(Scene, BoxStackOfTenStaysStanding) {
 }
 
 // A falling body with no contact follows the integrator's closed form through the engine.
-TEST_F(Scene, FreeFallThroughTheEngine) {
+TEST_F(PhysicsScene, FreeFallThroughTheEngine) {
     const int id = AddBox(Math::Point2D(0.0f, 1000.0f));
     const int n = 60;
     Run(n);
@@ -270,7 +270,7 @@ TEST_F(Scene, FreeFallThroughTheEngine) {
 // A vine of nail and spring links hanging from the world, let go 30 degrees off the
 // vertical: every joint keeps its two anchors together while it swings, and the swing
 // gains no energy. With no contact the position pass leaves it alone.
-TEST_F(Scene, PendulumOfNailAndSpringJointsKeepsItsLength) {
+TEST_F(PhysicsScene, PendulumOfNailAndSpringJointsKeepsItsLength) {
     const int links = 6;
     const float along = std::sin(30.0f * 0.017453292f);
     const float down = -std::cos(30.0f * 0.017453292f);
@@ -324,7 +324,7 @@ TEST_F(Scene, PendulumOfNailAndSpringJointsKeepsItsLength) {
 
 // Two free bodies held by a joint: the joint's forces are internal, so momentum is kept,
 // and a fixed joint keeps their separation.
-TEST_F(Scene, JointForcesKeepMomentum) {
+TEST_F(PhysicsScene, JointForcesKeepMomentum) {
     const int a = engine.AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 0.0f)));
     const int b = engine.AddRigidBody(MakeBody(3.0f, 1.0f, Math::Point2D(2.0f, 0.0f)));
     engine.SetRigidBodyVelocity(a, Math::Vector2D(0.0f, 4.0f));
@@ -347,7 +347,7 @@ TEST_F(Scene, JointForcesKeepMomentum) {
 }
 
 // A bouncing ball with restitution 1 returns close to its height; with 0 it stays down.
-TEST_F(Scene, RestitutionControlsTheBounce) {
+TEST_F(PhysicsScene, RestitutionControlsTheBounce) {
     for (float restitution : {0.0f, 1.0f}) {
         PhysicsEngine world;
         BoxContactBuilder contacts;

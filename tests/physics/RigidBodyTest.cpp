@@ -29,7 +29,7 @@ std::vector<std::uint8_t> Bytes(const Core::MemoryFile& file) {
 
 } // namespace
 
-TEST(MassProperties, InversesFollowMassAndInertia) {
+TEST(PhysicsMassProperties, InversesFollowMassAndInertia) {
     MassProperties zero(0.0f, 0.0f, Math::Point2D());
     EXPECT_EQ(zero.GetInverseMass(), 0.0f);
     EXPECT_EQ(zero.GetInverseInertia(), 0.0f);
@@ -41,7 +41,7 @@ TEST(MassProperties, InversesFollowMassAndInertia) {
     EXPECT_EQ(zero.GetInverseInertia(), -0.25f);
 }
 
-TEST(RigidBody, EulerStepUnderGravityUsesTheNewVelocity) {
+TEST(PhysicsRigidBody, EulerStepUnderGravityUsesTheNewVelocity) {
     SmartPointer<RigidBody> body = MakeBody();
     body->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), 10.0f));
     body->AccumulateForces(0.1f);
@@ -55,7 +55,7 @@ TEST(RigidBody, EulerStepUnderGravityUsesTheNewVelocity) {
 // h^2 a n(n+1)/2 for Euler (semi-implicit: the pose step reads the new velocity), the
 // same for Heun (its derivative does not change within a step), and Runge-Kutta scales
 // each step by 6 x 0.166667.
-TEST(RigidBody, FreeFallMatchesEachIntegratorsClosedForm) {
+TEST(PhysicsRigidBody, FreeFallMatchesEachIntegratorsClosedForm) {
     const float h = 0.02f;
     const int n = 50;
     for (int kind = 0; kind < 3; ++kind) {
@@ -79,7 +79,7 @@ TEST(RigidBody, FreeFallMatchesEachIntegratorsClosedForm) {
     }
 }
 
-TEST(RigidBody, AngularVelocityIsClampedToTheScaledLimit) {
+TEST(PhysicsRigidBody, AngularVelocityIsClampedToTheScaledLimit) {
     SettingsGuard guard;
     struct Case {
         float scale;
@@ -99,7 +99,7 @@ TEST(RigidBody, AngularVelocityIsClampedToTheScaledLimit) {
     }
 }
 
-TEST(RigidBody, TinyVelocitiesReadAsZero) {
+TEST(PhysicsRigidBody, TinyVelocitiesReadAsZero) {
     SmartPointer<RigidBody> body = MakeBody();
     body->SetVelocity(Math::Vector2D(1e-11f, 1.0f));
     body->AccumulateForces(0.1f);
@@ -108,7 +108,7 @@ TEST(RigidBody, TinyVelocitiesReadAsZero) {
     EXPECT_EQ(body->GetVelocity().y, 1.0f);
 }
 
-TEST(RigidBody, PoseMatricesTurnAboutTheCentreOfMass) {
+TEST(PhysicsRigidBody, PoseMatricesTurnAboutTheCentreOfMass) {
     SmartPointer<RigidBody> body = MakeBody(0, Math::Point2D(1.0f, 0.0f));
     body->SetPosition(Math::Point2D(5.0f, 5.0f));
     body->SetOrientation(90.0f);
@@ -127,7 +127,7 @@ TEST(RigidBody, PoseMatricesTurnAboutTheCentreOfMass) {
     EXPECT_NEAR(body->GetAngularVelocityRadians(), 1.5707963f, 1e-6f);
 }
 
-TEST(RigidBody, CallbacksByPass) {
+TEST(PhysicsRigidBody, CallbacksByPass) {
     int updates = 0;
     int postCollisions = 0;
     struct Counts {
@@ -147,7 +147,7 @@ TEST(RigidBody, CallbacksByPass) {
     EXPECT_EQ(postCollisions, 2);
 }
 
-TEST(RigidBody, CopySkipsFreeSlotsAndClonesForces) {
+TEST(PhysicsRigidBody, CopySkipsFreeSlotsAndClonesForces) {
     SmartPointer<RigidBody> body = MakeBody(3);
     body->AddForce(new ConstantForce(Math::Vector2D(1.0f, 0.0f), 0.0f));
     body->AddForce(new DragForce(1.0f, 1.0f));
@@ -167,7 +167,7 @@ TEST(RigidBody, CopySkipsFreeSlotsAndClonesForces) {
     EXPECT_EQ(copy->GetVelocityIntegrator()->GetState()[0], 3.0f);
 }
 
-TEST(RigidBody, StreamRoundTripSetsTheSharedAngularLimit) {
+TEST(PhysicsRigidBody, StreamRoundTripSetsTheSharedAngularLimit) {
     SettingsGuard guard;
     SmartPointer<RigidBody> body = MakeBody(1);
     body->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
@@ -200,7 +200,7 @@ TEST(RigidBody, StreamRoundTripSetsTheSharedAngularLimit) {
 
 // Integrators whose state is not three values, shared between the two roles, or present
 // only on one side would be written past their ends or stepped with the wrong body.
-TEST(RigidBody, StreamRefusesIntegratorsItCannotDrive) {
+TEST(PhysicsRigidBody, StreamRefusesIntegratorsItCannotDrive) {
     SmartPointer<RigidBody> body = MakeBody(0);
     Core::MemoryFile good;
     good.WriteObject(body.Get());
