@@ -17,11 +17,51 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+// Every heap allocation of the program (the engine's operators and its pool go through
+// malloc), to show that a steady frame of ours allocates nothing but what the contact
+// builder makes. AddressSanitizer builds keep their own allocator and count nothing.
+namespace {
+std::atomic<long long> g_Allocations{0};
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    void* result = __libc_memalign(alignment, size);
+    if (result == nullptr) return 12;  // ENOMEM
+    *block = result;
+    return 0;
+}
+void free(void* block) { __libc_free(block); }
+}
+#endif
 
 namespace {
 
@@ -53,10 +93,17 @@ struct Result {
     double maxPenetration = 0.0;
     double jitter = 0.0;     // mean body speed over the measured frames (pyramids)
     double maxGap = 0.0;     // widest anchor gap (vines)
+    double allocations = 0.0;  // C++ allocations per measured step
+    double contacts = 0.0;     // contacts solved per step, carried ones included
+    double rows = 0.0;         // solver rows of the position pass
 };
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+// The main thread's CPU time: the machine may be shared, and both engines run on this
+// thread only.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // ---- our engine ------------------------------------------------------------------
@@ -209,11 +256,16 @@ Result RunOurs(int scene, int iterations) {
         contacts.maxPenetration = 0.0f;
         double seconds = 0.0;
         double speeds = 0.0;
+        long long allocations = 0;
         for (int frame = 0; frame < kMeasuredFrames; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
+            const long long allocationsBefore = g_Allocations.load();
+            const double start = ThreadSeconds();
             engine.Update(kStep);
             engine.PostCollisionUpdate(kStep);
-            seconds += Seconds(start);
+            seconds += ThreadSeconds() - start;
+            allocations += g_Allocations.load() - allocationsBefore;
+            result.contacts += static_cast<double>(engine.GetContacts().size()) / kMeasuredFrames;
+            result.rows += static_cast<double>(engine.GetSolver().GetRowCount()) / kMeasuredFrames;
             double sum = 0.0;
             for (int id : ids) {
                 const Math::Vector2D v = engine.GetRigidBody(id)->GetVelocity();
@@ -228,6 +280,7 @@ Result RunOurs(int scene, int iterations) {
             }
         }
         result.msPerStep = 1e3 * seconds / kMeasuredFrames;
+        result.allocations = static_cast<double>(allocations) / kMeasuredFrames;
         result.maxPenetration = contacts.maxPenetration;
         result.jitter = speeds / kMeasuredFrames;
     }
@@ -314,9 +367,9 @@ Result RunBox2D(int scene, int iterations) {
     double seconds = 0.0;
     double speeds = 0.0;
     for (int frame = 0; frame < kMeasuredFrames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         world.Step(kStep, iterations, iterations);
-        seconds += Seconds(start);
+        seconds += ThreadSeconds() - start;
         double sum = 0.0;
         for (b2Body* body : bodies) sum += body->GetLinearVelocity().Length();
         speeds += sum / bodies.size();
@@ -352,6 +405,9 @@ void BM_PhysicsScene(benchmark::State& state) {
 #endif
     }
     state.counters["ms_per_step"] = ours.msPerStep;
+    state.counters["allocs_per_step"] = ours.allocations;
+    state.counters["contacts"] = ours.contacts;
+    state.counters["rows"] = ours.rows;
     if (scene == Vines) {
         state.counters["max_anchor_gap"] = ours.maxGap;
     } else {
