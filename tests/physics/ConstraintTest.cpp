@@ -92,6 +92,34 @@ TEST_F(PhysicsRows, FrictionFollowsTheNormalMultiplier) {
     }
 }
 
+// Warm start (only a loaded engine turns it on): multipliers carry over between passes at
+// 0.9 of their value, already applied before the first sweep; growing the rows resets them.
+TEST_F(PhysicsRows, WarmStartCarriesMultipliersUntilTheRowsGrow) {
+    SmartPointer<RigidBody> body = MakeBody(1.0f, 1.0f, Math::Point2D(0.0f, 1.0f));
+    SmartPointer<Contact> contact(new Contact(Math::Point2D(0.0f, 0.0f), Math::Vector2D(0.0f, 1.0f),
+                                              body->GetPosition(), Math::Point2D(), 0.0f, 0.0f, 0.5f, false));
+    contact->SetBodies(body.Get(), ground.Get());
+    contact->SetUpGeometry();
+    solver.SetLoaded(10, 1, 1.0f);
+    auto solveFalling = [&](int sweeps) {
+        body->SetVelocity(Math::Vector2D(0.0f, -1.0f));
+        Write(*contact);
+        body->SetConstraintTerm(solver.GetAccumulator(0));
+        ground->SetConstraintTerm(solver.GetAccumulator(1));
+        solver.SetAccuracy(static_cast<std::uint32_t>(sweeps));
+        solver.Solve();
+        body->SetConstraintTerm(nullptr);
+        ground->SetConstraintTerm(nullptr);
+    };
+    solveFalling(10);
+    EXPECT_FLOAT_EQ(solver.GetMultiplier(0), 50.0f);
+    solveFalling(0);  // no sweep: only the warm start acts
+    EXPECT_FLOAT_EQ(solver.GetMultiplier(0), 45.0f);
+    EXPECT_FLOAT_EQ(solver.GetAccumulator(0)[1], 45.0f);
+    solver.Prepare(8, 2);  // grows: multipliers start from 0
+    EXPECT_EQ(solver.GetMultiplier(0), 0.0f);
+}
+
 TEST_F(PhysicsRows, ZeroRowsSolveNothing) {
     solver.Prepare(0, 1);
     solver.Solve();
