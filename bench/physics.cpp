@@ -69,8 +69,14 @@ using Core::SmartPointer;
 using namespace Physics2D;
 
 constexpr float kStep = 1.0f / 60.0f;
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr int kSettleFrames = 120;
 constexpr int kMeasuredFrames = 120;
+#else
+// Unoptimised and sanitised builds only run the benchmark as a smoke test: a few frames.
+constexpr int kSettleFrames = 5;
+constexpr int kMeasuredFrames = 5;
+#endif
 constexpr float kGravity = 10.0f;
 constexpr float kFriction = 0.5f;
 constexpr float kHalf = 0.5f;         // pyramid boxes are 1 x 1, mass 1
@@ -124,7 +130,9 @@ private:
         float c, s;
     };
 
-    static std::int64_t Key(int x, int y) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y); }
+    static std::uint64_t Key(int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    }
 
     void AddContacts(PhysicsEngine& engine) {
         m_Placed.clear();
@@ -184,7 +192,7 @@ private:
     }
 
     std::vector<Placed> m_Placed;
-    std::unordered_map<std::int64_t, std::vector<int>> m_Cells;
+    std::unordered_map<std::uint64_t, std::vector<int>> m_Cells;
 };
 
 SmartPointer<RigidBody> MakeBody(float mass, float inertia, Math::Point2D at, float degrees) {
