@@ -8,6 +8,9 @@
 #include "collision/DynamicObject.h"
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
+#include "physics/Contact.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
 #include "core/ClassRegistry.h"
 #include "core/File.h"
 #include "core/Object.h"
@@ -505,6 +508,63 @@ void WriteNetworkFrameSeeds() {
     const Bytes announcement = frame(0, "session announcement");
     datagram.insert(datagram.end(), announcement.begin(), announcement.end());
     Write("network_frames", "datagram", datagram);
+// ---- physics records -----------------------------------------------------------------
+
+// The physics target's first byte picks its reader: 0 engine, 1 one object, 2 force slots.
+void WritePhysicsSeeds() {
+    using namespace Physics2D;
+    {
+        PhysicsEngine engine;
+        engine.SetAccuracy(150);
+        std::vector<int> ids;
+        for (int kind = 0; kind < 4; ++kind) {
+            Core::SmartPointer<RigidBody> body(
+                new RigidBody(MassProperties(1.0f + kind, 2.0f, Math::Point2D(0.1f, 0.0f)), kind, nullptr, nullptr, nullptr));
+            body->SetPosition(Math::Point2D(float(kind), 1.0f));
+            ids.push_back(engine.AddRigidBody(body));
+        }
+        std::uint32_t index = 0;
+        engine.AddRigidBodyForce(ids[0], new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f), index);
+        engine.AddRigidBodyForce(ids[1], new DragForce(0.5f, 0.1f), index);
+        engine.AddRigidBodyForce(ids[1], new ConstantForce(Math::Vector2D(1.0f, 0.0f), 2.0f), index);
+        engine.RemoveRigidBodyForce(ids[1], 0);
+        engine.AddJoint(ids[0], ids[1], new JointNail(Math::Point2D(0.5f, 1.0f), 0.5f));
+        engine.AddJoint(ids[1], ids[2], new JointHinge(Math::Point2D(1.5f, 1.0f), 30.0f, 0.5f));
+        engine.AddJoint(ids[2], 0, new JointSpring(Math::Point2D(2.0f, 2.0f), Math::Vector2D(0.0f, 1.0f), 50.0f, 2.0f, 0.5f));
+        engine.AddJoint(ids[3], ids[2], new JointSlider(Math::Vector2D(1.0f, 0.0f), 0.5f));
+        engine.AddJoint(ids[3], 0, new JointFixed(0.7f));
+        engine.AddJoint(ids[0], ids[3], new JointAngularMotor(1.0f, 5.0f));
+        engine.Update(1.0f / 60.0f);
+        engine.PostCollisionUpdate(1.0f / 60.0f);
+        const int spare = engine.AddRigidBody(new RigidBody(MassProperties(1.0f, 1.0f, Math::Point2D()), 0, nullptr, nullptr, nullptr));
+        engine.RemoveRigidBody(spare);
+        Core::MemoryFile world;
+        engine.Save(world);
+        Write("physics_records", "engine", WithReader(0, world));
+        // A seed the reader refuses would leave the fuzzer only the refusal paths.
+        PhysicsEngine loaded;
+        Core::MemoryFile worldIn(world.GetData(), world.GetSize());
+        if (!loaded.LoadRecord(worldIn) || loaded.GetJoints().size() != 6) {
+            std::fprintf(stderr, "the physics engine seed does not load\n");
+            g_Failed = true;
+        }
+
+        Core::MemoryFile body;
+        body.WriteObject(engine.GetRigidBody(ids[1]).Get());
+        Write("physics_records", "body", WithReader(1, body));
+        Core::MemoryFile joint;
+        joint.WriteObject(engine.GetJoints()[1].Get());
+        Write("physics_records", "hinge", WithReader(1, joint));
+        Core::SmartPointer<Contact> contact(new Contact(Math::Point2D(1.0f, 0.0f), Math::Vector2D(0.0f, 1.0f),
+                                                        Math::Point2D(1.0f, 0.5f), Math::Point2D(), 0.1f, 0.2f, 0.5f, true));
+        Core::MemoryFile contactRecord;
+        contactRecord.WriteObject(contact.Get());
+        Write("physics_records", "contact", WithReader(1, contactRecord));
+        Core::MemoryFile forces;
+        engine.GetRigidBody(ids[1])->GetForces().Save(forces);
+        Write("physics_records", "forces", WithReader(2, forces));
+    }
+    PhysicsSettings::Restore();
 }
 
 int main(int argc, char** argv) {
@@ -524,5 +584,6 @@ int main(int argc, char** argv) {
     WriteCollisionSeeds();
     WriteGuiSeeds();
     WriteNetworkFrameSeeds();
+    WritePhysicsSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -51,6 +51,18 @@ TEST(ScriptRegistry, EverythingIsRegisteredInSlotOrder) {
                                                "StaticCollisionCircle",
                                                "StaticCollisionLineSegment",
                                                "CollisionEngine",
+                                               "MassProperties",
+                                               "GravityForce",
+                                               "ConstantForce",
+                                               "DragForce",
+                                               "JointNail",
+                                               "JointHinge",
+                                               "JointSpring",
+                                               "JointSlider",
+                                               "JointFixed",
+                                               "JointAngularMotor",
+                                               "Contact",
+                                               "PhysicsEngine",
                                                "KeyboardImp",
                                                "MouseImp"};
     ASSERT_GE(names.size(), expected.size());

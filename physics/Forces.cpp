@@ -1,0 +1,274 @@
+// Forces: update, evaluation, clones, stream form; the slot collection of a body.
+#include "physics/Forces.h"
+
+#include "core/CountedList.h"
+#include "core/File.h"
+#include "math/Matrix3x3.h"
+#include "physics/PhysicsSettings.h"
+#include "physics/RigidBody.h"
+
+#include <algorithm>
+
+namespace Physics2D {
+
+CORE_IMPLEMENT_CLASS(Physics2D::ConstantForce, "Physics2D::ConstantForce")
+CORE_IMPLEMENT_CLASS(Physics2D::GravityForce, "Physics2D::GravityForce")
+CORE_IMPLEMENT_CLASS(Physics2D::DragForce, "Physics2D::DragForce")
+
+namespace {
+
+void WritePair(Core::File& file, float x, float y) {
+    file.WriteFloat(x);
+    file.WriteFloat(y);
+}
+
+} // namespace
+
+void Force::Initialize(RigidBody* body) {
+    m_Body = body;
+    m_LocalPosition =
+        body != nullptr ? Math::Matrix3x3::TransformPoint(body->GetInverseMatrix(), m_Position) : m_Position;
+}
+
+bool Force::Update(float step) {
+    m_Time += step;
+    if (m_Body != nullptr) {
+        m_Position = Math::Matrix3x3::TransformPoint(m_Body->GetMatrix(), m_LocalPosition);
+        m_LeverArm = m_Position.Subtract(m_Body->GetCenterOfMass());
+    }
+    Evaluate(step);
+    return m_TimeToLive <= 0.0f || m_TimeToLive > m_Time;
+}
+
+void Force::CopyCloneFields(const Force& source) {
+    m_Position = source.m_Position;
+    m_Vector = source.m_Vector;
+    m_Time = source.m_Time;
+    m_TimeToLive = source.m_TimeToLive;
+}
+
+void Force::Save(Core::File& file) {
+    WritePair(file, m_Position.x, m_Position.y);
+    WritePair(file, m_Vector.x, m_Vector.y);
+    WritePair(file, m_LocalPosition.x, m_LocalPosition.y);
+    WritePair(file, m_LeverArm.x, m_LeverArm.y);
+    file.WriteFloat(m_Time);
+    file.WriteFloat(m_TimeToLive);
+    WritePair(file, m_EvaluatedForce.x, m_EvaluatedForce.y);
+    file.WriteFloat(m_EvaluatedTorque);
+    SaveOwn(file);
+}
+
+void Force::Load(Core::File& file) {
+    float values[13];
+    if (!file.ReadFloats(values, 13)) return;
+    if (!LoadOwn(file)) return;
+    m_Position = Math::Point2D(values[0], values[1]);
+    m_Vector = Math::Vector2D(values[2], values[3]);
+    m_LocalPosition = Math::Point2D(values[4], values[5]);
+    m_LeverArm = Math::Vector2D(values[6], values[7]);
+    m_Time = values[8];
+    m_TimeToLive = values[9];
+    m_EvaluatedForce = Math::Vector2D(values[10], values[11]);
+    m_EvaluatedTorque = values[12];
+}
+
+// ---- constant force --------------------------------------------------------------
+
+ConstantForce::ConstantForce(const Math::Vector2D& vector, float timeToLive) : Force(KindConstant) {
+    m_Vector = vector;
+    m_TimeToLive = timeToLive;
+}
+
+Core::Object* ConstantForce::Clone() {
+    ConstantForce* clone = ENGINE_NEW ConstantForce();
+    clone->CopyCloneFields(*this);
+    clone->m_Mode = m_Mode;
+    return clone;
+}
+
+void ConstantForce::Evaluate(float) {
+    switch (m_Mode) {
+    case ModeTorque:
+        m_EvaluatedForce = Math::Vector2D(0.0f, 0.0f);
+        m_EvaluatedTorque = m_Vector.x;
+        break;
+    case ModeForceAtPoint:
+        m_EvaluatedForce = m_Vector;
+        m_EvaluatedTorque = m_LeverArm.x * m_Vector.y - m_LeverArm.y * m_Vector.x;
+        break;
+    default:
+        m_EvaluatedForce = m_Vector;
+        m_EvaluatedTorque = 0.0f;
+        break;
+    }
+}
+
+// ---- gravity ---------------------------------------------------------------------
+
+GravityForce::GravityForce(const Math::Vector2D& direction, float acceleration)
+    : Force(KindGravity), m_Direction(direction), m_Acceleration(acceleration) {
+    m_Direction.Normalize();
+}
+
+Core::Object* GravityForce::Clone() {
+    GravityForce* clone = ENGINE_NEW GravityForce();
+    clone->CopyCloneFields(*this);
+    clone->m_Direction = m_Direction;
+    clone->m_Acceleration = m_Acceleration;
+    return clone;
+}
+
+void GravityForce::Evaluate(float) {
+    if (m_Body == nullptr) return;
+    const float mass = m_Body->GetMassProperties().GetMass();
+    m_EvaluatedForce = Math::Vector2D(mass * m_Direction.x * m_Acceleration, mass * m_Direction.y * m_Acceleration);
+    m_EvaluatedTorque = 0.0f;
+}
+
+void GravityForce::SaveOwn(Core::File& file) {
+    WritePair(file, m_Direction.x, m_Direction.y);
+    file.WriteFloat(m_Acceleration);
+}
+
+bool GravityForce::LoadOwn(Core::File& file) {
+    float values[3];
+    if (!file.ReadFloats(values, 3)) return false;
+    m_Direction = Math::Vector2D(values[0], values[1]);
+    m_Acceleration = values[2];
+    return true;
+}
+
+// ---- drag ------------------------------------------------------------------------
+
+DragForce::DragForce(float linear, float angular) : Force(KindDrag), m_Linear(linear), m_Angular(angular) {}
+
+Core::Object* DragForce::Clone() {
+    DragForce* clone = ENGINE_NEW DragForce(m_Linear, m_Angular);
+    clone->CopyCloneFields(*this);
+    return clone;
+}
+
+void DragForce::Evaluate(float) {
+    if (m_Body == nullptr) return;
+    const Math::Vector2D velocity = m_Body->GetVelocity();
+    m_EvaluatedForce = Math::Vector2D(-m_Linear * velocity.x, -m_Linear * velocity.y);
+    m_EvaluatedTorque = -m_Angular * (m_Body->GetAngularVelocityRadians() * kRadiansToDegrees);
+}
+
+void DragForce::SaveOwn(Core::File& file) {
+    file.WriteFloat(m_Linear);
+    file.WriteFloat(m_Angular);
+}
+
+bool DragForce::LoadOwn(Core::File& file) {
+    float values[2];
+    if (!file.ReadFloats(values, 2)) return false;
+    m_Linear = values[0];
+    m_Angular = values[1];
+    return true;
+}
+
+// ---- the collection --------------------------------------------------------------
+
+Forces::~Forces() {
+    for (Core::SmartPointer<Force>& slot : m_Slots) Release(slot);
+}
+
+void Forces::Release(Core::SmartPointer<Force>& slot) {
+    if (!slot) return;
+    Core::SmartPointer<Force> force = slot;
+    slot = nullptr;
+    // A force held on after its body is gone must not reach the body through its link;
+    // it keeps the link while another slot of this body still holds it.
+    if (force->GetBody() == m_Body &&
+        std::find(m_Slots.begin(), m_Slots.end(), force) == m_Slots.end())
+        force->Detach();
+}
+
+std::uint32_t Forces::AddForce(const Core::SmartPointer<Force>& force) {
+    if (!force) return static_cast<std::uint32_t>(-1);
+    force->Initialize(m_Body);
+    if (m_FreeIndices.empty()) {
+        m_Slots.push_back(force);
+        return static_cast<std::uint32_t>(m_Slots.size() - 1);
+    }
+    const std::uint32_t index = m_FreeIndices.back();
+    m_Slots[index] = force;
+    m_FreeIndices.pop_back();
+    return index;
+}
+
+bool Forces::RemoveForce(std::uint32_t index) {
+    if (index >= m_Slots.size() || !m_Slots[index]) return false;
+    Release(m_Slots[index]);
+    m_FreeIndices.push_back(index);
+    return true;
+}
+
+bool Forces::RemoveAllForces() {
+    for (std::uint32_t i = 0; i < m_Slots.size(); ++i) {
+        if (!m_Slots[i]) continue;
+        Release(m_Slots[i]);
+        m_FreeIndices.push_back(i);
+    }
+    return true;
+}
+
+void Forces::UpdateForces(float step, Math::Vector2D& force, float& torque) {
+    for (std::uint32_t i = 0; i < m_Slots.size(); ++i) {
+        Force* current = m_Slots[i].Get();
+        if (current == nullptr) continue;
+        const bool alive = current->Update(step);
+        force += current->GetEvaluatedForce();
+        torque += current->GetEvaluatedTorque();
+        if (!alive) RemoveForce(i);
+    }
+}
+
+void Forces::Save(Core::File& file) const {
+    file.WriteUInt32(static_cast<std::uint32_t>(m_FreeIndices.size()));
+    for (auto it = m_FreeIndices.rbegin(); it != m_FreeIndices.rend(); ++it) file.WriteUInt32(*it);
+    file.WriteUInt32(static_cast<std::uint32_t>(m_Slots.size()));
+    for (const Core::SmartPointer<Force>& slot : m_Slots) file.WriteObject(slot.Get());
+}
+
+bool Forces::Load(Core::File& file) {
+    std::uint32_t freeCount = 0;
+    if (!Core::ReadCount(file, freeCount, 4)) return false;
+    std::vector<std::uint32_t> freeRead(freeCount);
+    for (std::uint32_t& index : freeRead) {
+        if (!file.ReadUInt32(index)) return false;
+    }
+    std::vector<Core::SmartPointer<Force>> slots;
+    if (!Core::ReadObjectList(file, slots)) return false;
+
+    // Every empty slot is free exactly once and no occupied one is.
+    std::vector<char> isFree(slots.size(), 0);
+    for (std::uint32_t index : freeRead) {
+        if (index >= slots.size() || slots[index] || isFree[index]) {
+            file.SetFailed();
+            return false;
+        }
+        isFree[index] = 1;
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        // A force shared with another body's collection would act through one body's link
+        // on both.
+        if ((!slots[i] && !isFree[i]) || (slots[i] && slots[i]->GetBody() != nullptr && slots[i]->GetBody() != m_Body)) {
+            file.SetFailed();
+            return false;
+        }
+    }
+
+    for (Core::SmartPointer<Force>& slot : m_Slots) Release(slot);
+    m_Slots.swap(slots);
+    m_FreeIndices.assign(freeRead.rbegin(), freeRead.rend());
+    // Attached with the body-local points they were saved with.
+    for (Core::SmartPointer<Force>& slot : m_Slots) {
+        if (slot) slot->AttachLoaded(m_Body);
+    }
+    return true;
+}
+
+} // namespace Physics2D

@@ -1,0 +1,186 @@
+// The engine's saved record: a round trip that keeps ids, joints and settings, and hostile
+// records that must be refused whole, leaving the engine and the shared settings as they were.
+#include "PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace PhysicsTest;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const Core::MemoryFile& file) {
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+std::vector<std::uint8_t> Saved(PhysicsEngine& engine) {
+    Core::MemoryFile file;
+    file.WriteObject(&engine);
+    return Bytes(file);
+}
+
+// The parts of an engine record, written as the engine writes them.
+struct Record {
+    RigidBody* staticBody = nullptr;
+    std::vector<std::uint32_t> freeIds;
+    std::vector<RigidBody*> slots;
+    std::vector<RigidBody*> passBodies;
+    std::vector<Joint*> joints;
+    std::uint32_t iterations = 75;
+    float settings[6] = {std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.02f, 1.0f, 1e-10f};
+    std::uint32_t freeCountOverride = 0;  // when not 0, the count written for the free ids
+
+    std::vector<std::uint8_t> Write() const {
+        Core::MemoryFile file;
+        file.WriteUInt32(245);
+        file.WriteObject(staticBody);
+        file.WriteUInt32(freeCountOverride != 0 ? freeCountOverride : static_cast<std::uint32_t>(freeIds.size()));
+        for (std::uint32_t id : freeIds) file.WriteUInt32(id);
+        file.WriteUInt32(static_cast<std::uint32_t>(slots.size()));
+        for (RigidBody* body : slots) file.WriteObject(body);
+        file.WriteUInt32(static_cast<std::uint32_t>(passBodies.size()));
+        for (RigidBody* body : passBodies) file.WriteObject(body);
+        file.WriteUInt32(static_cast<std::uint32_t>(joints.size()));
+        for (Joint* joint : joints) file.WriteObject(joint);
+        file.WriteUInt32(iterations);
+        file.WriteByte(0);
+        file.WriteFloat(1.0f);
+        file.WriteUInt32(500);
+        file.WriteUInt32(25);
+        for (float value : settings) file.WriteFloat(value);
+        return Bytes(file);
+    }
+};
+
+} // namespace
+
+TEST(PhysicsRecord, RoundTripKeepsIdsJointsAndSettings) {
+    SettingsGuard guard;
+    PhysicsEngine engine;
+    engine.SetAccuracy(150);
+    PhysicsEngine::SetScale(15.0f);
+    std::vector<int> ids;
+    for (int i = 0; i < 7; ++i) ids.push_back(engine.AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D(float(i), 0.0f), i % 3)));
+    engine.AddJoint(ids[0], ids[1], new JointNail(Math::Point2D(0.5f, 0.0f), 0.3f));
+    engine.AddJoint(ids[6], 0, new JointFixed(0.6f));
+    std::uint32_t index = 0;
+    engine.AddRigidBodyForce(ids[0], new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f), index);
+    for (int id : {3, 5, 2, 4}) engine.RemoveRigidBody(id);
+    for (int frame = 0; frame < 3; ++frame) Frame(engine, 1.0f / 60.0f);
+    const std::vector<std::uint8_t> bytes = Saved(engine);
+
+    PhysicsSettings::Scale = 1.0f;
+    Core::MemoryFile in(bytes.data(), bytes.size());
+    SmartPointer<PhysicsEngine> loaded;
+    in >> loaded;
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Saved(*loaded), bytes);
+    EXPECT_EQ(loaded->GetAccuracy(), 150u);
+    EXPECT_EQ(PhysicsSettings::Scale, 15.0f);
+    EXPECT_EQ(PhysicsSettings::StaticBody, loaded->GetStaticBody());
+    // The free ids come back in the same queue order.
+    EXPECT_EQ(loaded->GetFreeIds(), engine.GetFreeIds());
+    const int next = loaded->AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D()));
+    EXPECT_EQ(next, 4);
+    EXPECT_EQ(loaded->GetJoints()[1]->GetBody2(), loaded->GetStaticBody());
+    // And both engines step on alike.
+    PhysicsSettings::StaticBody = engine.GetStaticBody();
+    engine.AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D()));
+    PhysicsSettings::StaticBody = engine.GetStaticBody();
+    Frame(engine, 1.0f / 60.0f);
+    PhysicsSettings::StaticBody = loaded->GetStaticBody();
+    Frame(*loaded, 1.0f / 60.0f);
+    EXPECT_EQ(loaded->GetRigidBody(1)->GetPosition(), engine.GetRigidBody(1)->GetPosition());
+    PhysicsSettings::StaticBody = nullptr;  // neither engine's after the test
+}
+
+TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
+    SettingsGuard guard;
+    SmartPointer<RigidBody> ground = MakeBody(0.0f, 0.0f, Math::Point2D());
+    SmartPointer<RigidBody> a = MakeBody(1.0f, 1.0f, Math::Point2D(1.0f, 0.0f));
+    SmartPointer<RigidBody> b = MakeBody(1.0f, 1.0f, Math::Point2D(2.0f, 0.0f));
+    SmartPointer<RigidBody> stranger = MakeBody(1.0f, 1.0f, Math::Point2D(3.0f, 0.0f));
+    SmartPointer<Joint> joined(new JointNail(Math::Point2D(1.5f, 0.0f), 0.5f));
+    joined->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> toStranger(new JointNail(Math::Point2D(1.5f, 0.0f), 0.5f));
+    toStranger->SetBodies(a.Get(), stranger.Get());
+    SmartPointer<Joint> unattached(new JointNail(Math::Point2D(1.5f, 0.0f), 0.5f));
+
+    Record good;
+    good.staticBody = ground.Get();
+    good.slots = {a.Get(), nullptr, b.Get()};
+    good.freeIds = {2};
+    good.joints = {joined.Get()};
+
+    struct Case {
+        const char* name;
+        std::function<void(Record&)> change;
+    };
+    const Case cases[] = {
+        {"no static body", [](Record& r) { r.staticBody = nullptr; }},
+        {"free id of an occupied slot", [](Record& r) { r.freeIds = {1}; }},
+        {"free id past the slots", [](Record& r) { r.freeIds = {4}; }},
+        {"free id 0", [](Record& r) { r.freeIds = {0}; }},
+        {"free id twice", [](Record& r) { r.freeIds = {2, 2}; }},
+        {"empty slot not free", [](Record& r) { r.freeIds = {}; }},
+        {"free count beyond the bytes", [](Record& r) { r.freeCountOverride = 0x3fffffff; }},
+        {"one body in two slots", [&](Record& r) { r.slots = {a.Get(), a.Get(), b.Get()}; }},
+        {"static body in a slot", [&](Record& r) { r.slots = {a.Get(), ground.Get(), b.Get()}; r.freeIds = {}; }},
+        {"pass body of no slot", [&](Record& r) { r.passBodies = {stranger.Get()}; }},
+        {"joint to a body of no slot", [&](Record& r) { r.joints = {toStranger.Get()}; }},
+        {"joint without bodies", [&](Record& r) { r.joints = {unattached.Get()}; }},
+        {"absent joint", [](Record& r) { r.joints = {nullptr}; }},
+        {"accuracy below 10", [](Record& r) { r.iterations = 3; }},
+        {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; }},
+        {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }},
+        {"maximum step 0", [](Record& r) { r.settings[3] = 0.0f; }},
+    };
+
+    {
+        PhysicsEngine engine;
+        const std::vector<std::uint8_t> bytes = good.Write();
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        ASSERT_TRUE(engine.LoadRecord(in));
+        EXPECT_EQ(engine.GetBodySlotCount(), 3u);
+    }
+    for (const Case& c : cases) {
+        Record record = good;
+        c.change(record);
+        const std::vector<std::uint8_t> bytes = record.Write();
+        PhysicsEngine engine;
+        const int kept = engine.AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D()));
+        engine.SetAccuracy(150);
+        PhysicsSettings::MaximumAngularVelocity = 2.5f;
+        const PhysicsSettingsSnapshot before;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        EXPECT_FALSE(engine.LoadRecord(in)) << c.name;
+        EXPECT_TRUE(in.HasFailed()) << c.name;
+        EXPECT_EQ(engine.GetBodySlotCount(), 1u) << c.name;
+        EXPECT_TRUE(engine.GetRigidBody(kept)) << c.name;
+        EXPECT_EQ(engine.GetAccuracy(), 150u) << c.name;
+        EXPECT_EQ(PhysicsSettings::StaticBody, engine.GetStaticBody()) << c.name;
+        EXPECT_EQ(PhysicsSettings::MaximumAngularVelocity, before.maximumAngularVelocity) << c.name;
+        EXPECT_EQ(PhysicsSettings::Scale, before.scale) << c.name;
+    }
+    // Every cut of a good record is refused too.
+    const std::vector<std::uint8_t> bytes = good.Write();
+    for (std::size_t size = 0; size < bytes.size(); size += 7) {
+        PhysicsEngine engine;
+        Core::MemoryFile in(bytes.data(), size);
+        EXPECT_FALSE(engine.LoadRecord(in)) << size;
+        EXPECT_EQ(engine.GetBodySlotCount(), 0u);
+    }
+}
+
+// The static body pointer every joint compares against is not left dangling.
+TEST(PhysicsRecord, DestroyedEngineWithdrawsItsStaticBody) {
+    SettingsGuard guard;
+    {
+        PhysicsEngine engine;
+        EXPECT_EQ(PhysicsSettings::StaticBody, engine.GetStaticBody());
+    }
+    EXPECT_EQ(PhysicsSettings::StaticBody, nullptr);
+}
