@@ -6,15 +6,10 @@
 
 namespace Collision2D {
 
-void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&, float&,
-                                                  std::int32_t&, std::uint8_t&, std::uint8_t&) {}
 void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&,
                                                            float&, std::int32_t&, std::uint8_t&, std::uint8_t&) {}
 void DynamicObject::CollideCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&, float&,
                                              std::uint8_t&, std::uint8_t&) {}
-bool DynamicObject::CollideLineSegmentsOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
-    return false;
-}
 bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
     return false;
 }
@@ -22,7 +17,6 @@ bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject&, const 
     return false;
 }
 bool DynamicObject::CollideCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) { return false; }
-bool DynamicObject::CollideLineSegmentsAtRest(DynamicObject&, const std::uint8_t&) { return false; }
 bool DynamicObject::CollideLineSegmentsToCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
 bool DynamicObject::CollideCirclesToLineSegmentsAtRest(DynamicObject&, const std::uint8_t&) { return false; }
 bool DynamicObject::CollideCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
