@@ -151,5 +151,26 @@ inline void FillOnePoint(ContactResult& entry, const Math::Point2D& point, const
     }
 }
 
+// One sub-step of a circle moving from a0 to a1 (radius r) against a circle held at b
+// (radius rho): a touch at fraction tau, or an overlap of the given depth present at the
+// start; the contact point lies on the held circle, the normal points away from it.
+struct CircleSweep {
+    enum Kind { None, Touch, Overlap };
+    bool ran = false;  // the motion was towards the held circle (or there was none)
+    Kind kind = None;
+    float tau = 0.0f;
+    float depth = 0.0f;
+    Math::Point2D point;
+    Math::Vector2D normal;
+};
+CircleSweep SweepCircleAgainstCircle(const Math::Point2D& a0, const Math::Point2D& a1, float r, const Math::Point2D& b,
+                                     float rho);
+
+// The hand-over at the end of a both-moving test: a side without contact of its own
+// takes the mirror of the other's, and the entries written are kept.
+void CloseBothMoving(DynamicObject& own, DynamicObject& partner, bool ownWrote, bool partnerWrote,
+                     bool ownEntryIsCircle, bool partnerEntryIsCircle, bool ownCaseRan, bool partnerCaseRan,
+                     float& ownFraction, float& partnerFraction, std::uint8_t& ownHit, std::uint8_t& partnerHit);
+
 } // namespace NarrowPhase
 } // namespace Collision2D

@@ -8,18 +8,12 @@ namespace Collision2D {
 
 void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&,
                                                            float&, std::int32_t&, std::uint8_t&, std::uint8_t&) {}
-void DynamicObject::CollideCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&, float&,
-                                             std::uint8_t&, std::uint8_t&) {}
 bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
     return false;
 }
 bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
     return false;
 }
-bool DynamicObject::CollideCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) { return false; }
-bool DynamicObject::CollideLineSegmentsToCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
-bool DynamicObject::CollideCirclesToLineSegmentsAtRest(DynamicObject&, const std::uint8_t&) { return false; }
-bool DynamicObject::CollideCirclesAtRest(DynamicObject&, const std::uint8_t&) { return false; }
 
 void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle&, const std::uint8_t&) {}
 void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment&, const std::uint8_t&) {}
