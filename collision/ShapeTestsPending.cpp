@@ -6,14 +6,6 @@
 
 namespace Collision2D {
 
-void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject&, const std::uint8_t&, float, float, float&,
-                                                           float&, std::int32_t&, std::uint8_t&, std::uint8_t&) {}
-bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
-    return false;
-}
-bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject&, const std::uint8_t&, float, float, float&) {
-    return false;
-}
 
 void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle&, const std::uint8_t&) {}
 void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment&, const std::uint8_t&) {}
