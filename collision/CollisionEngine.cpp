@@ -4,6 +4,7 @@
 #include "collision/DynamicObject.h"
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 #include "core/CountedList.h"
 #include "core/File.h"
 
@@ -167,6 +168,7 @@ void CollisionEngine::Clear() {
     SetLayerIndexCounter(0);
     StaticCollisionCircle::ResetIdCounter();
     StaticCollisionLineSegment::ResetIdCounter();
+    TileMap::ResetIdCounter();
 }
 
 void CollisionEngine::Save(Core::File& file) const {
@@ -178,7 +180,9 @@ bool CollisionEngine::Load(Core::File& file) {
     const std::uint8_t savedLayerCounter = GetLayerIndexCounter();
     const std::uint32_t savedCircleCounter = StaticCollisionCircle::GetIdCounter();
     const std::uint32_t savedSegmentCounter = StaticCollisionLineSegment::GetIdCounter();
+    const std::int32_t savedTileMapCounter = TileMap::GetIdCounter();
     const auto restore = [&] {
+        TileMap::RestoreIdCounter(savedTileMapCounter);
         SetLayerIndexCounter(savedLayerCounter);
         StaticCollisionCircle::RestoreIdCounter(savedCircleCounter);
         StaticCollisionLineSegment::RestoreIdCounter(savedSegmentCounter);
