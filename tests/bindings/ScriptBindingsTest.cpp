@@ -35,8 +35,8 @@ TEST(ScriptRegistry, EverythingIsRegisteredInSlotOrder) {
         }
     }
     // The classes and libraries that exist so far, in their fixed places.
-    const std::vector<std::string> expected = {"Object",   "Circle2D",    "Line2D",  "LineSegment2D",
-                                               "Ray2D",    "KeyboardImp", "MouseImp"};
+    const std::vector<std::string> expected = {"Object", "Circle2D",         "Line2D",      "LineSegment2D",
+                                               "Ray2D",  "CollisionTileMap", "KeyboardImp", "MouseImp"};
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);
     auto position = [&](const char* name) {
