@@ -66,6 +66,8 @@ void TileMap::SetCenter(const Math::Point2D& offset) {
 bool TileMap::CheckSize(std::int32_t columns, std::int32_t rows, std::int32_t cellSize, std::int32_t tiles,
                         std::int32_t& width, std::int32_t& height) {
     if (columns < 0 || rows < 0 || cellSize < 0 || tiles < 0 || tiles > kMaximumTiles) return false;
+    // Each side alone is bounded too, so that walking one row or column stays short.
+    if (columns > kMaximumCells || rows > kMaximumCells) return false;
     const std::int64_t cells = static_cast<std::int64_t>(columns) * rows;
     const std::int64_t w = static_cast<std::int64_t>(cellSize) * columns;
     const std::int64_t h = static_cast<std::int64_t>(cellSize) * rows;
