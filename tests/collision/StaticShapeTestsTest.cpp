@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -150,6 +151,22 @@ TEST_F(SweepAgainstStaticSegment, PlainTestOfAnUnmovedObject) {
     auto apart = MakeBody(shape, {{0, 20}}, {{0, 20}});
     apart->TestAgainstStaticLineSegment(floor, kLayer);
     EXPECT_EQ(apart->GetResults().current[CollisionResults::LineSegments], 0);
+}
+
+TEST_F(SweepAgainstStaticSegment, APointThatDoesNotTravelGivesARestingContactNotNaN) {
+    // The object turns about its end point (0, 0), which lies on the floor: that point has
+    // no path in any sub-step, so only the resting probe meets the floor.
+    ShapeActor shape;
+    shape.Segment(Math::Point2D(0, 0), Math::Point2D(-4, 0), 1);
+    auto own = MakeBody(shape, {{0, 0}, 180}, {{0, 0}, 150});
+    own->SweepAgainstStaticLineSegment(floor, kLayer);
+    ASSERT_EQ(own->GetResults().current[CollisionResults::LineSegments], 1);
+    const LNS_C& r = own->GetResults().lineSegments[0];
+    ASSERT_GE(r.numberOfIntersectedPoints, 1);
+    ExpectPoint(r.contactPoint[0], 0, 0);
+    EXPECT_FALSE(std::isnan(r.penetrationDistance));
+    // A contact at the start of the first sub-step: the pose of the frame's start.
+    EXPECT_EQ(r.contactOrientation, 180.0f);
 }
 
 using SweepAgainstStaticCircle = StaticFixture;
