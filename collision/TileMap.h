@@ -123,6 +123,8 @@ public:
     void SetBoundingRectangle(const KelRect& r) { m_BoundingRectangle = r; }
     KelRect GetBoundingRectangle() const { return m_BoundingRectangle; }
     const KelRect& GetCurrentRectangle() const { return m_CurrentRectangle; }
+    // Holds until the next UpdateAnimation recomputes it.
+    void SetCurrentRectangle(const KelRect& r) { m_CurrentRectangle = r; }
     void SetZCollision(std::uint8_t z) { m_Z = z; }
     std::uint8_t GetZCollision() const { return m_Z; }
 

@@ -147,6 +147,21 @@ TEST_F(EngineTest, TileMapsTakeTheirOwnSlotsAndComeBackAsCopies) {
     const std::uint32_t id = engine.AddObject(*map, 0, Math::Point2D(10, 20));
     EXPECT_EQ(id, EncodeCollisionId(8536, 0, 7));
     EXPECT_EQ(map->GetPosition(), Math::Point2D(9, 18));
+    // The engine's object calls reach tile maps by id.
+    EXPECT_EQ(engine.GetCollisionObject(id), map);
+    engine.SetObjectPosition(id, Math::Point2D(11, 22));
+    EXPECT_EQ(map->GetPosition(), Math::Point2D(10, 20));
+    engine.SetObjectCenter(id, Math::Point2D(0, 0));
+    EXPECT_EQ(map->GetPosition(), Math::Point2D(11, 22));
+    EXPECT_EQ(engine.SetObjectZCollision(id, 255), id);
+    EXPECT_EQ(map->GetZCollision(), 255);
+    map->SetZCollision(7);
+    KelRect rect;
+    ASSERT_TRUE(engine.SetObjectBoundingRectangle(id, KelRect(1, 2, 3, 4)));
+    ASSERT_TRUE(engine.GetCurrentObjectBoundingRectangle(id, rect));
+    EXPECT_EQ(rect.right, 3.0f);
+    map->SetPosition(Math::Point2D(10, 20));
+    map->SetCenter(Math::Point2D(1, 2));
     int owner = 0;
     const std::uint32_t copy = engine.CloneObject(id, Math::Point2D(50, 60), &owner);
     EXPECT_EQ(copy, EncodeCollisionId(8537, 0, 7));
