@@ -147,6 +147,18 @@ TEST_F(SweepAgainstStaticSegment, PlainTestOfAnUnmovedObject) {
     EXPECT_EQ(r.penetrationDistance, 0.0f);
     ExpectCompleted(r, EncodeCollisionId(3 + 3535, kLayer, 4), 900);
 
+    // A segment lying along the floor: the two ends of the overlap.
+    ShapeActor plank;
+    plank.Segment(Math::Point2D(2, 0), Math::Point2D(6, 0), 4);
+    auto lying = MakeBody(plank, {{0, 0}}, {{0, 0}});
+    lying->TestAgainstStaticLineSegment(floor, kLayer);
+    ASSERT_EQ(lying->GetResults().current[CollisionResults::LineSegments], 1);
+    const LNS_C& overlap = lying->GetResults().lineSegments[0];
+    ASSERT_EQ(overlap.numberOfIntersectedPoints, 2);
+    EXPECT_NEAR(overlap.contactPoint[0].x + overlap.contactPoint[1].x, 8.0f, 1e-4f);
+    ExpectVector(overlap.normal[1], 0, 1);
+    EXPECT_EQ(overlap.penetrationDistance, 0.0f);
+
     // Nothing touching: no record.
     auto apart = MakeBody(shape, {{0, 20}}, {{0, 20}});
     apart->TestAgainstStaticLineSegment(floor, kLayer);
