@@ -54,7 +54,9 @@ TEST_F(CollisionTileMapScriptTest, SizesPlacementAndRectangles) {
         const Core::ScriptUserdata* block = Core::ToScriptUserdata(L, -1);
         ASSERT_NE(block, nullptr);
         auto* copy = static_cast<Collision2D::KelRect*>(block->handle->object);
-        if (std::string(name) == "r1") EXPECT_EQ(copy->top, 96.0f);
+        if (std::string(name) == "r1") {
+            EXPECT_EQ(copy->top, 96.0f);
+        }
         // Scripts never delete what they are handed; the test frees its copies.
         delete copy;
         lua_pop(L, 1);
