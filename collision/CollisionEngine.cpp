@@ -4,6 +4,7 @@
 #include "collision/DynamicObject.h"
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 #include "core/CountedList.h"
 #include "core/File.h"
 
@@ -79,10 +80,18 @@ StaticCollisionLineSegment* CollisionEngine::FindStaticLineSegment(std::uint32_t
     return layer->FindStaticLineSegment(named.slot);
 }
 
+TileMap* CollisionEngine::FindTileMap(std::uint32_t id) const {
+    CollisionLayer* layer = LayerOf(id);
+    const KindAndSlot named = ClassifyU(DecodeCollisionId(id).u);
+    if (layer == nullptr || named.kind != KindTileMap) return nullptr;
+    return layer->FindTileMap(named.slot);
+}
+
 MainCollisionObject* CollisionEngine::GetCollisionObject(std::uint32_t id) const {
     if (DynamicObject* object = FindDynamicObject(id)) return object;
     if (StaticCollisionCircle* circle = FindStaticCircle(id)) return circle;
     if (StaticCollisionLineSegment* segment = FindStaticLineSegment(id)) return segment;
+    if (TileMap* map = FindTileMap(id)) return map;
     return nullptr;
 }
 
@@ -97,7 +106,11 @@ bool CollisionEngine::ObjectInCollision(std::uint32_t id) const {
 }
 
 void CollisionEngine::SetObjectPosition(std::uint32_t id, const Math::Point2D& position) {
-    if (DynamicObject* object = FindDynamicObject(id)) object->SetPosition(position);
+    if (DynamicObject* object = FindDynamicObject(id)) {
+        object->SetPosition(position);
+    } else if (TileMap* map = FindTileMap(id)) {
+        map->SetPosition(position);
+    }
 }
 
 void CollisionEngine::SetObjectOldPosition(std::uint32_t id, const Math::Point2D& position) {
@@ -113,7 +126,11 @@ void CollisionEngine::SetObjectOldOrientation(std::uint32_t id, float degrees) {
 }
 
 void CollisionEngine::SetObjectCenter(std::uint32_t id, const Math::Point2D& center) {
-    if (DynamicObject* object = FindDynamicObject(id)) object->SetCenter(center);
+    if (DynamicObject* object = FindDynamicObject(id)) {
+        object->SetCenter(center);
+    } else if (TileMap* map = FindTileMap(id)) {
+        map->SetCenter(center);
+    }
 }
 
 std::uint32_t CollisionEngine::SetObjectZCollision(std::uint32_t id, std::uint8_t z) {
@@ -125,29 +142,47 @@ std::uint32_t CollisionEngine::SetObjectZCollision(std::uint32_t id, std::uint8_
         circle->SetZCollision(z);
     } else if (StaticCollisionLineSegment* segment = FindStaticLineSegment(id)) {
         segment->SetZCollision(z);
+    } else if (TileMap* map = FindTileMap(id)) {
+        map->SetZCollision(z);
     }
     return id;
 }
 
 bool CollisionEngine::SetObjectBoundingRectangle(std::uint32_t id, const KelRect& rect) {
-    DynamicObject* object = FindDynamicObject(id);
-    if (object == nullptr) return false;
-    object->SetFrameRectangle(rect);
-    return true;
+    if (DynamicObject* object = FindDynamicObject(id)) {
+        object->SetFrameRectangle(rect);
+        return true;
+    }
+    // A tile map's current rectangle holds until its next update recomputes it.
+    if (TileMap* map = FindTileMap(id)) {
+        map->SetCurrentRectangle(rect);
+        return true;
+    }
+    return false;
 }
 
 bool CollisionEngine::GetObjectBoundingRectangle(std::uint32_t id, KelRect& rect) const {
-    const DynamicObject* object = FindDynamicObject(id);
-    if (object == nullptr) return false;
-    rect = object->GetFrameRectangle();
-    return true;
+    if (const DynamicObject* object = FindDynamicObject(id)) {
+        rect = object->GetFrameRectangle();
+        return true;
+    }
+    if (const TileMap* map = FindTileMap(id)) {
+        rect = map->GetBoundingRectangle();
+        return true;
+    }
+    return false;
 }
 
 bool CollisionEngine::GetCurrentObjectBoundingRectangle(std::uint32_t id, KelRect& rect) const {
-    const DynamicObject* object = FindDynamicObject(id);
-    if (object == nullptr) return false;
-    rect = object->GetCurrentBoundingRectangle();
-    return true;
+    if (const DynamicObject* object = FindDynamicObject(id)) {
+        rect = object->GetCurrentBoundingRectangle();
+        return true;
+    }
+    if (const TileMap* map = FindTileMap(id)) {
+        rect = map->GetCurrentRectangle();
+        return true;
+    }
+    return false;
 }
 
 void CollisionEngine::SetLayerGrid(std::uint32_t layer, const Math::Point2D& origin, std::int32_t width,
@@ -167,6 +202,7 @@ void CollisionEngine::Clear() {
     SetLayerIndexCounter(0);
     StaticCollisionCircle::ResetIdCounter();
     StaticCollisionLineSegment::ResetIdCounter();
+    TileMap::ResetIdCounter();
 }
 
 void CollisionEngine::Save(Core::File& file) const {
@@ -178,7 +214,9 @@ bool CollisionEngine::Load(Core::File& file) {
     const std::uint8_t savedLayerCounter = GetLayerIndexCounter();
     const std::uint32_t savedCircleCounter = StaticCollisionCircle::GetIdCounter();
     const std::uint32_t savedSegmentCounter = StaticCollisionLineSegment::GetIdCounter();
+    const std::int32_t savedTileMapCounter = TileMap::GetIdCounter();
     const auto restore = [&] {
+        TileMap::RestoreIdCounter(savedTileMapCounter);
         SetLayerIndexCounter(savedLayerCounter);
         StaticCollisionCircle::RestoreIdCounter(savedCircleCounter);
         StaticCollisionLineSegment::RestoreIdCounter(savedSegmentCounter);

@@ -26,6 +26,7 @@ class DynamicObject;
 class MainCollisionObject;
 class StaticCollisionCircle;
 class StaticCollisionLineSegment;
+class TileMap;
 
 class CollisionEngine {
 public:
@@ -60,6 +61,7 @@ public:
     DynamicObject* FindDynamicObject(std::uint32_t id) const;
     StaticCollisionCircle* FindStaticCircle(std::uint32_t id) const;
     StaticCollisionLineSegment* FindStaticLineSegment(std::uint32_t id) const;
+    TileMap* FindTileMap(std::uint32_t id) const;
     CollisionResults* GetObjectCollisionData(std::uint32_t id) const;
     bool ObjectInCollision(std::uint32_t id) const;
 

@@ -2,6 +2,7 @@
 
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 #include "collision/Truncate.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ CollisionLayer::~CollisionLayer() {
     for (DynamicObject* object : m_Dynamic.slots) delete object;
     for (StaticCollisionCircle* circle : m_Circles.slots) delete circle;
     for (StaticCollisionLineSegment* segment : m_LineSegments.slots) delete segment;
-    // No tile map can be stored yet (AddObject refuses the kind), so none is deleted.
+    for (TileMap* map : m_TileMaps.slots) delete map;
 }
 
 std::uint32_t CollisionLayer::StoreDynamic(DynamicObject* object, const Math::Point2D& position) {
@@ -74,10 +75,23 @@ std::uint32_t CollisionLayer::AddObject(MainCollisionObject& object, const Math:
         if (id != 0) RegisterStaticLineSegment(*segment, m_LineSegments.count - 1);
         return id;
     }
+    case KindTileMap:
+        return StoreTileMap(static_cast<TileMap*>(&object), position);
     default:
-        // Tile maps, the reserved kinds and unknown kinds are not stored.
+        // The reserved kinds and unknown kinds are not stored.
         return 0;
     }
+}
+
+std::uint32_t CollisionLayer::StoreTileMap(TileMap* map, const Math::Point2D& position) {
+    if (m_TileMaps.count > kMaximumTileMapSlot) return 0;
+    const std::int32_t slot = m_TileMaps.count;
+    m_TileMaps.slots[static_cast<std::size_t>(slot)] = map;
+    map->SetSlot(slot);
+    map->SetPosition(position);
+    ++m_TileMaps.count;
+    if (m_TileMaps.count == m_TileMaps.capacity) Grow(m_TileMaps, kStaticGrowth);
+    return EncodeCollisionId(static_cast<std::uint32_t>(slot) + kTileMapBase, m_Index, map->GetZCollision());
 }
 
 std::uint32_t CollisionLayer::CloneObject(std::uint32_t u, const Math::Point2D& position, void* owner) {
@@ -116,6 +130,15 @@ std::uint32_t CollisionLayer::CloneObject(std::uint32_t u, const Math::Point2D& 
         RegisterStaticLineSegment(*copy, m_LineSegments.count - 1);
         return id;
     }
+    case KindTileMap: {
+        const TileMap* source = m_TileMaps.Find(named.slot);
+        if (source == nullptr) return 0;
+        TileMap* copy = source->Clone();
+        copy->SetOwner(owner);
+        const std::uint32_t id = StoreTileMap(copy, position);
+        if (id == 0) delete copy;
+        return id;
+    }
     default:
         return 0;
     }
@@ -145,7 +168,13 @@ void CollisionLayer::RemoveStaticLineSegment(std::int32_t slot) {
     m_LineSegments.emptySlots.push_back(slot);
 }
 
-void CollisionLayer::RemoveTileMap(std::int32_t) {}
+void CollisionLayer::RemoveTileMap(std::int32_t slot) {
+    TileMap* map = m_TileMaps.Find(slot);
+    if (map == nullptr) return;
+    delete map;
+    m_TileMaps.slots[static_cast<std::size_t>(slot)] = nullptr;
+    m_TileMaps.emptySlots.push_back(slot);
+}
 
 void CollisionLayer::RemoveAllStaticCircles() {
     for (StaticCollisionCircle*& circle : m_Circles.slots) {

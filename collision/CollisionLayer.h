@@ -26,8 +26,6 @@ class StaticCollisionCircle;
 class StaticCollisionLineSegment;
 struct RecordBudget;
 
-// Stored collision objects of a tile map's kind; the class itself comes with the tile
-// map's own work, so a layer keeps its store empty until then.
 class TileMap;
 
 // A store: slot 0 never used, `count` the next never-used slot, `capacity` entries held.
@@ -120,11 +118,13 @@ public:
 
 private:
     std::uint32_t StoreDynamic(DynamicObject* object, const Math::Point2D& position);
+    std::uint32_t StoreTileMap(TileMap* map, const Math::Point2D& position);
     template <class Shape>
     std::uint32_t StoreStatic(ObjectStore<Shape>& store, Shape* shape, std::uint32_t base);
     void FindPairs();
     void DispatchPairs();
     void TestStatics();
+    void TestTileMaps(DynamicObject& object);
 
     ObjectStore<DynamicObject> m_Dynamic{25};
     ObjectStore<StaticCollisionCircle> m_Circles{10};

@@ -2,6 +2,7 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 #include "core/CountedList.h"
 #include "core/File.h"
 
@@ -99,9 +100,7 @@ void CollisionLayer::Save(Core::File& file) const {
     SaveStore(file, m_Dynamic);
     SaveStore(file, m_Circles);
     SaveStore(file, m_LineSegments);
-    // No tile map can be stored yet: the store is written with its counts only.
-    file.WriteInt32(m_TileMaps.capacity);
-    file.WriteInt32(m_TileMaps.count);
+    SaveStore(file, m_TileMaps);
     file.WriteByte(GetLayerIndexCounter());
     file.WriteByte(m_Index);
     m_ReservedRect.Save(file);
@@ -135,17 +134,16 @@ bool CollisionLayer::Load(Core::File& file, RecordBudget& budget, std::uint8_t& 
                              segment.SetSlot(slot);
                              return segment.Load(file);
                          });
-    // Tile maps cannot be read yet: only a store that holds none is accepted.
-    std::int32_t tileCapacity = 0, tileCount = 0;
-    ok = ok && file.ReadInt32(tileCapacity) && file.ReadInt32(tileCount) && tileCount >= 1 &&
-         static_cast<std::size_t>(tileCount - 1) == m_TileMaps.emptySlots.size() && tileCount <= kMaximumTileMapSlot + 1 &&
-         tileCapacity > tileCount && tileCapacity <= tileCount + kStaticGrowth &&
-         EmptySlotsValid(m_TileMaps.emptySlots, tileCount);
-    if (ok) {
-        m_TileMaps.slots.assign(static_cast<std::size_t>(tileCapacity), nullptr);
-        m_TileMaps.capacity = tileCapacity;
-        m_TileMaps.count = tileCount;
-    }
+    ok = ok && LoadStore(file, m_TileMaps, kStaticGrowth, kMaximumTileMapSlot, TileMap::kMinimumRecordSize,
+                         [&](TileMap& map, std::int32_t slot) {
+                             std::int32_t next = 0;
+                             if (!map.Load(file, next)) return false;
+                             map.SetSlot(slot);
+                             // As the static shapes do, the stored running-id counter wins;
+                             // the engine puts the old one back if the whole load fails.
+                             TileMap::RestoreIdCounter(next);
+                             return true;
+                         });
     std::uint8_t counter = 0;
     float reserved[2];
     ok = ok && file.ReadByte(counter) && file.ReadByte(m_Index) && m_ReservedRect.Load(file) &&

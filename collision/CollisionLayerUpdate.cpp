@@ -4,15 +4,18 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 
 namespace Collision2D {
 
-void CollisionLayer::Update(float) {
+void CollisionLayer::Update(float elapsedSeconds) {
     const std::int32_t count = m_Dynamic.count;
     for (std::int32_t slot = 1; slot < count; ++slot) {
         if (DynamicObject* object = m_Dynamic.Find(slot)) object->PrepareFrame();
     }
-    // Tile maps update here once they exist; the store stays empty until then.
+    for (std::int32_t slot = 1; slot < m_TileMaps.count; ++slot) {
+        if (TileMap* map = m_TileMaps.Find(slot)) map->UpdateAnimation(elapsedSeconds);
+    }
 
     for (std::int32_t x = 0; x < m_Grid.GetNx(); ++x) {
         for (std::int32_t y = 0; y < m_Grid.GetNy(); ++y) m_Grid.ClearDynamicObjects(x, y);
@@ -94,7 +97,11 @@ void CollisionLayer::TestStatics() {
         DynamicObject* object = m_Dynamic.Find(slot);
         if (object == nullptr || object->GetCurrentFrame() == nullptr) continue;
         const bool sweep = object->HasMoved();
-        if (!sweep && !object->GetUpdateOnIdle()) continue;
+        if (!sweep && !object->GetUpdateOnIdle()) {
+            // Tile maps meet every object, whatever its movement.
+            TestTileMaps(*object);
+            continue;
+        }
         // A fresh stamp stands for clearing every static shape's mark for this object.
         if (++m_VisitStamp == 0) {
             for (StaticCollisionCircle* c : m_Circles.slots) {
@@ -146,7 +153,16 @@ void CollisionLayer::TestStatics() {
                 }
             }
         }
-        // Tile maps are tested here once they exist.
+        TestTileMaps(*object);
+    }
+}
+
+void CollisionLayer::TestTileMaps(DynamicObject& object) {
+    for (std::int32_t slot = 1; slot < m_TileMaps.count; ++slot) {
+        TileMap* map = m_TileMaps.Find(slot);
+        if (map == nullptr || !object.GetCanCollid(map->GetZCollision())) continue;
+        if (!RectanglesOverlap(object.GetSweptRectangle(), map->GetCurrentRectangle())) continue;
+        map->Collide(object, m_Index);
     }
 }
 

@@ -129,6 +129,13 @@ public:
     std::int32_t GetCandidate(std::int32_t i) const { return m_Candidates[static_cast<std::size_t>(i)]; }
     std::int32_t GetCandidateCapacity() const { return m_CandidateCapacity; }
 
+    // The shapes and origin placed at a time inside the frame; the swept tests overwrite
+    // them with the end of the sub-step they examine.
+    std::vector<Math::LineSegment2D>& GetLineSegmentsAtT() { return m_SegmentsAtT; }
+    std::vector<Math::Circle2D>& GetCirclesAtT() { return m_CirclesAtT; }
+    const Math::Point2D& GetPositionAtT() const { return m_PositionAtT; }
+    void SetPositionAtT(const Math::Point2D& p) { m_PositionAtT = p; }
+
     CollisionResults& GetResults() { return m_Results; }
     const CollisionResults& GetResults() const { return m_Results; }
 
@@ -142,8 +149,8 @@ public:
     Math::Vector2D CarryForward(const Math::Vector2D& v, float t) const;
     Math::Vector2D CarryBack(const Math::Vector2D& v, float t) const;
 
-    // --- shape tests between two moving objects (their own issue); each fills both
-    // objects' geometry records at their current counts ---
+    // --- shape tests between two objects; each fills both objects' open geometry
+    // records (the partner's entries mirror the own ones) ---
     void CollideLineSegmentsBothMoving(DynamicObject& partner, const std::uint8_t& layer, float step, float k,
                                        float& ownFraction, float& partnerFraction, std::int32_t& n,
                                        std::uint8_t& ownHit, std::uint8_t& partnerHit);
@@ -165,7 +172,7 @@ public:
     bool CollideLineSegmentsToCirclesAtRest(DynamicObject& partner, const std::uint8_t& layer);
     bool CollideCirclesToLineSegmentsAtRest(DynamicObject& partner, const std::uint8_t& layer);
     bool CollideCirclesAtRest(DynamicObject& partner, const std::uint8_t& layer);
-    // Against the static world (their own issue); each appends its own results.
+    // Against the static world; each appends at most one result of its own.
     void SweepAgainstStaticCircle(StaticCollisionCircle& circle, const std::uint8_t& layer);
     void SweepAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const std::uint8_t& layer);
     void TestAgainstStaticCircle(StaticCollisionCircle& circle, const std::uint8_t& layer);

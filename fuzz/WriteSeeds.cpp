@@ -8,9 +8,7 @@
 #include "collision/DynamicObject.h"
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
-#include "physics/Contact.h"
-#include "physics/PhysicsEngine.h"
-#include "physics/PhysicsSettings.h"
+#include "collision/TileMap.h"
 #include "core/ClassRegistry.h"
 #include "core/File.h"
 #include "core/Object.h"
@@ -26,6 +24,9 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "physics/Contact.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -368,7 +369,8 @@ void WriteScriptNameSeeds() {
 
 // ---- collision records ---------------------------------------------------------------
 
-// The collision target's first byte picks its reader: 0 world, 1 actor, 2 results.
+// The collision target's first byte picks its reader: 0 world, 1 actor, 2 results,
+// 3 tile map.
 Bytes WithReader(std::uint8_t reader, const Core::MemoryFile& file) {
     Bytes bytes{reader};
     const Bytes record = BytesOf(file);
@@ -376,7 +378,24 @@ Bytes WithReader(std::uint8_t reader, const Core::MemoryFile& file) {
     return bytes;
 }
 
+// A tile-map text file: 4 × 3 cells, a tile of two frames and one without frames.
+const char* const kTileMapText =
+    "C: 4\nR: 3\nSize:32\nTile Count: 2\n\nTile 0\nNbF: 2\nDurations: 0.5 0.25\nImage Index: 3 4\nIds:7 300\n\n"
+    "Tile 1\nNbF: 0\nDurations:\nImage Index:\nIds:\nCell Count: 3\n(0,0,0)\n(3,2,1)\n(1,1,0)\n";
+
+void WriteTileMapTextSeeds() {
+    const std::string text = kTileMapText;
+    Write("collision_tile_map_text", "map", Bytes(text.begin(), text.end()));
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    Write("collision_tile_map_text", "map_crlf", Bytes(crlf.begin(), crlf.end()));
+}
+
 void WriteCollisionSeeds() {
+    WriteTileMapTextSeeds();
     using namespace Collision2D;
     // An actor of two animations sharing a frame of a rectangle.
     CollisionFrame* frame = new CollisionFrame();
@@ -413,6 +432,16 @@ void WriteCollisionSeeds() {
         StaticCollisionLineSegment* segment = new StaticCollisionLineSegment();
         segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(0, 0), Math::Point2D(3, 300)));
         engine.AddObject(*segment, 0, Math::Point2D());
+        // A tile map read from its text file, animated, with a used cell under the boxes.
+        const std::string text = kTileMapText;
+        Collision2D::TileMap* map = new Collision2D::TileMap();
+        map->ReadInformationFromText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        map->SetBoundingRectangle(KelRect(96, 0, 128, 0));
+        map->UpdateAnimation(0.6f);
+        engine.AddObject(*map, 1, Math::Point2D(-10, -10));
+        Core::MemoryFile mapRecord;
+        map->Save(mapRecord);
+        Write("collision_records", "tile_map", WithReader(3, mapRecord));
         engine.SetObjectPosition(first, Math::Point2D(6, 0));
         engine.Update(1.0f / 60.0f);
         Core::MemoryFile world;

@@ -1,12 +1,14 @@
 // Collision records of saved games: the whole collision world (layers, stores, grids,
-// moving objects with their results), an actor with its animations and frames, and one
-// object's result arrays. The first byte picks the reader; the rest is the record.
+// moving objects with their results, tile maps), an actor with its animations and frames,
+// one object's result arrays and one tile map. The first byte picks the reader; the rest
+// is the record.
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
 #include "collision/CollisionLayer.h"
 #include "collision/CollisionResults.h"
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 #include "core/File.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -31,6 +33,7 @@ void ResetCollisionGlobals() {
     Collision2D::RestoreMaximumInterpolationValue(Collision2D::kDefaultMaximumInterpolationValue);
     Collision2D::StaticCollisionCircle::ResetIdCounter();
     Collision2D::StaticCollisionLineSegment::ResetIdCounter();
+    Collision2D::TileMap::ResetIdCounter();
 }
 
 void FuzzWorld(const std::uint8_t* data, std::size_t size) {
@@ -88,15 +91,45 @@ void FuzzResults(const std::uint8_t* data, std::size_t size) {
     results.HasAny();
 }
 
+void FuzzTileMap(const std::uint8_t* data, std::size_t size) {
+    Collision2D::TileMap map;
+    const Bytes empty = SavedBytes(map);
+    Core::MemoryFile file(data, size);
+    std::int32_t counter = 0;
+    if (!map.Load(file, counter)) {
+        // A refused record leaves the map as it was built.
+        FUZZ_CHECK(SavedBytes(map) == empty);
+        return;
+    }
+    Collision2D::TileMap::RestoreIdCounter(counter);
+    const Bytes saved = SavedBytes(map);
+    Collision2D::TileMap again;
+    Core::MemoryFile savedFile(saved.data(), saved.size());
+    FUZZ_CHECK(again.Load(savedFile, counter));
+    Collision2D::TileMap::RestoreIdCounter(counter);
+    FUZZ_CHECK(SavedBytes(again) == saved);
+    // Every cell's tile is the tile of its index, and the map animates and answers.
+    for (std::int32_t c = 0; c < map.GetColumns(); ++c) {
+        for (std::int32_t r = 0; r < map.GetRows(); ++r) {
+            const Collision2D::Cell* cell = map.GetCell(c, r);
+            FUZZ_CHECK(cell->tile == map.GetTile(cell->myTileIndex));
+            cell->GetCurrentId();
+        }
+    }
+    for (int frame = 0; frame < 3; ++frame) map.UpdateAnimation(0.25f);
+    for (std::int32_t d = 0; d <= 9; ++d) map.GetCollidedCellId(Math::Point2D(40.0f, 40.0f), d);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     ResetCollisionGlobals();
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: FuzzWorld(data + 1, size - 1); break;
     case 1: FuzzActor(data + 1, size - 1); break;
-    default: FuzzResults(data + 1, size - 1); break;
+    case 2: FuzzResults(data + 1, size - 1); break;
+    default: FuzzTileMap(data + 1, size - 1); break;
     }
     ResetCollisionGlobals();
     return 0;

@@ -45,6 +45,7 @@ TEST(ScriptRegistry, EverythingIsRegisteredInSlotOrder) {
                                                "CollisionAnimation",
                                                "CollisionActor",
                                                "DynamicObject",
+                                               "CollisionTileMap",
                                                "DynamicCollisionCircle",
                                                "DynamicCollisionLineSegment",
                                                "DynamicCollisionHotSpot",

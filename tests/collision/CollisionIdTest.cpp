@@ -4,6 +4,7 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
 
 #include <gtest/gtest.h>
 
@@ -138,14 +139,48 @@ TEST_F(EngineTest, ClearRestartsLayersAndRunningIds) {
     EXPECT_EQ(s1.GetId(), 1u);
 }
 
+TEST_F(EngineTest, TileMapsTakeTheirOwnSlotsAndComeBackAsCopies) {
+    engine.AddLayer();
+    auto* map = new TileMap();
+    map->SetZCollision(7);
+    map->SetCenter(Math::Point2D(1, 2));
+    const std::uint32_t id = engine.AddObject(*map, 0, Math::Point2D(10, 20));
+    EXPECT_EQ(id, EncodeCollisionId(8536, 0, 7));
+    EXPECT_EQ(map->GetPosition(), Math::Point2D(9, 18));
+    // The engine's object calls reach tile maps by id.
+    EXPECT_EQ(engine.GetCollisionObject(id), map);
+    engine.SetObjectPosition(id, Math::Point2D(11, 22));
+    EXPECT_EQ(map->GetPosition(), Math::Point2D(10, 20));
+    engine.SetObjectCenter(id, Math::Point2D(0, 0));
+    EXPECT_EQ(map->GetPosition(), Math::Point2D(11, 22));
+    EXPECT_EQ(engine.SetObjectZCollision(id, 255), id);
+    EXPECT_EQ(map->GetZCollision(), 255);
+    map->SetZCollision(7);
+    KelRect rect;
+    ASSERT_TRUE(engine.SetObjectBoundingRectangle(id, KelRect(1, 2, 3, 4)));
+    ASSERT_TRUE(engine.GetCurrentObjectBoundingRectangle(id, rect));
+    EXPECT_EQ(rect.right, 3.0f);
+    map->SetPosition(Math::Point2D(10, 20));
+    map->SetCenter(Math::Point2D(1, 2));
+    int owner = 0;
+    const std::uint32_t copy = engine.CloneObject(id, Math::Point2D(50, 60), &owner);
+    EXPECT_EQ(copy, EncodeCollisionId(8537, 0, 7));
+    const TileMap* cloned = engine.GetLayer(0)->FindTileMap(2);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->GetOwner(), &owner);
+    EXPECT_EQ(cloned->GetPosition(), Math::Point2D(49, 58));
+    engine.RemoveObject(id);
+    EXPECT_EQ(engine.GetLayer(0)->FindTileMap(1), nullptr);
+    engine.Clear();
+    EXPECT_EQ(TileMap::GetIdCounter(), 1);
+}
+
 TEST_F(EngineTest, ObjectsOfUnstorableKindsAndMissingLayersGetIdZero) {
     engine.AddLayer();
     DynamicObject object;
     EXPECT_EQ(engine.AddObject(object, 1, Math::Point2D()), 0u);
     MainCollisionObject reserved(KindReserved4);
     EXPECT_EQ(engine.AddObject(reserved, 0, Math::Point2D()), 0u);
-    MainCollisionObject tileMap(KindTileMap);
-    EXPECT_EQ(engine.AddObject(tileMap, 0, Math::Point2D()), 0u);
 }
 
 TEST_F(EngineTest, ZCollisionSetterKeepsTheIdAndClampsDynamicZ) {
