@@ -537,6 +537,8 @@ void WriteNetworkFrameSeeds() {
     const Bytes announcement = frame(0, "session announcement");
     datagram.insert(datagram.end(), announcement.begin(), announcement.end());
     Write("network_frames", "datagram", datagram);
+}
+
 // ---- physics records -----------------------------------------------------------------
 
 // The physics target's first byte picks its reader: 0 engine, 1 one object, 2 force slots.
