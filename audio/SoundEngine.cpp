@@ -540,7 +540,16 @@ void SoundEngine::ReleaseAll() {
     for (SoundSource& source : m_Sources) DeleteSourceRecord(source);
     m_Sources.clear();
     FreeAllSounds();
+    ++m_ReleaseCount;
     if (locked) m_ThreadManager.UnlockMutex(m_SourceMutex);
+}
+
+SoundSource* SoundEngine::FindSource(int id) {
+    if (id == 0) return nullptr;
+    for (SoundSource& source : m_Sources) {
+        if (source.m_Id == id) return &source;
+    }
+    return nullptr;
 }
 
 // ---- listener -----------------------------------------------------------------------------

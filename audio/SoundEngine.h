@@ -93,6 +93,11 @@ public:
     bool GetSourcePlayingFlag(SoundSource* source) const;
     bool RewindSource(SoundSource* source);
     void ReleaseAll();
+    // The listed source with this id, or null once it is destroyed or released: holders
+    // that may outlive a ReleaseAll find their source again by id.
+    SoundSource* FindSource(int id);
+    // Counts the ReleaseAll calls: a holder of sounds that sees it change knows they are gone.
+    unsigned GetReleaseCount() const { return m_ReleaseCount; }
 
     bool SetListenerPosition(float x, float y, float z);
     const float* GetListenerPosition() const { return m_ListenerPosition; }
@@ -164,6 +169,7 @@ private:
     int m_DistanceModel = 2;
     std::list<SoundSource> m_Sources;
     int m_StreamingPeriod = 1;
+    unsigned m_ReleaseCount = 0;
     std::atomic<double> m_LongestPass{0.0};
 
     static std::atomic<int> s_SourceCounter;
