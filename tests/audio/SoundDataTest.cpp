@@ -207,7 +207,7 @@ TEST(SoundDataTest, OggChunksRewindAndSeekByCompressedBytes) {
     VorbisRegistration vorbis;
     TempDirectory directory;
     const unsigned rate = 22050;
-    const Bytes ogg = EncodeOgg(Tone({440.0, 660.0}, rate, rate * 3), 2, rate);
+    const Bytes ogg = EncodeOgg(Tone({440.0, 660.0}, rate, rate * 10), 2, rate);
     const std::string path = directory.Write("stereo.OGG", ogg);
     SoundData sound;
     ASSERT_EQ(sound.Open(path.c_str()), 0);
@@ -223,11 +223,13 @@ TEST(SoundDataTest, OggChunksRewindAndSeekByCompressedBytes) {
     ASSERT_EQ(sound.Rewind(), 0);
     ASSERT_EQ(sound.ReadChunk(got), 0);
     EXPECT_EQ(Bytes(sound.GetData().begin(), sound.GetData().begin() + got), first);
-    // A seek into the middle of the compressed stream lands past the first samples.
+    // Seek(n) goes to compressed byte n: half-way through the file leaves about half of
+    // the samples (a seek to sample n would leave nearly all of them).
     ASSERT_EQ(sound.Seek(static_cast<std::int64_t>(ogg.size() / 2)), 0);
-    ASSERT_EQ(sound.ReadChunk(got), 0);
-    EXPECT_GT(got, 0u);
-    EXPECT_NE(Bytes(sound.GetData().begin(), sound.GetData().begin() + got), first);
+    std::uint32_t rest = 0;
+    while (sound.ReadChunk(got) == 0 && got != 0) rest += got;
+    EXPECT_GT(rest, total * 3 / 10);
+    EXPECT_LT(rest, total * 7 / 10);
 }
 
 TEST(SoundDataTest, SixChannelOggComesOutInOpenALOrder) {
