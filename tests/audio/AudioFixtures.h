@@ -190,18 +190,35 @@ inline Bytes EncodeOgg(const std::vector<std::int16_t>& samples, int channels, l
     return out;
 }
 
-// A fresh directory under the temporary directory, removed with its files.
+// A fresh directory under the temporary directory, removed with its files. A test that
+// runs part of itself in a child process (a death test re-runs the test from its start)
+// passes `shareWithChild`: the child then finds the parent's directory instead of
+// making (and leaving behind) one of its own.
 class TempDirectory {
 public:
-    TempDirectory() {
+    explicit TempDirectory(bool shareWithChild = false) {
+        static const char* const kInherited = "ENGINE_AUDIO_TEST_DIRECTORY";
+        if (shareWithChild) {
+            if (const char* inherited = std::getenv(kInherited)) {
+                m_Path = inherited;
+                m_Owner = false;
+                return;
+            }
+        }
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
             std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/engine-audio-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data()) != nullptr) m_Path = buffer.data();
+        if (shareWithChild) {
+            setenv(kInherited, m_Path.c_str(), 1);
+            m_Shared = true;
+        }
     }
     ~TempDirectory() {
+        if (!m_Owner) return;
+        if (m_Shared) unsetenv("ENGINE_AUDIO_TEST_DIRECTORY");
         std::error_code ignored;
         if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
     }
@@ -221,6 +238,8 @@ public:
 
 private:
     std::string m_Path;
+    bool m_Owner = true;
+    bool m_Shared = false;
 };
 
 // Power of one frequency in a run of samples (Goertzel), relative to the run's energy:

@@ -84,7 +84,7 @@ TEST(SoundEngineLifeTest, HundredStartsAndStopsLeaveNothingBehind) {
 // call is a harmless no-op. Run in a fresh process, where OpenAL first reads its drivers.
 TEST(SoundEngineLifeTest, WithoutADeviceEverythingIsANoOp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDirectory directory;
+    TempDirectory directory(true);
     const std::string path = directory.Write("tone.wav", Mono8Wav(800));
     EXPECT_EXIT(
         {
