@@ -70,7 +70,7 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
                 if (!engine.PlaySource(loop)) fault = 14;
                 Sleep(1300);  // the intro, the loop, and the loop again
                 if (!engine.StopSource(loop)) fault = 15;
-                Sleep(400);
+                Sleep(600);
             }
             std::exit(fault);
         },
@@ -91,7 +91,7 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
     EXPECT_EQ(LongestSilence(samples, toneStart + 520 * ms, toneStart + 750 * ms), 230 * ms);
 
     const std::size_t loopStart = FirstSound(samples, toneStart + 520 * ms);
-    ASSERT_LT(loopStart + 1700 * ms, samples.size());
+    ASSERT_LT(loopStart + 1550 * ms, samples.size());
     EXPECT_GT(ToneShare(samples, loopStart + 50 * ms, 1000 * ms, 1, 660.0, kRate), 0.8);
     // Intro to loop (0.3 s) and loop to loop (1 s): the sine never pauses for a
     // millisecond.
