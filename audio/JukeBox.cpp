@@ -139,7 +139,7 @@ void JukeBox::LoadTracks(const std::vector<Core::String>& paths) {
     m_CurrentPlaylist = nullptr;
     m_CurrentTrack = -1;
     m_RepeatCounter = 0;
-    Playlist* playlist = AddPlaylist("Default");
+    Playlist* playlist = AddPlaylist(kDefaultPlaylist);
     for (const Core::String& path : paths) playlist->AddEntry(path, 0);
     m_MusicVolume = 1.0f;
     m_FadeTime = 0.0f;
@@ -484,13 +484,17 @@ void JukeBox::Load(Core::File& file) {
         Core::SmartPointer<Playlist> playlist;
         file >> playlist;
         if (playlist == nullptr) continue;
+        // The tracks have just made a fresh "Default": the saved one is left out, so that
+        // every save and load does not add one more.
+        if (playlist->GetName() == kDefaultPlaylist) continue;
         playlist->SetJukeBox(this);
         m_Playlists.push_back(playlist);
     }
     Core::SmartPointer<Playlist> current;
     file >> current;
     if (file.HasFailed()) return;
-    // Only a playlist this jukebox holds can be current; the Default one stays otherwise.
+    // Only a playlist this jukebox holds can be current; the fresh Default one stays
+    // otherwise (also for a saved Default).
     for (auto& playlist : m_Playlists) {
         if (playlist == current) m_CurrentPlaylist = playlist.Get();
     }

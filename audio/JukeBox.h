@@ -29,6 +29,8 @@ public:
     static constexpr const char* kScriptName = "JukeBox";
     // Tracks with less PCM than this are loaded whole; longer ones are streamed.
     static constexpr std::uint32_t kStreamThreshold = 0x40000;
+    // The playlist of every track, made whenever tracks are loaded.
+    static constexpr const char* kDefaultPlaylist = "Default";
 
     JukeBox() = default;
     // Script constructor: every argument is a track path.

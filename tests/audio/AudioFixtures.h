@@ -5,7 +5,6 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>

@@ -282,7 +282,7 @@ TEST_F(JukeBoxTest, SavedJukeBoxesRestartTheirMusic) {
     ASSERT_FALSE(read.HasFailed());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetTracks().size(), 3u);
-    EXPECT_EQ(loaded->GetPlaylistCount(), 3u) << "a fresh Default, then the saved Default and Boss";
+    EXPECT_EQ(loaded->GetPlaylistCount(), 2u) << "a fresh Default and the saved Boss";
     ASSERT_NE(loaded->GetCurrentPlaylist(), nullptr);
     EXPECT_EQ(loaded->GetCurrentPlaylist()->GetName(), "Boss");
     ASSERT_EQ(loaded->GetCurrentPlaylist()->GetEntries().size(), 2u);
@@ -305,6 +305,7 @@ TEST_F(JukeBoxTest, SavedJukeBoxesRestartTheirMusic) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetCurrentTrack(), 0);
     EXPECT_TRUE(again->IsMusicOn());
+    EXPECT_EQ(again->GetPlaylistCount(), 2u) << "saving and loading again adds no playlist";
 }
 
 TEST_F(JukeBoxTest, TracksOutsideTheResourcesAreSavedEmptyAndLostOnLoad) {
