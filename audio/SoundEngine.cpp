@@ -121,11 +121,10 @@ bool SoundEngine::Initialize(int deviceIndex, int periodMilliseconds) {
     // context outlives a failed start.
     auto fail = [this] {
         StopStreamingThread();
-        if (m_SourceMutex != nullptr) {
-            m_ThreadManager.LockMutex(m_SourceMutex);
+        if (m_SourceMutex != nullptr && m_StreamMutex != nullptr && LockSources()) {
             for (SoundSource& source : m_Sources) DeleteSourceRecord(source);
             m_Sources.clear();
-            m_ThreadManager.UnlockMutex(m_SourceMutex);
+            UnlockSources();
         }
         DestroySynchronisation();
         CloseDevice();
@@ -134,9 +133,12 @@ bool SoundEngine::Initialize(int deviceIndex, int periodMilliseconds) {
     };
 
     m_SourceMutex = m_ThreadManager.CreateMutex(0);
+    m_StreamMutex = m_ThreadManager.CreateMutex(0);
     m_ShutdownMutex = m_ThreadManager.CreateMutex(0);
     m_ShutdownCondition = m_ThreadManager.CreateCondition();
-    if (m_SourceMutex == nullptr || m_ShutdownMutex == nullptr || m_ShutdownCondition == nullptr) return fail();
+    if (m_SourceMutex == nullptr || m_StreamMutex == nullptr || m_ShutdownMutex == nullptr ||
+        m_ShutdownCondition == nullptr)
+        return fail();
 
     const int index =
         deviceIndex >= 0 && deviceIndex < static_cast<int>(m_DeviceNames.size()) ? deviceIndex : m_DefaultDeviceIndex;
@@ -208,11 +210,24 @@ void SoundEngine::StopStreamingThread() {
 
 void SoundEngine::DestroySynchronisation() {
     if (m_SourceMutex != nullptr) m_ThreadManager.DestroyMutex(m_SourceMutex);
+    if (m_StreamMutex != nullptr) m_ThreadManager.DestroyMutex(m_StreamMutex);
     if (m_ShutdownMutex != nullptr) m_ThreadManager.DestroyMutex(m_ShutdownMutex);
     if (m_ShutdownCondition != nullptr) m_ThreadManager.DestroyCondition(m_ShutdownCondition);
     m_SourceMutex = nullptr;
+    m_StreamMutex = nullptr;
     m_ShutdownMutex = nullptr;
     m_ShutdownCondition = nullptr;
+}
+
+bool SoundEngine::LockSources() {
+    if (m_SourceMutex == nullptr || !m_ThreadManager.LockMutex(m_SourceMutex)) return false;
+    m_ThreadManager.LockMutex(m_StreamMutex);
+    return true;
+}
+
+void SoundEngine::UnlockSources() {
+    m_ThreadManager.UnlockMutex(m_StreamMutex);
+    m_ThreadManager.UnlockMutex(m_SourceMutex);
 }
 
 void SoundEngine::CloseDevice() {
@@ -382,6 +397,7 @@ bool SoundEngine::StopInternal(SoundSource& source) {
 bool SoundEngine::Attach(SoundSource& source, SoundData* sound) {
     if (sound == nullptr) return Detach(source);
     StopInternal(source);
+    ++source.m_StreamGeneration;
     if (source.m_Sound != nullptr && !Detach(source)) return false;
     std::vector<ALuint>& buffers = sound->GetBuffers();
     if (buffers.empty()) return false;
@@ -403,6 +419,7 @@ bool SoundEngine::Attach(SoundSource& source, SoundData* sound) {
 
 bool SoundEngine::Detach(SoundSource& source) {
     StopInternal(source);
+    ++source.m_StreamGeneration;
     source.m_Mode = SoundSource::kNoSound;
     if (!AlCall([&] { alSourcei(source.m_Name, AL_BUFFER, 0); })) return false;
     source.m_Sound = nullptr;
@@ -423,6 +440,7 @@ bool SoundEngine::RewindInternal(SoundSource& source) {
     const bool wasPlaying = IsAlPlaying(source.m_Name);
     if (source.m_Mode == SoundSource::kStreaming && source.m_Sound != nullptr) {
         if (!AlCall([&] { alSourceStop(source.m_Name); })) return false;
+        ++source.m_StreamGeneration;
         const ALint processed = ReadSourceInt(source.m_Name, AL_BUFFERS_PROCESSED);
         if (processed > 0) {
             SoundData& sound = *source.m_Sound;
@@ -448,7 +466,7 @@ bool SoundEngine::RewindInternal(SoundSource& source) {
 
 SoundSource* SoundEngine::CreateSource(SoundData* sound, bool relative, bool looping) {
     if (!m_Initialized || sound == nullptr) return nullptr;
-    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return nullptr;
+    if (!LockSources()) return nullptr;
     m_Sources.emplace_back();
     SoundSource& source = m_Sources.back();
     bool ok = AlCall([&] { alGenSources(1, &source.m_Name); });
@@ -466,17 +484,16 @@ SoundSource* SoundEngine::CreateSource(SoundData* sound, bool relative, bool loo
         DeleteSourceRecord(source);
         m_Sources.pop_back();
     }
-    m_ThreadManager.UnlockMutex(m_SourceMutex);
+    UnlockSources();
     return ok ? &source : nullptr;
 }
 
 bool SoundEngine::DestroySource(SoundSource* source) {
-    if (source == nullptr || m_SourceMutex == nullptr) return false;
-    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return false;
+    if (source == nullptr || !LockSources()) return false;
     auto found = std::find_if(m_Sources.begin(), m_Sources.end(),
                               [source](const SoundSource& record) { return &record == source; });
     if (found == m_Sources.end()) {
-        m_ThreadManager.UnlockMutex(m_SourceMutex);
+        UnlockSources();
         return false;
     }
     SoundData* sound = found->m_Sound;
@@ -489,7 +506,7 @@ bool SoundEngine::DestroySource(SoundSource* source) {
                                            [sound](const SoundSource& record) { return record.m_Sound == sound; });
         if (!stillUsed) FreeSound(sound);
     }
-    m_ThreadManager.UnlockMutex(m_SourceMutex);
+    UnlockSources();
     return true;
 }
 
@@ -506,10 +523,9 @@ bool SoundEngine::PlaySource(SoundSource* source) {
 }
 
 bool SoundEngine::StopSource(SoundSource* source) {
-    if (source == nullptr || !m_Initialized) return false;
-    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return false;
+    if (source == nullptr || !m_Initialized || !LockSources()) return false;
     const bool result = StopInternal(*source);
-    m_ThreadManager.UnlockMutex(m_SourceMutex);
+    UnlockSources();
     return result;
 }
 
@@ -528,20 +544,19 @@ bool SoundEngine::GetSourcePlayingFlag(SoundSource* source) const {
 }
 
 bool SoundEngine::RewindSource(SoundSource* source) {
-    if (source == nullptr || !m_Initialized) return false;
-    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return false;
+    if (source == nullptr || !m_Initialized || !LockSources()) return false;
     const bool result = RewindInternal(*source);
-    m_ThreadManager.UnlockMutex(m_SourceMutex);
+    UnlockSources();
     return result;
 }
 
 void SoundEngine::ReleaseAll() {
-    const bool locked = m_SourceMutex != nullptr && m_ThreadManager.LockMutex(m_SourceMutex);
+    const bool locked = LockSources();
     for (SoundSource& source : m_Sources) DeleteSourceRecord(source);
     m_Sources.clear();
     FreeAllSounds();
     ++m_ReleaseCount;
-    if (locked) m_ThreadManager.UnlockMutex(m_SourceMutex);
+    if (locked) UnlockSources();
 }
 
 SoundSource* SoundEngine::FindSource(int id) {
@@ -596,80 +611,139 @@ bool SoundEngine::FillAndQueue(SoundSource& source, ALuint buffer) {
            AlCall([&] { alSourceQueueBuffers(source.m_Name, 1, &buffer); });
 }
 
-void SoundEngine::StreamSource(SoundSource& source) {
-    if (!source.m_Playing.load()) return;
+// Whole sounds and intro-and-loop sounds: cheap checks, done under the source mutex.
+void SoundEngine::StreamFixedSource(SoundSource& source) {
     const ALuint name = source.m_Name;
     ALint state = 0;
-    switch (source.m_Mode) {
-        case SoundSource::kWhole:
-            if (!ReadSourceState(name, state) || (state != AL_PLAYING && state != AL_PAUSED)) {
-                if (AlCall([&] { alSourceStop(name); })) source.m_Playing = false;
-            }
-            break;
-        case SoundSource::kIntroAndLoop: {
-            if (!source.m_Looping) {
-                // Intro and loop played once each: finished like a whole sound.
-                if (!ReadSourceState(name, state) || (state != AL_PLAYING && state != AL_PAUSED)) {
-                    if (AlCall([&] { alSourceStop(name); })) source.m_Playing = false;
-                }
-                break;
-            }
-            const ALint processed = ReadSourceInt(name, AL_BUFFERS_PROCESSED);
-            const std::vector<ALuint>& buffers = source.m_Sound->GetBuffers();
-            if (processed == 1) {
-                ALuint intro = 0;
-                AlCall([&] { alSourceUnqueueBuffers(name, 1, &intro); });
-                AlCall([&] { alSourcei(name, AL_LOOPING, AL_TRUE); });
-            } else if (processed >= 2) {
-                ALuint both[2] = {0, 0};
-                AlCall([&] { alSourceUnqueueBuffers(name, 2, both); });
-                ALuint loop = buffers[1];
-                AlCall([&] { alSourceQueueBuffers(name, 1, &loop); });
-                AlCall([&] { alSourcei(name, AL_LOOPING, AL_TRUE); });
-                if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
-            }
-            break;
+    const bool looping2 = source.m_Mode == SoundSource::kIntroAndLoop && source.m_Looping;
+    if (!looping2) {
+        // A whole sound, or an intro and loop played once each: finished once stopped.
+        if (!ReadSourceState(name, state) || (state != AL_PLAYING && state != AL_PAUSED)) {
+            if (AlCall([&] { alSourceStop(name); })) source.m_Playing = false;
         }
-        case SoundSource::kStreaming: {
-            if (source.m_Sound == nullptr) break;
-            ALint processed = ReadSourceInt(name, AL_BUFFERS_PROCESSED);
-            while (processed-- > 0) {
-                ALuint buffer = 0;
-                if (!AlCall([&] { alSourceUnqueueBuffers(name, 1, &buffer); })) break;
-                FillAndQueue(source, buffer);
-            }
-            if (ReadSourceState(name, state) && (state == AL_PLAYING || state == AL_PAUSED)) break;
-            if (ReadSourceInt(name, AL_BUFFERS_QUEUED) > 0) {
-                // Starved and stopped: the refilled buffers play on.
-                if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
-                break;
-            }
-            SoundData& sound = *source.m_Sound;
-            if (source.m_Looping) {
-                sound.Rewind();
-                for (ALuint buffer : sound.GetBuffers()) FillAndQueue(source, buffer);
-                if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
-                break;
-            }
-            // The stream has ended: stopped, rewound and primed with its first chunks.
-            std::vector<ALuint>& buffers = sound.GetBuffers();
-            AlCall([&] { alSourceQueueBuffers(name, static_cast<ALsizei>(buffers.size()), buffers.data()); });
-            if (AlCall([&] { alSourceStop(name); })) {
-                source.m_Playing = false;
-                RewindInternal(source);
-            }
-            break;
-        }
-        default:
-            break;
+        return;
+    }
+    const ALint processed = ReadSourceInt(name, AL_BUFFERS_PROCESSED);
+    const std::vector<ALuint>& buffers = source.m_Sound->GetBuffers();
+    if (processed == 1) {
+        // The intro has played: the loop buffer, already playing, now repeats.
+        ALuint intro = 0;
+        AlCall([&] { alSourceUnqueueBuffers(name, 1, &intro); });
+        AlCall([&] { alSourcei(name, AL_LOOPING, AL_TRUE); });
+    } else if (processed >= 2) {
+        ALuint both[2] = {0, 0};
+        AlCall([&] { alSourceUnqueueBuffers(name, 2, both); });
+        ALuint loop = buffers[1];
+        AlCall([&] { alSourceQueueBuffers(name, 1, &loop); });
+        AlCall([&] { alSourcei(name, AL_LOOPING, AL_TRUE); });
+        if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
+    }
+}
+
+// A streamed source after its refills: restarted when it starved, looped or ended.
+void SoundEngine::StreamSourceState(SoundSource& source) {
+    const ALuint name = source.m_Name;
+    ALint state = 0;
+    if (ReadSourceState(name, state) && (state == AL_PLAYING || state == AL_PAUSED)) return;
+    if (ReadSourceInt(name, AL_BUFFERS_QUEUED) > 0) {
+        // Starved and stopped: the refilled buffers play on.
+        if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
+        return;
+    }
+    SoundData& sound = *source.m_Sound;
+    if (source.m_Looping) {
+        sound.Rewind();
+        ++source.m_StreamGeneration;
+        for (ALuint buffer : sound.GetBuffers()) FillAndQueue(source, buffer);
+        if (AlCall([&] { alSourcePlay(name); })) source.m_Playing = true;
+        return;
+    }
+    // The stream has ended: stopped, rewound and primed with its first chunks.
+    std::vector<ALuint>& buffers = sound.GetBuffers();
+    AlCall([&] { alSourceQueueBuffers(name, static_cast<ALsizei>(buffers.size()), buffers.data()); });
+    if (AlCall([&] { alSourceStop(name); })) {
+        source.m_Playing = false;
+        RewindInternal(source);
     }
 }
 
 void SoundEngine::StreamPass() {
     if (m_SourceMutex == nullptr || !m_ThreadManager.LockMutex(m_SourceMutex)) return;
-    const auto start = std::chrono::steady_clock::now();
-    for (SoundSource& source : m_Sources) StreamSource(source);
-    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The stream mutex is taken while the source mutex is held (the main thread's order
+    // too) and kept while the chunks are decoded, so no stream is rewound or freed under
+    // the decoder; the source mutex is free meanwhile, so Play and Stop wait only for
+    // the two short passes over the list.
+    m_ThreadManager.LockMutex(m_StreamMutex);
+    auto start = std::chrono::steady_clock::now();
+    std::size_t jobs = 0;
+    for (SoundSource& source : m_Sources) {
+        if (!source.m_Playing.load() || source.m_Sound == nullptr) continue;
+        if (source.m_Mode != SoundSource::kStreaming) {
+            StreamFixedSource(source);
+            continue;
+        }
+        const ALint processed = ReadSourceInt(source.m_Name, AL_BUFFERS_PROCESSED);
+        if (processed <= 0) {
+            StreamSourceState(source);
+            continue;
+        }
+        if (m_Jobs.size() <= jobs) m_Jobs.emplace_back();
+        RefillJob& job = m_Jobs[jobs++];
+        job.id = source.m_Id;
+        job.sound = source.m_Sound;
+        job.looping = source.m_Looping;
+        job.generation = source.m_StreamGeneration;
+        job.buffers.assign(static_cast<std::size_t>(processed), 0);
+        if (!AlCall([&] { alSourceUnqueueBuffers(source.m_Name, processed, job.buffers.data()); })) --jobs;
+    }
+    double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_ThreadManager.UnlockMutex(m_SourceMutex);
+
+    for (std::size_t i = 0; i < jobs; ++i) {
+        RefillJob& job = m_Jobs[i];
+        job.chunks.resize(job.buffers.size());
+        for (std::vector<std::uint8_t>& chunk : job.chunks) {
+            std::uint32_t got = 0;
+            job.sound->ReadChunk(got);
+            if (got == 0 && job.looping) {
+                job.sound->Rewind();
+                job.sound->ReadChunk(got);
+            }
+            chunk.assign(job.sound->GetData().begin(), job.sound->GetData().begin() + got);
+        }
+    }
+    m_ThreadManager.UnlockMutex(m_StreamMutex);
+    if (jobs == 0) {
+        if (held > m_LongestPass.load()) m_LongestPass.store(held);
+        return;
+    }
+
+    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return;
+    m_ThreadManager.LockMutex(m_StreamMutex);
+    start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < jobs; ++i) {
+        RefillJob& job = m_Jobs[i];
+        SoundSource* source = FindSource(job.id);
+        // Stopped, rewound, re-attached or destroyed meanwhile: its buffers were put back
+        // (or freed) by that operation, and these chunks are stale.
+        if (source == nullptr || source->m_Sound != job.sound || source->m_Mode != SoundSource::kStreaming ||
+            source->m_StreamGeneration != job.generation)
+            continue;
+        const SoundData& sound = *job.sound;
+        for (std::size_t k = 0; k < job.buffers.size(); ++k) {
+            if (job.chunks[k].empty()) continue;  // the stream's end: the buffer stays out
+            ALuint buffer = job.buffers[k];
+            if (AlCall([&] {
+                    alBufferData(buffer, sound.GetALFormat(), job.chunks[k].data(),
+                                 static_cast<ALsizei>(job.chunks[k].size()),
+                                 static_cast<ALsizei>(sound.GetFormat().sampleRate));
+                }))
+                AlCall([&] { alSourceQueueBuffers(source->m_Name, 1, &buffer); });
+        }
+        if (source->m_Playing.load()) StreamSourceState(*source);
+    }
+    held = std::max(held, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    m_ThreadManager.UnlockMutex(m_StreamMutex);
     m_ThreadManager.UnlockMutex(m_SourceMutex);
     if (held > m_LongestPass.load()) m_LongestPass.store(held);
 }

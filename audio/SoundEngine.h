@@ -57,6 +57,8 @@ private:
     float m_ReferenceDistance = 0.0f;
     ALuint m_Name = 0;
     SoundData* m_Sound = nullptr;
+    // Counts rewinds and re-attachments of a stream: chunks decoded before one are stale.
+    unsigned m_StreamGeneration = 0;
 };
 
 class SoundEngine {
@@ -144,13 +146,32 @@ private:
     bool StopInternal(SoundSource& source);
     void DeleteSourceRecord(SoundSource& source);
     void FreeSound(SoundData* sound);
-    void StreamSource(SoundSource& source);
+    void StreamFixedSource(SoundSource& source);
+    void StreamSourceState(SoundSource& source);
     bool FillAndQueue(SoundSource& source, ALuint buffer);
+    // Takes the source mutex, then the stream mutex (the one order every thread keeps).
+    bool LockSources();
+    void UnlockSources();
+
+    // The chunks one streamed source needs, decoded by the thread between its two
+    // passes over the source list.
+    struct RefillJob {
+        int id = 0;
+        SoundData* sound = nullptr;
+        bool looping = false;
+        unsigned generation = 0;
+        std::vector<ALuint> buffers;
+        std::vector<std::vector<std::uint8_t>> chunks;
+    };
 
     bool m_Initialized = false;
     PAL::ThreadManager m_ThreadManager;
     PAL::Thread* m_StreamingThread = nullptr;
     PAL::Mutex* m_SourceMutex = nullptr;
+    // Guards the files and chunk buffers of streamed sounds: held by the thread while it
+    // decodes, and by the main thread whenever it rewinds or frees a stream.
+    PAL::Mutex* m_StreamMutex = nullptr;
+    std::vector<RefillJob> m_Jobs;  // the streaming thread's only
     PAL::Mutex* m_ShutdownMutex = nullptr;
     PAL::Condition* m_ShutdownCondition = nullptr;
     bool m_ThreadAcknowledged = false;  // guarded by the shutdown mutex

@@ -1,6 +1,7 @@
 // What really comes out: OpenAL Soft's wave-file backend records the mix, and the test
 // reads it back (through the engine's own WAV reader) to find the tone it played, the
-// silence after a stop, and no gap where an intro joins its loop.
+// silence after a stop, no gap where an intro joins its loop, and a stream the thread
+// refills heard whole.
 #include "audio/SoundEngine.h"
 
 #include "tests/audio/AudioFixtures.h"
@@ -38,7 +39,7 @@ std::size_t LongestSilence(const std::vector<std::int16_t>& samples, std::size_t
     return longest;
 }
 
-TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
+TEST(WaveOutputTest, ToneIsHeardStopsToSilenceIntroJoinsLoopAndStreamsPlayWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDirectory directory(true);
     const std::string output = directory.Path() + "/mix.wav";
@@ -51,6 +52,9 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
     const std::string tonePath = directory.Write("a440.wav", ToneWav(Tone({440.0}, kRate, kRate / 2), 1, kRate));
     // One second of 660 Hz: an intro of 0.3 s and a loop of 0.7 s.
     const std::string loopPath = directory.Write("b660.wav", ToneWav(Tone({660.0}, kRate, kRate), 1, kRate));
+    // 1.2 s of 880 Hz, streamed in chunks of 0.1 s through three buffers.
+    const std::string streamPath =
+        directory.Write("c880.wav", ToneWav(Tone({880.0}, kRate, kRate * 6 / 5), 1, kRate));
 
     // The device is opened in a fresh process, where OpenAL first reads its configuration.
     EXPECT_EXIT(
@@ -71,6 +75,10 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
                 Sleep(1300);  // the intro, the loop, and the loop again
                 if (!engine.StopSource(loop)) fault = 15;
                 Sleep(600);
+                SoundSource* stream = engine.CreateSource(engine.OpenStream(streamPath.c_str(), 0.1f, 3), true, false);
+                if (stream == nullptr || !engine.PlaySource(stream)) fault = 16;
+                Sleep(1700);
+                if (engine.GetSourcePlayingFlag(stream)) fault = 17;
             }
             std::exit(fault);
         },
@@ -96,9 +104,17 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceAndIntroJoinsLoopWithoutGap) {
     // Intro to loop (0.3 s) and loop to loop (1 s): the sine never pauses for a
     // millisecond.
     EXPECT_LT(LongestSilence(samples, loopStart, loopStart + 1250 * ms), ms);
-    // After the stop, silence to the end of the recording.
+    // After the stop, silence until the stream starts.
     const std::size_t afterStop = loopStart + 1450 * ms;
-    EXPECT_EQ(LongestSilence(samples, afterStop, samples.size()), samples.size() - afterStop);
+    const std::size_t streamStart = FirstSound(samples, afterStop);
+    ASSERT_GT(streamStart, afterStop + 200 * ms);
+    ASSERT_LT(streamStart + 1500 * ms, samples.size());
+    // The stream, refilled chunk by chunk by the thread: its tone without a break, then
+    // silence once it has ended.
+    EXPECT_GT(ToneShare(samples, streamStart + 50 * ms, 1100 * ms, 1, 880.0, kRate), 0.8);
+    EXPECT_LT(LongestSilence(samples, streamStart, streamStart + 1150 * ms), ms);
+    const std::size_t afterStream = streamStart + 1250 * ms;
+    EXPECT_EQ(LongestSilence(samples, afterStream, samples.size()), samples.size() - afterStream);
 }
 
 } // namespace
