@@ -51,9 +51,11 @@ void Playlist::ClearPlayed() {
     for (Entry& entry : m_Entries) entry.played = false;
 }
 
-bool Playlist::AddEntry(const Core::String& path, int repeatCount) {
-    if (m_JukeBox == nullptr) return false;
-    for (SoundData* track : m_JukeBox->GetTracks()) {
+bool Playlist::AddEntry(const Core::String& path, int repeatCount) { return AddEntryOf(m_JukeBox, path, repeatCount); }
+
+bool Playlist::AddEntryOf(const JukeBox* jukeBox, const Core::String& path, int repeatCount) {
+    if (jukeBox == nullptr) return false;
+    for (SoundData* track : jukeBox->GetTracks()) {
         if (track->GetPath() == path) {
             Entry entry;
             entry.path = path;
@@ -87,17 +89,16 @@ void Playlist::Load(Core::File& file) {
         file.SetFailed();
         return;
     }
-    // The owner is kept only by the jukebox that lists this playlist (it sets itself when
-    // it reads the playlist): an owner that only the stream holds would be freed with it.
-    m_JukeBox = jukeBox;
+    // The owner read here only matches the entries: the playlist belongs to the jukebox
+    // that lists it (which sets itself), since an owner that only the stream holds would
+    // be freed with the stream.
     for (std::int32_t i = 0; i < count && !file.HasFailed(); ++i) {
         Core::String path;
         std::int32_t repeat = 0;
         file >> path;
         if (!file.ReadInt32(repeat)) break;
-        if (jukeBox != nullptr) AddEntry(path, repeat);
+        if (jukeBox != nullptr) AddEntryOf(jukeBox, path, repeat);
     }
-    m_JukeBox = nullptr;
 }
 
 // ---- JukeBox: life and tracks -------------------------------------------------------------
@@ -157,6 +158,13 @@ Playlist* JukeBox::AddPlaylist(const Core::String& name) {
     m_Playlists.emplace_back(playlist);
     if (m_CurrentPlaylist == nullptr) m_CurrentPlaylist = playlist;
     return playlist;
+}
+
+bool JukeBox::HasPlaylist(const Playlist* playlist) const {
+    for (const auto& held : m_Playlists) {
+        if (held.Get() == playlist) return true;
+    }
+    return false;
 }
 
 Playlist* JukeBox::FindPlaylist(const Core::String& name) const {

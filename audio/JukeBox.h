@@ -44,6 +44,7 @@ public:
     void LoadTracks(const std::vector<Core::String>& paths);
     Playlist* AddPlaylist(const Core::String& name);
     Playlist* FindPlaylist(const Core::String& name) const;
+    bool HasPlaylist(const Playlist* playlist) const;
     bool SetCurrentPlaylist(const Core::String& name);
     bool PlayTrack(int index);
     void StopMusic();

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (jukeBox == nullptr) return 0;
         Kelvane::Playlist* current = jukeBox->GetCurrentPlaylist();
         FUZZ_CHECK(current == nullptr || current->GetJukeBox() == jukeBox.Get());
+        FUZZ_CHECK(current == nullptr || jukeBox->HasPlaylist(current));
         FUZZ_CHECK(jukeBox->GetFadeTime() >= 0.0f);
         FUZZ_CHECK(jukeBox->GetTracks().empty());
         jukeBox->Update(0.016f);
@@ -29,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Core::SmartPointer<Kelvane::Playlist> playlist;
         file >> playlist;
         if (playlist == nullptr) return 0;
-        // Read alone, a playlist has no jukebox to match entries against.
-        FUZZ_CHECK(playlist->GetJukeBox() == nullptr);
+        // A playlist names only a jukebox that lists it; with no engine there are no
+        // tracks to match entries against.
+        FUZZ_CHECK(playlist->GetJukeBox() == nullptr || playlist->GetJukeBox()->HasPlaylist(playlist.Get()));
         FUZZ_CHECK(playlist->GetEntries().empty());
         Core::MemoryFile saved;
         saved.WriteObject(playlist.Get());
