@@ -44,9 +44,6 @@ public:
 private:
     bool AddEntryOf(const JukeBox* jukeBox, const Core::String& path, int repeatCount);
 
-public:
-
-private:
     std::vector<Entry> m_Entries;
     Core::String m_Name;
     JukeBox* m_JukeBox = nullptr;
