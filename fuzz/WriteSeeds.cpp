@@ -27,6 +27,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -429,8 +430,8 @@ void WriteCollisionSeeds() {
 
 // The sound target's first byte picks its reader: 0 WAV, 1 Ogg Vorbis.
 Bytes WithSoundReader(std::uint8_t reader, const Bytes& file) {
-    Bytes bytes{reader};
-    bytes.insert(bytes.end(), file.begin(), file.end());
+    Bytes bytes(file.size() + 1, reader);
+    std::copy(file.begin(), file.end(), bytes.begin() + 1);
     return bytes;
 }
 
