@@ -1,6 +1,8 @@
 // Writes the seed corpus of every fuzz target: small valid inputs made by the engine's
 // own writers where it has them, by hand after the file formats where it has none.
 //   fuzz_seeds <directory>   writes <directory>/<target>/<seed>
+#include "audio/JukeBox.h"
+#include "audio/Playlist.h"
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
 #include "collision/CollisionLayer.h"
@@ -27,6 +29,7 @@
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
+#include "tests/audio/AudioFixtures.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -596,6 +599,57 @@ void WritePhysicsSeeds() {
         Write("physics_records", "forces", WithReader(2, forces));
     }
     PhysicsSettings::Restore();
+// ---- sound files and jukebox records ------------------------------------------------------
+
+// The sound target's first byte picks its reader: 0 WAV, 1 Ogg Vorbis.
+Bytes WithSoundReader(std::uint8_t reader, const Bytes& file) {
+    Bytes bytes(file.size() + 1, reader);
+    std::copy(file.begin(), file.end(), bytes.begin() + 1);
+    return bytes;
+}
+
+void WriteSoundSeeds() {
+    using namespace AudioTest;
+    const auto tone = Tone({440.0}, 8000, 400);
+    Write("sound_files", "mono16.wav", WithSoundReader(0, ToneWav(tone, 1, 8000)));
+    FormatFields extensible;
+    extensible.tag = 0xFFFE;
+    extensible.channels = 2;
+    extensible.mask = 0x3;
+    extensible.size = 40;
+    Write("sound_files", "extensible_stereo.wav",
+          WithSoundReader(0, WavBuilder()
+                                 .Format(extensible)
+                                 .Chunk("LIST", Bytes{'a', 'b', 'c'})
+                                 .Chunk("data", SampleBytes(Tone({440.0, 550.0}, 8000, 100)))
+                                 .Build()));
+    FormatFields eight;
+    eight.bits = 8;
+    Write("sound_files", "data_first_8bit.wav",
+          WithSoundReader(0, WavBuilder().Chunk("data", Bytes(301, 128)).Format(eight).Build()));
+    Write("sound_files", "mono.ogg", WithSoundReader(1, EncodeOgg(Tone({440.0}, 8000, 4000), 1, 8000)));
+    Write("sound_files", "stereo.ogg", WithSoundReader(1, EncodeOgg(Tone({440.0, 660.0}, 11025, 3000), 2, 11025)));
+}
+
+// The jukebox target's first byte picks its record: 0 jukebox, 1 playlist. Without an
+// engine a jukebox has no tracks, so its playlist entries are put in by hand.
+void WriteJukeBoxSeeds() {
+    Core::SmartPointer<Kelvane::JukeBox> jukeBox(new Kelvane::JukeBox());
+    jukeBox->LoadTracks({"\\Resources\\Music\\a.ogg"});
+    Kelvane::Playlist* boss = jukeBox->AddPlaylist("Boss");
+    Kelvane::Playlist::Entry entry;
+    entry.path = "\\Resources\\Music\\a.ogg";
+    entry.repeatCount = 2;
+    boss->GetEntries().push_back(entry);
+    jukeBox->SetCurrentPlaylist("Boss");
+    jukeBox->SetShuffle(true);
+    jukeBox->SetFadeTime(1.5f);
+    Core::MemoryFile record;
+    record.WriteObject(jukeBox.Get());
+    Write("jukebox_records", "jukebox", WithReader(0, record));
+    Core::MemoryFile playlist;
+    playlist.WriteObject(boss);
+    Write("jukebox_records", "playlist", WithReader(1, playlist));
 }
 
 int main(int argc, char** argv) {
@@ -616,5 +670,7 @@ int main(int argc, char** argv) {
     WriteGuiSeeds();
     WriteNetworkFrameSeeds();
     WritePhysicsSeeds();
+    WriteSoundSeeds();
+    WriteJukeBoxSeeds();
     return g_Failed ? 1 : 0;
 }

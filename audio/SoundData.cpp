@@ -1,0 +1,508 @@
+// The WAV and Ogg Vorbis readers: RIFF chunk walk with every size bounded by the file,
+// Ogg through vorbisfile over 64-bit stdio callbacks, and the OpenAL format choice.
+#include "audio/SoundData.h"
+
+#include "platform/PathResolver.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The vorbisfile operations the reader calls, reachable only while an engine has
+// registered them (the registration count).
+struct VorbisFunctions {
+    int (*clear)(OggVorbis_File*) = nullptr;
+    long (*read)(OggVorbis_File*, char*, int, int, int, int, int*) = nullptr;
+    int (*rawSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
+    ogg_int64_t (*pcmTotal)(OggVorbis_File*, int) = nullptr;
+    double (*timeTotal)(OggVorbis_File*, int) = nullptr;
+    vorbis_info* (*info)(OggVorbis_File*, int) = nullptr;
+    int (*openCallbacks)(void*, OggVorbis_File*, const char*, long, ov_callbacks) = nullptr;
+};
+
+VorbisFunctions g_Vorbis;
+int g_VorbisRegistrations = 0;
+
+// Stream callbacks over a C stdio file; seeks and positions are 64-bit so files past
+// 2 GB seek correctly.
+size_t ReadCallback(void* destination, size_t size, size_t count, void* source) {
+    return std::fread(destination, size, count, static_cast<std::FILE*>(source));
+}
+int SeekCallback(void* source, ogg_int64_t offset, int whence) {
+    return fseeko(static_cast<std::FILE*>(source), static_cast<off_t>(offset), whence);
+}
+int CloseCallback(void* source) { return std::fclose(static_cast<std::FILE*>(source)); }
+long TellCallback(void* source) { return static_cast<long>(ftello(static_cast<std::FILE*>(source))); }
+
+constexpr ov_callbacks kStdioCallbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+
+bool SameLetters(const char* a, const char* b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::uint16_t U16(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+std::uint32_t U32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+ALenum FormatByName(const char* name) { return alGetEnumValue(name); }
+
+// Skips `count` bytes, never past the end of the file. False when the end was reached.
+bool SkipBytes(std::FILE* file, std::int64_t count, std::int64_t fileSize) {
+    const std::int64_t here = ftello(file);
+    if (here < 0) return false;
+    const std::int64_t target = here + count;
+    if (target > fileSize) {
+        fseeko(file, static_cast<off_t>(fileSize), SEEK_SET);
+        return false;
+    }
+    return fseeko(file, static_cast<off_t>(target), SEEK_SET) == 0;
+}
+
+constexpr int kMaximumHolesPerRead = 64;
+
+} // namespace
+
+void SoundData::RegisterVorbisFunctions() {
+    if (g_VorbisRegistrations++ > 0) return;
+    g_Vorbis.clear = ov_clear;
+    g_Vorbis.read = ov_read;
+    g_Vorbis.rawSeek = ov_raw_seek;
+    g_Vorbis.pcmTotal = ov_pcm_total;
+    g_Vorbis.timeTotal = ov_time_total;
+    g_Vorbis.info = ov_info;
+    g_Vorbis.openCallbacks = ov_open_callbacks;
+}
+
+void SoundData::ClearVorbisFunctions() {
+    if (g_VorbisRegistrations == 0 || --g_VorbisRegistrations > 0) return;
+    g_Vorbis = VorbisFunctions();
+}
+
+bool SoundData::AreVorbisFunctionsRegistered() { return g_VorbisRegistrations > 0; }
+
+SoundData::SoundData() = default;
+
+SoundData::~SoundData() {
+    if (!m_Buffers.empty()) {
+        alGetError();
+        alDeleteBuffers(static_cast<ALsizei>(m_Buffers.size()), m_Buffers.data());
+        alGetError();
+    }
+    ClearOgg();
+    ResetWave();
+}
+
+void SoundData::ClearOgg() {
+    if (m_OggInfo == nullptr) return;
+    // The stream was opened while the functions were registered; a record outliving every
+    // engine still closes its file.
+    if (g_Vorbis.clear != nullptr) {
+        g_Vorbis.clear(&m_OggStream);
+    } else {
+        ov_clear(&m_OggStream);
+    }
+    m_OggInfo = nullptr;
+    m_OggStream = OggVorbis_File{};
+}
+
+void SoundData::ResetWave() {
+    FreeData();
+    if (m_WavFile != nullptr) {
+        std::fclose(m_WavFile);
+        m_WavFile = nullptr;
+    }
+    m_DataSize = 0;
+    m_Duration = 0.0;
+    m_DataOffset = 0;
+    m_FormatKind = 1;
+    m_Format = FormatBlock();
+}
+
+void SoundData::SetChunkSize(std::uint32_t bytes) {
+    const std::uint32_t align = m_Format.blockAlign;
+    m_ChunkSize = align == 0 ? 0 : bytes - bytes % align;
+    m_Data.assign(m_ChunkSize, 0);
+}
+
+int SoundData::DetectType(const char* path) {
+    const std::size_t length = path == nullptr ? 0 : std::strlen(path);
+    if (length < 3) return kErrorOpen;
+    const char* tail = path + length - 3;
+    if (SameLetters(tail, "WAV", 3)) {
+        m_Type = kWav;
+        return 0;
+    }
+    if (SameLetters(tail, "OGG", 3)) {
+        m_Type = kOgg;
+        return 0;
+    }
+    return kErrorFormat;
+}
+
+int SoundData::Open(const char* path) {
+    ClearOgg();
+    ResetWave();
+    m_Path.clear();
+    m_ALFormat = 0;
+    const int detected = DetectType(path);
+    if (detected != 0) return detected;
+    if (m_Type == kOgg && !AreVorbisFunctionsRegistered()) return kErrorNoVorbis;
+    std::FILE* file = PAL::OpenFile(path, "rb");
+    if (file == nullptr) return kErrorOpen;
+    return OpenStream(file, m_Type, path);
+}
+
+int SoundData::OpenStream(std::FILE* file, Type type, const char* path) {
+    ClearOgg();
+    ResetWave();
+    m_Path.clear();
+    m_ALFormat = 0;
+    m_Type = type;
+    if (file == nullptr) return kErrorOpen;
+    int result = kErrorFormat;
+    if (type == kOgg) {
+        if (!AreVorbisFunctionsRegistered()) {
+            std::fclose(file);
+            return kErrorNoVorbis;
+        }
+        result = OpenOgg(file);
+    } else {
+        result = OpenWav(file);
+    }
+    if (result == 0) m_Path = path != nullptr ? path : "";
+    return result;
+}
+
+int SoundData::OpenOgg(std::FILE* file) {
+    if (g_Vorbis.openCallbacks(file, &m_OggStream, nullptr, 0, kStdioCallbacks) != 0) {
+        // vorbisfile leaves the file to the caller when it cannot open the stream.
+        std::fclose(file);
+        m_OggStream = OggVorbis_File{};
+        return kErrorFormat;
+    }
+    vorbis_info* info = g_Vorbis.info(&m_OggStream, -1);
+    if (info == nullptr) {
+        g_Vorbis.clear(&m_OggStream);
+        m_OggStream = OggVorbis_File{};
+        return kErrorFormat;
+    }
+    m_OggInfo = info;
+    m_FormatKind = 1;
+    m_Format.channels = static_cast<std::uint16_t>(info->channels > 0 && info->channels < 65536 ? info->channels : 0);
+    m_Format.sampleRate = info->rate > 0 ? static_cast<std::uint32_t>(info->rate) : 0;
+    m_Format.bitsPerSample = 16;
+    m_Format.blockAlign = static_cast<std::uint16_t>(m_Format.channels * 2);
+    const std::uint64_t byteRate = std::uint64_t{m_Format.blockAlign} * m_Format.sampleRate;
+    const ogg_int64_t frames = g_Vorbis.pcmTotal(&m_OggStream, -1);
+    const std::uint64_t dataSize = frames > 0 ? static_cast<std::uint64_t>(frames) * m_Format.blockAlign : 0;
+    if (byteRate == 0 || byteRate > std::numeric_limits<std::uint32_t>::max() || frames < 0 ||
+        dataSize > std::numeric_limits<std::uint32_t>::max()) {
+        ClearOgg();
+        ResetWave();
+        return kErrorFormat;
+    }
+    m_Format.byteRate = static_cast<std::uint32_t>(byteRate);
+    m_Duration = g_Vorbis.timeTotal(&m_OggStream, -1);
+    m_DataSize = static_cast<std::uint32_t>(dataSize);
+    m_DataOffset = 0;
+    int result = Seek(0);
+    if (result == 0) result = SelectFormat();
+    if (result != 0) {
+        ClearOgg();
+        ResetWave();
+        return result;
+    }
+    return 0;
+}
+
+int SoundData::OpenWav(std::FILE* file) {
+    m_WavFile = file;
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        ResetWave();
+        return kErrorFormat;
+    }
+    const std::int64_t fileSize = ftello(file);
+    fseeko(file, 0, SEEK_SET);
+    std::uint8_t header[12];
+    if (fileSize < 12 || std::fread(header, 1, 12, file) != 12 ||
+        !SameLetters(reinterpret_cast<const char*>(header), "RIFF", 4) ||
+        !SameLetters(reinterpret_cast<const char*>(header + 8), "WAVE", 4)) {
+        ResetWave();
+        return kErrorFormat;
+    }
+    bool foundFormat = false;
+    bool foundData = false;
+    std::uint8_t chunk[8];
+    while (std::fread(chunk, 1, 8, file) == 8) {
+        const std::uint32_t size = U32(chunk + 4);
+        const char* id = reinterpret_cast<const char*>(chunk);
+        bool walked = true;
+        if (SameLetters(id, "fmt ", 4)) {
+            if (size > 44) {
+                walked = SkipBytes(file, size, fileSize);
+            } else {
+                std::uint8_t block[44] = {};
+                if (std::fread(block, 1, size, file) != size) {
+                    ResetWave();
+                    return kErrorFormat;
+                }
+                const std::uint16_t tag = U16(block);
+                if (tag == 1 || tag == 0xFFFE) {
+                    m_Format = FormatBlock();
+                    m_Format.formatTag = tag;
+                    m_Format.channels = U16(block + 2);
+                    m_Format.sampleRate = U32(block + 4);
+                    m_Format.byteRate = U32(block + 8);
+                    m_Format.blockAlign = U16(block + 12);
+                    m_Format.bitsPerSample = U16(block + 14);
+                    m_Format.extensionSize = U16(block + 16);
+                    if (tag == 0xFFFE) {
+                        m_FormatKind = 2;
+                        m_Format.validBitsPerSample = U16(block + 18);
+                        m_Format.channelMask = U32(block + 20);
+                        std::memcpy(m_Format.subFormat, block + 24, 16);
+                    } else {
+                        m_FormatKind = 1;
+                    }
+                }
+                foundFormat = true;
+            }
+        } else if (SameLetters(id, "data", 4)) {
+            const std::int64_t here = ftello(file);
+            // A size past the end of the file (0xFFFFFFFF from a writer that never
+            // finished, or a hostile one) is cut to the bytes that are really there.
+            const std::int64_t available = std::max<std::int64_t>(0, fileSize - here);
+            if (here < 0 || here > std::numeric_limits<std::uint32_t>::max()) {
+                ResetWave();
+                return kErrorFormat;
+            }
+            m_DataSize = static_cast<std::uint32_t>(std::min<std::int64_t>(size, available));
+            m_DataOffset = static_cast<std::uint32_t>(here);
+            foundData = true;
+            walked = SkipBytes(file, m_DataSize, fileSize) && m_DataSize == size;
+        } else {
+            walked = SkipBytes(file, size, fileSize);
+        }
+        if (!walked) break;
+        if ((size & 1) != 0 && !SkipBytes(file, 1, fileSize)) break;
+    }
+    if (!foundFormat || !foundData) {
+        ResetWave();
+        return kErrorFormat;
+    }
+    // Header values are trusted only when they agree: a zero or inconsistent block align
+    // or byte rate would divide by zero or give an endless duration, and only 8- and
+    // 16-bit samples have an OpenAL format (24-bit played as 16-bit is noise).
+    const FormatBlock& format = m_Format;
+    const std::uint32_t align = std::uint32_t{format.channels} * format.bitsPerSample / 8;
+    if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.channels == 0 ||
+        format.sampleRate == 0 || align != format.blockAlign ||
+        std::uint64_t{align} * format.sampleRate != format.byteRate) {
+        ResetWave();
+        return kErrorFormat;
+    }
+    // OpenAL takes whole sample frames only.
+    m_DataSize -= m_DataSize % align;
+    m_Duration = static_cast<double>(m_DataSize) / static_cast<double>(format.byteRate);
+    if (fseeko(file, static_cast<off_t>(m_DataOffset), SEEK_SET) != 0) {
+        ResetWave();
+        return kErrorFormat;
+    }
+    const int selected = SelectFormat();
+    if (selected != 0) {
+        ResetWave();
+        return selected;
+    }
+    return 0;
+}
+
+int SoundData::SelectFormat() {
+    if (!HasFile()) return kErrorNoFile;
+    const FormatBlock& format = m_Format;
+    const char* name = nullptr;
+    if (m_Type == kOgg) {
+        switch (format.channels) {
+            case 1: name = "AL_FORMAT_MONO16"; break;
+            case 2: name = "AL_FORMAT_STEREO16"; break;
+            case 4: name = "AL_FORMAT_QUAD16"; break;
+            case 6: name = "AL_FORMAT_51CHN16"; break;
+            default: return kErrorFormat;
+        }
+    } else if (m_Type == kWav && m_FormatKind == 1) {
+        const bool eight = format.bitsPerSample == 8;
+        if (format.channels == 1) {
+            name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
+        } else if (format.channels == 2) {
+            name = eight ? "AL_FORMAT_STEREO8" : "AL_FORMAT_STEREO16";
+        } else if (format.channels == 4 && format.bitsPerSample == 16) {
+            name = "AL_FORMAT_QUAD16";
+        } else {
+            return kErrorFormat;
+        }
+    } else if (m_Type == kWav && m_FormatKind == 2) {
+        struct Layout {
+            std::uint16_t channels;
+            std::uint32_t mask;
+            const char* name;
+        };
+        static const Layout kSixteenBit[] = {
+            {2, 0x30, "AL_FORMAT_REAR16"},   {4, 0x33, "AL_FORMAT_QUAD16"},  {6, 0x3F, "AL_FORMAT_51CHN16"},
+            {7, 0x13F, "AL_FORMAT_61CHN16"}, {8, 0x63F, "AL_FORMAT_71CHN16"},
+        };
+        const bool eight = format.bitsPerSample == 8;
+        if (format.channels == 1 && format.channelMask == 0x4) {
+            name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
+        } else if (format.channels == 2 && format.channelMask == 0x3) {
+            name = eight ? "AL_FORMAT_STEREO8" : "AL_FORMAT_STEREO16";
+        } else if (format.bitsPerSample == 16) {
+            for (const Layout& layout : kSixteenBit) {
+                if (layout.channels == format.channels && layout.mask == format.channelMask) name = layout.name;
+            }
+        }
+        if (name == nullptr) return kErrorFormat;
+    } else {
+        return kErrorFormat;
+    }
+    const ALenum value = FormatByName(name);
+    // An implementation without the named format cannot play the file.
+    if (value == 0 || value == -1) return kErrorFormat;
+    m_ALFormat = value;
+    return 0;
+}
+
+std::uint32_t SoundData::ReadOggPcm(OggVorbis_File* stream, std::uint8_t* buffer, std::uint32_t request,
+                                    int channels) {
+    if (g_Vorbis.read == nullptr || buffer == nullptr) return 0;
+    std::uint32_t got = 0;
+    int holes = 0;
+    while (got < request) {
+        int section = 0;
+        const std::uint32_t want = std::min<std::uint32_t>(request - got, 1u << 30);
+        const long result = g_Vorbis.read(stream, reinterpret_cast<char*>(buffer + got), static_cast<int>(want), 0,
+                                          2, 1, &section);
+        if (result == OV_HOLE) {
+            // A gap in the pages (a damaged or spliced file): the samples after it still play.
+            if (++holes > kMaximumHolesPerRead) break;
+            continue;
+        }
+        if (result <= 0) break;
+        got += static_cast<std::uint32_t>(std::min<long>(result, static_cast<long>(want)));
+    }
+    if (channels == 6) {
+        // Vorbis order FL, C, FR, RL, RR, LFE; OpenAL order FL, FR, C, LFE, RL, RR.
+        const std::uint32_t frames = got / 12;
+        for (std::uint32_t frame = 0; frame < frames; ++frame) {
+            std::int16_t s[6];
+            std::memcpy(s, buffer + frame * 12, 12);
+            const std::int16_t reordered[6] = {s[0], s[2], s[1], s[5], s[3], s[4]};
+            std::memcpy(buffer + frame * 12, reordered, 12);
+        }
+    }
+    return got;
+}
+
+int SoundData::ReadChunk(std::uint32_t& bytesRead) {
+    bytesRead = 0;
+    if (!HasFile()) return kErrorNoFile;
+    if (m_Data.size() < m_ChunkSize) m_Data.assign(m_ChunkSize, 0);
+    if (m_OggInfo != nullptr) {
+        bytesRead = ReadOggPcm(&m_OggStream, m_Data.data(), m_ChunkSize, m_Format.channels);
+        return 0;
+    }
+    const std::int64_t here = ftello(m_WavFile);
+    const std::int64_t end = std::int64_t{m_DataOffset} + m_DataSize;
+    const std::int64_t remaining = here < 0 ? 0 : std::max<std::int64_t>(0, end - here);
+    const std::uint32_t request = static_cast<std::uint32_t>(std::min<std::int64_t>(m_ChunkSize, remaining));
+    if (request > 0) bytesRead = static_cast<std::uint32_t>(std::fread(m_Data.data(), 1, request, m_WavFile));
+    return 0;
+}
+
+int SoundData::Rewind() { return Seek(0); }
+
+int SoundData::Seek(std::int64_t offset) {
+    if (!HasFile()) return kErrorNoFile;
+    if (m_Type == kOgg) {
+        if (!AreVorbisFunctionsRegistered() || m_OggInfo == nullptr) return kErrorNoVorbis;
+        return g_Vorbis.rawSeek(&m_OggStream, offset) == 0 ? 0 : kErrorFormat;
+    }
+    if (m_Type != kWav) return kErrorNoVorbis;
+    std::clearerr(m_WavFile);
+    const std::int64_t bounded = std::max<std::int64_t>(0, std::min<std::int64_t>(offset, m_DataSize));
+    return fseeko(m_WavFile, static_cast<off_t>(std::int64_t{m_DataOffset} + bounded), SEEK_SET) == 0 ? 0
+                                                                                                      : kErrorFormat;
+}
+
+int SoundData::Close() {
+    if (m_WavFile != nullptr) {
+        std::fclose(m_WavFile);
+        m_WavFile = nullptr;
+    }
+    ClearOgg();
+    return 0;
+}
+
+int SoundData::ReadAll(const char* path) {
+    const int opened = Open(path);
+    if (opened != 0) return opened;
+    return ReadAllFromStream(nullptr, m_Type, path);
+}
+
+int SoundData::ReadAllFromStream(std::FILE* file, Type type, const char* path) {
+    if (file != nullptr) {
+        const int opened = OpenStream(file, type, path);
+        if (opened != 0) return opened;
+    }
+    if (!HasFile()) return kErrorNoFile;
+    if (m_Type == kOgg) {
+        // One second of PCM per step, as decoded: the claimed length is not trusted.
+        const std::uint32_t align = m_Format.blockAlign;
+        std::uint32_t step = std::min<std::uint32_t>(m_Format.byteRate, 1u << 20);
+        step -= step % align;
+        if (step == 0) step = align;
+        std::vector<std::uint8_t> all;
+        for (;;) {
+            const std::size_t before = all.size();
+            if (before + step > kMaximumWholeSize) {
+                Close();
+                ResetWave();
+                m_Path.clear();
+                return kErrorFormat;
+            }
+            all.resize(before + step);
+            const std::uint32_t got = ReadOggPcm(&m_OggStream, all.data() + before, step, m_Format.channels);
+            all.resize(before + got);
+            if (got < step) break;
+        }
+        all.resize(all.size() - all.size() % align);
+        m_Data.swap(all);
+        m_DataSize = static_cast<std::uint32_t>(m_Data.size());
+        Close();
+        return 0;
+    }
+    if (m_DataSize > kMaximumWholeSize) {
+        ResetWave();
+        m_Path.clear();
+        return kErrorFormat;
+    }
+    m_Data.assign(m_DataSize, 0);
+    if (m_DataSize > 0 && std::fread(m_Data.data(), 1, m_DataSize, m_WavFile) != m_DataSize) {
+        ResetWave();
+        m_Path.clear();
+        return kErrorFormat;
+    }
+    Close();
+    return 0;
+}
