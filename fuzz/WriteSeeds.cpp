@@ -599,6 +599,8 @@ void WritePhysicsSeeds() {
         Write("physics_records", "forces", WithReader(2, forces));
     }
     PhysicsSettings::Restore();
+}
+
 // ---- sound files and jukebox records ------------------------------------------------------
 
 // The sound target's first byte picks its reader: 0 WAV, 1 Ogg Vorbis.
