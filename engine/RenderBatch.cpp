@@ -78,12 +78,8 @@ bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& wo
     float* position = m_Positions.data() + 3 * start;
     float* coordinate = m_TexCoords.data() + 2 * start;
     float* tint = m_Colors.data() + 4 * start;
-    // Local copies: the compiler cannot know that the arrays written below never alias
-    // the matrices, and would read them again for every vertex.
-    float w[16];
-    float t[16];
-    std::memcpy(w, world.m, sizeof(w));
-    std::memcpy(t, texture.m, sizeof(t));
+    const float* w = world.m;
+    const float* t = texture.m;
     // Compared bit for bit with the batch's first colour, so that drawing them as one
     // current colour gives the driver exactly the values the array would.
     const void* reference = m_Colors.data();
