@@ -19,7 +19,9 @@
 
 #include "lua.hpp"
 
+#include <cstddef>
 #include <type_traits>
+#include <utility>
 
 namespace ScriptBinding {
 
@@ -61,6 +63,13 @@ public:
     // the arguments after it). An object destroyed since gets no call and no values.
     template <class Entry>
     static int CallMethod(lua_State* state);
+    // The same for entry I of the method (or operator) table, read from the table itself:
+    // a call then spends no lookup of an upvalue. The first entries of each table are
+    // bound this way, later ones through CallMethod.
+    template <bool Operator, int I>
+    static int CallMethodAt(lua_State* state);
+    static constexpr int kDirectMethods = 32;
+    static constexpr int kDirectOperators = 16;
     // `new` and the class table's __call: drops argument 1 (the class table), builds the
     // object with its script constructor and returns its userdata.
     static int New(lua_State* state);
@@ -102,6 +111,22 @@ public:
     static constexpr Core::ScriptClassTag s_Tag{Traits::Name(), &LuaBinding::PushStored};
 
 private:
+    static const auto* EntriesOf(std::bool_constant<false>) { return Traits::Methods(); }
+    static const auto* EntriesOf(std::bool_constant<true>) { return Traits::Operators(); }
+    // The function bound to entry `index` of a table: its own CallMethodAt while there is
+    // one, else a closure of CallMethod holding the entry. Leaves the function on the stack.
+    template <bool Operator, std::size_t... I>
+    static void PushMethod(lua_State* state, std::size_t index, std::index_sequence<I...>) {
+        static constexpr lua_CFunction kDirect[] = {&LuaBinding::CallMethodAt<Operator, static_cast<int>(I)>...};
+        if (index < sizeof...(I)) {
+            lua_pushcfunction(state, kDirect[index]);
+            return;
+        }
+        const auto* entry = EntriesOf(std::bool_constant<Operator>()) + index;
+        using Entry = std::remove_cv_t<std::remove_pointer_t<decltype(entry)>>;
+        lua_pushlightuserdata(state, const_cast<Entry*>(entry));
+        lua_pushcclosure(state, &LuaBinding<T>::CallMethod<Entry>, 1);
+    }
     static int PushNew(lua_State* state, T* object) {
         if constexpr (std::is_base_of_v<Core::Object, T>)
             return Core::PushObjectUserdata(state, object, Traits::Name(), &s_Tag);
@@ -148,11 +173,9 @@ void LuaBinding<T>::Register(lua_State* state) {
     lua_pushvalue(state, classTable);
     lua_setfield(state, metatable, "__metatable");
 
-    using OperatorEntry = std::remove_cv_t<std::remove_pointer_t<decltype(Traits::Operators())>>;
-    for (const auto* entry = Traits::Operators(); entry->name != nullptr; ++entry) {
-        lua_pushlightuserdata(state, const_cast<OperatorEntry*>(entry));
-        lua_pushcclosure(state, &LuaBinding<T>::CallMethod<OperatorEntry>, 1);
-        lua_setfield(state, metatable, entry->name);
+    for (std::size_t i = 0; Traits::Operators()[i].name != nullptr; ++i) {
+        PushMethod<true>(state, i, std::make_index_sequence<kDirectOperators>());
+        lua_setfield(state, metatable, Traits::Operators()[i].name);
     }
 
     // Properties are found by one raw lookup: in the metatable itself when reading, in a
@@ -193,11 +216,9 @@ void LuaBinding<T>::Register(lua_State* state) {
     lua_setfield(state, -2, "__call");
     lua_setmetatable(state, classTable);
 
-    using MethodEntry = std::remove_cv_t<std::remove_pointer_t<decltype(Traits::Methods())>>;
-    for (const auto* entry = Traits::Methods(); entry->name != nullptr; ++entry) {
-        lua_pushlightuserdata(state, const_cast<MethodEntry*>(entry));
-        lua_pushcclosure(state, &LuaBinding<T>::CallMethod<MethodEntry>, 1);
-        lua_setfield(state, classTable, entry->name);
+    for (std::size_t i = 0; Traits::Methods()[i].name != nullptr; ++i) {
+        PushMethod<false>(state, i, std::make_index_sequence<kDirectMethods>());
+        lua_setfield(state, classTable, Traits::Methods()[i].name);
     }
 
     lua_pushlightuserdata(state, nullptr);
@@ -224,6 +245,14 @@ int LuaBinding<T>::CallMethod(lua_State* state) {
     if (object == nullptr) return 0;
     const auto* entry = static_cast<const Entry*>(lua_touserdata(state, lua_upvalueindex(1)));
     return (object->*(entry->method))(state);
+}
+
+template <class T>
+template <bool Operator, int I>
+int LuaBinding<T>::CallMethodAt(lua_State* state) {
+    T* object = CheckObject(state, 1);
+    if (object == nullptr) return 0;
+    return (object->*(EntriesOf(std::bool_constant<Operator>())[I].method))(state);
 }
 
 template <class T>

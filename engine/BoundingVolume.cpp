@@ -2,6 +2,8 @@
 
 #include "core/Random.h"
 
+#include <cstring>
+
 
 namespace Engine {
 
@@ -25,12 +27,16 @@ BoundingVolume::BoundingVolume() {
                                    {e, -e, e},  {-e, -e, e},  {-e, -e, -e}, {e, -e, -e}};
     for (int i = 0; i < 8; ++i) m_LocalBox.corners[i] = cube[i];
     m_WorldBox = m_LocalBox;
+    NoteLocalBoxShape();
 }
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
-    : m_WorldBox(other.m_WorldBox),
-      m_PlanesStale(other.m_PlanesStale),
+    : m_PlanesStale(other.m_PlanesStale),
+      m_WorldBox(other.m_WorldBox),
       m_LocalBox(other.m_LocalBox),
+      m_LocalIsAlignedBox(other.m_LocalIsAlignedBox),
+      m_LocalLow(other.m_LocalLow),
+      m_LocalHigh(other.m_LocalHigh),
       m_DebugColor(other.m_DebugColor) {
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
@@ -41,6 +47,9 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     m_WorldBox = other.m_WorldBox;
     m_PlanesStale = other.m_PlanesStale;
     m_LocalBox = other.m_LocalBox;
+    m_LocalIsAlignedBox = other.m_LocalIsAlignedBox;
+    m_LocalLow = other.m_LocalLow;
+    m_LocalHigh = other.m_LocalHigh;
     m_DebugColor = other.m_DebugColor;
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
@@ -73,13 +82,62 @@ void BoundingVolume::SetBox(const Math::Frustum& box) {
     m_LocalBox = box;
     m_WorldBox = box;
     m_PlanesStale = false;
+    NoteLocalBoxShape();
     RefreshDebugMesh();
+}
+
+void BoundingVolume::NoteLocalBoxShape() {
+    const Math::Vector3* c = m_LocalBox.corners;
+    const Math::Vector3& low = c[6];
+    const Math::Vector3& high = c[0];
+    // Corner i takes x, y and z from high (1) or low (0), as Math::SetBoxCorners lays them.
+    static const int kPattern[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 1, 0}, {1, 1, 0},
+                                       {1, 0, 1}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}};
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+    m_LocalIsAlignedBox = true;
+    for (int i = 0; i < 8 && m_LocalIsAlignedBox; ++i) {
+        m_LocalIsAlignedBox = same(c[i].x, kPattern[i][0] ? high.x : low.x) &&
+                              same(c[i].y, kPattern[i][1] ? high.y : low.y) &&
+                              same(c[i].z, kPattern[i][2] ? high.z : low.z);
+    }
+    m_LocalLow = low;
+    m_LocalHigh = high;
 }
 
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
     // The planes stay those of the merged corners that are about to be overwritten.
     if (m_PlanesStale) RefreshPlanes();
-    for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
+    if (!m_LocalIsAlignedBox) {
+        for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
+        return;
+    }
+    // Each coordinate of each corner is the sum Math::TransformPoint forms, in its order
+    // ((x term + y term) + z term) + translation; a box's corners share their terms and
+    // their partial sums, so each is computed once and the results are the same bits.
+    const float* m = matrix.m;
+    const float low[3] = {m_LocalLow.x, m_LocalLow.y, m_LocalLow.z};
+    const float high[3] = {m_LocalHigh.x, m_LocalHigh.y, m_LocalHigh.z};
+    float out[8][3];
+    for (int row = 0; row < 3; ++row) {
+        const float x[2] = {m[row] * low[0], m[row] * high[0]};
+        const float y[2] = {m[4 + row] * low[1], m[4 + row] * high[1]};
+        const float z[2] = {m[8 + row] * low[2], m[8 + row] * high[2]};
+        const float t = m[12 + row];
+        // The (x, y, z) choices of corners 0 .. 7, as in NoteLocalBoxShape.
+        const float xy11 = x[1] + y[1];
+        const float xy01 = x[0] + y[1];
+        const float xy10 = x[1] + y[0];
+        const float xy00 = x[0] + y[0];
+        out[0][row] = (xy11 + z[1]) + t;
+        out[1][row] = (xy01 + z[1]) + t;
+        out[2][row] = (xy01 + z[0]) + t;
+        out[3][row] = (xy11 + z[0]) + t;
+        out[4][row] = (xy10 + z[1]) + t;
+        out[5][row] = (xy00 + z[1]) + t;
+        out[6][row] = (xy00 + z[0]) + t;
+        out[7][row] = (xy10 + z[0]) + t;
+    }
+    for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::Vector3(out[i][0], out[i][1], out[i][2]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other) {

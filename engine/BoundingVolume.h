@@ -37,6 +37,14 @@ public:
     // decides, are built when the box is next read or transformed.
     void Merge(const BoundingVolume& other);
 
+    // Asks the processor for the world and local corners, which updates read and write.
+    void Prefetch() const {
+        __builtin_prefetch(&m_PlanesStale);
+        __builtin_prefetch(&m_WorldBox.corners[7]);
+        __builtin_prefetch(&m_LocalBox.corners[0]);
+        __builtin_prefetch(&m_LocalBox.corners[7]);
+    }
+
     // Built on the first call; its vertices are the world corners of the last refresh,
     // or the origin before any.
     const Core::SmartPointer<Mesh>& GetDebugMesh() const;
@@ -45,13 +53,22 @@ public:
 
 private:
     void BuildDebugMesh() const;
+    // Notes whether the local corners are those of an axis-aligned box in the order of
+    // Math::SetBoxCorners (bit for bit), which lets Transform share the products and sums
+    // that corners have in common.
+    void NoteLocalBoxShape();
     // The world planes of the last merge, from its corners.
     void RefreshPlanes() const;
 
-    mutable Math::Frustum m_WorldBox;
-    // Set by Merge until the world planes are rebuilt.
+    // Set by Merge until the world planes are rebuilt; beside the world corners, which
+    // every read of it goes on to.
     mutable bool m_PlanesStale = false;
+    mutable Math::Frustum m_WorldBox;
     Math::Frustum m_LocalBox;
+    // For a local box of that shape: its low and high corners.
+    bool m_LocalIsAlignedBox = false;
+    Math::Vector3 m_LocalLow;
+    Math::Vector3 m_LocalHigh;
     Math::Color m_DebugColor;
     // Until the mesh exists: the corners its vertices take when it is built.
     Math::Vector3 m_DebugCorners[8];

@@ -19,14 +19,14 @@ Node::Node() : m_UpdateCallback(&DoNothing) {}
 
 Node::Node(const Node& other)
     : Core::Object(other),
-      m_WorldMatrix(other.m_WorldMatrix),
-      m_BoundingVolume(other.m_BoundingVolume),
+      m_UpdateCallback(other.m_UpdateCallback),
       m_Reserved(other.m_Reserved),
       m_MergeBounds(other.m_MergeBounds),
       m_ShowBounds(other.m_ShowBounds),
       m_Visible(other.m_Visible),
       m_ScreenSpace(other.m_ScreenSpace),
-      m_UpdateCallback(other.m_UpdateCallback),
+      m_WorldMatrix(other.m_WorldMatrix),
+      m_BoundingVolume(other.m_BoundingVolume),
       m_Name(other.m_Name) {
     SetParent(other.m_Parent);
     for (const auto& controller : other.m_Controllers) {

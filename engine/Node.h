@@ -84,6 +84,18 @@ public:
     // (a child removed from its group keeps naming the group until then).
     void SetParent(Node* parent);
 
+    // Asks the processor for the parts of this node that its update and drawing read (its
+    // first lines, its bounds, and the first fields of its own class, which follow the
+    // base), so that a traversal can fetch a sibling while it works on the node before.
+    void Prefetch() const {
+        const char* self = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(self);
+        __builtin_prefetch(self + 64);
+        m_BoundingVolume.Prefetch();
+        __builtin_prefetch(self + sizeof(Node));
+        __builtin_prefetch(self + sizeof(Node) + 64);
+    }
+
     void SetUpdateCallback(NodeUpdateCallback callback);
     void AddController(const Core::SmartPointer<Controller>& controller);
     std::size_t GetControllerCount() const { return m_Controllers.size(); }
@@ -100,17 +112,19 @@ protected:
     // Clears the parent pointer of every node that names this one.
     void ReleaseNamingNodes();
 
-    Math::Matrix4x4 m_WorldMatrix;
+    // What every update and draw reads comes first, so that it shares the object's first
+    // cache lines; names and bookkeeping follow the bounds.
+    NodeUpdateCallback m_UpdateCallback;
     Node* m_Parent = nullptr;  // not counted: set by the group that holds this node
-    BoundingVolume m_BoundingVolume;
     std::uint8_t m_Reserved = 1;
     std::uint8_t m_MergeBounds = 1;
     std::uint8_t m_ShowBounds = 0;
     std::uint8_t m_Visible = 1;
     std::uint8_t m_ScreenSpace = 0;
-    NodeUpdateCallback m_UpdateCallback;
-    Core::String m_Name;
+    Math::Matrix4x4 m_WorldMatrix;
     std::vector<Core::SmartPointer<Controller>> m_Controllers;
+    BoundingVolume m_BoundingVolume;
+    Core::String m_Name;
 
 private:
     friend class Group;

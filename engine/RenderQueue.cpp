@@ -14,6 +14,7 @@
 #include "renderer/Technique.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,17 @@ void MergeSort(std::vector<T>& items, std::vector<T>& scratch, Before before) {
         std::swap(from, to);
     }
     if (from != &items) items.swap(*from);
+}
+
+// True when the keys already stand in stable sorted order: no key is below the one before
+// it and none is NaN (with a NaN the merge can still move entries).
+template <class Entry>
+bool KeysInOrder(const std::vector<Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].key != entries[i].key) return false;
+        if (i > 0 && entries[i].key < entries[i - 1].key) return false;
+    }
+    return true;
 }
 
 // True when the entries still stand in list order: nothing to move.
@@ -155,14 +167,15 @@ RenderQueue::RenderQueue() {
     m_ParticleEffect = Renderer::Effect::CreateParticleEffect();
 
     m_UnitQuad = ENGINE_NEW Engine::Mesh();
-    const float positions[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
-                                   {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
-    const float coordinates[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
-    for (int i = 0; i < 6; ++i) {
+    // Four corners and two triangles over them, so that a batch of quads sends each
+    // corner once.
+    const float positions[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const float coordinates[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
         m_UnitQuad->AddVertex(Math::Vector3(positions[i][0], positions[i][1], 0.0f));
-        m_UnitQuad->AddIndex(static_cast<std::uint32_t>(i));
         m_UnitQuad->AddTexCoord(coordinates[i][0], coordinates[i][1]);
     }
+    for (std::uint32_t index : {0u, 1u, 2u, 2u, 3u, 0u}) m_UnitQuad->AddIndex(index);
     Engine::MeshSubset subset;
     subset.m_FirstIndex = 0;
     subset.m_LastIndex = 5;
@@ -186,22 +199,24 @@ bool RenderQueue::IsLastViewport() {
     return sceneGraph->GetCurrentViewportIndex() == sceneGraph->GetViewportCount() - 1;
 }
 
-void RenderQueue::AddRenderItem(const RenderItem& item) {
+template <class Item>
+void RenderQueue::Route(Item&& item) {
     if (item.m_SharedQuad) {
         std::vector<RenderItem>* list = &m_Transparent;
         if (item.m_ScreenSpace) {
             if (!IsLastViewport()) return;
             list = &m_ScreenSpace;
         }
-        list->push_back(item);
+        list->push_back(std::forward<Item>(item));
         list->back().m_Effect = m_QuadEffect;
         list->back().m_Mesh = m_UnitQuad;
         return;
     }
     if (item.m_ScreenSpace) {
         if (!IsLastViewport()) return;
-        m_ScreenSpace.push_back(item);
-        if (item.m_Particle) m_ScreenSpace.back().m_Effect = m_ParticleEffect;
+        const bool particle = item.m_Particle != 0;
+        m_ScreenSpace.push_back(std::forward<Item>(item));
+        if (particle) m_ScreenSpace.back().m_Effect = m_ParticleEffect;
         return;
     }
     if (item.m_Mesh) {
@@ -212,12 +227,17 @@ void RenderQueue::AddRenderItem(const RenderItem& item) {
             blended = item.m_Mesh->GetSubset(subsetIndex).m_Blended != 0;
         }
         std::vector<RenderItem>& list = !blended && !keepOrder ? m_Opaque : m_Transparent;
-        list.push_back(item);
-        if (item.m_Particle) list.back().m_Effect = m_ParticleEffect;
+        const bool particle = item.m_Particle != 0;
+        list.push_back(std::forward<Item>(item));
+        if (particle) list.back().m_Effect = m_ParticleEffect;
         return;
     }
-    if (item.m_PrimitiveType == 0 || item.m_PrimitiveType == 1) m_Transparent.push_back(item);
+    if (item.m_PrimitiveType == 0 || item.m_PrimitiveType == 1) m_Transparent.push_back(std::forward<Item>(item));
 }
+
+void RenderQueue::AddRenderItem(const RenderItem& item) { Route(item); }
+
+void RenderQueue::AddRenderItem(RenderItem&& item) { Route(std::move(item)); }
 
 void RenderQueue::AddBackground(const Engine::TextRenderContext& background) {
     if (!background.GetTexture()) return;
@@ -257,6 +277,8 @@ void RenderQueue::SortByDepth(std::vector<RenderItem>& items) {
         item.m_DepthKey = Math::TransformPoint(item.m_WorldMatrix, origin).z;
         m_SortEntries.push_back(SortEntry{item.m_DepthKey, static_cast<std::uint32_t>(i)});
     }
+    // Items of one depth, or queued back to front already, need no sort.
+    if (KeysInOrder(m_SortEntries)) return;
     MergeSort(m_SortEntries, m_SortScratch, [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
     PutInOrder(items);
 }
@@ -372,9 +394,7 @@ void RenderQueue::DrawItems(std::vector<RenderItem>& items) {
             if (m_BatchOpen) {
                 if (m_Batch.Append(*item.m_Mesh, item.m_MeshSubset, item.m_WorldMatrix, item.m_TextureMatrix,
                                    item.m_Color)) {
-                    m_BatchLastColor = item.m_Color;
-                    m_BatchLastWorld = item.m_WorldMatrix;
-                    m_BatchLastTexture = item.m_TextureMatrix;
+                    m_BatchLast = &item;
                     continue;
                 }
                 // Full, or geometry that needs its own matrices: the run ends here.
@@ -400,9 +420,7 @@ void RenderQueue::DrawItems(std::vector<RenderItem>& items) {
 bool RenderQueue::BeginBatch(RenderItem& item, Renderer::Effect& effect, const Math::Matrix4x4& savedView) {
     Renderer::IRenderer& renderer = *m_Renderer;
     m_BatchOpen = true;
-    m_BatchLastColor = item.m_Color;
-    m_BatchLastWorld = item.m_WorldMatrix;
-    m_BatchLastTexture = item.m_TextureMatrix;
+    m_BatchLast = &item;
     if (item.m_NoView) renderer.SetViewMatrix(Math::Matrix4x4());
     m_BatchTechnique = effect.GetTechnique(0);
     Core::SmartPointer<Renderer::Pass> pass;
@@ -434,15 +452,16 @@ void RenderQueue::EndBatch(const Math::Matrix4x4& savedView) {
     if (!m_Batch.IsEmpty()) {
         m_Batch.Draw(renderer);
         // The renderer is left as drawing the last item on its own leaves it.
-        renderer.SetCurrentColor(m_BatchLastColor);
-        renderer.SetWorldMatrix(m_BatchLastWorld);
-        renderer.SetTextureMatrix(0, m_BatchLastTexture);
+        renderer.SetCurrentColor(m_BatchLast->m_Color);
+        renderer.SetWorldMatrix(m_BatchLast->m_WorldMatrix);
+        renderer.SetTextureMatrix(0, m_BatchLast->m_TextureMatrix);
         m_Batch.Clear();
     }
     if (m_BatchTechnique) m_BatchTechnique->RestoreStates();
     renderer.SetTexture(0, nullptr);
     if (m_BatchKey.noView) renderer.SetViewMatrix(savedView);
     m_BatchTechnique = nullptr;
+    m_BatchLast = nullptr;
     m_BatchOpen = false;
 }
 

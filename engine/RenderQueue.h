@@ -37,8 +37,9 @@ public:
     Renderer::IRenderer* GetRenderer() const { return m_Renderer; }
     void SetCamera(const Core::SmartPointer<Engine::Camera>& camera);
 
-    // Copies the item into the list it belongs to, or drops it.
+    // Copies (or moves) the item into the list it belongs to, or drops it.
     void AddRenderItem(const RenderItem& item);
+    void AddRenderItem(RenderItem&& item);
     // Kept only with a texture; it is drawn with the queue's background effect.
     void AddBackground(const Engine::TextRenderContext& background);
     // Kept only when the object has an effect.
@@ -105,6 +106,8 @@ private:
     // Adds the renderer's draw calls made while the outermost drawing operation runs.
     class DrawTally;
 
+    template <class Item>
+    void Route(Item&& item);
     // True while the current scene graph draws its last viewport.
     static bool IsLastViewport();
     static BatchKey KeyOf(const RenderItem& item, Renderer::Effect& effect);
@@ -141,14 +144,13 @@ private:
     std::int64_t m_TallyStart = 0;
     bool m_Batching = true;
 
-    // The open batch: its key, the technique to restore, and the last item's colour
-    // and matrices, which the renderer holds after the batch as after that item.
+    // The open batch: its key, the technique to restore, and its last item (in the list
+    // being drawn, which stays put meanwhile), whose colour and matrices the renderer
+    // holds after the batch as after that item.
     bool m_BatchOpen = false;
     BatchKey m_BatchKey;
     Core::SmartPointer<Renderer::Technique> m_BatchTechnique;
-    Math::Color m_BatchLastColor;
-    Math::Matrix4x4 m_BatchLastWorld;
-    Math::Matrix4x4 m_BatchLastTexture;
+    const RenderItem* m_BatchLast = nullptr;
     Engine::RenderBatch m_Batch;
 
     // Sorting storage kept from frame to frame, so that a steady frame allocates nothing.

@@ -8,6 +8,7 @@
 #include "engine/RenderQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine {
 
@@ -212,7 +213,7 @@ void Sprite::Draw() {
     item.m_MeshSubset = 0;
     item.m_SharedQuad = 1;
     item.m_ScreenSpace = m_ScreenSpace;
-    queue->AddRenderItem(item);
+    queue->AddRenderItem(std::move(item));
 }
 
 void Sprite::GetWorldBoundingBox(Math::Frustum& box) {

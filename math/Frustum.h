@@ -60,15 +60,20 @@ void SetBoxPlanes(Frustum& box);
 inline float MinLikeFmin(float a, float b) { return a < b ? a : (b != b ? a : b); }
 inline float MaxLikeFmax(float a, float b) { return a > b ? a : (b != b ? a : b); }
 
+// MinLikeFmin and MaxLikeFmax of every corner, on x, y and z at once (the fourth lane
+// is unused): scene groups merge every child's box on every update.
 inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
+    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
     for (const Vector3& corner : box.corners) {
-        low.x = MinLikeFmin(low.x, corner.x);
-        low.y = MinLikeFmin(low.y, corner.y);
-        low.z = MinLikeFmin(low.z, corner.z);
-        high.x = MaxLikeFmax(high.x, corner.x);
-        high.y = MaxLikeFmax(high.y, corner.y);
-        high.z = MaxLikeFmax(high.z, corner.z);
+        const Lanes c = {corner.x, corner.y, corner.z, 0.0f};
+        const auto notANumber = c != c;
+        lowLanes = (lowLanes < c) | notANumber ? lowLanes : c;
+        highLanes = (highLanes > c) | notANumber ? highLanes : c;
     }
+    low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
+    high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
 }
 
 // The scratch pair exists between Create and Destroy (the engine's run function);

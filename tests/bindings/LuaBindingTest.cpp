@@ -4,11 +4,65 @@
 
 #include "math/Circle2D.h"
 
+#include <string>
+
 using namespace BindingTest;
 
 namespace {
 
 class LuaBindingTest : public BindingsTest {};
+
+// A class with more methods than get a function of their own: method N returns N.
+class WideProbe : public Core::Object {
+public:
+    static constexpr const char* kScriptName = "WideProbe";
+    static constexpr int kMethods = 40;
+    WideProbe() = default;
+    explicit WideProbe(lua_State* state) : Core::Object(state) {}
+    int PushToLua(lua_State* state) override { return PushUserdata(state, this, kScriptName); }
+    template <int N>
+    int Number(lua_State* state) {
+        lua_pushinteger(state, N + lua_gettop(state) - 1);
+        return 1;
+    }
+    static const LuaMethodEntry<WideProbe> s_ScriptMethods[kMethods + 1];
+};
+
+#define WIDE_ENTRY(n) {"M" #n, &WideProbe::Number<n>}
+#define WIDE_TEN(t)                                                                                            \
+    WIDE_ENTRY(t##0), WIDE_ENTRY(t##1), WIDE_ENTRY(t##2), WIDE_ENTRY(t##3), WIDE_ENTRY(t##4), WIDE_ENTRY(t##5), \
+        WIDE_ENTRY(t##6), WIDE_ENTRY(t##7), WIDE_ENTRY(t##8), WIDE_ENTRY(t##9)
+const LuaMethodEntry<WideProbe> WideProbe::s_ScriptMethods[kMethods + 1] = {
+    WIDE_ENTRY(0), WIDE_ENTRY(1), WIDE_ENTRY(2), WIDE_ENTRY(3), WIDE_ENTRY(4), WIDE_ENTRY(5), WIDE_ENTRY(6),
+    WIDE_ENTRY(7), WIDE_ENTRY(8), WIDE_ENTRY(9), WIDE_TEN(1),    WIDE_TEN(2),    WIDE_TEN(3),    {nullptr, nullptr}};
+#undef WIDE_TEN
+#undef WIDE_ENTRY
+
+// Early methods are bound as functions of their own and later ones as closures; every one
+// reaches its own member, checks its object and stays silent once the object is gone.
+TEST_F(LuaBindingTest, EveryMethodOfALongTableReachesItsOwnMember) {
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    LuaBinding<WideProbe>::Register(state);
+    LuaBinding<Probe>::Register(state);
+    ASSERT_EQ(Run(state, "w = WideProbe() p = Probe()"), "");
+    for (int n = 0; n < WideProbe::kMethods; ++n) {
+        const std::string method = "M" + std::to_string(n);
+        EXPECT_EQ(Eval(state, "w:" + method + "()"), std::to_string(n)) << method;
+        EXPECT_EQ(Eval(state, "w:" + method + "(1, 2)"), std::to_string(n + 2)) << method << " sees its arguments";
+        EXPECT_NE(Run(state, "WideProbe." + method + "(p)").find("WideProbe expected"), std::string::npos) << method;
+    }
+    lua_getglobal(state, "w");
+    delete LuaBinding<WideProbe>::CheckObject(state, -1);
+    lua_pop(state, 1);
+    for (const char* method : {"M0", "M39"}) {
+        EXPECT_EQ(Eval(state, std::string("select('#', w:") + method + "())"), "0") << method;
+    }
+    lua_getglobal(state, "p");
+    delete LuaBinding<Probe>::CheckObject(state, -1);
+    lua_pop(state, 1);
+    lua_close(state);
+}
 
 TEST_F(LuaBindingTest, RegisterBuildsTheClassTableAndMetatableAndKeepsTheStack) {
     lua_State* state = luaL_newstate();

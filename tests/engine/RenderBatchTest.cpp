@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,70 @@ TEST(RenderBatch, AppendsTheSubsetThroughTheItemsMatricesWithItsColour) {
         << "a cleared batch fills from its start";
 }
 
+// Corners shared by a subset's triangles go over once; indices point into the batch.
+TEST(RenderBatch, SendsSharedCornersOnceAndIndexesThem) {
+    RenderBatch batch;
+    SmartPointer<Mesh> square = MakeSquare();
+    const Math::Matrix4x4 world = Math::Matrix4x4::Translation(10, 0, 0);
+    ASSERT_TRUE(batch.Append(*square, 0, Math::Matrix4x4(), Math::Matrix4x4(), Math::Color(1, 1, 1, 1)));
+    ASSERT_TRUE(batch.Append(*square, 0, world, Math::Matrix4x4(), Math::Color(1, 1, 1, 1)));
+    ASSERT_EQ(batch.GetVertexCount(), 8);
+    ASSERT_EQ(batch.GetIndexCount(), 12);
+    EXPECT_EQ(std::vector<std::uint32_t>(batch.GetIndices(), batch.GetIndices() + 12),
+              (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(Slice(batch.GetPositions(), 12, 12), (std::vector<float>{10, 0, 0, 11, 0, 0, 11, 1, 0, 10, 1, 0}));
+
+    // Indices spread over more vertices than they number: each gets a vertex of its own,
+    // rather than the span between them.
+    SmartPointer<Mesh> sparse(new Mesh());
+    for (int i = 0; i < 10; ++i) {
+        sparse->AddVertex(Math::Vector3(static_cast<float>(i), 0, 0));
+        sparse->AddTexCoord(0, 0);
+    }
+    for (std::uint32_t index : {9u, 0u, 9u}) sparse->AddIndex(index);
+    sparse->AddSubset(Subset(0, 2));
+    ASSERT_TRUE(batch.Append(*sparse, 0, Math::Matrix4x4(), Math::Matrix4x4(), Math::Color(1, 1, 1, 1)));
+    ASSERT_EQ(batch.GetVertexCount(), 11);
+    EXPECT_EQ(std::vector<std::uint32_t>(batch.GetIndices() + 12, batch.GetIndices() + 15),
+              (std::vector<std::uint32_t>{8, 9, 10}));
+    EXPECT_EQ(Slice(batch.GetPositions(), 24, 9), (std::vector<float>{9, 0, 0, 0, 0, 0, 9, 0, 0}));
+}
+
+// One colour for the whole batch, compared bit for bit, lets it draw without a colour array.
+TEST(RenderBatch, KnowsWhenAllItsColoursAreOne) {
+    SmartPointer<Mesh> square = MakeSquare();
+    SmartPointer<Mesh> tinted = MakeSquare();
+    for (int i = 0; i < 4; ++i) tinted->AddColor(Math::Vector4(0.5f, 0.25f, 1, 1));
+    SmartPointer<Mesh> mixed = MakeSquare();
+    for (int i = 0; i < 4; ++i) mixed->AddColor(Math::Vector4(0.5f, 0.25f, i == 3 ? 0.0f : 1.0f, 1));
+    const Math::Color white(1, 1, 1, 1);
+    const Math::Color tint(0.5f, 0.25f, 1, 1);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const Mesh*, Math::Color>> appends;
+        bool oneColor;
+    };
+    const Case cases[] = {
+        {"one item colour", {{square.Get(), white}, {square.Get(), white}}, true},
+        {"two item colours", {{square.Get(), white}, {square.Get(), tint}}, false},
+        {"zero and negative zero", {{square.Get(), Math::Color(0, 0, 0, 1)}, {square.Get(), Math::Color(-0.0f, 0, 0, 1)}},
+         false},
+        {"mesh colours equal to the item's", {{square.Get(), tint}, {tinted.Get(), white}}, true},
+        {"mesh colours that differ", {{mixed.Get(), white}}, false},
+        {"mesh colours, then another item colour", {{tinted.Get(), white}, {square.Get(), white}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderBatch batch;
+        for (const auto& append : c.appends) {
+            ASSERT_TRUE(batch.Append(*append.first, 0, Math::Matrix4x4(), Math::Matrix4x4(), append.second));
+        }
+        EXPECT_EQ(batch.HasOneColor(), c.oneColor);
+        batch.Clear();
+        EXPECT_TRUE(batch.HasOneColor()) << "a cleared batch starts over";
+    }
+}
+
 TEST(RenderBatch, RefusesGeometryThatNeedsItsOwnDrawAndStaysAsItWas) {
     const Math::Matrix4x4 identity;
     Math::Matrix4x4 projective;
@@ -131,7 +198,8 @@ TEST(RenderBatch, RefusesGeometryThatNeedsItsOwnDrawAndStaysAsItWas) {
         SmartPointer<Mesh> accepted = MakeSquare();
         ASSERT_TRUE(batch.Append(*accepted, 0, identity, identity, Math::Color(1, 1, 1, 1)));
         EXPECT_FALSE(batch.Append(*c.mesh, c.subset, c.world, c.texture, Math::Color(1, 1, 1, 1)));
-        EXPECT_EQ(batch.GetVertexCount(), 6);
+        EXPECT_EQ(batch.GetVertexCount(), 4);
+        EXPECT_EQ(batch.GetIndexCount(), 6);
     }
 
     // A batch takes at most kMaxVertices; the subset that would pass it waits for the next.

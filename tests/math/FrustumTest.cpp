@@ -142,6 +142,46 @@ TEST(Frustum, InlineMinAndMaxAreFminAndFmaxBitForBit) {
     }
 }
 
+// GrowBounds works on three lanes at once; each lane must fold exactly as MinLikeFmin and
+// MaxLikeFmax would, whatever zeros, infinities and NaNs the corners hold.
+TEST(Frustum, GrowBoundsFoldsEveryCornerLikeTheScalarMinAndMax) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, -7.0f, 1e-45f, 3.4e38f, inf, -inf, nan, -nan};
+    const int count = static_cast<int>(sizeof(values) / sizeof(values[0]));
+    auto bits = [](float value) {
+        std::uint32_t out;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+    std::uint32_t state = 12345u;
+    auto pick = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return values[(state >> 16) % static_cast<std::uint32_t>(count)];
+    };
+    for (int round = 0; round < 2000; ++round) {
+        Frustum box;
+        for (Vector3& corner : box.corners) corner = Vector3(pick(), pick(), pick());
+        Vector3 low(pick(), pick(), pick());
+        Vector3 high(pick(), pick(), pick());
+        Vector3 expectedLow = low;
+        Vector3 expectedHigh = high;
+        for (const Vector3& c : box.corners) {
+            expectedLow = Vector3(Math::MinLikeFmin(expectedLow.x, c.x), Math::MinLikeFmin(expectedLow.y, c.y),
+                                  Math::MinLikeFmin(expectedLow.z, c.z));
+            expectedHigh = Vector3(Math::MaxLikeFmax(expectedHigh.x, c.x), Math::MaxLikeFmax(expectedHigh.y, c.y),
+                                   Math::MaxLikeFmax(expectedHigh.z, c.z));
+        }
+        Math::GrowBounds(low, high, box);
+        ASSERT_EQ(bits(expectedLow.x), bits(low.x)) << "round " << round;
+        ASSERT_EQ(bits(expectedLow.y), bits(low.y)) << "round " << round;
+        ASSERT_EQ(bits(expectedLow.z), bits(low.z)) << "round " << round;
+        ASSERT_EQ(bits(expectedHigh.x), bits(high.x)) << "round " << round;
+        ASSERT_EQ(bits(expectedHigh.y), bits(high.y)) << "round " << round;
+        ASSERT_EQ(bits(expectedHigh.z), bits(high.z)) << "round " << round;
+    }
+}
+
 TEST(Frustum, ScratchPairLivesBetweenCreateAndDestroy) {
     EXPECT_EQ(nullptr, Math::GetFrustumScratch());
     Math::CreateFrustumScratch();
