@@ -139,6 +139,8 @@ private:
     bool RequestClose(std::int32_t socketId, const NetworkAddress* peer, bool wait);
     // Closes the record's socket, destroys its mutexes and frees it (list entry removed by the caller).
     void DestroyRecord(SocketRecord* record);
+    // Destroys the list lock and the session mutex and condition (any may be null).
+    void DestroySessionLocks();
     bool ApplyOptions(SocketRecord& record);
 
     // Under the record's send mutex: sends or keeps the bytes in order; false when the
