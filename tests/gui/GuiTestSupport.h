@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "renderer/IRenderer.h"
 #include "renderer/ITexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,7 @@ namespace GuiTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A texture that exists only in memory, for layout tests without a graphics context.
-class FakeTexture : public Renderer::ITexture {
-public:
-    FakeTexture(int width, int height) : m_Width(width), m_Height(height), m_Name("fake") {}
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-    int GetFormat() const override { return 0; }
-    int GetType() const override { return 1; }
-    unsigned int GetHandle() const override { return 0; }
-    void Reload() override {}
-    void ReleaseHandle() override {}
-    bool HasMipmaps() const override { return false; }
-    const Core::String& GetName() const override { return m_Name; }
-
-private:
-    int m_Width;
-    int m_Height;
-    Core::String m_Name;
-};
+using TestSupport::FakeTexture;
 
 // RGBA pixels, rows top row first, as picture files hold them.
 struct Picture {
