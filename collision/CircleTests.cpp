@@ -166,11 +166,7 @@ bool DynamicObject::CollideCirclesOneMoving(DynamicObject& partner, const std::u
     const std::size_t own = CircleCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         for (std::size_t j = 0; j < other; ++j) {
             const Math::Circle2D& b = partner.m_OldCircles[j];
             const CircleSweep sweep = SweepCircleAgainstCircle(a0, a1, r, b.GetCenter(), b.GetRadius());
@@ -211,18 +207,9 @@ void DynamicObject::CollideCirclesBothMoving(DynamicObject& partner, const std::
     const std::size_t own = CircleCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const Math::Point2D& partnerLocal = partner.m_LocalCircles[j]->GetCenter();
-            const float rho = partner.m_LocalCircles[j]->GetRadius();
-            const Math::Point2D b0 =
-                k == 1.0f ? partner.m_OldCircles[j].GetCenter() : partner.GetPointAtTime(partnerLocal, t0);
-            const Math::Point2D b1 = partner.GetPointAtTime(partnerLocal, t1);
-            partner.m_CirclesAtT[j] = Math::Circle2D(b1, rho);
+            const auto [partnerLocal, rho, b0, b1] = StepCircle(partner, j, k == 1.0f, t0, t1);
 
             // The own circle sweeps against the partner's held at the sub-step's start.
             const CircleSweep first = SweepCircleAgainstCircle(a0, a1, r, b0, rho);

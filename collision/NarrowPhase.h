@@ -47,6 +47,23 @@ inline std::uint32_t CircleUserId(const DynamicObject& o, std::size_t i) {
     return o.GetCurrentFrame()->GetCircle(i)->GetUserId();
 }
 
+// Own circle i over the sub-step [t0, t1]: its centre at both ends (the first sub-step
+// starts from the placed old circle) and its radius. The circle at t1 is kept as the
+// object's circle at that time.
+struct CircleStep {
+    Math::Point2D local;  // the centre in object space
+    float radius;
+    Math::Point2D c0, c1;
+};
+inline CircleStep StepCircle(DynamicObject& o, std::size_t i, bool firstStep, float t0, float t1) {
+    const Math::Point2D& local = o.GetLocalCircles()[i]->GetCenter();
+    CircleStep step{local, o.GetLocalCircles()[i]->GetRadius(),
+                    firstStep ? o.GetOldCircles()[i].GetCenter() : o.GetPointAtTime(local, t0),
+                    o.GetPointAtTime(local, t1)};
+    o.GetCirclesAtT()[i] = Math::Circle2D(step.c1, step.radius);
+    return step;
+}
+
 inline Math::Vector2D Normalized(Math::Vector2D v) {
     v.Normalize();
     return v;

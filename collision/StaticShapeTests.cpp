@@ -362,12 +362,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
         }
 
         for (std::size_t i = 0; i < CircleCount(*this); ++i) {
-            const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-            const float r = m_LocalCircles[i]->GetRadius();
             const std::uint32_t id = CircleUserId(*this, i);
-            const Math::Point2D c0 = k == 1 ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-            const Math::Point2D c1 = GetPointAtTime(local, t1);
-            m_CirclesAtT[i] = Math::Circle2D(c1, r);
+            const auto [local, r, c0, c1] = StepCircle(*this, i, k == 1, t0, t1);
             const Math::Point2D end = GetPointAtTime(local, 1.0f);
             const Math::Circle2D start(c0, r);
             const Math::Point2D q = c0.Add(ns.Scale(-r));
@@ -427,7 +423,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             }
             const int e = distanceTo[1] > distanceTo[0] ? 0 : 1;
             const Math::Point2D& corner = ends[e];
-            auto pen = [&](const Math::Vector2D& nu) { return Dot(corner.Subtract(end.Add(nu.Scale(-r))), nu); };
+            auto pen = [&, r = r](const Math::Vector2D& nu) { return Dot(corner.Subtract(end.Add(nu.Scale(-r))), nu); };
             if (lengthOf[e] >= kTolerance && distanceTo[e] <= lengthOf[e]) {
                 const float tau = distanceTo[e] / lengthOf[e];
                 const Math::Vector2D nu = Normalized(c0.Add(c1.Subtract(c0).Scale(tau)).Subtract(corner));
@@ -557,12 +553,8 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& circle, cons
         }
 
         for (std::size_t i = 0; i < CircleCount(*this); ++i) {
-            const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-            const float r = m_LocalCircles[i]->GetRadius();
             const std::uint32_t id = CircleUserId(*this, i);
-            const Math::Point2D c0 = k == 1 ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-            const Math::Point2D c1 = GetPointAtTime(local, t1);
-            m_CirclesAtT[i] = Math::Circle2D(c1, r);
+            const auto [local, r, c0, c1] = StepCircle(*this, i, k == 1, t0, t1);
             const CircleSweep sweep = SweepCircleAgainstCircle(c0, c1, r, centre, radius);
             const ContactPoint cp{sweep.point, sweep.normal, id, true};
             if (sweep.kind == CircleSweep::Touch) {

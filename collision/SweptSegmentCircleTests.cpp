@@ -310,11 +310,7 @@ bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject& partner
     const std::size_t own = CircleCount(*this);
     const std::size_t other = SegmentCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         const Math::Point2D end = GetPointAtTime(local, 1.0f);
         for (std::size_t j = 0; j < other; ++j) {
             const Outcomes found =
