@@ -113,6 +113,27 @@ inline void Mirror(const ContactResult& source, bool sourceShapeIsCircle, Contac
 // The open geometry record of an object: the one the pair driver opened for this partner.
 inline DGEO_C& OpenRecord(DynamicObject& o) { return o.GetResults().NextGeometryResult(); }
 
+// The open entry of the given kind in an object's open record, and keeping it there.
+inline ContactResult& OpenEntry(DynamicObject& o, bool circleEntry) {
+    DGEO_C& record = OpenRecord(o);
+    return circleEntry ? static_cast<ContactResult&>(record.NextCircleEntry())
+                       : static_cast<ContactResult&>(record.NextLineSegmentEntry());
+}
+inline void KeepEntry(DynamicObject& o, bool circleEntry) {
+    if (circleEntry) {
+        OpenRecord(o).AddCircleEntry();
+    } else {
+        OpenRecord(o).AddLineSegmentEntry();
+    }
+}
+// The partner's open entry (of the kind of the own shape) becomes the mirror of the own
+// open entry, and both are kept.
+inline void MirrorAndKeep(DynamicObject& own, DynamicObject& partner, bool ownEntryIsCircle, bool ownShapeIsCircle) {
+    Mirror(OpenEntry(own, ownEntryIsCircle), ownShapeIsCircle, OpenEntry(partner, ownShapeIsCircle), ownEntryIsCircle);
+    KeepEntry(partner, ownShapeIsCircle);
+    KeepEntry(own, ownEntryIsCircle);
+}
+
 // One object's side of a swept circle test: its earliest fraction, its running thickness
 // and the open entries the call wrote (only those are mirrored or kept at the end).
 struct SweptSide {

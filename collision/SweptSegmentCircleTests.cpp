@@ -292,9 +292,7 @@ bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject& partner
         }
     }
     if (side.wroteCircle) {
-        Mirror(OpenRecord(*this).NextCircleEntry(), false, OpenRecord(partner).NextLineSegmentEntry(), true);
-        OpenRecord(partner).AddLineSegmentEntry();
-        OpenRecord(*this).AddCircleEntry();
+        MirrorAndKeep(*this, partner, true, false);
     }
     return hit != 0;
 }
@@ -321,9 +319,7 @@ bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject& partner
         }
     }
     if (side.wroteSegment) {
-        Mirror(OpenRecord(*this).NextLineSegmentEntry(), true, OpenRecord(partner).NextCircleEntry(), false);
-        OpenRecord(partner).AddCircleEntry();
-        OpenRecord(*this).AddLineSegmentEntry();
+        MirrorAndKeep(*this, partner, false, true);
     }
     return hit != 0;
 }
