@@ -35,6 +35,20 @@ public:
         m_Record.numberOfIntersectedPoints = k;
         for (std::int32_t i = 0; i < m; ++i) Put(k - m + i, points[i]);
     }
+    // The points a circle classification met (p1, or p1 and p2), all with one normal.
+    void AddMet(Math::Relation code, const Math::Point2D& p1, const Math::Point2D& p2, const Math::Vector2D& normal,
+                std::uint32_t ownShape, bool ownIsCircle) {
+        std::int32_t m = 0;
+        if (code == Math::RelationTangent || code == Math::RelationOnePoint || code == Math::RelationTouchInside ||
+            code == Math::RelationTouchOutside) {
+            m = 1;
+        } else if (code == Math::RelationTwoPoints) {
+            m = 2;
+        }
+        if (m == 0) return;
+        const ContactPoint points[2] = {{p1, normal, ownShape, ownIsCircle}, {p2, normal, ownShape, ownIsCircle}};
+        Add(points, m);
+    }
     void Restart(const ContactPoint* points, std::int32_t m) {
         m_Record.numberOfIntersectedPoints = m;
         for (std::int32_t i = 0; i < m; ++i) Put(i, points[i]);
@@ -146,13 +160,7 @@ void DynamicObject::TestAgainstStaticLineSegment(StaticCollisionLineSegment& seg
         Math::Point2D p1, p2;
         const Math::Relation code = m_OldCircles[i].ClassifyToLineSegment(*s, p1, p2);
         const std::uint32_t id = CircleUserId(*this, i);
-        if (code == Math::RelationTangent || code == Math::RelationOnePoint) {
-            const ContactPoint p{p1, front, id, true};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, front, id, true}, {p2, front, id, true}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, front, id, true);
     }
     if (!record.HasPoints()) return;
     record.Penetration(0.0f);
@@ -170,13 +178,7 @@ void DynamicObject::TestAgainstStaticCircle(StaticCollisionCircle& circle, const
         Math::Point2D p1, p2;
         const Math::Relation code = s.ClassifyToCircle(*c, p1, p2);
         const std::uint32_t id = SegmentUserId(*this, i);
-        if (code == Math::RelationTangent || code == Math::RelationOnePoint) {
-            const ContactPoint p{p1, normal, id, false};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, normal, id, false}, {p2, normal, id, false}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, normal, id, false);
     }
     for (std::size_t i = 0; i < CircleCount(*this); ++i) {
         const Math::Circle2D& own = m_OldCircles[i];
@@ -184,13 +186,7 @@ void DynamicObject::TestAgainstStaticCircle(StaticCollisionCircle& circle, const
         Math::Point2D p1, p2;
         const Math::Relation code = own.ClassifyToCircle(*c, p1, p2);
         const std::uint32_t id = CircleUserId(*this, i);
-        if (code == Math::RelationTouchInside || code == Math::RelationTouchOutside) {
-            const ContactPoint p{p1, normal, id, true};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, normal, id, true}, {p2, normal, id, true}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, normal, id, true);
     }
     if (!record.HasPoints()) return;
     record.Penetration(0.0f);
