@@ -314,42 +314,32 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             auto aloneB = [&] { one(cb.Fraction(), cb.point, ns, ownPen(cb, endB)); };
             auto aloneSA = [&] { one(csa.Fraction(), sa, o.GetNegated(), staticPen(csa, sa, o)); };
             auto aloneSB = [&] { one(csb.Fraction(), sb, o.GetNegated(), staticPen(csb, sb, o)); };
-            if (ca.set && cb.set) {
-                if (tied(ca.distance, cb.distance)) {
-                    two(ca.Fraction(), ca.point, cb.point, ownPen(ca, endA));
-                } else if (ca.distance < cb.distance) {
-                    aloneA();
+            // Of two crossings: both as one pair when they tie, else the earlier alone.
+            auto firstOf = [&](const Crossing& x, const Crossing& y, auto pair, auto aloneX, auto aloneY) {
+                if (tied(x.distance, y.distance)) {
+                    pair();
+                } else if (x.distance < y.distance) {
+                    aloneX();
                 } else {
-                    aloneB();
+                    aloneY();
                 }
+            };
+            if (ca.set && cb.set) {
+                firstOf(ca, cb, [&] { two(ca.Fraction(), ca.point, cb.point, ownPen(ca, endA)); }, aloneA, aloneB);
             } else if (ca.set) {
                 if (!csa.set) {
                     aloneA();
-                } else if (tied(ca.distance, csa.distance)) {
-                    two(ca.Fraction(), ca.point, sa, ownPen(ca, endA));
-                } else if (ca.distance < csa.distance) {
-                    aloneA();
                 } else {
-                    aloneSA();
+                    firstOf(ca, csa, [&] { two(ca.Fraction(), ca.point, sa, ownPen(ca, endA)); }, aloneA, aloneSA);
                 }
             } else if (cb.set) {
                 if (!csb.set) {
                     aloneB();
-                } else if (tied(cb.distance, csb.distance)) {
-                    two(cb.Fraction(), cb.point, sb, ownPen(cb, endB));
-                } else if (cb.distance < csb.distance) {
-                    aloneB();
                 } else {
-                    aloneSB();
+                    firstOf(cb, csb, [&] { two(cb.Fraction(), cb.point, sb, ownPen(cb, endB)); }, aloneB, aloneSB);
                 }
             } else if (csa.set && csb.set) {
-                if (tied(csa.distance, csb.distance)) {
-                    two(csa.Fraction(), sa, sb, staticPen(csa, sa, behind));
-                } else if (csa.distance < csb.distance) {
-                    aloneSA();
-                } else {
-                    aloneSB();
-                }
+                firstOf(csa, csb, [&] { two(csa.Fraction(), sa, sb, staticPen(csa, sa, behind)); }, aloneSA, aloneSB);
             } else if (csa.set) {
                 aloneSA();
             } else if (csb.set) {
