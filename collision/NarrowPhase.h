@@ -64,6 +64,14 @@ inline CircleStep StepCircle(DynamicObject& o, std::size_t i, bool firstStep, fl
     return step;
 }
 
+// Own segment i placed at time t1, kept as the object's segment at that time.
+inline Math::LineSegment2D StepSegment(DynamicObject& o, std::size_t i, float t1) {
+    const Math::LineSegment2D& local = *o.GetLocalLineSegments()[i];
+    const Math::LineSegment2D placed(o.GetPointAtTime(local.GetPointA(), t1), o.GetPointAtTime(local.GetPointB(), t1));
+    o.GetLineSegmentsAtT()[i] = placed;
+    return placed;
+}
+
 inline Math::Vector2D Normalized(Math::Vector2D v) {
     v.Normalize();
     return v;

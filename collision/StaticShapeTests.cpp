@@ -466,10 +466,8 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& circle, cons
         };
 
         for (std::size_t i = 0; i < SegmentCount(*this); ++i) {
-            const Math::LineSegment2D& local = *m_LocalSegments[i];
             const std::uint32_t id = SegmentUserId(*this, i);
-            const Math::LineSegment2D w(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-            m_SegmentsAtT[i] = w;
+            const Math::LineSegment2D w = StepSegment(*this, i, t1);
             const Math::Point2D& wa = w.GetPointA();
             const Math::Point2D& wb = w.GetPointB();
             const Math::Vector2D u = Normalized(w.GetDirection());

@@ -282,9 +282,7 @@ bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject& partner
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::LineSegment2D& local = *m_LocalSegments[i];
-        const Math::LineSegment2D s1(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-        m_SegmentsAtT[i] = s1;
+        const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
             const Outcome o = MovingSegmentAgainstCircle(*this, s1, m_PositionAtT, partner.m_OldCircles[j], step, k,
                                                          static_cast<float>(m_SubSteps), ran);
@@ -339,16 +337,9 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::LineSegment2D& local = *m_LocalSegments[i];
-        const Math::LineSegment2D s1(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-        m_SegmentsAtT[i] = s1;
+        const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const Math::Point2D& partnerLocal = partner.m_LocalCircles[j]->GetCenter();
-            const float rho = partner.m_LocalCircles[j]->GetRadius();
-            const Math::Point2D b0 =
-                k == 1.0f ? partner.m_OldCircles[j].GetCenter() : partner.GetPointAtTime(partnerLocal, t0);
-            const Math::Point2D b1 = partner.GetPointAtTime(partnerLocal, t1);
-            partner.m_CirclesAtT[j] = Math::Circle2D(b1, rho);
+            const auto [partnerLocal, rho, b0, b1] = StepCircle(partner, j, k == 1.0f, t0, t1);
 
             // The own segment moves against the partner's circle held at the sub-step's start.
             const Outcome first = MovingSegmentAgainstCircle(*this, s1, m_PositionAtT, Math::Circle2D(b0, rho), step,
