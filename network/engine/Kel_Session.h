@@ -152,6 +152,9 @@ private:
     bool ReceiveStream(SocketRecord* record, NetworkEventList& events, bool wait, Stopwatch& clock);
     bool ReceiveListener(std::int32_t socketId, bool blocking, NetworkEventList& events);
     bool ReceiveDatagram(SocketRecord* record, NetworkEventList& events);
+    // One waiting datagram into the record's receive buffer (grown to fit it), its sender
+    // into `sender`: the byte count, or below 0 when the receive failed.
+    long ReceiveIntoBuffer(SocketRecord* record, NetworkAddress& sender);
     bool WaitReadable(SocketRecord* record, bool wait, Stopwatch& clock);
 
     NetworkEventQueue m_Events;
