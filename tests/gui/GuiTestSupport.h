@@ -12,6 +12,7 @@
 #include "renderer/IRenderer.h"
 #include "renderer/ITexture.h"
 #include "tests/support/FakeTexture.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,8 @@ GUI::SkinFrame MakeFrame(float x, float y, float width, float height, float left
 Bytes FontDescription(std::int32_t cell, std::int32_t advance, float leftBearing, std::int32_t spacing,
                       std::int32_t spaceAdvance);
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& pixel);
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance = 6);
+using TestSupport::Near;
+using TestSupport::Rgb;
 
 // A window with the OpenGL renderer, a render queue drawing into it and the GUI graphics.
 class GuiWindowTest : public ::testing::Test {
