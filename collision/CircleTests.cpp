@@ -18,10 +18,7 @@ namespace {
 void RecordAtRest(DynamicObject& own, DynamicObject& partner, bool ownEntryIsCircle, bool ownShapeIsCircle,
                   Math::Relation code, const Math::Point2D& p1, const Math::Point2D& p2, const Math::Vector2D& normal,
                   std::uint32_t partnerShape, std::uint32_t ownShape) {
-    DGEO_C& mine = OpenRecord(own);
-    DGEO_C& theirs = OpenRecord(partner);
-    ContactResult& entry = ownEntryIsCircle ? static_cast<ContactResult&>(mine.NextCircleEntry())
-                                            : static_cast<ContactResult&>(mine.NextLineSegmentEntry());
+    ContactResult& entry = OpenEntry(own, ownEntryIsCircle);
     FillOnePoint(entry, p1, normal, 0.0f, partnerShape, ownShape, ownShapeIsCircle);
     if (code == Math::RelationTwoPoints) {
         entry.numberOfIntersectedPoints = 2;
@@ -29,19 +26,7 @@ void RecordAtRest(DynamicObject& own, DynamicObject& partner, bool ownEntryIsCir
         entry.normal[1] = normal;
     }
     // The partner's entry is of the kind of the own shape.
-    ContactResult& mirror = ownShapeIsCircle ? static_cast<ContactResult&>(theirs.NextCircleEntry())
-                                             : static_cast<ContactResult&>(theirs.NextLineSegmentEntry());
-    Mirror(entry, ownShapeIsCircle, mirror, ownEntryIsCircle);
-    if (ownEntryIsCircle) {
-        mine.AddCircleEntry();
-    } else {
-        mine.AddLineSegmentEntry();
-    }
-    if (ownShapeIsCircle) {
-        theirs.AddCircleEntry();
-    } else {
-        theirs.AddLineSegmentEntry();
-    }
+    MirrorAndKeep(own, partner, ownEntryIsCircle, ownShapeIsCircle);
 }
 
 } // namespace
@@ -166,11 +151,7 @@ bool DynamicObject::CollideCirclesOneMoving(DynamicObject& partner, const std::u
     const std::size_t own = CircleCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         for (std::size_t j = 0; j < other; ++j) {
             const Math::Circle2D& b = partner.m_OldCircles[j];
             const CircleSweep sweep = SweepCircleAgainstCircle(a0, a1, r, b.GetCenter(), b.GetRadius());
@@ -192,9 +173,7 @@ bool DynamicObject::CollideCirclesOneMoving(DynamicObject& partner, const std::u
         }
     }
     if (side.wroteCircle) {
-        Mirror(OpenRecord(*this).NextCircleEntry(), true, OpenRecord(partner).NextCircleEntry(), true);
-        OpenRecord(partner).AddCircleEntry();
-        OpenRecord(*this).AddCircleEntry();
+        MirrorAndKeep(*this, partner, true, true);
     }
     return hit;
 }
@@ -211,18 +190,9 @@ void DynamicObject::CollideCirclesBothMoving(DynamicObject& partner, const std::
     const std::size_t own = CircleCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const Math::Point2D& partnerLocal = partner.m_LocalCircles[j]->GetCenter();
-            const float rho = partner.m_LocalCircles[j]->GetRadius();
-            const Math::Point2D b0 =
-                k == 1.0f ? partner.m_OldCircles[j].GetCenter() : partner.GetPointAtTime(partnerLocal, t0);
-            const Math::Point2D b1 = partner.GetPointAtTime(partnerLocal, t1);
-            partner.m_CirclesAtT[j] = Math::Circle2D(b1, rho);
+            const auto [partnerLocal, rho, b0, b1] = StepCircle(partner, j, k == 1.0f, t0, t1);
 
             // The own circle sweeps against the partner's held at the sub-step's start.
             const CircleSweep first = SweepCircleAgainstCircle(a0, a1, r, b0, rho);
@@ -281,16 +251,8 @@ void DynamicObject::CollideCirclesBothMoving(DynamicObject& partner, const std::
 void NarrowPhase::CloseBothMoving(DynamicObject& own, DynamicObject& partner, bool ownWrote, bool partnerWrote,
                      bool ownEntryIsCircle, bool partnerEntryIsCircle, bool ownCaseRan, bool partnerCaseRan,
                      float& ownFraction, float& partnerFraction, std::uint8_t& ownHit, std::uint8_t& partnerHit) {
-    auto ownEntry = [&]() -> ContactResult& {
-        DGEO_C& r = OpenRecord(own);
-        return ownEntryIsCircle ? static_cast<ContactResult&>(r.NextCircleEntry())
-                                : static_cast<ContactResult&>(r.NextLineSegmentEntry());
-    };
-    auto partnerEntry = [&]() -> ContactResult& {
-        DGEO_C& r = OpenRecord(partner);
-        return partnerEntryIsCircle ? static_cast<ContactResult&>(r.NextCircleEntry())
-                                    : static_cast<ContactResult&>(r.NextLineSegmentEntry());
-    };
+    auto ownEntry = [&]() -> ContactResult& { return OpenEntry(own, ownEntryIsCircle); };
+    auto partnerEntry = [&]() -> ContactResult& { return OpenEntry(partner, partnerEntryIsCircle); };
     // The own entries name partner shapes of the kind `ownEntryIsCircle`; the own shape is
     // of the kind of the partner's entries.
     auto mirrorToPartner = [&]() {
@@ -302,20 +264,10 @@ void NarrowPhase::CloseBothMoving(DynamicObject& own, DynamicObject& partner, bo
         ownWrote = true;
     };
     auto keepOwn = [&]() {
-        if (!ownWrote) return;
-        if (ownEntryIsCircle) {
-            OpenRecord(own).AddCircleEntry();
-        } else {
-            OpenRecord(own).AddLineSegmentEntry();
-        }
+        if (ownWrote) KeepEntry(own, ownEntryIsCircle);
     };
     auto keepPartner = [&]() {
-        if (!partnerWrote) return;
-        if (partnerEntryIsCircle) {
-            OpenRecord(partner).AddCircleEntry();
-        } else {
-            OpenRecord(partner).AddLineSegmentEntry();
-        }
+        if (partnerWrote) KeepEntry(partner, partnerEntryIsCircle);
     };
     if (ownHit != 0 && !partnerCaseRan && partnerHit == 0 && ownWrote) {
         partnerHit = 1;

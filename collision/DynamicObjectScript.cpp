@@ -14,12 +14,18 @@ using namespace Script;
 
 namespace {
 
-// The animation and frame indices that follow an actor argument: 0 when missing.
-void ReadFrameIndices(lua_State* state, std::int32_t& animation, std::int32_t& frame) {
-    animation = 0;
-    frame = 0;
+// An actor argument and the animation and frame indices after it (0 when missing), handed
+// to `use`; nothing happens without an actor.
+template <class Use>
+int WithActorFrame(lua_State* state, Use use) {
+    CollisionActor* actor = ToCollisionObject<CollisionActor>(state, kFirstArgument);
+    if (actor == nullptr) return 0;
+    std::int32_t animation = 0;
+    std::int32_t frame = 0;
     ReadInt32(state, kSecondArgument, animation);
     ReadInt32(state, kThirdArgument, frame);
+    use(actor, animation, frame);
+    return 0;
 }
 
 } // namespace
@@ -62,23 +68,15 @@ int DynamicObject::ScriptSetUpdateOnIdle(lua_State* state) {
 }
 
 int DynamicObject::ScriptAddCollisionData(lua_State* state) {
-    CollisionActor* actor = ToCollisionObject<CollisionActor>(state, kFirstArgument);
-    if (actor == nullptr) return 0;
-    std::int32_t animation = 0;
-    std::int32_t frame = 0;
-    ReadFrameIndices(state, animation, frame);
-    AddCollisionData(actor, animation, frame);
-    return 0;
+    return WithActorFrame(state, [this](CollisionActor* actor, std::int32_t animation, std::int32_t frame) {
+        AddCollisionData(actor, animation, frame);
+    });
 }
 
 int DynamicObject::ScriptSetCollisionActor(lua_State* state) {
-    CollisionActor* actor = ToCollisionObject<CollisionActor>(state, kFirstArgument);
-    if (actor == nullptr) return 0;
-    std::int32_t animation = 0;
-    std::int32_t frame = 0;
-    ReadFrameIndices(state, animation, frame);
-    SetCollisionActor(actor, animation, frame);
-    return 0;
+    return WithActorFrame(state, [this](CollisionActor* actor, std::int32_t animation, std::int32_t frame) {
+        SetCollisionActor(actor, animation, frame);
+    });
 }
 
 // Changes the current frame itself, and so every object showing that frame.

@@ -47,6 +47,31 @@ inline std::uint32_t CircleUserId(const DynamicObject& o, std::size_t i) {
     return o.GetCurrentFrame()->GetCircle(i)->GetUserId();
 }
 
+// Own circle i over the sub-step [t0, t1]: its centre at both ends (the first sub-step
+// starts from the placed old circle) and its radius. The circle at t1 is kept as the
+// object's circle at that time.
+struct CircleStep {
+    Math::Point2D local;  // the centre in object space
+    float radius;
+    Math::Point2D c0, c1;
+};
+inline CircleStep StepCircle(DynamicObject& o, std::size_t i, bool firstStep, float t0, float t1) {
+    const Math::Point2D& local = o.GetLocalCircles()[i]->GetCenter();
+    CircleStep step{local, o.GetLocalCircles()[i]->GetRadius(),
+                    firstStep ? o.GetOldCircles()[i].GetCenter() : o.GetPointAtTime(local, t0),
+                    o.GetPointAtTime(local, t1)};
+    o.GetCirclesAtT()[i] = Math::Circle2D(step.c1, step.radius);
+    return step;
+}
+
+// Own segment i placed at time t1, kept as the object's segment at that time.
+inline Math::LineSegment2D StepSegment(DynamicObject& o, std::size_t i, float t1) {
+    const Math::LineSegment2D& local = *o.GetLocalLineSegments()[i];
+    const Math::LineSegment2D placed(o.GetPointAtTime(local.GetPointA(), t1), o.GetPointAtTime(local.GetPointB(), t1));
+    o.GetLineSegmentsAtT()[i] = placed;
+    return placed;
+}
+
 inline Math::Vector2D Normalized(Math::Vector2D v) {
     v.Normalize();
     return v;
@@ -95,6 +120,27 @@ inline void Mirror(const ContactResult& source, bool sourceShapeIsCircle, Contac
 
 // The open geometry record of an object: the one the pair driver opened for this partner.
 inline DGEO_C& OpenRecord(DynamicObject& o) { return o.GetResults().NextGeometryResult(); }
+
+// The open entry of the given kind in an object's open record, and keeping it there.
+inline ContactResult& OpenEntry(DynamicObject& o, bool circleEntry) {
+    DGEO_C& record = OpenRecord(o);
+    return circleEntry ? static_cast<ContactResult&>(record.NextCircleEntry())
+                       : static_cast<ContactResult&>(record.NextLineSegmentEntry());
+}
+inline void KeepEntry(DynamicObject& o, bool circleEntry) {
+    if (circleEntry) {
+        OpenRecord(o).AddCircleEntry();
+    } else {
+        OpenRecord(o).AddLineSegmentEntry();
+    }
+}
+// The partner's open entry (of the kind of the own shape) becomes the mirror of the own
+// open entry, and both are kept.
+inline void MirrorAndKeep(DynamicObject& own, DynamicObject& partner, bool ownEntryIsCircle, bool ownShapeIsCircle) {
+    Mirror(OpenEntry(own, ownEntryIsCircle), ownShapeIsCircle, OpenEntry(partner, ownShapeIsCircle), ownEntryIsCircle);
+    KeepEntry(partner, ownShapeIsCircle);
+    KeepEntry(own, ownEntryIsCircle);
+}
 
 // One object's side of a swept circle test: its earliest fraction, its running thickness
 // and the open entries the call wrote (only those are mirrored or kept at the end).

@@ -35,6 +35,20 @@ public:
         m_Record.numberOfIntersectedPoints = k;
         for (std::int32_t i = 0; i < m; ++i) Put(k - m + i, points[i]);
     }
+    // The points a circle classification met (p1, or p1 and p2), all with one normal.
+    void AddMet(Math::Relation code, const Math::Point2D& p1, const Math::Point2D& p2, const Math::Vector2D& normal,
+                std::uint32_t ownShape, bool ownIsCircle) {
+        std::int32_t m = 0;
+        if (code == Math::RelationTangent || code == Math::RelationOnePoint || code == Math::RelationTouchInside ||
+            code == Math::RelationTouchOutside) {
+            m = 1;
+        } else if (code == Math::RelationTwoPoints) {
+            m = 2;
+        }
+        if (m == 0) return;
+        const ContactPoint points[2] = {{p1, normal, ownShape, ownIsCircle}, {p2, normal, ownShape, ownIsCircle}};
+        Add(points, m);
+    }
     void Restart(const ContactPoint* points, std::int32_t m) {
         m_Record.numberOfIntersectedPoints = m;
         for (std::int32_t i = 0; i < m; ++i) Put(i, points[i]);
@@ -146,13 +160,7 @@ void DynamicObject::TestAgainstStaticLineSegment(StaticCollisionLineSegment& seg
         Math::Point2D p1, p2;
         const Math::Relation code = m_OldCircles[i].ClassifyToLineSegment(*s, p1, p2);
         const std::uint32_t id = CircleUserId(*this, i);
-        if (code == Math::RelationTangent || code == Math::RelationOnePoint) {
-            const ContactPoint p{p1, front, id, true};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, front, id, true}, {p2, front, id, true}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, front, id, true);
     }
     if (!record.HasPoints()) return;
     record.Penetration(0.0f);
@@ -170,13 +178,7 @@ void DynamicObject::TestAgainstStaticCircle(StaticCollisionCircle& circle, const
         Math::Point2D p1, p2;
         const Math::Relation code = s.ClassifyToCircle(*c, p1, p2);
         const std::uint32_t id = SegmentUserId(*this, i);
-        if (code == Math::RelationTangent || code == Math::RelationOnePoint) {
-            const ContactPoint p{p1, normal, id, false};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, normal, id, false}, {p2, normal, id, false}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, normal, id, false);
     }
     for (std::size_t i = 0; i < CircleCount(*this); ++i) {
         const Math::Circle2D& own = m_OldCircles[i];
@@ -184,13 +186,7 @@ void DynamicObject::TestAgainstStaticCircle(StaticCollisionCircle& circle, const
         Math::Point2D p1, p2;
         const Math::Relation code = own.ClassifyToCircle(*c, p1, p2);
         const std::uint32_t id = CircleUserId(*this, i);
-        if (code == Math::RelationTouchInside || code == Math::RelationTouchOutside) {
-            const ContactPoint p{p1, normal, id, true};
-            record.Add(&p, 1);
-        } else if (code == Math::RelationTwoPoints) {
-            const ContactPoint p[2] = {{p1, normal, id, true}, {p2, normal, id, true}};
-            record.Add(p, 2);
-        }
+        record.AddMet(code, p1, p2, normal, id, true);
     }
     if (!record.HasPoints()) return;
     record.Penetration(0.0f);
@@ -318,42 +314,32 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             auto aloneB = [&] { one(cb.Fraction(), cb.point, ns, ownPen(cb, endB)); };
             auto aloneSA = [&] { one(csa.Fraction(), sa, o.GetNegated(), staticPen(csa, sa, o)); };
             auto aloneSB = [&] { one(csb.Fraction(), sb, o.GetNegated(), staticPen(csb, sb, o)); };
-            if (ca.set && cb.set) {
-                if (tied(ca.distance, cb.distance)) {
-                    two(ca.Fraction(), ca.point, cb.point, ownPen(ca, endA));
-                } else if (ca.distance < cb.distance) {
-                    aloneA();
+            // Of two crossings: both as one pair when they tie, else the earlier alone.
+            auto firstOf = [&](const Crossing& x, const Crossing& y, auto pair, auto aloneX, auto aloneY) {
+                if (tied(x.distance, y.distance)) {
+                    pair();
+                } else if (x.distance < y.distance) {
+                    aloneX();
                 } else {
-                    aloneB();
+                    aloneY();
                 }
+            };
+            if (ca.set && cb.set) {
+                firstOf(ca, cb, [&] { two(ca.Fraction(), ca.point, cb.point, ownPen(ca, endA)); }, aloneA, aloneB);
             } else if (ca.set) {
                 if (!csa.set) {
                     aloneA();
-                } else if (tied(ca.distance, csa.distance)) {
-                    two(ca.Fraction(), ca.point, sa, ownPen(ca, endA));
-                } else if (ca.distance < csa.distance) {
-                    aloneA();
                 } else {
-                    aloneSA();
+                    firstOf(ca, csa, [&] { two(ca.Fraction(), ca.point, sa, ownPen(ca, endA)); }, aloneA, aloneSA);
                 }
             } else if (cb.set) {
                 if (!csb.set) {
                     aloneB();
-                } else if (tied(cb.distance, csb.distance)) {
-                    two(cb.Fraction(), cb.point, sb, ownPen(cb, endB));
-                } else if (cb.distance < csb.distance) {
-                    aloneB();
                 } else {
-                    aloneSB();
+                    firstOf(cb, csb, [&] { two(cb.Fraction(), cb.point, sb, ownPen(cb, endB)); }, aloneB, aloneSB);
                 }
             } else if (csa.set && csb.set) {
-                if (tied(csa.distance, csb.distance)) {
-                    two(csa.Fraction(), sa, sb, staticPen(csa, sa, behind));
-                } else if (csa.distance < csb.distance) {
-                    aloneSA();
-                } else {
-                    aloneSB();
-                }
+                firstOf(csa, csb, [&] { two(csa.Fraction(), sa, sb, staticPen(csa, sa, behind)); }, aloneSA, aloneSB);
             } else if (csa.set) {
                 aloneSA();
             } else if (csb.set) {
@@ -362,12 +348,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
         }
 
         for (std::size_t i = 0; i < CircleCount(*this); ++i) {
-            const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-            const float r = m_LocalCircles[i]->GetRadius();
             const std::uint32_t id = CircleUserId(*this, i);
-            const Math::Point2D c0 = k == 1 ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-            const Math::Point2D c1 = GetPointAtTime(local, t1);
-            m_CirclesAtT[i] = Math::Circle2D(c1, r);
+            const auto [local, r, c0, c1] = StepCircle(*this, i, k == 1, t0, t1);
             const Math::Point2D end = GetPointAtTime(local, 1.0f);
             const Math::Circle2D start(c0, r);
             const Math::Point2D q = c0.Add(ns.Scale(-r));
@@ -427,7 +409,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             }
             const int e = distanceTo[1] > distanceTo[0] ? 0 : 1;
             const Math::Point2D& corner = ends[e];
-            auto pen = [&](const Math::Vector2D& nu) { return Dot(corner.Subtract(end.Add(nu.Scale(-r))), nu); };
+            auto pen = [&, r = r](const Math::Vector2D& nu) { return Dot(corner.Subtract(end.Add(nu.Scale(-r))), nu); };
             if (lengthOf[e] >= kTolerance && distanceTo[e] <= lengthOf[e]) {
                 const float tau = distanceTo[e] / lengthOf[e];
                 const Math::Vector2D nu = Normalized(c0.Add(c1.Subtract(c0).Scale(tau)).Subtract(corner));
@@ -484,10 +466,8 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& circle, cons
         };
 
         for (std::size_t i = 0; i < SegmentCount(*this); ++i) {
-            const Math::LineSegment2D& local = *m_LocalSegments[i];
             const std::uint32_t id = SegmentUserId(*this, i);
-            const Math::LineSegment2D w(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-            m_SegmentsAtT[i] = w;
+            const Math::LineSegment2D w = StepSegment(*this, i, t1);
             const Math::Point2D& wa = w.GetPointA();
             const Math::Point2D& wb = w.GetPointB();
             const Math::Vector2D u = Normalized(w.GetDirection());
@@ -557,12 +537,8 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& circle, cons
         }
 
         for (std::size_t i = 0; i < CircleCount(*this); ++i) {
-            const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-            const float r = m_LocalCircles[i]->GetRadius();
             const std::uint32_t id = CircleUserId(*this, i);
-            const Math::Point2D c0 = k == 1 ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-            const Math::Point2D c1 = GetPointAtTime(local, t1);
-            m_CirclesAtT[i] = Math::Circle2D(c1, r);
+            const auto [local, r, c0, c1] = StepCircle(*this, i, k == 1, t0, t1);
             const CircleSweep sweep = SweepCircleAgainstCircle(c0, c1, r, centre, radius);
             const ContactPoint cp{sweep.point, sweep.normal, id, true};
             if (sweep.kind == CircleSweep::Touch) {

@@ -282,9 +282,7 @@ bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject& partner
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::LineSegment2D& local = *m_LocalSegments[i];
-        const Math::LineSegment2D s1(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-        m_SegmentsAtT[i] = s1;
+        const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
             const Outcome o = MovingSegmentAgainstCircle(*this, s1, m_PositionAtT, partner.m_OldCircles[j], step, k,
                                                          static_cast<float>(m_SubSteps), ran);
@@ -292,9 +290,7 @@ bool DynamicObject::CollideLineSegmentsToCirclesOneMoving(DynamicObject& partner
         }
     }
     if (side.wroteCircle) {
-        Mirror(OpenRecord(*this).NextCircleEntry(), false, OpenRecord(partner).NextLineSegmentEntry(), true);
-        OpenRecord(partner).AddLineSegmentEntry();
-        OpenRecord(*this).AddCircleEntry();
+        MirrorAndKeep(*this, partner, true, false);
     }
     return hit != 0;
 }
@@ -310,11 +306,7 @@ bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject& partner
     const std::size_t own = CircleCount(*this);
     const std::size_t other = SegmentCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::Point2D& local = m_LocalCircles[i]->GetCenter();
-        const float r = m_LocalCircles[i]->GetRadius();
-        const Math::Point2D a0 = k == 1.0f ? m_OldCircles[i].GetCenter() : GetPointAtTime(local, t0);
-        const Math::Point2D a1 = GetPointAtTime(local, t1);
-        m_CirclesAtT[i] = Math::Circle2D(a1, r);
+        const auto [local, r, a0, a1] = StepCircle(*this, i, k == 1.0f, t0, t1);
         const Math::Point2D end = GetPointAtTime(local, 1.0f);
         for (std::size_t j = 0; j < other; ++j) {
             const Outcomes found =
@@ -325,9 +317,7 @@ bool DynamicObject::CollideCirclesToLineSegmentsOneMoving(DynamicObject& partner
         }
     }
     if (side.wroteSegment) {
-        Mirror(OpenRecord(*this).NextLineSegmentEntry(), true, OpenRecord(partner).NextCircleEntry(), false);
-        OpenRecord(partner).AddCircleEntry();
-        OpenRecord(*this).AddLineSegmentEntry();
+        MirrorAndKeep(*this, partner, false, true);
     }
     return hit != 0;
 }
@@ -347,16 +337,9 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
     for (std::size_t i = 0; i < own; ++i) {
-        const Math::LineSegment2D& local = *m_LocalSegments[i];
-        const Math::LineSegment2D s1(GetPointAtTime(local.GetPointA(), t1), GetPointAtTime(local.GetPointB(), t1));
-        m_SegmentsAtT[i] = s1;
+        const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const Math::Point2D& partnerLocal = partner.m_LocalCircles[j]->GetCenter();
-            const float rho = partner.m_LocalCircles[j]->GetRadius();
-            const Math::Point2D b0 =
-                k == 1.0f ? partner.m_OldCircles[j].GetCenter() : partner.GetPointAtTime(partnerLocal, t0);
-            const Math::Point2D b1 = partner.GetPointAtTime(partnerLocal, t1);
-            partner.m_CirclesAtT[j] = Math::Circle2D(b1, rho);
+            const auto [partnerLocal, rho, b0, b1] = StepCircle(partner, j, k == 1.0f, t0, t1);
 
             // The own segment moves against the partner's circle held at the sub-step's start.
             const Outcome first = MovingSegmentAgainstCircle(*this, s1, m_PositionAtT, Math::Circle2D(b0, rho), step,

@@ -157,63 +157,28 @@ bool TileMap::CollideBoundingRectangle(DynamicObject& object) {
             AddNew(record, column, row, side, 0, Math::Point2D(x, py), 0.0f, hit);
         }
     };
-    switch (h + v) {
-    case 0:
-        ScanEdge(object, kBottom, hit);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kLeft, hit);
-        ScanEdge(object, kRight, hit);
-        break;
-    case 1:
-        horizontal(kRight);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kLeft, hit);
-        ScanEdge(object, kBottom, hit);
-        break;
-    case 2:
-        horizontal(kLeft);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kRight, hit);
-        ScanEdge(object, kBottom, hit);
-        break;
-    case 3:
-        vertical(kTop);
-        ScanEdge(object, kRight, hit);
-        ScanEdge(object, kLeft, hit);
-        ScanEdge(object, kBottom, hit);
-        break;
-    case 6:
-        vertical(kBottom);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kLeft, hit);
-        ScanEdge(object, kRight, hit);
-        break;
-    case 4:
-        horizontal(kRight);
-        vertical(kTop);
-        ScanEdge(object, kLeft, hit);
-        ScanEdge(object, kBottom, hit);
-        break;
-    case 5:
-        horizontal(kLeft);
-        vertical(kTop);
-        ScanEdge(object, kRight, hit);
-        ScanEdge(object, kBottom, hit);
-        break;
-    case 7:
-        horizontal(kRight);
-        vertical(kBottom);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kLeft, hit);
-        break;
-    case 8:
-        horizontal(kLeft);
-        vertical(kBottom);
-        ScanEdge(object, kTop, hit);
-        ScanEdge(object, kRight, hit);
-        break;
-    default:
-        break;
+    // For each move (h + v): the sides it crossed (kResting for none), then the edges the
+    // object may rest against, in the order they are recorded.
+    struct Move {
+        std::int32_t horizontal, vertical;
+        std::int32_t edges[4];
+    };
+    static const Move kMoves[9] = {
+        {kResting, kResting, {kBottom, kTop, kLeft, kRight}},  // no move
+        {kRight, kResting, {kTop, kLeft, kBottom}},
+        {kLeft, kResting, {kTop, kRight, kBottom}},
+        {kResting, kTop, {kRight, kLeft, kBottom}},
+        {kRight, kTop, {kLeft, kBottom}},
+        {kLeft, kTop, {kRight, kBottom}},
+        {kResting, kBottom, {kTop, kLeft, kRight}},
+        {kRight, kBottom, {kTop, kLeft}},
+        {kLeft, kBottom, {kTop, kRight}},
+    };
+    const Move& move = kMoves[h + v];
+    if (move.horizontal != kResting) horizontal(move.horizontal);
+    if (move.vertical != kResting) vertical(move.vertical);
+    for (const std::int32_t edge : move.edges) {
+        if (edge != kResting) ScanEdge(object, edge, hit);
     }
     return hit;
 }

@@ -7,8 +7,6 @@
 namespace Math {
 namespace Script {
 
-namespace {
-
 float ReadNumberField(lua_State* state, int table, const char* name) {
     lua_getfield(state, table, name);
     const float value = static_cast<float>(luaL_checknumber(state, -1));
@@ -16,7 +14,7 @@ float ReadNumberField(lua_State* state, int table, const char* name) {
     return value;
 }
 
-int PushTable(lua_State* state, const char* constructor, float x, float y) {
+int PushNumberPair(lua_State* state, const char* constructor, const char* xName, float x, const char* yName, float y) {
     lua_getglobal(state, constructor);
     if (lua_pcall(state, 0, 1, 0) != 0 || !lua_istable(state, -1)) {
         // A script broke the shared constructor: the answer still has its shape, as a
@@ -26,13 +24,11 @@ int PushTable(lua_State* state, const char* constructor, float x, float y) {
     }
     const int table = lua_gettop(state);
     lua_pushnumber(state, x);
-    lua_setfield(state, table, "X");
+    lua_setfield(state, table, xName);
     lua_pushnumber(state, y);
-    lua_setfield(state, table, "Y");
+    lua_setfield(state, table, yName);
     return 1;
 }
-
-} // namespace
 
 int GetArgumentCount(lua_State* state) {
     return lua_gettop(state) - 1;
@@ -59,11 +55,11 @@ Vector2D ReadVector(lua_State* state, int index) {
 }
 
 int PushPoint(lua_State* state, const Point2D& point) {
-    return PushTable(state, "CreatePoint", point.x, point.y);
+    return PushNumberPair(state, "CreatePoint", "X", point.x, "Y", point.y);
 }
 
 int PushVector(lua_State* state, const Vector2D& vector) {
-    return PushTable(state, "CreateVector", vector.x, vector.y);
+    return PushNumberPair(state, "CreateVector", "X", vector.x, "Y", vector.y);
 }
 
 int SetPointFromArgument(lua_State* state, Point2D& target) {

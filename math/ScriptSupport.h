@@ -1,6 +1,7 @@
 // Lua side of the 2D shapes: points and vectors as the script tables of the shared
 // constructors `CreatePoint` and `CreateVector`, and shapes as userdata holding a
-// pointer. Only the shapes' script files include this.
+// pointer. The shapes' script files include this; so do other script tables of two
+// numbers (the GUI's sizes), for the field and constructor helpers.
 #pragma once
 
 #include "math/Point2D.h"
@@ -27,6 +28,12 @@ bool IsNumber(lua_State* state, int index);
 // "bad argument" error, as for any checked number.
 Point2D ReadPoint(lua_State* state, int index);
 Vector2D ReadVector(lua_State* state, int index);
+
+// Field `name` of the table at the absolute index `table` as a checked number.
+float ReadNumberField(lua_State* state, int table, const char* name);
+// A new table from the global function `constructor` (a plain table when a script broke
+// it), with the number fields `xName` and `yName` set. Returns 1.
+int PushNumberPair(lua_State* state, const char* constructor, const char* xName, float x, const char* yName, float y);
 
 // A new table from the global constructor, with X and Y set. Returns 1.
 int PushPoint(lua_State* state, const Point2D& point);

@@ -70,48 +70,28 @@ float Contact::ComputePenetration() {
     return 0.0f;
 }
 
+std::array<float*, Contact::kSavedFloats> Contact::SavedFloats() {
+    return {&m_Point.x, &m_Point.y, &m_Normal.x, &m_Normal.y, &m_Tangent.x, &m_Tangent.y, &m_Reference1.x,
+            &m_Reference1.y, &m_Reference2.x, &m_Reference2.y, &m_Displacement1.x, &m_Displacement1.y,
+            &m_Displacement2.x, &m_Displacement2.y, &m_SeparationBefore.x, &m_SeparationBefore.y,
+            &m_SeparationAfter.x, &m_SeparationAfter.y, &m_Reserved.x, &m_Reserved.y, &m_ReservedValue1,
+            &m_ReservedValue2, &m_LocalPoint1.x, &m_LocalPoint1.y, &m_LocalPoint2.x, &m_LocalPoint2.y, &m_Point1.x,
+            &m_Point1.y, &m_Point2.x, &m_Point2.y, &m_Corrected1.x, &m_Corrected1.y, &m_Corrected2.x,
+            &m_Corrected2.y, &m_LeverArm1.x, &m_LeverArm1.y, &m_LeverArm2.x, &m_LeverArm2.y, &m_Penetration,
+            &m_Restitution, &m_Friction};
+}
+
 void Contact::SaveOwn(Core::File& file) {
-    const float values[] = {
-        m_Point.x, m_Point.y, m_Normal.x, m_Normal.y, m_Tangent.x, m_Tangent.y, m_Reference1.x, m_Reference1.y,
-        m_Reference2.x, m_Reference2.y, m_Displacement1.x, m_Displacement1.y, m_Displacement2.x, m_Displacement2.y,
-        m_SeparationBefore.x, m_SeparationBefore.y, m_SeparationAfter.x, m_SeparationAfter.y, m_Reserved.x,
-        m_Reserved.y, m_ReservedValue1, m_ReservedValue2, m_LocalPoint1.x, m_LocalPoint1.y, m_LocalPoint2.x,
-        m_LocalPoint2.y, m_Point1.x, m_Point1.y, m_Point2.x, m_Point2.y, m_Corrected1.x, m_Corrected1.y,
-        m_Corrected2.x, m_Corrected2.y, m_LeverArm1.x, m_LeverArm1.y, m_LeverArm2.x, m_LeverArm2.y, m_Penetration,
-        m_Restitution, m_Friction};
-    for (float value : values) file.WriteFloat(value);
+    for (const float* value : SavedFloats()) file.WriteFloat(*value);
     file.WriteByte(m_TwoBodies);
 }
 
 bool Contact::LoadOwn(Core::File& file) {
-    float v[41];
+    float values[kSavedFloats];
     std::uint8_t twoBodies = 0;
-    if (!file.ReadFloats(v, 41) || !file.ReadByte(twoBodies)) return false;
-    auto point = [&](int i) { return Math::Point2D(v[i], v[i + 1]); };
-    auto vector = [&](int i) { return Math::Vector2D(v[i], v[i + 1]); };
-    m_Point = point(0);
-    m_Normal = vector(2);
-    m_Tangent = vector(4);
-    m_Reference1 = point(6);
-    m_Reference2 = point(8);
-    m_Displacement1 = vector(10);
-    m_Displacement2 = vector(12);
-    m_SeparationBefore = vector(14);
-    m_SeparationAfter = vector(16);
-    m_Reserved = vector(18);
-    m_ReservedValue1 = v[20];
-    m_ReservedValue2 = v[21];
-    m_LocalPoint1 = point(22);
-    m_LocalPoint2 = point(24);
-    m_Point1 = point(26);
-    m_Point2 = point(28);
-    m_Corrected1 = point(30);
-    m_Corrected2 = point(32);
-    m_LeverArm1 = vector(34);
-    m_LeverArm2 = vector(36);
-    m_Penetration = v[38];
-    m_Restitution = v[39];
-    m_Friction = v[40];
+    if (!file.ReadFloats(values, kSavedFloats) || !file.ReadByte(twoBodies)) return false;
+    const std::array<float*, kSavedFloats> fields = SavedFloats();
+    for (std::size_t i = 0; i < kSavedFloats; ++i) *fields[i] = values[i];
     m_TwoBodies = twoBodies;
     return true;
 }

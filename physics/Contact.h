@@ -4,6 +4,8 @@
 
 #include "physics/Joint.h"
 
+#include <array>
+
 namespace Physics2D {
 
 class Contact : public Joint {
@@ -42,6 +44,10 @@ protected:
     bool LoadOwn(Core::File& file) override;
 
 private:
+    static constexpr std::size_t kSavedFloats = 41;
+    // The saved floats in their stored order: the one list the writer and the reader share.
+    std::array<float*, kSavedFloats> SavedFloats();
+
     Math::Point2D m_Point;
     Math::Vector2D m_Normal;
     Math::Vector2D m_Tangent;

@@ -77,12 +77,7 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
     m_SessionMutex = threads.CreateMutex();
     m_SessionCondition = threads.CreateCondition();
     if (m_ListLock == nullptr || m_SessionMutex == nullptr || m_SessionCondition == nullptr) {
-        threads.DestroyReadWriteLock(m_ListLock);
-        threads.DestroyMutex(m_SessionMutex);
-        threads.DestroyCondition(m_SessionCondition);
-        m_ListLock = nullptr;
-        m_SessionMutex = nullptr;
-        m_SessionCondition = nullptr;
+        DestroySessionLocks();
         return false;
     }
     // The thread reads these from its first pass on.
@@ -92,12 +87,7 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
     m_IOThread = threads.CreateThread(NetworkIOThread, nullptr, this, PAL::ThreadManager::GetPriorityLevel(priority),
                                       false);
     if (m_IOThread == nullptr) {
-        threads.DestroyReadWriteLock(m_ListLock);
-        threads.DestroyMutex(m_SessionMutex);
-        threads.DestroyCondition(m_SessionCondition);
-        m_ListLock = nullptr;
-        m_SessionMutex = nullptr;
-        m_SessionCondition = nullptr;
+        DestroySessionLocks();
         return false;
     }
     m_Name = name;
@@ -106,6 +96,16 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
     m_Running = 1;
     DeliverDirect(kEventSessionStarted, -1);
     return true;
+}
+
+void Kel_Session::DestroySessionLocks() {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.DestroyReadWriteLock(m_ListLock);
+    threads.DestroyMutex(m_SessionMutex);
+    threads.DestroyCondition(m_SessionCondition);
+    m_ListLock = nullptr;
+    m_SessionMutex = nullptr;
+    m_SessionCondition = nullptr;
 }
 
 bool Kel_Session::Stop() {
@@ -168,12 +168,7 @@ bool Kel_Session::Stop() {
     NetworkEvent event;
     while (m_Events.TakeFront(event)) DispatchEvent(event);
 
-    threads.DestroyReadWriteLock(m_ListLock);
-    threads.DestroyMutex(m_SessionMutex);
-    threads.DestroyCondition(m_SessionCondition);
-    m_ListLock = nullptr;
-    m_SessionMutex = nullptr;
-    m_SessionCondition = nullptr;
+    DestroySessionLocks();
     m_Hosting = 0;
     DeliverDirect(kEventSessionStopped, -1);
     return true;

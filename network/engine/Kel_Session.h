@@ -139,6 +139,8 @@ private:
     bool RequestClose(std::int32_t socketId, const NetworkAddress* peer, bool wait);
     // Closes the record's socket, destroys its mutexes and frees it (list entry removed by the caller).
     void DestroyRecord(SocketRecord* record);
+    // Destroys the list lock and the session mutex and condition (any may be null).
+    void DestroySessionLocks();
     bool ApplyOptions(SocketRecord& record);
 
     // Under the record's send mutex: sends or keeps the bytes in order; false when the
@@ -150,6 +152,9 @@ private:
     bool ReceiveStream(SocketRecord* record, NetworkEventList& events, bool wait, Stopwatch& clock);
     bool ReceiveListener(std::int32_t socketId, bool blocking, NetworkEventList& events);
     bool ReceiveDatagram(SocketRecord* record, NetworkEventList& events);
+    // One waiting datagram into the record's receive buffer (grown to fit it), its sender
+    // into `sender`: the byte count, or below 0 when the receive failed.
+    long ReceiveIntoBuffer(SocketRecord* record, NetworkAddress& sender);
     bool WaitReadable(SocketRecord* record, bool wait, Stopwatch& clock);
 
     NetworkEventQueue m_Events;

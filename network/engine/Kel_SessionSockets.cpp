@@ -353,17 +353,21 @@ bool Kel_Session::ReceiveStream(SocketRecord* record, NetworkEventList& events, 
     return result;
 }
 
+long Kel_Session::ReceiveIntoBuffer(SocketRecord* record, NetworkAddress& sender) {
+    long waiting = PAL::GetSocketBytesWaiting(record->socket);
+    if (waiting < 1) waiting = 1;
+    if (record->receiveBuffer.size() < static_cast<std::size_t>(waiting)) record->receiveBuffer.resize(waiting);
+    return PAL::ReceiveSocketFrom(record->socket, record->receiveBuffer.data(), record->receiveBuffer.size(),
+                                  sender.GetSocketAddress());
+}
+
 bool Kel_Session::ReceiveDatagram(SocketRecord* record, NetworkEventList& events) {
     PAL::ThreadManager& threads = m_Events.GetThreadManager();
     if (!threads.LockMutex(record->receiveMutex)) return false;
     bool result = true;
     do {
-        long waiting = PAL::GetSocketBytesWaiting(record->socket);
-        if (waiting < 1) waiting = 1;
-        if (record->receiveBuffer.size() < static_cast<std::size_t>(waiting)) record->receiveBuffer.resize(waiting);
         NetworkAddress sender;
-        const long received = PAL::ReceiveSocketFrom(record->socket, record->receiveBuffer.data(),
-                                                     record->receiveBuffer.size(), sender.GetSocketAddress());
+        const long received = ReceiveIntoBuffer(record, sender);
         if (received < 0) {
             result = false;
             break;

@@ -161,16 +161,21 @@ void NetworkEventQueue::SignalDispatcherEnd() {
     m_Threads.UnlockMutex(m_StopMutex);
 }
 
+bool NetworkEventQueue::BeginDispatcherPass(PAL::Thread* thread) {
+    while (!m_Threads.LockMutex(m_QueueMutex)) {
+    }
+    if (thread->IsStopRequested()) {
+        m_Threads.UnlockMutex(m_QueueMutex);
+        SignalDispatcherEnd();
+        return false;
+    }
+    return true;
+}
+
 void NetworkEventQueue::DispatcherThread(PAL::Thread* thread) {
     NetworkEventQueue* queue = static_cast<NetworkEventQueue*>(thread->GetData());
     for (;;) {
-        while (!queue->m_Threads.LockMutex(queue->m_QueueMutex)) {
-        }
-        if (thread->IsStopRequested()) {
-            queue->m_Threads.UnlockMutex(queue->m_QueueMutex);
-            queue->SignalDispatcherEnd();
-            return;
-        }
+        if (!queue->BeginDispatcherPass(thread)) return;
         if (!queue->m_Events.empty()) {
             NetworkEvent event = queue->m_Events.front();
             queue->m_Events.pop_front();
@@ -186,13 +191,7 @@ void NetworkEventQueue::DispatcherThread(PAL::Thread* thread) {
 void NetworkEventQueue::EventThreadDispatcher(PAL::Thread* thread) {
     NetworkEventQueue* queue = static_cast<NetworkEventQueue*>(thread->GetData());
     for (;;) {
-        while (!queue->m_Threads.LockMutex(queue->m_QueueMutex)) {
-        }
-        if (thread->IsStopRequested()) {
-            queue->m_Threads.UnlockMutex(queue->m_QueueMutex);
-            queue->SignalDispatcherEnd();
-            return;
-        }
+        if (!queue->BeginDispatcherPass(thread)) return;
         if (queue->m_RunningEventThreads >= queue->m_MaximumEventThreads || queue->m_Events.empty()) {
             queue->m_Threads.UnlockMutex(queue->m_QueueMutex);
             PAL::ThreadManager::Sleep(queue->m_IdleMilliseconds, thread);

@@ -52,6 +52,9 @@ private:
     static void EventThread(PAL::Thread* thread);
     static void EventThreadCleanup(PAL::Thread* thread);
     void SignalDispatcherEnd();
+    // Takes the queue mutex for one pass of a dispatcher thread; false, with the mutex
+    // released and the end signalled, once the thread is asked to stop.
+    bool BeginDispatcherPass(PAL::Thread* thread);
 
     std::deque<NetworkEvent> m_Events;
     Stopwatch m_PumpStopwatch;

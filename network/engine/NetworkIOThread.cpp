@@ -295,12 +295,8 @@ void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
     }
     // A datagram: an empty one, a malformed one or a reported ICMP error is ignored, so
     // that no stranger can close the socket or make it stop listening.
-    long waiting = PAL::GetSocketBytesWaiting(record->socket);
-    if (waiting < 1) waiting = 1;
-    if (record->receiveBuffer.size() < static_cast<std::size_t>(waiting)) record->receiveBuffer.resize(waiting);
     NetworkAddress sender;
-    const long received = PAL::ReceiveSocketFrom(record->socket, record->receiveBuffer.data(),
-                                                 record->receiveBuffer.size(), sender.GetSocketAddress());
+    const long received = ReceiveIntoBuffer(record, sender);
     if (received <= 0) return;
     std::uint8_t* frame = CopyDatagramFrame(record->receiveBuffer.data(), static_cast<std::size_t>(received));
     if (frame == nullptr) return;

@@ -32,6 +32,19 @@ namespace {
 
 CollisionEngine* g_Engine = nullptr;
 
+// The collision classes that take slots of the fixed binding order, in that order.
+const std::vector<std::string> kFixedOrderClasses = {"KelRect",
+                                                     "CollisionFrame",
+                                                     "CollisionAnimation",
+                                                     "CollisionActor",
+                                                     "DynamicObject",
+                                                     "DynamicCollisionCircle",
+                                                     "DynamicCollisionLineSegment",
+                                                     "DynamicCollisionHotSpot",
+                                                     "StaticCollisionCircle",
+                                                     "StaticCollisionLineSegment",
+                                                     "CollisionEngine"};
+
 // AddToLayer(object, layer) -> id: what the framework does when a game object gets
 // collision (scripts have no such method); the layer takes the object.
 int AddToLayer(lua_State* state) {
@@ -150,38 +163,17 @@ TEST(CollisionScriptRegistry, CollisionClassesTakeTheirSlotsAndTheLayerComesAfte
         if (std::strcmp(entries[i].name, "Random") == 0) random = i;
     }
     // The tile map joins with its own work; every other class of the group is here, in order.
-    std::vector<std::string> expected = {"KelRect",
-                                         "CollisionFrame",
-                                         "CollisionAnimation",
-                                         "CollisionActor",
-                                         "DynamicObject",
-                                         "DynamicCollisionCircle",
-                                         "DynamicCollisionLineSegment",
-                                         "DynamicCollisionHotSpot",
-                                         "StaticCollisionCircle",
-                                         "StaticCollisionLineSegment",
-                                         "CollisionEngine"};
     collision.erase(std::remove(collision.begin(), collision.end(), "CollisionTileMap"), collision.end());
-    EXPECT_EQ(collision, expected);
+    EXPECT_EQ(collision, kFixedOrderClasses);
     ASSERT_NE(layer, -1);
     EXPECT_GT(static_cast<int>(entries[layer].slot), 116);
     EXPECT_GT(layer, random) << "the layer is built after every class and library of the fixed order";
 }
 
 TEST_F(CollisionScriptsTest, EveryClassIsBuiltWithItsMethods) {
-    const char* const classes[] = {"KelRect",
-                                   "CollisionFrame",
-                                   "CollisionAnimation",
-                                   "CollisionActor",
-                                   "DynamicObject",
-                                   "DynamicCollisionCircle",
-                                   "DynamicCollisionLineSegment",
-                                   "DynamicCollisionHotSpot",
-                                   "StaticCollisionCircle",
-                                   "StaticCollisionLineSegment",
-                                   "CollisionEngine",
-                                   "CollisionLayer"};
-    for (const char* name : classes) EXPECT_EQ(E(std::string(name) + ".className"), name);
+    std::vector<std::string> classes = kFixedOrderClasses;
+    classes.push_back("CollisionLayer");
+    for (const std::string& name : classes) EXPECT_EQ(E(name + ".className"), name);
     EXPECT_EQ(E("type(DynamicObject.GetCurrentLineSegments)"), "function");
     EXPECT_EQ(E("type(CollisionEngine.GetCurrentObjectBoundingRectangle)"), "function");
     EXPECT_EQ(E("type(StaticCollisionLineSegment.SetLineSegment)"), "function");

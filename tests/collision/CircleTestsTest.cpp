@@ -201,23 +201,18 @@ TEST(CirclesBothMoving, APartnerOnlyContactIsMirroredToTheOwnSide) {
     partnerShape.Circle(Math::Point2D(0, 0), 1, 22);
     auto own = MakeBody(ownShape, {{-10, 0}}, {{0, 0}});
     auto partner = MakeBody(partnerShape, {{10, 0}}, {{0, 0}});
-    std::int32_t hitAt = 0;
-    float ownF = 2, partnerF = 2;
-    std::uint8_t ownHit = 0, partnerHit = 0;
-    for (std::int32_t k = 1; k <= 10 && hitAt == 0; ++k) {
-        ownF = partnerF = 2;
-        ownHit = partnerHit = 0;
-        own->CollideCirclesBothMoving(*partner, kLayer, 0.1f, static_cast<float>(k), ownF, partnerF, ownHit,
-                                      partnerHit);
-        if (ownHit || partnerHit) hitAt = k;
-    }
+    const std::int32_t n = 10;
+    const BothContacts hit = SweepBoth(n, [&](float k, BothContacts& found) {
+        own->CollideCirclesBothMoving(*partner, kLayer, 0.1f, k, found.ownFraction, found.partnerFraction, found.ownHit,
+                                      found.partnerHit);
+    });
     // The partner's pass, against the own circle held at the sub-step's end, touches at
     // the end of sub-step 9; the own case ran, so the own side keeps its flag clear.
-    EXPECT_EQ(hitAt, 9);
-    EXPECT_EQ(partnerHit, 1);
-    EXPECT_EQ(ownHit, 0);
-    EXPECT_EQ(partnerF, 1.0f);
-    EXPECT_EQ(ownF, 2.0f);
+    EXPECT_EQ(hit.k, 9);
+    EXPECT_EQ(hit.partnerHit, 1);
+    EXPECT_EQ(hit.ownHit, 0);
+    EXPECT_EQ(hit.partnerFraction, 1.0f);
+    EXPECT_EQ(hit.ownFraction, 2.0f);
     ASSERT_EQ(Open(*partner).currentCirclesNumber, 1);
     ASSERT_EQ(Open(*own).currentCirclesNumber, 1);
     const CIR_C& theirs = Open(*partner).circles[0];

@@ -1,5 +1,5 @@
 // Fixtures of the shape-against-shape tests: an actor of one frame of segments and
-// circles, a standalone moving object prepared for one frame, and the sub-step loop of
+// circles, a standalone moving object prepared for one frame, and the sub-step loops of
 // the pair driver for a single test.
 #pragma once
 
@@ -72,6 +72,27 @@ inline FirstContact Sweep(Collision2D::DynamicObject& mover,
     for (std::int32_t k = 1; k <= n; ++k) {
         float f = 2.0f;
         if (test(step, static_cast<float>(k), f)) return {k, f};
+    }
+    return {};
+}
+
+// The both-moving driver loop for one test: the first sub-step of `n` in which either
+// side reports a contact (k = 0 when none), with both sides' fractions and flags.
+struct BothContacts {
+    std::int32_t k = 0;
+    float ownFraction = 2.0f;
+    float partnerFraction = 2.0f;
+    std::uint8_t ownHit = 0;
+    std::uint8_t partnerHit = 0;
+};
+inline BothContacts SweepBoth(const std::int32_t& n, const std::function<void(float k, BothContacts& found)>& test) {
+    for (std::int32_t k = 1; k <= n; ++k) {
+        BothContacts found;
+        test(static_cast<float>(k), found);
+        if (found.ownHit || found.partnerHit) {
+            found.k = k;
+            return found;
+        }
     }
     return {};
 }

@@ -194,24 +194,18 @@ TEST(SegmentBothMoving, HeadOnObjectsBothReceiveEntries) {
     auto partner = MakeBody(floorShape, {{0, -5.5f}}, {{0, 4.5f}});
     std::int32_t n = 10;
     const float step = 0.1f;
-    std::int32_t hitAt = 0;
-    float ownF = 2, partnerF = 2;
-    std::uint8_t ownHit = 0, partnerHit = 0;
-    for (std::int32_t k = 1; k <= n && hitAt == 0; ++k) {
-        ownF = partnerF = 2;
-        ownHit = partnerHit = 0;
-        own->CollideLineSegmentsBothMoving(*partner, kLayer, step, static_cast<float>(k), ownF, partnerF, n, ownHit,
-                                           partnerHit);
-        if (ownHit || partnerHit) hitAt = k;
-    }
+    const BothContacts hit = SweepBoth(n, [&](float k, BothContacts& found) {
+        own->CollideLineSegmentsBothMoving(*partner, kLayer, step, k, found.ownFraction, found.partnerFraction, n,
+                                           found.ownHit, found.partnerHit);
+    });
     // Each pass moves one object against the other held still: in sub-step 6 the own
     // segment reaches the partner's start place at the end of the sub-step. The partner
     // never approached in its own pass, so it takes the mirror at fraction 1.
-    EXPECT_EQ(hitAt, 6);
-    EXPECT_TRUE(ownHit);
-    EXPECT_TRUE(partnerHit);
-    EXPECT_EQ(ownF, 1.0f);
-    EXPECT_EQ(partnerF, 1.0f);
+    EXPECT_EQ(hit.k, 6);
+    EXPECT_TRUE(hit.ownHit);
+    EXPECT_TRUE(hit.partnerHit);
+    EXPECT_EQ(hit.ownFraction, 1.0f);
+    EXPECT_EQ(hit.partnerFraction, 1.0f);
     ASSERT_EQ(Open(*own).currentLineSegmentsNumber, 1);
     ASSERT_EQ(Open(*partner).currentLineSegmentsNumber, 1);
     const LNS_C& mine = Open(*own).lineSegments[0];

@@ -139,18 +139,12 @@ TEST(SegmentToCircleBothMoving, EachSideGetsAnEntry) {
     auto own = MakeBody(segmentShape, {{0, 0}}, {{0, 10}});
     auto partner = MakeBody(circleShape, {{0, 20}}, {{0, 10}});
     std::int32_t n = 10;
-    std::int32_t hitAt = 0;
-    float ownF = 2, partnerF = 2;
-    std::uint8_t ownHit = 0, partnerHit = 0;
-    for (std::int32_t k = 1; k <= n && hitAt == 0; ++k) {
-        ownF = partnerF = 2;
-        ownHit = partnerHit = 0;
-        own->CollideLineSegmentsToCirclesBothMoving(*partner, kLayer, 0.1f, static_cast<float>(k), ownF, partnerF, n,
-                                                    ownHit, partnerHit);
-        if (ownHit || partnerHit) hitAt = k;
-    }
-    ASSERT_NE(hitAt, 0);
-    EXPECT_TRUE(ownHit || partnerHit);
+    const BothContacts hit = SweepBoth(n, [&](float k, BothContacts& found) {
+        own->CollideLineSegmentsToCirclesBothMoving(*partner, kLayer, 0.1f, k, found.ownFraction, found.partnerFraction,
+                                                    n, found.ownHit, found.partnerHit);
+    });
+    ASSERT_NE(hit.k, 0);
+    EXPECT_TRUE(hit.ownHit || hit.partnerHit);
     ASSERT_EQ(Open(*own).currentCirclesNumber, 1);
     ASSERT_EQ(Open(*partner).currentLineSegmentsNumber, 1);
     const CIR_C& mine = Open(*own).circles[0];

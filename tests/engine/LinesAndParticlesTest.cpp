@@ -3,7 +3,7 @@
 #include "engine/Group.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RenderQueue.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(Lines, QueuedAsUnculledLinesWithTheirOwnWorldMatrix) {
 }
 
 TEST(ParticleSystem, QuadsFaceTheCameraAndFollowLocalOrWorldCoordinates) {
-    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(8, 4));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(8, 4));
     Core::SmartPointer<ParticleSystem> system(new ParticleSystem(texture, 3));
     auto& particles = system->GetParticles();
     ASSERT_EQ(particles.size(), 3u);

@@ -7,7 +7,7 @@
 #include "renderer/Technique.h"
 #include "renderer/TexturingState.h"
 #include "tests/renderer/FakeBuffers.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -240,8 +240,8 @@ TEST_F(QueueBatching, RunsBreakWhereEffectTextureViewOrBlendingChange) {
     Open(32, 32);
     RenderQueue& queue = m_Scene->GetRenderQueue();
     SmartPointer<Mesh> square = MakeSquare();
-    SmartPointer<Renderer::ITexture> textureA(new EngineTest::FakeTexture(4, 4));
-    SmartPointer<Renderer::ITexture> textureB(new EngineTest::FakeTexture(4, 4));
+    SmartPointer<Renderer::ITexture> textureA(new TestSupport::FakeTexture(4, 4));
+    SmartPointer<Renderer::ITexture> textureB(new TestSupport::FakeTexture(4, 4));
     SmartPointer<Renderer::Effect> plain = Renderer::Effect::CreateTexturedBlendedEffect();
     SmartPointer<Renderer::Effect> other = Renderer::Effect::CreateTexturedBlendedEffect();
     SmartPointer<Renderer::LightingState> lit(new Renderer::LightingState());

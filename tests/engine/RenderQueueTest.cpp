@@ -1,7 +1,7 @@
 // Render-queue routing, the sorts and the screen-object list, without drawing.
 #include "engine/RenderQueue.h"
 #include "engine/SceneGraph.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,7 @@ TEST(RenderQueue, BackgroundsNeedATextureAndScreenObjectsAnEffect) {
     Engine::TextRenderContext background;
     queue.AddBackground(background);
     EXPECT_TRUE(queue.GetBackgrounds().empty());
-    background.SetTexture(Core::SmartPointer<Renderer::ITexture>(new EngineTest::FakeTexture(4, 4)));
+    background.SetTexture(Core::SmartPointer<Renderer::ITexture>(new TestSupport::FakeTexture(4, 4)));
     queue.AddBackground(background);
     ASSERT_EQ(queue.GetBackgrounds().size(), 1u);
     EXPECT_EQ(queue.GetBackgrounds()[0].GetEffect().Get(), queue.GetBackgroundEffect().Get());

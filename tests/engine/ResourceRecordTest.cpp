@@ -5,7 +5,7 @@
 #include "engine/RenderingApplication.h"
 #include "engine/SpriteAnimation.h"
 #include "engine/TileBank.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST(ResourceRecords, TexturesAreLoadedFromTheResourcePath) {
     EngineTest::WritePng(root + "/TileMaps/Forest/bank.png", bankImage);
 
     // Records name the sheet by its file name only, whatever directory it came from.
-    Core::SmartPointer<Renderer::ITexture> original(new EngineTest::FakeTexture(32, 16, "D:\\Art\\walk.png"));
+    Core::SmartPointer<Renderer::ITexture> original(new TestSupport::FakeTexture(32, 16, "D:\\Art\\walk.png"));
     SpriteAnimation animation(original, 16, 16, std::vector<SpriteFrame>{{0, 0, 0.1f}, {1, 0, 0.1f}});
     application.SetResourcePath((root + "\\Animations").c_str());
     auto readAnimation = RoundTrip(animation);
@@ -58,7 +58,7 @@ TEST(ResourceRecords, TexturesAreLoadedFromTheResourcePath) {
 
     // The bank keeps its path from the TileMaps folder on.
     Core::SmartPointer<Renderer::ITexture> bankTexture(
-        new EngineTest::FakeTexture(64, 64, "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png"));
+        new TestSupport::FakeTexture(64, 64, "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png"));
     TileBank bank(bankTexture);
     application.SetResourcePath(root.c_str());
     auto readBank = RoundTrip(bank);

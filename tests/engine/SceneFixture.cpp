@@ -10,15 +10,6 @@
 
 namespace EngineTest {
 
-std::ostream& operator<<(std::ostream& out, const Rgb& pixel) {
-    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
-}
-
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance) {
-    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-           std::abs(actual.b - expected.b) <= tolerance;
-}
-
 void Image::Fill(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -74,11 +65,7 @@ Core::SmartPointer<Engine::TransformationGroup> SceneFixture::AddGroup(float x, 
 }
 
 Rgb SceneFixture::Pixel(int x, int y) {
-    const int stride = (m_Width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride) * m_Height);
-    m_Renderer->ReadPixels(buffer.data());
-    const std::uint8_t* p = buffer.data() + y * stride + x * 3;
-    return {p[0], p[1], p[2]};
+    return TestSupport::ReadPixel(*m_Renderer, m_Width, m_Height, x, y);
 }
 
 void SceneFixture::SaveBackBuffer(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "renderer/OGLRenderer.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,8 @@
 
 namespace EngineTest {
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& pixel);
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance = 6);
+using TestSupport::Near;
+using TestSupport::Rgb;
 
 // RGBA pixels, rows top row first, as image files hold them.
 struct Image {

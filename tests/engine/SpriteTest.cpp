@@ -3,7 +3,7 @@
 #include "engine/Group.h"
 #include "engine/RenderQueue.h"
 #include "engine/Sprite.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 Core::SmartPointer<SpriteAnimation> MakeAnimation(int frames, float delay, const char* name = "walk") {
     std::vector<SpriteFrame> list;
     for (int i = 0; i < frames; ++i) list.push_back(SpriteFrame{i, 0, delay});
-    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(64 * frames, 64));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(64 * frames, 64));
     Core::SmartPointer<SpriteAnimation> animation(new SpriteAnimation(texture, 64, 64, list));
     animation->SetName(name);
     return animation;
@@ -136,7 +136,7 @@ TEST(Sprite, AnimationAndFrameSelectionIgnoreIndexesOutOfRange) {
 
 TEST(Sprite, TextureMatrixSelectsFrameCellModulo256) {
     std::vector<SpriteFrame> frames = {{0, 0, 0.1f}, {3, 1, 0.1f}, {256, 257, 0.1f}};
-    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(256, 128));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(256, 128));
     Core::SmartPointer<SpriteAnimation> animation(new SpriteAnimation(texture, 32, 64, frames));
     auto sprite = MakeSprite({animation});
 

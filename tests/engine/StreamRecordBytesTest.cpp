@@ -9,7 +9,7 @@
 #include "engine/Text.h"
 #include "engine/TileBank.h"
 #include "engine/TransformationGroup.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST(StreamRecordBytes, TransformationGroupWithAChild) {
 }
 
 TEST(StreamRecordBytes, SpriteWithItsAnimation) {
-    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(32, 16, "D:\\Art\\walk.png"));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(32, 16, "D:\\Art\\walk.png"));
     Core::SmartPointer<SpriteAnimation> animation(
         new SpriteAnimation(texture, 16, 8, std::vector<SpriteFrame>{{1, 2, 0.5f}, {3, 4, 0.25f}}));
     animation->SetName("walk");
@@ -142,7 +142,7 @@ TEST(StreamRecordBytes, SpriteWithItsAnimation) {
 
 TEST(StreamRecordBytes, TileBankSlotsAndPathFromTheTileMapsFolder) {
     Core::SmartPointer<Renderer::ITexture> texture(
-        new EngineTest::FakeTexture(256, 256, "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png"));
+        new TestSupport::FakeTexture(256, 256, "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png"));
     Core::SmartPointer<TileBank> bank(new TileBank(texture));
     bank->SetSlot(3, TileAnimation{{0x21, 0.25f}, {0x22, 0.5f}});
     bank->SetSlot(255, TileAnimation{{0x07, 1.0f}});

@@ -3,7 +3,7 @@
 #include "engine/Group.h"
 #include "engine/RenderQueue.h"
 #include "engine/TileMap.h"
-#include "FakeTexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 // A 256-pixel bank: tiles of 16 pixels, half a texel h = 1/512.
 Core::SmartPointer<TileBank> MakeBank(const char* name = "C:\\Game\\Resources\\TileMaps\\Forest\\bank.png") {
-    Core::SmartPointer<Renderer::ITexture> texture(new EngineTest::FakeTexture(256, 256, name));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(256, 256, name));
     return Core::SmartPointer<TileBank>(new TileBank(texture));
 }
 

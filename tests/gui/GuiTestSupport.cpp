@@ -85,15 +85,6 @@ Bytes FontDescription(std::int32_t cell, std::int32_t advance, float leftBearing
     return Bytes(out.GetData(), out.GetData() + out.GetSize());
 }
 
-std::ostream& operator<<(std::ostream& out, const Rgb& pixel) {
-    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
-}
-
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance) {
-    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-           std::abs(actual.b - expected.b) <= tolerance;
-}
-
 void GuiWindowTest::Open(int width, int height) {
     m_Width = width;
     m_Height = height;
@@ -124,11 +115,7 @@ void GuiWindowTest::Render() {
 }
 
 Rgb GuiWindowTest::Pixel(int x, int y) {
-    const int stride = (m_Width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride) * m_Height);
-    m_Renderer->ReadPixels(buffer.data());
-    const std::uint8_t* p = buffer.data() + y * stride + x * 3;
-    return {p[0], p[1], p[2]};
+    return TestSupport::ReadPixel(*m_Renderer, m_Width, m_Height, x, y);
 }
 
 } // namespace GuiTest

@@ -11,6 +11,8 @@
 #include "platform/Window.h"
 #include "renderer/IRenderer.h"
 #include "renderer/ITexture.h"
+#include "tests/support/FakeTexture.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +26,7 @@ namespace GuiTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A texture that exists only in memory, for layout tests without a graphics context.
-class FakeTexture : public Renderer::ITexture {
-public:
-    FakeTexture(int width, int height) : m_Width(width), m_Height(height), m_Name("fake") {}
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-    int GetFormat() const override { return 0; }
-    int GetType() const override { return 1; }
-    unsigned int GetHandle() const override { return 0; }
-    void Reload() override {}
-    void ReleaseHandle() override {}
-    bool HasMipmaps() const override { return false; }
-    const Core::String& GetName() const override { return m_Name; }
-
-private:
-    int m_Width;
-    int m_Height;
-    Core::String m_Name;
-};
+using TestSupport::FakeTexture;
 
 // RGBA pixels, rows top row first, as picture files hold them.
 struct Picture {
@@ -67,13 +51,8 @@ GUI::SkinFrame MakeFrame(float x, float y, float width, float height, float left
 Bytes FontDescription(std::int32_t cell, std::int32_t advance, float leftBearing, std::int32_t spacing,
                       std::int32_t spaceAdvance);
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& pixel);
-bool Near(const Rgb& actual, const Rgb& expected, int tolerance = 6);
+using TestSupport::Near;
+using TestSupport::Rgb;
 
 // A window with the OpenGL renderer, a render queue drawing into it and the GUI graphics.
 class GuiWindowTest : public ::testing::Test {

@@ -1,10 +1,10 @@
 // A texture that exists only in memory, for tests of layout and routing without a
-// graphics context.
+// graphics context (engine and GUI tests).
 #pragma once
 
 #include "renderer/ITexture.h"
 
-namespace EngineTest {
+namespace TestSupport {
 
 class FakeTexture : public Renderer::ITexture {
 public:
@@ -25,4 +25,4 @@ private:
     Core::String m_Name;
 };
 
-} // namespace EngineTest
+} // namespace TestSupport
