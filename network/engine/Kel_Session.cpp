@@ -78,6 +78,7 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
     m_SessionCondition = threads.CreateCondition();
     if (m_ListLock == nullptr || m_SessionMutex == nullptr || m_SessionCondition == nullptr) {
         DestroySessionLocks();
+        m_Events.Stop();  // a failed start leaves no dispatcher behind
         return false;
     }
     // The thread reads these from its first pass on.
@@ -88,6 +89,7 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
                                       false);
     if (m_IOThread == nullptr) {
         DestroySessionLocks();
+        m_Events.Stop();
         return false;
     }
     m_Name = name;
