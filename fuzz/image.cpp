@@ -15,6 +15,10 @@ namespace {
 
 // A small driver limit keeps the rescaled levels small while still rescaling.
 constexpr int kMaxTextureSize = 64;
+// A few hundred bytes of run-length BMP decode to millions of pixels; rescaling those takes
+// the optimised loader a second or two but the instrumented fuzzer minutes, so only images
+// up to this many pixels go on to the rescale (the decoder sees every size).
+constexpr std::int64_t kMaxRescaledPixels = 512 * 512;
 
 } // namespace
 
@@ -33,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(image.width <= Renderer::kMaxImageSide && image.height <= Renderer::kMaxImageSide);
     FUZZ_CHECK(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height * 4);
 
+    if (static_cast<std::int64_t>(image.width) * image.height > kMaxRescaledPixels) return 0;
     const std::pair<int, int> target =
         Renderer::ComputeTargetSize(image.width, image.height, image.width % 2 == 0, kMaxTextureSize);
     for (const std::pair<int, int>& level : Renderer::ComputeLevelSizes(target.first, target.second, true)) {
