@@ -1,0 +1,88 @@
+// The script methods of the bound class "GameObject", written once: every class derived
+// from Kelvane::GameObject expands the same list into a table of its own type.
+#pragma once
+
+#define GAME_OBJECT_SCRIPT_METHODS(X, Class)                           \
+    X(Class, "ObjectFunction", ScriptObjectFunction)                  \
+    X(Class, "AddManagedObject", ScriptAddManagedObject)              \
+    X(Class, "Mount", ScriptMount)                                    \
+    X(Class, "GetMount", ScriptGetMount)                              \
+    X(Class, "UnMount", ScriptUnMount)                                \
+    X(Class, "GetMountsCount", ScriptGetMountsCount)                  \
+    X(Class, "IsMounted", ScriptIsMounted)                            \
+    X(Class, "GetMountSupport", ScriptGetMountSupport)                \
+    X(Class, "GetLayer", ScriptGetLayer)                              \
+    X(Class, "SetName", ScriptSetName)                                \
+    X(Class, "GetName", ScriptGetName)                                \
+    X(Class, "GetID", ScriptGetID)                                    \
+    X(Class, "SetLifeTime", ScriptSetLifeTime)                        \
+    X(Class, "GetLifeTime", ScriptGetLifeTime)                        \
+    X(Class, "GetAge", ScriptGetAge)                                  \
+    X(Class, "ResetAge", ScriptResetAge)                              \
+    X(Class, "SetVisible", ScriptSetVisible)                          \
+    X(Class, "GetVisible", ScriptGetVisible)                          \
+    X(Class, "Destroy", ScriptDestroy)                                \
+    X(Class, "IsDestroyed", ScriptIsDestroyed)                        \
+    X(Class, "SetPosition", ScriptSetPosition)                        \
+    X(Class, "SetPositionX", ScriptSetPositionX)                      \
+    X(Class, "SetPositionY", ScriptSetPositionY)                      \
+    X(Class, "GetPosition", ScriptGetPosition)                        \
+    X(Class, "GetPositionX", ScriptGetPositionX)                      \
+    X(Class, "GetPositionY", ScriptGetPositionY)                      \
+    X(Class, "SetOldPosition", ScriptSetOldPosition)                  \
+    X(Class, "SetZOrder", ScriptSetZOrder)                            \
+    X(Class, "GetZOrder", ScriptGetZOrder)                            \
+    X(Class, "SetRotationAngle", ScriptSetRotationAngle)              \
+    X(Class, "SetOldRotationAngle", ScriptSetOldRotationAngle)        \
+    X(Class, "GetRotationAngle", ScriptGetRotationAngle)              \
+    X(Class, "SetDirection", ScriptSetDirection)                      \
+    X(Class, "SetDirectionX", ScriptSetDirectionX)                    \
+    X(Class, "SetDirectionY", ScriptSetDirectionY)                    \
+    X(Class, "GetDirection", ScriptGetDirection)                      \
+    X(Class, "GetDirectionX", ScriptGetDirectionX)                    \
+    X(Class, "GetDirectionY", ScriptGetDirectionY)                    \
+    X(Class, "SetScale", ScriptSetScale)                              \
+    X(Class, "SetScaleX", ScriptSetScaleX)                            \
+    X(Class, "SetScaleY", ScriptSetScaleY)                            \
+    X(Class, "GetScale", ScriptGetScale)                              \
+    X(Class, "GetScaleX", ScriptGetScaleX)                            \
+    X(Class, "GetScaleY", ScriptGetScaleY)                            \
+    X(Class, "SetCenter", ScriptSetCenter)                            \
+    X(Class, "SetCenterX", ScriptSetCenterX)                          \
+    X(Class, "SetCenterY", ScriptSetCenterY)                          \
+    X(Class, "GetCenter", ScriptGetCenter)                            \
+    X(Class, "GetCenterX", ScriptGetCenterX)                          \
+    X(Class, "GetCenterY", ScriptGetCenterY)                          \
+    X(Class, "SetModulationColor", ScriptSetModulationColor)          \
+    X(Class, "SetModulationR", ScriptSetModulationR)                  \
+    X(Class, "SetModulationG", ScriptSetModulationG)                  \
+    X(Class, "SetModulationB", ScriptSetModulationB)                  \
+    X(Class, "GetModulationColor", ScriptGetModulationColor)          \
+    X(Class, "GetModulationR", ScriptGetModulationR)                  \
+    X(Class, "GetModulationG", ScriptGetModulationG)                  \
+    X(Class, "GetModulationB", ScriptGetModulationB)                  \
+    X(Class, "SetOpacity", ScriptSetOpacity)                          \
+    X(Class, "GetOpacity", ScriptGetOpacity)                          \
+    X(Class, "AddCollision", ScriptAddCollision)                      \
+    X(Class, "RemoveCollision", ScriptRemoveCollision)                \
+    X(Class, "ObjectInCollision", ScriptObjectInCollision)            \
+    X(Class, "GetCollisionId", ScriptGetCollisionId)                  \
+    X(Class, "GetCollisionObject", ScriptGetCollisionObject)          \
+    X(Class, "AddPhysicalProperties", ScriptAddPhysicalProperties)    \
+    X(Class, "RemovePhysicalProperties", ScriptRemovePhysicalProperties) \
+    X(Class, "SetVelocity", ScriptSetVelocity)                        \
+    X(Class, "GetVelocity", ScriptGetVelocity)                        \
+    X(Class, "SetAngularVelocity", ScriptSetAngularVelocity)          \
+    X(Class, "GetAngularVelocity", ScriptGetAngularVelocity)          \
+    X(Class, "SetSpeed", ScriptSetSpeed)                              \
+    X(Class, "GetSpeed", ScriptGetSpeed)                              \
+    X(Class, "GetPhysicsId", ScriptGetPhysicsId)                      \
+    X(Class, "SetScript", ScriptSetScript)                            \
+    X(Class, "RunScript", ScriptRunScript)
+
+// Methods that the classes derived from Kelvane::GameObject bind and the bound class
+// "GameObject" itself does not.
+#define GAME_OBJECT_DERIVED_SCRIPT_METHODS(X, Class)                   \
+    X(Class, "Clone", ScriptClone)                                    \
+    X(Class, "SaveNetworkData", ScriptSaveNetworkData)                \
+    X(Class, "LoadNetworkData", ScriptLoadNetworkData)
