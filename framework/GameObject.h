@@ -8,6 +8,7 @@
 #include "core/SmartPointer.h"
 #include "core/String.h"
 #include "engine/TransformationGroup.h"
+#include "framework/CollisionData.h"
 #include "framework/GameObjectScriptMethods.h"
 #include "math/Color.h"
 #include "math/Point2D.h"
@@ -167,6 +168,8 @@ public:
     std::uint32_t AddCollision(Collision2D::MainCollisionObject& object, std::uint8_t layer);
     void RemoveCollision();
     Collision2D::DynamicObject* GetCollisionObject() const;
+    // This frame's results of the dynamic collision object; a null handle when none.
+    CollisionData GetCollisionData() const;
     bool AddPhysicalProperties(const Physics2D::MassProperties& mass, std::int32_t integratorKind);
     bool RemovePhysicalProperties();
     bool SetVelocity(const Math::Vector2D& velocity);

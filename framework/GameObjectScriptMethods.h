@@ -77,6 +77,28 @@
     X(Class, "SetSpeed", ScriptSetSpeed)                              \
     X(Class, "GetSpeed", ScriptGetSpeed)                              \
     X(Class, "GetPhysicsId", ScriptGetPhysicsId)                      \
+    X(Class, "GetNumberOfCollidedSprites", ScriptGetNumberOfCollidedSprites) \
+    X(Class, "GetNumberOfCollidedCircles", ScriptGetNumberOfCollidedCircles) \
+    X(Class, "GetNumberOfCollidedLineSegments", ScriptGetNumberOfCollidedLineSegments) \
+    X(Class, "GetNumberOfCollidedTileMaps", ScriptGetNumberOfCollidedTileMaps) \
+    X(Class, "GetCollidedSprite", ScriptGetCollidedSprite)            \
+    X(Class, "GetCollidedTileMap", ScriptGetCollidedTileMap)          \
+    X(Class, "IsCollidedWithSprite", ScriptIsCollidedWithSprite)      \
+    X(Class, "IsCollidedWithSpriteLineSegment", ScriptIsCollidedWithSpriteLineSegment) \
+    X(Class, "IsCollidedWithSpriteCircle", ScriptIsCollidedWithSpriteCircle) \
+    X(Class, "IsCollidedWithLineSegment", ScriptIsCollidedWithLineSegment) \
+    X(Class, "IsCollidedWithCircle", ScriptIsCollidedWithCircle)      \
+    X(Class, "IsCollidedWithTileMap", ScriptIsCollidedWithTileMap)    \
+    X(Class, "IsMyLineSegmentCollided", ScriptIsMyLineSegmentCollided) \
+    X(Class, "IsMyCircleCollided", ScriptIsMyCircleCollided)          \
+    X(Class, "GetTileMapNewEntries_UsingBoundingRectangle", ScriptGetTileMapNewEntriesUsingBoundingRectangle) \
+    X(Class, "GetTileMapStaticEntries_UsingBoundingRectangle", ScriptGetTileMapStaticEntriesUsingBoundingRectangle) \
+    X(Class, "GetTileMapNewEntries_UsingHotSpot", ScriptGetTileMapNewEntriesUsingHotSpot) \
+    X(Class, "GetTileMapStaticEntries_UsingHotSpot", ScriptGetTileMapStaticEntriesUsingHotSpot) \
+    X(Class, "GetCollidedCircleData", ScriptGetCollidedCircleData)    \
+    X(Class, "GetCollidedLineSegmentData", ScriptGetCollidedLineSegmentData) \
+    X(Class, "GetCollidedTileMapData", ScriptGetCollidedTileMapData)  \
+    X(Class, "GetCollidedSpriteData", ScriptGetCollidedSpriteData)    \
     X(Class, "SetScript", ScriptSetScript)                            \
     X(Class, "RunScript", ScriptRunScript)
 

@@ -432,6 +432,15 @@ TEST_F(GameObjectScriptTest, GettersOfMissingLinksReturnNil) {
     EXPECT_EQ(Eval(L, "g:GetMountSupport()"), "nil");
     EXPECT_EQ(Eval(L, "g:GetMount(0)"), "nil");
     EXPECT_EQ(Eval(L, "g:GetMount(-1)"), "nil");
+    // Collision queries of an object without results: counts 0, data nil, entry lists empty.
+    EXPECT_EQ(Eval(L, "g:GetNumberOfCollidedSprites(true)"), "0");
+    EXPECT_EQ(Eval(L, "select('#', g:GetNumberOfCollidedSprites())"), "0");
+    EXPECT_EQ(Eval(L, "g:GetCollidedCircleData(0)"), "nil");
+    EXPECT_EQ(Eval(L, "g:GetCollidedSpriteData(0, true)"), "nil");
+    EXPECT_EQ(Eval(L, "g:IsCollidedWithSprite('Bull', false)"), "false");
+    EXPECT_EQ(Eval(L, "#g:GetTileMapNewEntries_UsingBoundingRectangle(255, -1, -1, 0, 0, 0)"), "0");
+    EXPECT_EQ(Eval(L, "select('#', g:GetCollidedSprite(0, true))"), "0");
+    EXPECT_EQ(Eval(L, "g:GetSpeed() .. ',' .. tostring(g:SetSpeed(5)) .. ',' .. g:GetPhysicsId()"), "0,false,0");
     // Wrong arguments change nothing.
     ASSERT_EQ(Run(L, "g:SetPosition(5) g:SetPositionX('a') g:SetScale(2) g:Mount(g) g:Mount(3)"), "");
     EXPECT_EQ(Eval(L, "g:GetPositionX() .. ',' .. g:GetScaleX() .. ',' .. g:GetMountsCount()"), "0,1,0");
