@@ -10,6 +10,7 @@
 #include "framework/script/ScriptEngine.h"
 #include "lua.hpp"
 #include "math/Matrix4x4.h"
+#include "physics/Forces.h"
 #include "physics/MassProperties.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
@@ -400,6 +401,18 @@ bool GameObject::GetSpeed(float& speed) const {
     if (!GetVelocity(velocity)) return false;
     speed = velocity.GetLength();
     return true;
+}
+
+bool GameObject::AddForce(const Core::SmartPointer<Physics2D::Force>& force, std::uint32_t& index) {
+    return m_PhysicsId != 0 && HasGame() && GetPhysicsEngine()->AddRigidBodyForce(m_PhysicsId, force, index);
+}
+
+bool GameObject::RemoveForce(std::uint32_t index) {
+    return m_PhysicsId != 0 && HasGame() && GetPhysicsEngine()->RemoveRigidBodyForce(m_PhysicsId, index);
+}
+
+void GameObject::RemoveAllForces() {
+    if (m_PhysicsId != 0 && HasGame()) GetPhysicsEngine()->RemoveAllRigidBodyForces(m_PhysicsId);
 }
 
 void GameObject::RigidBodyUpdated(Physics2D::RigidBody* body, void* data) {

@@ -21,6 +21,7 @@ struct lua_State;
 class LuaScript;
 
 namespace Physics2D {
+class Force;
 class MassProperties;
 class RigidBody;
 } // namespace Physics2D
@@ -178,6 +179,9 @@ public:
     bool GetAngularVelocity(float& degreesPerSecond) const;
     bool SetSpeed(float speed);
     bool GetSpeed(float& speed) const;
+    bool AddForce(const Core::SmartPointer<Physics2D::Force>& force, std::uint32_t& index);
+    bool RemoveForce(std::uint32_t index);
+    void RemoveAllForces();
     // The two callbacks every rigid body of a game object carries.
     static void RigidBodyUpdated(Physics2D::RigidBody* body, void* data);
     static void RigidBodyCollided(Physics2D::RigidBody* body, void* data);

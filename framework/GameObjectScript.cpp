@@ -12,7 +12,10 @@
 #include "framework/script/LuaValues.h"
 #include "framework/script/ScriptObjects.h"
 #include "lua.hpp"
+#include "collision/TileMap.h"
+#include "physics/Forces.h"
 #include "physics/MassProperties.h"
+#include "physics/PhysicsEngine.h"
 
 #include <cmath>
 
@@ -505,6 +508,82 @@ int GameObject::ScriptGetSpeed(lua_State* state) {
     float value = 0.0f;
     GetSpeed(value);
     return PushNumber(state, value);
+}
+
+int GameObject::ScriptGetTileMapCollisionObject(lua_State* state) {
+    Collision2D::TileMap* map = HasGame() && m_CollisionId != 0 ? GetCollisionEngine()->FindTileMap(m_CollisionId) : nullptr;
+    if (map == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return map->PushToLua(state);
+}
+
+int GameObject::ScriptSetMassProperties(lua_State* state) {
+    auto* mass = static_cast<Physics2D::MassProperties*>(
+        Core::ToScriptObject(state, kFirst, Physics2D::MassProperties::kScriptName));
+    if (mass != nullptr && m_PhysicsId != 0 && HasGame()) GetPhysicsEngine()->SetMassProperties(m_PhysicsId, *mass);
+    return 0;
+}
+
+// A copy for the script alone; an object without a body gives a record of zeros.
+int GameObject::ScriptGetMassProperties(lua_State* state) {
+    auto* copy = new (__FILE__, __LINE__) Physics2D::MassProperties();
+    if (m_PhysicsId != 0 && HasGame()) GetPhysicsEngine()->GetMassProperties(m_PhysicsId, *copy);
+    return Core::PushOwnedValueUserdata(
+        state, copy, [](void* value) { delete static_cast<Physics2D::MassProperties*>(value); },
+        Physics2D::MassProperties::kScriptName);
+}
+
+int GameObject::ScriptGetCenterOfMass(lua_State* state) {
+    Math::Point2D center;
+    if (m_PhysicsId == 0 || !HasGame() || !GetPhysicsEngine()->GetRigidBodyCenterOfMass(m_PhysicsId, center)) return 0;
+    PushPoint2DToLua(state, center.x, center.y);
+    return 1;
+}
+
+int GameObject::ScriptSetVelocityDirection(lua_State* state) {
+    if (!IsTable(state, kFirst)) return 0;
+    Math::Vector2D direction = GetVector2DFromLua(state, kFirst);
+    float speed = 0.0f;
+    if (!GetSpeed(speed)) return PushBoolean(state, false);
+    direction.Normalize();
+    return PushBoolean(state, SetVelocity(Math::Vector2D(direction.x * speed, direction.y * speed)));
+}
+
+int GameObject::ScriptGetVelocityDirection(lua_State* state) {
+    Math::Vector2D velocity;
+    if (!GetVelocity(velocity)) return 0;
+    velocity.Normalize();
+    PushVector2DToLua(state, velocity.x, velocity.y);
+    return 1;
+}
+
+int GameObject::ScriptAddForce(lua_State* state) {
+    auto* force = dynamic_cast<Physics2D::Force*>(ToObject(state, kFirst));
+    if (force == nullptr) return 0;
+    std::uint32_t index = 0;
+    // The script's force is not freed by a refusal: the count this call takes is given
+    // back without deleting, whatever held it before.
+    force->AddReference();
+    bool added = false;
+    {
+        const Core::SmartPointer<Physics2D::Force> held(force);
+        added = AddForce(held, index);
+    }
+    force->RemoveReference();
+    return PushBoolean(state, added);
+}
+
+int GameObject::ScriptRemoveForce(lua_State* state) {
+    std::int32_t index = 0;
+    if (!ReadInt32(state, kFirst, index)) return 0;
+    return PushBoolean(state, index >= 0 && RemoveForce(static_cast<std::uint32_t>(index)));
+}
+
+int GameObject::ScriptRemoveAllForces(lua_State*) {
+    RemoveAllForces();
+    return 0;
 }
 
 int GameObject::ScriptGetPhysicsId(lua_State* state) { return PushNumber(state, m_PhysicsId); }

@@ -68,14 +68,23 @@
     X(Class, "ObjectInCollision", ScriptObjectInCollision)            \
     X(Class, "GetCollisionId", ScriptGetCollisionId)                  \
     X(Class, "GetCollisionObject", ScriptGetCollisionObject)          \
+    X(Class, "GetTileMapCollisionObject", ScriptGetTileMapCollisionObject) \
     X(Class, "AddPhysicalProperties", ScriptAddPhysicalProperties)    \
     X(Class, "RemovePhysicalProperties", ScriptRemovePhysicalProperties) \
+    X(Class, "SetMassProperties", ScriptSetMassProperties)            \
+    X(Class, "GetMassProperties", ScriptGetMassProperties)            \
+    X(Class, "GetCenterOfMass", ScriptGetCenterOfMass)                \
     X(Class, "SetVelocity", ScriptSetVelocity)                        \
     X(Class, "GetVelocity", ScriptGetVelocity)                        \
     X(Class, "SetAngularVelocity", ScriptSetAngularVelocity)          \
     X(Class, "GetAngularVelocity", ScriptGetAngularVelocity)          \
     X(Class, "SetSpeed", ScriptSetSpeed)                              \
     X(Class, "GetSpeed", ScriptGetSpeed)                              \
+    X(Class, "SetVelocityDirection", ScriptSetVelocityDirection)      \
+    X(Class, "GetVelocityDirection", ScriptGetVelocityDirection)      \
+    X(Class, "AddForce", ScriptAddForce)                              \
+    X(Class, "RemoveForce", ScriptRemoveForce)                        \
+    X(Class, "RemoveAllForces", ScriptRemoveAllForces)                \
     X(Class, "GetPhysicsId", ScriptGetPhysicsId)                      \
     X(Class, "GetNumberOfCollidedSprites", ScriptGetNumberOfCollidedSprites) \
     X(Class, "GetNumberOfCollidedCircles", ScriptGetNumberOfCollidedCircles) \

@@ -3,10 +3,16 @@
 // scripts, copies, and the records that carry scripts along.
 #include "BindingTestSupport.h"
 
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
+#include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/GameObject.h"
+#include "framework/GameServices.h"
 #include "framework/NetworkSeam.h"
+#include "physics/MassProperties.h"
+#include "physics/PhysicsEngine.h"
 #include "framework/script/LuaScript.h"
 #include "framework/script/ScriptEngine.h"
 #include "platform/FileSystem.h"
@@ -454,6 +460,56 @@ TEST_F(GameObjectScriptTest, GettersOfMissingLinksReturnNil) {
     lua_getglobal(L, "h");
     delete LuaBinding<GameObject>::CheckObject(L, -1);
     lua_settop(L, 0);
+}
+
+} // namespace BindingTest
+
+namespace BindingTest {
+
+TEST_F(GameObjectScriptTest, PhysicsFromScriptsWithTheGamesEngines) {
+    Collision2D::CollisionEngine collision;
+    Physics2D::PhysicsEngine physics;
+    collision.AddLayer();
+    Kelvane::GameServices services;
+    services.collision = &collision;
+    services.physics = &physics;
+    Kelvane::SetGameServices(services);
+    {
+        GameObject object;
+        SetGlobal(L, "g", &object);
+        ASSERT_EQ(Run(L, "m = MassProperties(2, 4, CreatePoint(0, 0)) f = GravityForce(CreateVector(0, -1), 9.8)"), "");
+        EXPECT_EQ(Eval(L, "g:AddForce(f)"), "false") << "no body yet";
+        EXPECT_EQ(Eval(L, "g:GetMassProperties():GetMass()"), "0");
+        EXPECT_EQ(Eval(L, "g:AddPhysicalProperties(m, 0)"), "true");
+        EXPECT_EQ(Eval(L, "g:AddPhysicalProperties(m, 0)"), "false");
+        EXPECT_EQ(Eval(L, "select('#', g:AddPhysicalProperties(5, 0))"), "0") << "not mass properties: nothing";
+        EXPECT_EQ(Eval(L, "g:GetMassProperties():GetMass()"), "2");
+        EXPECT_EQ(Eval(L, "g:AddForce(f)"), "true");
+        EXPECT_EQ(Eval(L, "g:SetVelocity(CreateVector(3, 4))"), "true");
+        EXPECT_EQ(Eval(L, "g:GetSpeed()"), "5");
+        EXPECT_EQ(Eval(L, "g:SetVelocityDirection(CreateVector(0, 2))"), "true");
+        EXPECT_EQ(Eval(L, "g:GetVelocity().Y"), "5");
+        EXPECT_EQ(Eval(L, "g:GetVelocityDirection().Y"), "1");
+        ASSERT_EQ(Run(L, "g:RemoveAllForces()"), "");
+        EXPECT_EQ(Eval(L, "g:RemovePhysicalProperties()"), "true");
+        EXPECT_EQ(Eval(L, "g:GetPhysicsId()"), "0");
+        EXPECT_EQ(Eval(L, "select('#', g:GetVelocity())"), "0");
+
+        ASSERT_EQ(Run(L, "d = DynamicObject() g:AddCollision(d, 0)"), "");
+        EXPECT_NE(object.GetCollisionIdentifier(), 0u);
+        EXPECT_EQ(Eval(L, "g:GetCollisionObject() == nil"), "false");
+        EXPECT_EQ(Eval(L, "g:GetTileMapCollisionObject()"), "nil");
+        EXPECT_EQ(Eval(L, "g:ObjectInCollision()"), "false");
+        ASSERT_EQ(Run(L, "g:RemoveCollision()"), "");
+        EXPECT_EQ(Eval(L, "g:GetCollisionId()"), "0");
+        lua_getglobal(L, "m");
+        delete static_cast<Physics2D::MassProperties*>(Core::ToScriptObject(L, -1, "MassProperties"));
+        lua_settop(L, 0);
+        lua_pushnil(L);
+        lua_setglobal(L, "f");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    Kelvane::ClearGameServices();
 }
 
 } // namespace BindingTest
