@@ -138,6 +138,20 @@ TEST_F(GameObjectScriptTest, HooksWaitWhileTheScriptWaits) {
     ASSERT_TRUE(quiet.StartScript(false));
     quiet.FrameUpdate(0.1f);
     EXPECT_EQ(Global(quiet, "x"), "1");
+
+    // A failing hook is ignored and the next one still runs.
+    const std::string failing = WriteScript("failing.lua", "function Update() error('boom') end\n"
+                                                           "function OnEnd() ended = true end\n");
+    GameObject loud;
+    loud.SetScripted(true);
+    loud.SetScriptName(failing.c_str());
+    ASSERT_TRUE(loud.StartScript(false));
+    const int top = lua_gettop(loud.GetScript()->GetThread());
+    loud.FrameUpdate(0.1f);
+    EXPECT_EQ(lua_gettop(loud.GetScript()->GetThread()), top);
+    EXPECT_FALSE(loud.GetScript()->IsBusy());
+    loud.OnEnd();
+    EXPECT_EQ(Global(loud, "ended"), "true");
 }
 
 TEST_F(GameObjectScriptTest, ObjectFunctionCallsAcrossTwoScripts) {
