@@ -7,6 +7,7 @@
 #include "framework/NetworkSeam.h"
 #include "framework/ObjectLayer.h"
 #include "framework/script/LuaScript.h"
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/ScriptEngine.h"
 #include "lua.hpp"
 #include "math/Matrix4x4.h"
@@ -86,7 +87,7 @@ GameObject::GameObject(const GameObject& source)
                 m_ManagedObjects.emplace_back(copy);
                 m_ManagedNames.push_back(source.m_ManagedNames[i]);
                 copy->PushToLua(thread);
-                lua_setfield(thread, LUA_GLOBALSINDEX, source.m_ManagedNames[i].c_str());
+                if (!ScriptEngine::SetGlobalProtected(thread, source.m_ManagedNames[i].c_str())) lua_pop(thread, 1);
             }
         }
     }

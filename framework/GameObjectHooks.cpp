@@ -2,6 +2,7 @@
 #include "framework/GameObject.h"
 
 #include "framework/script/LuaScript.h"
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/ScriptEngine.h"
 #include "framework/script/ScriptFiles.h"
 #include "lua.hpp"
@@ -65,7 +66,7 @@ bool GameObject::StartScript(bool skipConstructor, bool outsideName) {
     lua_State* thread = script->GetThread();
     lua_checkstack(thread, 1);
     PushToLua(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    if (!ScriptEngine::SetGlobalProtected(thread, "self")) lua_pop(thread, 1);
     if (source != nullptr)
         script->StartFromBytecode(source);
     else

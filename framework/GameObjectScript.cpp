@@ -9,6 +9,7 @@
 #include "framework/GameServices.h"
 #include "framework/ObjectLayer.h"
 #include "framework/script/LuaScript.h"
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/LuaValues.h"
 #include "framework/script/ScriptObjects.h"
 #include "lua.hpp"
@@ -98,11 +99,13 @@ int GameObject::ScriptObjectFunction(lua_State* state) {
     if (!lua_checkstack(thread, arguments + wanted + 2) || !lua_checkstack(state, wanted + 2)) return 0;
 
     const int base = lua_gettop(thread);
-    lua_getfield(thread, LUA_GLOBALSINDEX, lua_tostring(state, kFirst));
+    // The lookup itself may raise (a guard on the script's globals); it is a failed call.
+    const bool found = ScriptEngine::GetGlobalProtected(thread, lua_tostring(state, kFirst));
     int copied = 0;
-    for (int index = firstArgument; index <= top; ++index) copied += CopyLuaValue(state, index, thread);
+    if (found)
+        for (int index = firstArgument; index <= top; ++index) copied += CopyLuaValue(state, index, thread);
     int results = 0;
-    if (lua_pcall(thread, copied, wanted, 0) == 0) {
+    if (found && lua_pcall(thread, copied, wanted, 0) == 0) {
         results = wanted;
     } else {
         // The error message is the one value left; it is handed back only when asked for.
@@ -147,7 +150,7 @@ int GameObject::ScriptClone(lua_State* state) {
         lua_State* thread = script->GetThread();
         lua_checkstack(thread, 1);
         copy->PushToLua(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+        if (!ScriptEngine::SetGlobalProtected(thread, "self")) lua_pop(thread, 1);
         script->StartFromBytecode(source);
         copy->m_ScriptStarted = 1;
     }

@@ -179,6 +179,12 @@ TEST_F(GameObjectScriptTest, ObjectFunctionCallsAcrossTwoScripts) {
     EXPECT_EQ(Eval(thread, "select('#', callee:ObjectFunction('Add', 1e9, 2, 3))"),
               std::to_string(GameObject::kMaxObjectFunctionResults));
     EXPECT_EQ(lua_gettop(callee.GetScript()->GetThread()), before);
+    // A guard on the callee's globals that raises makes a failed call, not a crash.
+    lua_State* calleeThread = callee.GetScript()->GetThread();
+    ASSERT_EQ(Run(calleeThread, "setmetatable(getfenv(1), {__index = function(t, k) error('no ' .. k) end})"), "");
+    EXPECT_EQ(Eval(thread, "select('#', callee:ObjectFunction('Guarded', 0))"), "0");
+    EXPECT_EQ(Eval(thread, "type(callee:ObjectFunction('Guarded', 1))"), "string");
+    EXPECT_EQ(lua_gettop(calleeThread), before);
 }
 
 TEST_F(GameObjectScriptTest, SecondObjectStartsFromTheFirstOnesBytecodeWithItsOwnGlobals) {
