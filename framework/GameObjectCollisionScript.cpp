@@ -157,8 +157,8 @@ namespace {
 
 // tile, [hot spot,] cell x, cell y, [side,] result index, first entry
 int TileEntries(lua_State* state, const CollisionData& data, bool hotSpot, bool side, bool newEntries) {
-    const int needed = 4 + (hotSpot ? 1 : 0) + (side ? 1 : 0);
-    std::int32_t values[6] = {};
+    const int needed = 5 + (hotSpot ? 1 : 0) + (side ? 1 : 0);
+    std::int32_t values[7] = {};
     for (int i = 0; i < needed; ++i)
         if (!ReadInt(state, kFirst + i, values[i])) return 0;
     CollisionData::TileFilter filter;

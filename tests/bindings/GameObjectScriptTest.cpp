@@ -465,6 +465,11 @@ TEST_F(GameObjectScriptTest, GettersOfMissingLinksReturnNil) {
     EXPECT_EQ(Eval(L, "g:GetCollidedSpriteData(0, true)"), "nil");
     EXPECT_EQ(Eval(L, "g:IsCollidedWithSprite('Bull', false)"), "false");
     EXPECT_EQ(Eval(L, "#g:GetTileMapNewEntries_UsingBoundingRectangle(255, -1, -1, 0, 0, 0)"), "0");
+    EXPECT_EQ(Eval(L, "#g:GetTileMapNewEntries_UsingHotSpot(255, -1, -1, -1, 0, 0, 0)"), "0");
+    EXPECT_EQ(Eval(L, "#g:GetTileMapStaticEntries_UsingHotSpot(255, -1, -1, -1, 0, 0)"), "0");
+    // Every argument is needed: one short gives nothing.
+    EXPECT_EQ(Eval(L, "select('#', g:GetTileMapNewEntries_UsingHotSpot(255, -1, -1, -1, 0, 0))"), "0");
+    EXPECT_EQ(Eval(L, "select('#', g:GetTileMapStaticEntries_UsingBoundingRectangle(255, -1, -1, 0, 0))"), "0");
     EXPECT_EQ(Eval(L, "select('#', g:GetCollidedSprite(0, true))"), "0");
     EXPECT_EQ(Eval(L, "g:GetSpeed() .. ',' .. tostring(g:SetSpeed(5)) .. ',' .. g:GetPhysicsId()"), "0,false,0");
     // Wrong arguments change nothing.
