@@ -26,6 +26,8 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "framework/GameObject.h"
+#include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
@@ -654,6 +656,44 @@ void WriteJukeBoxSeeds() {
     Write("jukebox_records", "playlist", WithReader(1, playlist));
 }
 
+
+// ---- game object records ---------------------------------------------------------------
+
+// The game object target's first byte picks its reader: 0 saved record, 1 full network
+// record, 2 per-tick record, 3 script values.
+void WriteGameObjectSeeds() {
+    Core::SmartPointer<Kelvane::GameObject> object(new Kelvane::GameObject());
+    object->SetName("Bird");
+    object->SetPosition(Math::Point2D(1.0f, 2.0f));
+    object->SetRotationAngle(30.0f);
+    object->SetScripted(true);
+    object->SetScriptName("Objects/Bird.lua");
+    object->SetNetworkId(new Kelvane::NetObjectID(2, 9));
+    Core::MemoryFile saved;
+    object->Save(saved);
+    Write("game_object_records", "saved", WithReader(0, saved));
+    Core::MemoryFile full;
+    object->NetworkSave(full);
+    Write("game_object_records", "full", WithReader(1, full));
+    Core::MemoryFile tick;
+    object->NetworkSyncSend(tick);
+    Write("game_object_records", "tick", WithReader(2, tick));
+    Core::MemoryFile values;
+    values.WriteInt32(5);
+    Core::WriteString(values, "tbool");
+    values.WriteByte(1);
+    Core::WriteString(values, "tnum");
+    values.WriteDouble(2.5);
+    Core::WriteString(values, "string");
+    Core::WriteString(values, "x");
+    Core::WriteString(values, "ttable");
+    Core::WriteString(values, "Point2D");
+    values.WriteDouble(1.0);
+    values.WriteDouble(2.0);
+    Core::WriteString(values, "tfun");
+    Write("game_object_records", "values", WithReader(3, values));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -674,5 +714,6 @@ int main(int argc, char** argv) {
     WritePhysicsSeeds();
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
+    WriteGameObjectSeeds();
     return g_Failed ? 1 : 0;
 }

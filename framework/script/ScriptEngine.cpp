@@ -39,6 +39,7 @@ struct PendingThread {
 };
 
 lua_State* g_State = nullptr;
+std::uint32_t g_Generation = 0;
 std::vector<LuaScript*> g_Scripts;
 std::vector<std::uint8_t> g_Scratch;
 // Threads of destroyed scripts that were still executing when their script went away:
@@ -98,6 +99,7 @@ void Initialize() {
 }
 
 void Shutdown() {
+    ++g_Generation;
     if (g_State != nullptr) lua_close(g_State);
     g_State = nullptr;
     g_PendingThreads.clear();
@@ -112,6 +114,8 @@ void Shutdown() {
 }
 
 lua_State* GetState() { return g_State; }
+
+std::uint32_t GetGeneration() { return g_Generation; }
 
 void RenewThread(LuaScript* script) {
     lua_State* old = script->GetThread();

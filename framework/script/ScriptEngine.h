@@ -20,6 +20,10 @@ void Initialize();
 void Shutdown();
 // The main state; null while the engine is not started.
 lua_State* GetState();
+// Changes at every shutdown. Script pointers kept across a restart name deleted scripts
+// (whose memory the pool may hand out again), so holders keep the generation with the
+// pointer and trust the pointer only while it is unchanged.
+std::uint32_t GetGeneration();
 
 // A new script appended to the live list (the engine owns it). Null when not started.
 LuaScript* CreateScript();

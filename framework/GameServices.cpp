@@ -1,0 +1,19 @@
+#include "framework/GameServices.h"
+
+#include "framework/NetworkSeam.h"
+
+namespace Kelvane {
+
+namespace {
+GameServices g_Services;
+NoNetwork g_NoNetwork;
+} // namespace
+
+void SetGameServices(const GameServices& services) { g_Services = services; }
+void ClearGameServices() { g_Services = GameServices(); }
+bool HasGame() { return g_Services.collision != nullptr && g_Services.physics != nullptr; }
+Collision2D::CollisionEngine* GetCollisionEngine() { return g_Services.collision; }
+Physics2D::PhysicsEngine* GetPhysicsEngine() { return g_Services.physics; }
+NetworkServices& GetNetwork() { return g_Services.network != nullptr ? *g_Services.network : g_NoNetwork; }
+
+} // namespace Kelvane

@@ -1,0 +1,60 @@
+// What a game object needs of the network layer: its network identity, its network
+// component, the stream of the record being written or read, and a few questions about
+// the session. The network layer implements NetworkServices; until a game installs one,
+// objects see NoNetwork (no session, nothing hosted, no players).
+#pragma once
+#include "core/File.h"
+#include "core/Object.h"
+
+#include <cstdint>
+
+namespace Kelvane {
+
+// The network identity of a shared object: the owning player and the object's number.
+class NetObjectID : public Core::Object {
+public:
+    NetObjectID(std::int32_t ownerId, std::int32_t objectId) : m_OwnerId(ownerId), m_ObjectId(objectId) {}
+    std::int32_t GetOwnerID() const { return m_OwnerId; }
+    std::int32_t GetObjectID() const { return m_ObjectId; }
+
+private:
+    std::int32_t m_OwnerId;
+    std::int32_t m_ObjectId;
+};
+
+// The per-object network component; its state belongs to the network layer.
+class KelComponentManager : public Core::Object {
+public:
+    KelComponentManager() = default;
+};
+
+// The stream of one network record: the bytes of the message being built or read.
+class NetworkFile : public Core::MemoryFile {
+public:
+    NetworkFile() = default;
+    NetworkFile(const void* data, std::size_t count) : Core::MemoryFile(data, count) {}
+};
+
+class NetworkServices {
+public:
+    virtual ~NetworkServices() = default;
+    // A session is hosted or joined with a local player.
+    virtual bool IsNetworkGame() const = 0;
+    // This process hosts the session.
+    virtual bool IsServer() const = 0;
+    // The id of the local player; -1 when there is none.
+    virtual std::int32_t GetLocalPlayerId() const = 0;
+    // True when a player of that id takes part in the session.
+    virtual bool IsKnownPlayer(std::int32_t playerId) const = 0;
+};
+
+// No session at all.
+class NoNetwork : public NetworkServices {
+public:
+    bool IsNetworkGame() const override { return false; }
+    bool IsServer() const override { return false; }
+    std::int32_t GetLocalPlayerId() const override { return -1; }
+    bool IsKnownPlayer(std::int32_t) const override { return false; }
+};
+
+} // namespace Kelvane
