@@ -209,6 +209,30 @@ NRectangle Control::GetDrawClipRectangle() const {
     return m_ClipMode == ClipToParentClient ? m_Parent->m_ClippedClientRectangle : m_Parent->m_ClippedRectangle;
 }
 
+bool Control::BeginDraw(NRectangle& area) const {
+    if (!GetEffectiveVisible()) return false;
+    const Math::Point2D at = GetAbsolutePosition();
+    if (!NRectangle::Intersect(area, NRectangle(at.x, at.y, m_Width, m_Height), GetDrawClipRectangle()))
+        area = NRectangle();
+    Graphics* graphics = Graphics::GetInstance();
+    if (graphics == nullptr) return false;
+    graphics->ResetState();
+    graphics->SetOpacity(GetEffectiveOpacity());
+    graphics->SetDepth(m_Depth);
+    graphics->SetClipRectangle(area);
+    return true;
+}
+
+void Control::DrawSkin(GuiImage& image, const NRectangle& area, float height) const {
+    image.SetPosition(GetAbsolutePosition());
+    image.SetOpacity(GetEffectiveOpacity());
+    image.SetModulationColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    image.SetWidth(m_Width);
+    image.SetHeight(height);
+    image.SetDepth(m_Depth);
+    image.Draw(area);
+}
+
 // --- properties ----------------------------------------------------------------------
 
 void Control::SetFont(const Core::String& name) {

@@ -10,6 +10,7 @@
 #include "engine/StringRenderContext.h"
 #include "gui/Cursor.h"
 #include "gui/Delegate.h"
+#include "gui/GuiImage.h"
 #include "gui/NRectangle.h"
 #include "math/Color.h"
 #include "math/Point2D.h"
@@ -190,6 +191,11 @@ protected:
     void ClipRectangles();
     void NotifyEnabledChanged();
     void NotifyOpacityChanged();
+    // The common start of a passive control's draw: its area on screen cut by the draw
+    // clip, set on the GUI graphics with its opacity and depth. False when nothing is drawn.
+    bool BeginDraw(NRectangle& area) const;
+    // A skin drawn over the control: white, the control's opacity, depth and width.
+    void DrawSkin(GuiImage& image, const NRectangle& area, float height) const;
     // Reads the control's record; false when the stream failed or a count did not fit.
     bool LoadControl(Core::File& file);
 
