@@ -212,6 +212,7 @@ void Button::Save(Core::File& file) {
 }
 
 void Button::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     std::int32_t frames[kStateCount];
     for (std::int32_t& frame : frames)

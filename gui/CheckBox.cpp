@@ -158,6 +158,7 @@ void CheckBox::Save(Core::File& file) {
 }
 
 void CheckBox::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::SmartPointer<GuiImage> image;
     file >> image;

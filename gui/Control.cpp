@@ -36,6 +36,11 @@ bool KeyWentDown(int key) {
     return keyboard != nullptr && keyboard->IsDown(key);
 }
 
+std::vector<const Core::Object*>& LoadingControls() {
+    static std::vector<const Core::Object*> loading;
+    return loading;
+}
+
 template <class T>
 void RemoveFirst(std::vector<Core::SmartPointer<T>>& list, const T* item) {
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -91,6 +96,10 @@ bool ReadControlList(Core::File& file, std::vector<Core::SmartPointer<Control>>&
         Core::SmartPointer<Control> control;
         file >> control;
         if (file.HasFailed()) return false;
+        if (Control::IsBeingLoaded(control.Get())) {
+            file.SetFailed();
+            return false;
+        }
         if (control) list.push_back(control);
     }
     return true;
@@ -121,6 +130,16 @@ Core::SmartPointer<Engine::BitmapFont> LoadGuiFont(const Core::String& name) {
     return cache->GetFont(GetFontPathFromName(name));
 }
 
+Control::LoadScope::LoadScope(Control* control) { LoadingControls().push_back(control); }
+
+Control::LoadScope::~LoadScope() { LoadingControls().pop_back(); }
+
+bool Control::IsBeingLoaded(const Core::Object* object) {
+    if (object == nullptr) return false;
+    const auto& loading = LoadingControls();
+    return std::find(loading.begin(), loading.end(), object) != loading.end();
+}
+
 Control::Control() : Control(Math::Point2D(0.0f, 0.0f), Math::Point2D(64.0f, 64.0f)) {}
 
 Control::Control(const Math::Point2D& position, const Math::Point2D& size)
@@ -132,7 +151,11 @@ Control::Control(const Math::Point2D& position, const Math::Point2D& size)
     RecomputeRectangles();
 }
 
-Control::~Control() = default;
+// A child that something else still holds must not point at its freed parent.
+Control::~Control() {
+    for (const auto& child : m_Children)
+        if (child->m_Parent == this) child->m_Parent = nullptr;
+}
 
 // --- position, size and rectangles -------------------------------------------------
 
@@ -734,7 +757,10 @@ void Control::Save(Core::File& file) {
     file.WriteObject(m_BringToFrontChild.Get());
 }
 
-void Control::Load(Core::File& file) { LoadControl(file); }
+void Control::Load(Core::File& file) {
+    LoadScope scope(this);
+    LoadControl(file);
+}
 
 bool Control::LoadControl(Core::File& file) {
     if (!ReadPoint(file, m_Position)) return false;
@@ -743,11 +769,25 @@ bool Control::LoadControl(Core::File& file) {
         return false;
     m_Children.clear();
     if (!ReadControlList(file, m_Children)) return false;
+    // The parent of a read control is the one whose child list holds it, whatever its own
+    // record says: a pointer to anything else could outlive what it points to. A control
+    // listed by two parents is refused.
+    for (const auto& child : m_Children) {
+        if (child->m_Parent != nullptr && child->m_Parent != this) {
+            m_Children.clear();
+            file.SetFailed();
+            return false;
+        }
+        child->m_Parent = this;
+    }
     m_PendingRemovals.clear();
     if (!ReadControlList(file, m_PendingRemovals)) return false;
-    if (!ReadControlPointer(file, m_Parent) || !ReadControlPointer(file, m_LastAddedChild) ||
+    Control* savedParent = nullptr;
+    if (!ReadControlPointer(file, savedParent) || !ReadControlPointer(file, m_LastAddedChild) ||
         !ReadControlPointer(file, m_InputChild))
         return false;
+    if (!Contains(m_Children, m_LastAddedChild)) m_LastAddedChild = nullptr;
+    if (!Contains(m_Children, m_InputChild)) m_InputChild = nullptr;
     Core::ReadString(file, m_Name);
     if (file.HasFailed()) return false;
     file >> m_Cursor;
@@ -768,6 +808,11 @@ bool Control::LoadControl(Core::File& file) {
         return false;
     file >> m_UserData;
     if (file.HasFailed()) return false;
+    if (IsBeingLoaded(m_UserData.Get())) {
+        m_UserData = nullptr;
+        file.SetFailed();
+        return false;
+    }
     m_TabStops.clear();
     if (!ReadControlList(file, m_TabStops)) return false;
     if (!file.ReadFloat(m_Width) || !file.ReadFloat(m_Height)) return false;
@@ -782,6 +827,11 @@ bool Control::LoadControl(Core::File& file) {
     if (!ReadPoint(file, m_MousePosition)) return false;
     file >> m_BringToFrontChild;
     if (file.HasFailed()) return false;
+    if (IsBeingLoaded(m_BringToFrontChild.Get())) {
+        m_BringToFrontChild = nullptr;
+        file.SetFailed();
+        return false;
+    }
     // Tab positions index the list: a damaged record must not point past it.
     const std::int32_t stops = static_cast<std::int32_t>(m_TabStops.size());
     if (m_CurrentTabStop < -1 || m_CurrentTabStop >= stops) m_CurrentTabStop = -1;

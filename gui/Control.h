@@ -180,6 +180,8 @@ public:
     bool IsBlockedByModal() const;
 
     void Update(float seconds);
+    // True while the object's Load runs (see LoadScope).
+    static bool IsBeingLoaded(const Core::Object* object);
     // Depth 0 on the control and every descendant, before the frame numbers them again.
     void ResetDepthTree();
 
@@ -196,6 +198,16 @@ protected:
     bool BeginDraw(NRectangle& area) const;
     // A skin drawn over the control: white, the control's opacity, depth and width.
     void DrawSkin(GuiImage& image, const NRectangle& area, float height) const;
+    // Marks the control as being read for the whole of its Load, derived parts included:
+    // a record that names a control still being read as its child, tab stop or user data
+    // would make a cycle of counted references, and is refused.
+    class LoadScope {
+    public:
+        explicit LoadScope(Control* control);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+    };
     // Reads the control's record; false when the stream failed or a count did not fit.
     bool LoadControl(Core::File& file);
 

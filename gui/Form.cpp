@@ -322,6 +322,7 @@ void Form::Save(Core::File& file) {
 }
 
 void Form::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::SmartPointer<GuiImage> images[kFrameImageCount];
     for (auto& image : images) {
@@ -330,6 +331,7 @@ void Form::Load(Core::File& file) {
     }
     Core::SmartPointer<Button> closeButton;
     file >> closeButton;
+    if (IsBeingLoaded(closeButton.Get())) file.SetFailed();
     Core::String picture;
     Core::ReadString(file, picture);
     std::uint8_t flags[5];

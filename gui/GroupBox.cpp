@@ -97,6 +97,7 @@ void GroupBox::Save(Core::File& file) {
 }
 
 void GroupBox::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::SmartPointer<GuiImage> frame;
     Core::SmartPointer<GuiImage> caption;

@@ -79,6 +79,7 @@ void Label::Save(Core::File& file) {
 }
 
 void Label::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::SmartPointer<Core::Object> reserved;
     Core::SmartPointer<GuiImage> image;

@@ -72,6 +72,7 @@ void PictureBox::Save(Core::File& file) {
 }
 
 void PictureBox::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::String name;
     Core::ReadString(file, name);

@@ -115,6 +115,7 @@ void ProgressBar::Save(Core::File& file) {
 }
 
 void ProgressBar::Load(Core::File& file) {
+    LoadScope scope(this);
     if (!LoadControl(file)) return;
     Core::SmartPointer<GuiImage> background;
     file >> background;
