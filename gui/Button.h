@@ -16,6 +16,12 @@ class Button : public Control {
     CORE_DECLARE_CLASS(GUI::Button)
 
 public:
+    static constexpr const char* kScriptName = "Button";
+    // The whole default control.
+    explicit Button(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    static const LuaMethodEntry<Button> s_ScriptMethods[];
+
     enum State : std::int32_t { Normal = 0, Pressed = 1, Hovered = 2, Disabled = 3, Focused = 4, kStateCount };
 
     Button();

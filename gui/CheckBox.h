@@ -12,6 +12,14 @@ class CheckBox : public Control {
     CORE_DECLARE_CLASS(GUI::CheckBox)
 
 public:
+    static constexpr const char* kScriptName = "CheckBox";
+    // The whole default control.
+    explicit CheckBox(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptSetChecked(lua_State* state);
+    int ScriptGetChecked(lua_State* state);
+    static const LuaMethodEntry<CheckBox> s_ScriptMethods[];
+
     CheckBox();
 
     void Save(Core::File& file) override;

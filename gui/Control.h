@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "engine/BitmapFont.h"
 #include "engine/StringRenderContext.h"
+#include "gui/ControlScriptMethods.h"
 #include "gui/Cursor.h"
 #include "gui/Delegate.h"
 #include "gui/GuiImage.h"
@@ -38,6 +39,16 @@ class Control : public Core::Object {
     CORE_DECLARE_CLASS(GUI::Control)
 
 public:
+    static constexpr const char* kScriptName = "Control";
+    // A whole default control; with a point table and a size table, placed and sized.
+    explicit Control(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    CONTROL_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Control)
+    CONTROL_UPDATE_POSITION_SCRIPT_METHOD(LUA_METHOD_DECLARATION, Control)
+    static const LuaMethodEntry<Control> s_ScriptMethods[];
+    // The control held by the script value at `index` (any bound control class), or null.
+    static Control* FromScript(lua_State* state, int index);
+
     enum Event {
         ClickEvent, DoubleClickEvent, AuxiliaryEvent, MouseClickEvent, MouseDoubleClickEvent,
         MouseEnterEvent, MouseHoverEvent, MouseLeaveEvent, MouseMoveEvent, MouseUpEvent,

@@ -15,6 +15,31 @@ class Form : public Control {
     CORE_DECLARE_CLASS(GUI::Form)
 
 public:
+    static constexpr const char* kScriptName = "Form";
+    // The whole default form.
+    explicit Form(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptClose(lua_State* state);
+    int ScriptSetModal(lua_State* state);
+    int ScriptGetModal(lua_State* state);
+    int ScriptSetShowOnlyControls(lua_State* state);
+    int ScriptGetShowOnlyControls(lua_State* state);
+    int ScriptSetPicture(lua_State* state);
+    int ScriptGetPicture(lua_State* state);
+    int ScriptSetInactiveModulationColor(lua_State* state);
+    int ScriptGetInactiveModulationColor(lua_State* state);
+    int ScriptSetCloseButtonVisible(lua_State* state);
+    int ScriptGetCloseButtonVisible(lua_State* state);
+    int ScriptSetCaptionHeight(lua_State* state);
+    int ScriptGetCaptionHeight(lua_State* state);
+    int ScriptSetBottomBorderHeight(lua_State* state);
+    int ScriptGetBottomBorderHeight(lua_State* state);
+    int ScriptSetLeftBorderWidth(lua_State* state);
+    int ScriptGetLeftBorderWidth(lua_State* state);
+    int ScriptSetRightBorderWidth(lua_State* state);
+    int ScriptGetRightBorderWidth(lua_State* state);
+    static const LuaMethodEntry<Form> s_ScriptMethods[];
+
     static constexpr float kFlashToggle = 0.1f;
     static constexpr float kFlashDuration = 0.8f;
 

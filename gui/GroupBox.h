@@ -11,6 +11,14 @@ class GroupBox : public Control {
     CORE_DECLARE_CLASS(GUI::GroupBox)
 
 public:
+    static constexpr const char* kScriptName = "GroupBox";
+    // The whole default control.
+    explicit GroupBox(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptSetShowOnlyControls(lua_State* state);
+    int ScriptGetShowOnlyControls(lua_State* state);
+    static const LuaMethodEntry<GroupBox> s_ScriptMethods[];
+
     GroupBox();
 
     void Save(Core::File& file) override;

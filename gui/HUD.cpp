@@ -338,6 +338,5 @@ bool HUD::Load(Core::File& file) {
     return loaded;
 }
 
-int HUD::PushToLua(lua_State* state) { return Core::PushPointerUserdata(state, this, kScriptName); }
 
 } // namespace GUI

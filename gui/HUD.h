@@ -3,6 +3,7 @@
 // captured, under the mouse, bring-to-front request, modal).
 #pragma once
 
+#include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "gui/Control.h"
 #include "gui/Cursor.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 struct lua_State;
+struct luaL_Reg;
 class LuaScript;
 
 namespace Core {
@@ -34,7 +36,16 @@ public:
     HUD& operator=(const HUD&) = delete;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
+    static constexpr bool kHasObjectScript = false;
     virtual int PushToLua(lua_State* state);
+    int ScriptShowCursor(lua_State* state);
+    int ScriptIsCursorVisible(lua_State* state);
+    int ScriptAddForm(lua_State* state);
+    int ScriptGetForm(lua_State* state);
+    int ScriptIsLoading(lua_State* state);
+    static const LuaMethodEntry<HUD> s_ScriptMethods[];
+    // The library "HUD": Get pushes the process-wide HUD.
+    static const luaL_Reg* GetScriptLibraryFunctions();
 
     static HUD* GetInstance();
     // The counter that numbers the controls in update order.

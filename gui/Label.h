@@ -11,6 +11,14 @@ class Label : public Control {
     CORE_DECLARE_CLASS(GUI::Label)
 
 public:
+    static constexpr const char* kScriptName = "Label";
+    // The whole default control.
+    explicit Label(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptSetShowOnlyText(lua_State* state);
+    int ScriptGetShowOnlyText(lua_State* state);
+    static const LuaMethodEntry<Label> s_ScriptMethods[];
+
     Label();
 
     void Save(Core::File& file) override;

@@ -13,6 +13,16 @@ class PictureBox : public Control {
     CORE_DECLARE_CLASS(GUI::PictureBox)
 
 public:
+    static constexpr const char* kScriptName = "PictureBox";
+    // The whole default control.
+    explicit PictureBox(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptSetPicture(lua_State* state);
+    int ScriptGetPicture(lua_State* state);
+    int ScriptSetShowOnlyPicture(lua_State* state);
+    int ScriptGetShowOnlyPicture(lua_State* state);
+    static const LuaMethodEntry<PictureBox> s_ScriptMethods[];
+
     PictureBox();
 
     void Save(Core::File& file) override;

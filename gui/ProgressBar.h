@@ -16,6 +16,18 @@ class ProgressBar : public Control {
     CORE_DECLARE_CLASS(GUI::ProgressBar)
 
 public:
+    static constexpr const char* kScriptName = "ProgressBar";
+    // The whole default control.
+    explicit ProgressBar(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    int ScriptSetMinimum(lua_State* state);
+    int ScriptGetMinimum(lua_State* state);
+    int ScriptSetMaximum(lua_State* state);
+    int ScriptGetMaximum(lua_State* state);
+    int ScriptSetValue(lua_State* state);
+    int ScriptGetValue(lua_State* state);
+    static const LuaMethodEntry<ProgressBar> s_ScriptMethods[];
+
     static constexpr float kBlockWidth = 16.0f;
 
     ProgressBar();

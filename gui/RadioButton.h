@@ -9,6 +9,12 @@ class RadioButton : public CheckBox {
     CORE_DECLARE_CLASS(GUI::RadioButton)
 
 public:
+    static constexpr const char* kScriptName = "RadioButton";
+    // The whole default control.
+    explicit RadioButton(lua_State* state);
+    int PushToLua(lua_State* state) override;
+    static const LuaMethodEntry<RadioButton> s_ScriptMethods[];
+
     RadioButton();
 
     void OnClick() override;
