@@ -40,7 +40,7 @@ enum class BindingSlot : int {
     // the global libraries "Game", "Time", "HUD" and "Random"
     GameLibrary, TimeLibrary, HudLibrary, RandomLibrary,
     // Classes that came after the fixed order was laid down take the places after it.
-    CollisionLayer, NRectangle,
+    CollisionLayer, NRectangle, Form,
 };
 
 static_assert(static_cast<int>(BindingSlot::GroupBox) == 71, "71 engine classes come first");
@@ -48,4 +48,6 @@ static_assert(static_cast<int>(BindingSlot::GameLevelClass_S2) == 116, "44 game 
 static_assert(static_cast<int>(BindingSlot::CollisionLayer) > static_cast<int>(BindingSlot::RandomLibrary),
               "later classes come after the fixed order");
 static_assert(static_cast<int>(BindingSlot::NRectangle) > static_cast<int>(BindingSlot::RandomLibrary),
+              "later classes come after the fixed order");
+static_assert(static_cast<int>(BindingSlot::Form) > static_cast<int>(BindingSlot::RandomLibrary),
               "later classes come after the fixed order");

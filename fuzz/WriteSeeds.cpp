@@ -20,8 +20,17 @@
 #include "engine/Text.h"
 #include "engine/TileBank.h"
 #include "engine/TransformationGroup.h"
+#include "gui/Button.h"
+#include "gui/CheckBox.h"
+#include "gui/Form.h"
 #include "gui/Graphics.h"
+#include "gui/GroupBox.h"
 #include "gui/GuiImage.h"
+#include "gui/HUD.h"
+#include "gui/Label.h"
+#include "gui/PictureBox.h"
+#include "gui/ProgressBar.h"
+#include "gui/RadioButton.h"
 #include "gui/SkinFrame.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
@@ -512,6 +521,39 @@ void WriteGuiSeeds() {
     Write("gui_skin", "graphics_state", WithReader(2, state));
 }
 
+// The first byte picks the reader of the gui_records target: 0 the HUD's saved form,
+// 1 one control record of the object stream.
+void WriteGuiRecordSeeds() {
+    GUI::HUD hud;
+    Core::SmartPointer<GUI::Form> form(new GUI::Form());
+    form->SetName("Options");
+    form->SetPosition(40, 30);
+    hud.AddForm(form.Get());
+    Core::SmartPointer<GUI::Control> controls[] = {new GUI::Button(), new GUI::CheckBox(), new GUI::RadioButton(),
+                                                   new GUI::ProgressBar(), new GUI::Label(), new GUI::GroupBox(),
+                                                   new GUI::PictureBox(), new GUI::Control()};
+    float y = 10;
+    for (auto& control : controls) {
+        form->AddControl(control.Get());
+        control->SetPosition(10, y);
+        y += 20;
+    }
+    form->SetModal(true);
+    hud.Update(1.0f / 60.0f);
+    Core::MemoryFile saved;
+    hud.Save(saved);
+    Write("gui_records", "hud", WithReader(0, saved));
+    for (auto& control : controls) {
+        Core::MemoryFile record;
+        record.WriteObject(control.Get());
+        Write("gui_records", std::string("control_") + FileNameOf(control->GetClassName()), WithReader(1, record));
+    }
+    Core::MemoryFile formRecord;
+    formRecord.WriteObject(form.Get());
+    Write("gui_records", "control_form", WithReader(1, formRecord));
+    hud.Clear();
+}
+
 // Network frames: the selector byte (even: a stream, odd: a datagram), then for a stream
 // its reads as a length byte and the bytes.
 void WriteNetworkFrameSeeds() {
@@ -710,6 +752,7 @@ int main(int argc, char** argv) {
     WriteScriptNameSeeds();
     WriteCollisionSeeds();
     WriteGuiSeeds();
+    WriteGuiRecordSeeds();
     WriteNetworkFrameSeeds();
     WritePhysicsSeeds();
     WriteSoundSeeds();
