@@ -150,6 +150,7 @@ private:
     };
 
     void UpdateTransform();
+    void ShowVisual(GameObject& visual);
     void RemoveFromNameIndex(GameObject& object, const Core::String& name);
     void ClearLists();
 
