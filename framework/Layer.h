@@ -76,7 +76,7 @@ public:
 
     const Core::String& GetName() const { return m_Name; }
     void SetName(const Core::String& name) { m_Name = name; }
-    float GetZOrder() const { return m_ZOrder; }
+    float GetZOrder() const override { return m_ZOrder; }
     void SetZOrder(float z);
     float GetScaleX() const { return m_ScaleX; }
     float GetScaleY() const { return m_ScaleY; }
