@@ -4,6 +4,7 @@
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
+#include "framework/Level.h"
 #include "framework/Viewport.h"
 
 namespace {
@@ -11,4 +12,5 @@ const ScriptClassRegistration<Kelvane::Layer> s_Layer(BindingSlot::Layer);
 const ScriptClassRegistration<Kelvane::Viewport> s_Viewport(BindingSlot::Viewport);
 const ScriptClassRegistration<Kelvane::Camera> s_Camera(BindingSlot::Camera);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
+const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
 } // namespace
