@@ -36,7 +36,10 @@
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
 #include "framework/GameObject.h"
+#include "framework/Camera.h"
 #include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Viewport.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -765,6 +768,30 @@ void WriteLayerSeeds() {
     Write("static_collision_text", "layer_text", Bytes(text.begin(), text.end()));
 }
 
+void WriteLevelSeeds() {
+    Core::SmartPointer<Kelvane::Level> level(new Kelvane::Level());
+    level->SetName("Stage");
+    level->SetClearBackBuffer(true);
+    Core::SmartPointer<Kelvane::Layer> ground(new Kelvane::Layer(0.0f, false));
+    Core::SmartPointer<Kelvane::Layer> sky(new Kelvane::Layer(-5.0f, false));
+    level->AppendLayer(*ground);
+    level->AppendLayer(*sky);
+    Core::SmartPointer<Kelvane::GameObject> rock(new Kelvane::GameObject());
+    rock->SetName("Rock");
+    ground->AddGameObject(rock.Get());
+    Core::SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
+    sky->AddGameObject(camera.Get());
+    level->FrameUpdate(0.0f);
+    Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 400, 300));
+    viewport->SetCamera(camera.Get());
+    level->AppendViewport(*viewport);
+    level->SetJukeBox(new Kelvane::JukeBox());
+    Core::MemoryFile saved;
+    saved.WriteObject(level.Get());
+    Write("level_records", "level", BytesOf(saved));
+    level->TearDown();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -788,5 +815,6 @@ int main(int argc, char** argv) {
     WriteJukeBoxSeeds();
     WriteGameObjectSeeds();
     WriteLayerSeeds();
+    WriteLevelSeeds();
     return g_Failed ? 1 : 0;
 }
