@@ -2,6 +2,8 @@
 // record, and the typed lookup of objects in the current level.
 #include "framework/Level.h"
 
+#include "audio/JukeBoxHost.h"
+#include "audio/SoundEngine.h"
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/Camera.h"
@@ -246,4 +248,50 @@ TEST(FindObject, FindsTheFirstObjectOfTheNameThatIsAT) {
     level = nullptr;
     EXPECT_EQ(Kelvane::GetCurrentLevel(), nullptr) << "a level that goes clears itself";
     EXPECT_EQ(Kelvane::FindObject<GameObject>("pet"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// The sound listener
+
+namespace {
+
+class ListenerHost : public Kelvane::JukeBoxHost {
+public:
+    SoundEngine* GetSoundEngine() override { return engine; }
+    Core::String GetDirectory() override { return Core::String("."); }
+    SoundEngine* engine = nullptr;
+};
+
+} // namespace
+
+TEST(Level, TheSoundListenerFollowsTheActiveCameraAtItsLayersDepth) {
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Initialize(-1, 30));
+    ListenerHost host;
+    host.engine = &engine;
+    Kelvane::SetJukeBoxHost(&host);
+    {
+        Level level;
+        SmartPointer<Layer> layer(new Layer());
+        layer->SetZOrder(-7.0f);
+        level.AppendLayer(*layer);
+        SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
+        camera->MakeActiveListener();
+        camera->SetPosition(Math::Point2D(3.0f, 4.0f));
+        layer->AddGameObject(camera.Get());
+        level.FrameUpdate(0.1f);
+        EXPECT_EQ(engine.GetListenerPosition()[0], 3.0f);
+        EXPECT_EQ(engine.GetListenerPosition()[1], 4.0f);
+        EXPECT_EQ(engine.GetListenerPosition()[2], -7.0f);
+
+        // In no layer: the listener stands at depth 0.
+        SmartPointer<Kelvane::Camera> loose(new Kelvane::Camera());
+        loose->MakeActiveListener();
+        loose->SetPosition(Math::Point2D(5.0f, 6.0f));
+        level.FrameUpdate(0.1f);
+        EXPECT_EQ(engine.GetListenerPosition()[0], 5.0f);
+        EXPECT_EQ(engine.GetListenerPosition()[2], 0.0f);
+        level.TearDown();
+    }
+    Kelvane::SetJukeBoxHost(nullptr);
 }
