@@ -35,7 +35,9 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "framework/Camera.h"
 #include "framework/GameObject.h"
+#include "framework/Viewport.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -736,6 +738,33 @@ void WriteGameObjectSeeds() {
     Write("game_object_records", "values", WithReader(3, values));
 }
 
+// ---- camera and viewport records ------------------------------------------------------
+
+// The first byte picks the reader: 0 a camera's record, 1 a viewport's record, 2 an
+// object stream's first object followed by the active listener's reference.
+void WriteCameraViewportSeeds() {
+    Core::SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera(60.0f));
+    camera->SetName("Eye");
+    camera->SetPosition(Math::Point2D(100.0f, 50.0f));
+    Core::MemoryFile cameraRecord;
+    camera->Save(cameraRecord);
+    Write("camera_viewport_records", "camera", WithReader(0, cameraRecord));
+
+    Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 400, 300));
+    viewport->SetName("Main");
+    viewport->SetCamera(camera.Get());
+    viewport->SetClearColor(Math::Color(0.2f, 0.3f, 0.4f, 1.0f));
+    viewport->SetBackground("Art\\sky.png");
+    Core::MemoryFile viewportRecord;
+    viewport->Save(viewportRecord);
+    Write("camera_viewport_records", "viewport", WithReader(1, viewportRecord));
+
+    Core::MemoryFile listener;
+    listener.WriteObject(viewport.Get());
+    Kelvane::Camera::SaveActiveListener(listener);
+    Write("camera_viewport_records", "listener", WithReader(2, listener));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -758,5 +787,6 @@ int main(int argc, char** argv) {
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
     WriteGameObjectSeeds();
+    WriteCameraViewportSeeds();
     return g_Failed ? 1 : 0;
 }

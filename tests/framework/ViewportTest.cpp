@@ -139,7 +139,8 @@ TEST_F(ViewportRecords, NoBackgroundStaysNoneAndNamesThatLeaveTheFolderAreRefuse
     const Case cases[] = {
         {"Forest", "", false},           {"..", "sky.png", false},      {"Forest", "..", false},
         {"Forest\\..\\..", "x.png", false}, {"/etc", "passwd", false},  {"Forest", "a/b.png", false},
-        {"C:", "sky.png", false},        {"Deep\\Forest", "sky.png", true},
+        {"C:", "sky.png", false},        {"Deep\\Forest", "sky.png", true}, {"", "sky.png", true},
+        {"Forest", "C:sky.png", false},
     };
     for (const Case& c : cases) {
         Core::MemoryFile record;
