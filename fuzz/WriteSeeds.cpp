@@ -740,14 +740,14 @@ void WriteGameObjectSeeds() {
 
 // ---- camera and viewport records ------------------------------------------------------
 
-// The first byte picks the reader: 0 a camera's record, 1 a viewport's record, 2 an
-// object stream's first object followed by the active listener's reference.
+// The first byte picks the reader of an object stream: 0 a camera, 1 a viewport, 2 any
+// object followed by the active listener's reference.
 void WriteCameraViewportSeeds() {
     Core::SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera(60.0f));
     camera->SetName("Eye");
     camera->SetPosition(Math::Point2D(100.0f, 50.0f));
     Core::MemoryFile cameraRecord;
-    camera->Save(cameraRecord);
+    cameraRecord.WriteObject(camera.Get());
     Write("camera_viewport_records", "camera", WithReader(0, cameraRecord));
 
     Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 400, 300));
@@ -756,7 +756,7 @@ void WriteCameraViewportSeeds() {
     viewport->SetClearColor(Math::Color(0.2f, 0.3f, 0.4f, 1.0f));
     viewport->SetBackground("Art\\sky.png");
     Core::MemoryFile viewportRecord;
-    viewport->Save(viewportRecord);
+    viewportRecord.WriteObject(viewport.Get());
     Write("camera_viewport_records", "viewport", WithReader(1, viewportRecord));
 
     Core::MemoryFile listener;

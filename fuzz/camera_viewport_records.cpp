@@ -1,6 +1,7 @@
-// Camera and viewport records of saved games: a camera's record, a viewport read from an
-// object stream (its camera reference resolved in the same stream), and the active
-// listener's reference. The first byte picks the reader; the rest is the record.
+// Camera and viewport records of saved games, read from an object stream as a saved game
+// holds them: a camera, a viewport (its camera reference resolved in the same stream), and
+// an object followed by the active listener's reference. The first byte picks the reader;
+// the rest is the stream.
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/Camera.h"
@@ -15,26 +16,25 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class T>
-Bytes Saved(T& object) {
+Bytes Written(Core::Object* object) {
     Core::MemoryFile file;
-    object.Save(file);
+    file.WriteObject(object);
     return Bytes(file.GetData(), file.GetData() + file.GetSize());
 }
 
-// Whatever a record held, what the object writes afterwards reads back to the same bytes.
+// The record is read as a saved game holds it, an object stream whose first object is a T.
+// Whatever it held, what the object writes afterwards reads back to the same bytes.
 template <class T>
 void FuzzRecord(const std::uint8_t* data, std::size_t size) {
-    Core::SmartPointer<T> object(new T());
     Core::MemoryFile file(data, size);
-    object->Load(file);
-    if (file.HasFailed()) return;
-    const Bytes first = Saved(*object);
-    Core::SmartPointer<T> again(new T());
+    Core::SmartPointer<Core::Object> object(file.ReadObject());
+    if (file.HasFailed() || dynamic_cast<T*>(object.Get()) == nullptr) return;
+    const Bytes first = Written(object.Get());
     Core::MemoryFile input(first.data(), first.size());
-    again->Load(input);
+    Core::SmartPointer<Core::Object> again(input.ReadObject());
     FUZZ_CHECK(!input.HasFailed());
-    FUZZ_CHECK(Saved(*again) == first);
+    FUZZ_CHECK(dynamic_cast<T*>(again.Get()) != nullptr);
+    FUZZ_CHECK(Written(again.Get()) == first);
     // Held only by the viewport, its camera outlives every other holder.
     if (auto* viewport = dynamic_cast<Kelvane::Viewport*>(object.Get())) {
         FUZZ_CHECK(viewport->GetWidth() >= 0 && viewport->GetHeight() >= 0);

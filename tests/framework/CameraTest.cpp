@@ -182,6 +182,12 @@ TEST_F(CameraTest, LoadingTheListenerTakesCamerasOnlyAndNothingThatOnlyTheRecord
     Camera::LoadActiveListener(orphan);
     EXPECT_FALSE(orphan.HasFailed());
     EXPECT_EQ(Camera::GetActiveListener(), nullptr);
+
+    // Nor does one whose record breaks off, though it took the free listener when it was made.
+    Core::MemoryFile cut(separate.GetData(), separate.GetSize() - 2);
+    Camera::LoadActiveListener(cut);
+    EXPECT_TRUE(cut.HasFailed());
+    EXPECT_EQ(Camera::GetActiveListener(), nullptr);
 }
 
 TEST_F(CameraTest, TheListenerStandsAtTheActiveCameraAtItsLayersDepthOrAtZeroOutsideAnyLayer) {
