@@ -791,6 +791,8 @@ void WriteLevelSeeds() {
     saved.WriteObject(level.Get());
     Write("level_records", "level", BytesOf(saved));
     level->TearDown();
+}
+
 // ---- camera and viewport records ------------------------------------------------------
 
 // The first byte picks the reader of an object stream: 0 a camera, 1 a viewport, 2 any
