@@ -32,6 +32,9 @@
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
 #include "gui/SkinFrame.h"
+#include "gui/TextBox.h"
+#include "gui/TextBreaker.h"
+#include "gui/Caret.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
@@ -554,6 +557,40 @@ void WriteGuiRecordSeeds() {
     hud.Clear();
 }
 
+// The first byte picks the reader of the gui_text_records target: 0 a text control of the
+// object stream, 1 a caret record, 2 a text breaker record.
+void WriteGuiTextRecordSeeds() {
+    GUI::HUD hud;
+    Core::SmartPointer<GUI::Form> form(new GUI::Form());
+    hud.AddForm(form.Get());
+    Core::SmartPointer<GUI::TextBox> box(new GUI::TextBox());
+    form->AddControl(box.Get());
+    box->SetPosition(10, 10);
+    box->SetText("typed text");
+    hud.Update(1.0f / 60.0f);
+    Core::MemoryFile boxRecord;
+    boxRecord.WriteObject(box.Get());
+    Write("gui_text_records", "text_box", WithReader(0, boxRecord));
+
+    GUI::Caret caret;
+    caret.SetPosition(Math::Point2D(12, 14));
+    caret.SetClipRectangle(GUI::NRectangle(10, 10, 60, 16));
+    Core::MemoryFile caretRecord;
+    caret.Save(caretRecord);
+    Write("gui_text_records", "caret", WithReader(1, caretRecord));
+
+    GUI::TextBreaker breaker;
+    breaker.SetText("first line\r\n\tsecond\n\nlast");
+    breaker.SetCurrentLine(2);
+    breaker.SetSelection(3, 12);
+    breaker.SetLayoutRectangle(GUI::NRectangle(0, 0, 200, 64));
+    breaker.SetClipRectangle(GUI::NRectangle(0, 0, 200, 48));
+    Core::MemoryFile breakerRecord;
+    breaker.Save(breakerRecord);
+    Write("gui_text_records", "text_breaker", WithReader(2, breakerRecord));
+    hud.Clear();
+}
+
 // Network frames: the selector byte (even: a stream, odd: a datagram), then for a stream
 // its reads as a length byte and the bytes.
 void WriteNetworkFrameSeeds() {
@@ -753,6 +790,7 @@ int main(int argc, char** argv) {
     WriteCollisionSeeds();
     WriteGuiSeeds();
     WriteGuiRecordSeeds();
+    WriteGuiTextRecordSeeds();
     WriteNetworkFrameSeeds();
     WritePhysicsSeeds();
     WriteSoundSeeds();

@@ -14,6 +14,7 @@
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
 #include "gui/ResourcePaths.h"
+#include "gui/TextBox.h"
 
 namespace {
 const ScriptLibraryRegistration s_GuiLibrary(BindingSlot::GuiLibrary, "GUI", GUI::GetScriptLibraryFunctions());
@@ -29,4 +30,5 @@ const ScriptClassRegistration<GUI::CheckBox> s_CheckBox(BindingSlot::CheckBox);
 const ScriptClassRegistration<GUI::RadioButton> s_RadioButton(BindingSlot::RadioButton);
 const ScriptClassRegistration<GUI::GroupBox> s_GroupBox(BindingSlot::GroupBox);
 const ScriptClassRegistration<GUI::Form> s_Form(BindingSlot::Form);
+const ScriptClassRegistration<GUI::TextBox> s_TextBox(BindingSlot::TextBox);
 } // namespace

@@ -89,3 +89,22 @@ TEST_F(HudScripts, ScriptsBuildAFormOfControlsThatDrawsAndUpdates) {
     m_Hud.Update(1.0f / 60.0f);
     EXPECT_TRUE(m_Hud.GetForms().empty());
 }
+
+TEST_F(HudScripts, TextBoxesKeepTheirTextAsLines) {
+    ASSERT_EQ(Run(L, R"(
+        f = Form.new()
+        HUD.Get():AddForm(f)
+        t = TextBox.new()
+        f:AddControl(t)
+        t:SetText("one\r\ntwo")
+        t:SetPosition(5, 6)
+    )"),
+              "");
+    EXPECT_EQ(Eval(L, "t:GetText()"), "one\ntwo");
+    EXPECT_EQ(Eval(L, "t:GetParent() == f"), "true");
+    EXPECT_EQ(Eval(L, "f:GetControl(1) == t"), "true");
+    EXPECT_EQ(Eval(L, "t:GetPositionX()"), "5");
+    ASSERT_EQ(Run(L, "t:SetText(5) t:SetText()"), "");  // not a string: nothing changes
+    EXPECT_EQ(Eval(L, "t:GetText()"), "one\ntwo");
+    for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
+}
