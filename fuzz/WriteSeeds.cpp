@@ -31,6 +31,7 @@
 #include "gui/PictureBox.h"
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
+#include "gui/ScrollBar.h"
 #include "gui/SkinFrame.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
@@ -531,7 +532,8 @@ void WriteGuiRecordSeeds() {
     hud.AddForm(form.Get());
     Core::SmartPointer<GUI::Control> controls[] = {new GUI::Button(), new GUI::CheckBox(), new GUI::RadioButton(),
                                                    new GUI::ProgressBar(), new GUI::Label(), new GUI::GroupBox(),
-                                                   new GUI::PictureBox(), new GUI::Control()};
+                                                   new GUI::PictureBox(), new GUI::Control(),
+                                                   new GUI::ScrollBar(GUI::ScrollBar::Vertical)};
     float y = 10;
     for (auto& control : controls) {
         form->AddControl(control.Get());

@@ -14,6 +14,7 @@
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
 #include "gui/ResourcePaths.h"
+#include "gui/ScrollBar.h"
 
 namespace {
 const ScriptLibraryRegistration s_GuiLibrary(BindingSlot::GuiLibrary, "GUI", GUI::GetScriptLibraryFunctions());
@@ -24,6 +25,7 @@ const ScriptClassRegistration<GUI::Control> s_Control(BindingSlot::Control);
 const ScriptClassRegistration<GUI::Button> s_Button(BindingSlot::Button);
 const ScriptClassRegistration<GUI::Label> s_Label(BindingSlot::Label);
 const ScriptClassRegistration<GUI::PictureBox> s_PictureBox(BindingSlot::PictureBox);
+const ScriptClassRegistration<GUI::ScrollBar> s_ScrollBar(BindingSlot::ScrollBar);
 const ScriptClassRegistration<GUI::ProgressBar> s_ProgressBar(BindingSlot::ProgressBar);
 const ScriptClassRegistration<GUI::CheckBox> s_CheckBox(BindingSlot::CheckBox);
 const ScriptClassRegistration<GUI::RadioButton> s_RadioButton(BindingSlot::RadioButton);
