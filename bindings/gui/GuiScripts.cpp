@@ -9,6 +9,8 @@
 #include "gui/GroupBox.h"
 #include "gui/HUD.h"
 #include "gui/Label.h"
+#include "gui/ListBox.h"
+#include "gui/ListItem.h"
 #include "gui/NRectangle.h"
 #include "gui/PictureBox.h"
 #include "gui/ProgressBar.h"
@@ -22,7 +24,9 @@ const ScriptClassRegistration<GUI::NRectangle> s_NRectangle(BindingSlot::NRectan
 const ScriptClassRegistration<GUI::HUD> s_Hud(BindingSlot::HUD);
 const ScriptLibraryRegistration s_HudLibrary(BindingSlot::HudLibrary, "HUD", GUI::HUD::GetScriptLibraryFunctions());
 const ScriptClassRegistration<GUI::Control> s_Control(BindingSlot::Control);
+const ScriptClassRegistration<GUI::ListItem> s_ListItem(BindingSlot::ListItem);
 const ScriptClassRegistration<GUI::Button> s_Button(BindingSlot::Button);
+const ScriptClassRegistration<GUI::ListBox> s_ListBox(BindingSlot::ListBox);
 const ScriptClassRegistration<GUI::Label> s_Label(BindingSlot::Label);
 const ScriptClassRegistration<GUI::PictureBox> s_PictureBox(BindingSlot::PictureBox);
 const ScriptClassRegistration<GUI::ScrollBar> s_ScrollBar(BindingSlot::ScrollBar);
