@@ -28,9 +28,11 @@
 #include "gui/GuiImage.h"
 #include "gui/HUD.h"
 #include "gui/Label.h"
+#include "gui/ListBox.h"
 #include "gui/PictureBox.h"
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
+#include "gui/ScrollBar.h"
 #include "gui/SkinFrame.h"
 #include "gui/TextBox.h"
 #include "gui/TextBreaker.h"
@@ -534,7 +536,12 @@ void WriteGuiRecordSeeds() {
     hud.AddForm(form.Get());
     Core::SmartPointer<GUI::Control> controls[] = {new GUI::Button(), new GUI::CheckBox(), new GUI::RadioButton(),
                                                    new GUI::ProgressBar(), new GUI::Label(), new GUI::GroupBox(),
-                                                   new GUI::PictureBox(), new GUI::Control()};
+                                                   new GUI::PictureBox(), new GUI::Control(),
+                                                   new GUI::ScrollBar(GUI::ScrollBar::Vertical), new GUI::ListBox()};
+    auto* list = static_cast<GUI::ListBox*>(controls[9].Get());
+    for (const char* name : {"one", "two", "three", "four", "five", "six"})
+        list->AddItem(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem(name, nullptr)).Get());
+    list->GetItem(0)->SetData(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem("data", nullptr)).Get());
     float y = 10;
     for (auto& control : controls) {
         form->AddControl(control.Get());
