@@ -35,6 +35,7 @@
 #include "gui/ScrollBar.h"
 #include "gui/SkinFrame.h"
 #include "gui/TextBox.h"
+#include "gui/TextEdit.h"
 #include "gui/TextBreaker.h"
 #include "gui/Caret.h"
 #include "input/KeyRecord.h"
@@ -578,6 +579,15 @@ void WriteGuiTextRecordSeeds() {
     Core::MemoryFile boxRecord;
     boxRecord.WriteObject(box.Get());
     Write("gui_text_records", "text_box", WithReader(0, boxRecord));
+    Core::SmartPointer<GUI::TextEdit> edit(new GUI::TextEdit());
+    form->AddControl(edit.Get());
+    edit->SetPosition(10, 40);
+    edit->SetControlSize(Math::Point2D(120, 60));
+    edit->SetText("a text edit\nwith lines wider than the control is\n\tand\nmore\nlines\nthan\nfit");
+    hud.Update(1.0f / 60.0f);
+    Core::MemoryFile editRecord;
+    editRecord.WriteObject(edit.Get());
+    Write("gui_text_records", "text_edit", WithReader(0, editRecord));
 
     GUI::Caret caret;
     caret.SetPosition(Math::Point2D(12, 14));

@@ -28,6 +28,26 @@ bool TakeTypedKey(float& repeatTimer, float& holdTimer, int& engineCode) {
     return false;
 }
 
+void EraseAtLineEnd(TextBreaker& lines) {
+    const std::uint32_t current = lines.GetCurrentLine();
+    Core::String line = lines.GetLine(current);
+    if (!line.empty()) {
+        line.pop_back();
+        lines.SetLine(current, line);
+        return;
+    }
+    lines.RemoveLine(current);
+    if (current > 0) lines.SetCurrentLine(current - 1);
+}
+
+void TypeAtLineEnd(TextBreaker& lines, int engineCode) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    const char character = keyboard != nullptr ? keyboard->GetKeyAsChar(engineCode) : 0;
+    if (character == 0) return;
+    const std::uint32_t current = lines.GetCurrentLine();
+    lines.SetLine(current, lines.GetLine(current) + Core::String(&character, 1));
+}
+
 TextBox::TextBox() {
     HUD* hud = HUD::GetInstance();
     if (hud != nullptr && hud->IsLoading()) return;
@@ -64,23 +84,12 @@ void TextBox::Focus() {
 void TextBox::Unfocus() { Control::Unfocus(); }
 
 void TextBox::HandleKey(int engineCode) {
-    const std::uint32_t current = m_Lines.GetCurrentLine();
     if (engineCode == Input::kKeyEnter || engineCode == Input::kKeyTab) return;
     if (engineCode == Input::kKeyBackspace) {
-        Core::String line = m_Lines.GetLine(current);
-        if (!line.empty()) {
-            line.pop_back();
-            m_Lines.SetLine(current, line);
-        } else {
-            m_Lines.RemoveLine(current);
-            if (current > 0) m_Lines.SetCurrentLine(current - 1);
-        }
-        return;
+        EraseAtLineEnd(m_Lines);
+    } else {
+        TypeAtLineEnd(m_Lines, engineCode);
     }
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    const char character = keyboard != nullptr ? keyboard->GetKeyAsChar(engineCode) : 0;
-    if (character == 0) return;
-    m_Lines.SetLine(current, m_Lines.GetLine(current) + Core::String(&character, 1));
 }
 
 void TextBox::PreUpdate(float seconds) {

@@ -20,6 +20,12 @@ constexpr float kKeyRepeatInterval = 0.03f;
 // that went down (both timers restart), else the held key once the repeat is due (the
 // repeat timer restarts whether or not a key is held). False when no key acts.
 bool TakeTypedKey(float& repeatTimer, float& holdTimer, int& engineCode);
+// Backspace at the end of the current line: its last character goes, or, on an empty
+// line, the line itself, the current line stepping back when it can.
+void EraseAtLineEnd(TextBreaker& lines);
+// The key's character (Shift, Caps Lock and Num Lock applied) appended to the current
+// line; nothing for a key without one.
+void TypeAtLineEnd(TextBreaker& lines, int engineCode);
 
 class TextBox : public Control {
     CORE_DECLARE_CLASS(GUI::TextBox)

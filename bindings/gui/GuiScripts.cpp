@@ -18,6 +18,7 @@
 #include "gui/ResourcePaths.h"
 #include "gui/ScrollBar.h"
 #include "gui/TextBox.h"
+#include "gui/TextEdit.h"
 
 namespace {
 const ScriptLibraryRegistration s_GuiLibrary(BindingSlot::GuiLibrary, "GUI", GUI::GetScriptLibraryFunctions());
@@ -37,4 +38,5 @@ const ScriptClassRegistration<GUI::RadioButton> s_RadioButton(BindingSlot::Radio
 const ScriptClassRegistration<GUI::GroupBox> s_GroupBox(BindingSlot::GroupBox);
 const ScriptClassRegistration<GUI::Form> s_Form(BindingSlot::Form);
 const ScriptClassRegistration<GUI::TextBox> s_TextBox(BindingSlot::TextBox);
+const ScriptClassRegistration<GUI::TextEdit> s_TextEdit(BindingSlot::TextEdit);
 } // namespace

@@ -108,3 +108,29 @@ TEST_F(HudScripts, TextBoxesKeepTheirTextAsLines) {
     EXPECT_EQ(Eval(L, "t:GetText()"), "one\ntwo");
     for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
 }
+
+TEST_F(HudScripts, TextEditsLoadFilesAndKeepTheirTextAsLines) {
+    const std::string path = ::testing::TempDir() + "hud_scripts_text_edit.txt";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("from\r\na file", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(Run(L, R"(
+        f = Form.new()
+        HUD.Get():AddForm(f)
+        e = TextEdit.new()
+        f:AddControl(e)
+        e:SetText("one\ntwo")
+    )"),
+              "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "one\ntwo");
+    EXPECT_EQ(Eval(L, "e:GetParent() == f"), "true");
+    ASSERT_EQ(Run(L, "e:SetTextFromFile() e:SetTextFromFile(3) e:SetTextFromFile('" + path + "x')"), "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "one\ntwo");
+    ASSERT_EQ(Run(L, "e:SetTextFromFile('" + path + "')"), "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "from\na file");
+    for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
+    std::remove(path.c_str());
+}
