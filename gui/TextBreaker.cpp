@@ -56,13 +56,16 @@ void TextBreaker::SetText(const Core::String& text) {
         Core::String piece = pieces[index];
         if (piece == "\n") {
             // Only a line feed followed by another, or ending the text, opens an empty line.
-            if (index + 1 == pieces.size() || pieces[index + 1] == "\n") AppendLine(Core::String());
+            if (index + 1 == pieces.size() || pieces[index + 1] == "\n") AddLine(Core::String());
             continue;
         }
         piece.TrimRight(kCarriageReturn, kCarriageReturn + 1);
-        AppendLine(piece);
+        AddLine(piece);
     }
     RecomputeExtents();
+    // The lines get their meshes when they are first drawn: a long text is not laid out
+    // line by line as it is split.
+    m_Dirty = true;
     ClampCurrentLine();
 }
 
@@ -95,10 +98,14 @@ void TextBreaker::SetLine(std::size_t index, const Core::String& line) {
     RenderLine(index);
 }
 
-void TextBreaker::AppendLine(const Core::String& line) {
+void TextBreaker::AddLine(const Core::String& line) {
     m_Lines.push_back(line);
-    m_Contexts.push_back(Core::SmartPointer<Engine::StringRenderContext>(ENGINE_NEW Engine::StringRenderContext()));
+    m_Contexts.push_back(nullptr);
     m_Widths.push_back(MeasureWidth(line));
+}
+
+void TextBreaker::AppendLine(const Core::String& line) {
+    AddLine(line);
     RecomputeExtents();
     RenderLine(m_Lines.size() - 1);
 }
@@ -168,6 +175,7 @@ void TextBreaker::RenderLine(std::size_t index) {
     Graphics* graphics = Graphics::GetInstance();
     if (graphics == nullptr || index >= m_Lines.size()) return;
     PrepareGraphics();
+    if (!m_Contexts[index]) m_Contexts[index] = ENGINE_NEW Engine::StringRenderContext();
     const float y = m_Layout.GetTop() - static_cast<float>(index + 1) * GetLineHeight();
     graphics->FillStringContext(*m_Contexts[index], m_Layout.GetLeft(), y, m_Lines[index], m_Font);
 }
@@ -191,7 +199,11 @@ void TextBreaker::Draw() {
         for (std::size_t index = begin; index < end; ++index) RenderLine(index);
         m_Dirty = false;
     }
-    for (std::size_t index = begin; index < end; ++index) graphics->QueueStringContext(m_Contexts[index]);
+    for (std::size_t index = begin; index < end; ++index) {
+        // A line that moved into view without a refill, never rendered yet, gets its mesh.
+        if (!m_Contexts[index]) RenderLine(index);
+        graphics->QueueStringContext(m_Contexts[index]);
+    }
 }
 
 void TextBreaker::GetSelectionRectangles(std::vector<NRectangle>& rectangles) const {
@@ -295,9 +307,7 @@ bool TextBreaker::Load(Core::File& file) {
     m_TextHeight = values[3];
     m_Lines.swap(lines);
     m_Widths.swap(widths);
-    m_Contexts.clear();
-    for (std::uint32_t index = 0; index < contextCount; ++index)
-        m_Contexts.push_back(Core::SmartPointer<Engine::StringRenderContext>(ENGINE_NEW Engine::StringRenderContext()));
+    m_Contexts.assign(contextCount, nullptr);
     m_CurrentLine = currentLine;
     ClampCurrentLine();
     m_Dirty = true;

@@ -27,7 +27,8 @@ public:
     TextBreaker& operator=(const TextBreaker&) = delete;
 
     // Replaces the text and splits it at line feeds (carriage returns before them are
-    // dropped). A current line past the new last line is brought back onto it.
+    // dropped); the lines are rendered at the next Draw. A current line past the new last
+    // line is brought back onto it.
     void SetText(const Core::String& text);
     // The lines joined with "\n" (the empty line when there is none).
     const Core::String& GetText() const;
@@ -62,9 +63,11 @@ public:
     float GetWidestLine() const { return m_WidestLine; }
     float GetTextHeight() const { return m_TextHeight; }
     float GetLineWidth(std::size_t index) const { return index < m_Widths.size() ? m_Widths[index] : 0.0f; }
+    // The line's mesh; null until the line is first rendered.
     const Core::SmartPointer<Engine::StringRenderContext>& GetLineContext(std::size_t index) const {
         return m_Contexts[index];
     }
+    std::size_t GetLineContextCount() const { return m_Contexts.size(); }
     bool IsDirty() const { return m_Dirty; }
     // The font's line height; 0 without a font.
     float GetLineHeight() const;
@@ -92,6 +95,8 @@ public:
     bool Load(Core::File& file);
 
 private:
+    // A line with its width and an empty mesh slot; extents and meshes are left to the caller.
+    void AddLine(const Core::String& line);
     void RecomputeExtents();
     void ClampCurrentLine();
     void PrepareGraphics() const;

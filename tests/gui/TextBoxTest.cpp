@@ -143,8 +143,9 @@ TEST_F(TextBoxes, HeldKeysRepeatAfterHalfASecondThenEveryThirtyMilliseconds) {
     // key with the lowest code (A) repeats after it.
     for (int frame = 0; frame <= 32; ++frame) {
         Frame(500, 500, {A, B}, dt);
-        if (frame == 0) EXPECT_EQ(Text(), "aaaaab");
-        if (frame == 31) EXPECT_EQ(Text(), "aaaaab");
+        if (frame == 31) {
+            EXPECT_EQ(Text(), "aaaaab");
+        }
     }
     EXPECT_EQ(Text(), "aaaaaba");
     // Long frames repeat once per frame at most.

@@ -40,7 +40,7 @@ protected:
     std::vector<std::size_t> DrawQueued() {
         m_Breaker.Draw();
         for (std::size_t index = 0; index < m_Breaker.GetLineCount(); ++index)
-            m_Breaker.GetLineContext(index)->SetTexture(m_Page);
+            if (m_Breaker.GetLineContext(index)) m_Breaker.GetLineContext(index)->SetTexture(m_Page);
         m_Queue.ClearScreenObjects();
         m_Breaker.Draw();
         return QueuedLines();
@@ -55,6 +55,7 @@ protected:
     }
     // The bottom of the first glyph quad of a line's mesh.
     float LineBottom(std::size_t index) const {
+        if (!m_Breaker.GetLineContext(index)) return -2.0f;
         const auto& vertices = m_Breaker.GetLineContext(index)->GetVertices();
         return vertices.empty() ? -1.0f : vertices[0].y;
     }
@@ -164,6 +165,28 @@ TEST_F(TextBreakerTest, DrawsTheLinesInsideTheClipRectangle) {
     EXPECT_EQ(LineBottom(0), secondBottom);
 }
 
+TEST_F(TextBreakerTest, SplitTextIsRenderedWhenItIsDrawn) {
+    std::string text;
+    for (int line = 0; line < 1000; ++line) text += "line\n";
+    m_Breaker.SetText(text.c_str());
+    ASSERT_EQ(m_Breaker.GetLineCount(), 1001u);
+    EXPECT_TRUE(m_Breaker.IsDirty());
+    EXPECT_EQ(m_Breaker.GetLineContextCount(), 1001u);
+    EXPECT_FALSE(m_Breaker.GetLineContext(0));
+    m_Breaker.SetClipRectangle(GUI::NRectangle(0, 0, 200, 200));
+    m_Breaker.SetLayoutRectangle(GUI::NRectangle(5, 136, 100, 64));
+    EXPECT_EQ(DrawQueued(), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(LineBottom(4), 120.0f);
+    EXPECT_FALSE(m_Breaker.GetLineContext(5));
+    // Removing lines brings unrendered ones into view without a refill: they are rendered
+    // where the layout puts them now.
+    for (int line = 0; line < 3; ++line) m_Breaker.RemoveLine(0);
+    EXPECT_FALSE(m_Breaker.IsDirty());
+    EXPECT_EQ(DrawQueued(), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(LineBottom(2), 152.0f);  // was line 5: rendered at line 2's place
+    EXPECT_EQ(LineBottom(1), 120.0f);  // was line 4: kept where it was
+}
+
 TEST_F(TextBreakerTest, DamagedRectanglesAndAMissingFontDrawNothing) {
     for (int line = 0; line < 4; ++line) m_Breaker.AppendLine("line");
     m_Breaker.SetClipRectangle(GUI::NRectangle(0, 0, 200, 200));
@@ -241,7 +264,7 @@ TEST_F(TextBreakerTest, SavedFormRoundTripsAndDamagedRecordsAreRefused) {
     EXPECT_EQ(loaded.GetOpacity(), 0.75f);
     EXPECT_EQ(loaded.GetDepth(), 3.0f);
     EXPECT_TRUE(loaded.IsDirty());
-    ASSERT_TRUE(loaded.GetLineContext(2));
+    EXPECT_EQ(loaded.GetLineContextCount(), 3u);
 
     // Every cut fails and changes nothing.
     for (std::size_t size = 0; size < bytes.size(); ++size) {
