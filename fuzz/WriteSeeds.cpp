@@ -28,10 +28,16 @@
 #include "gui/GuiImage.h"
 #include "gui/HUD.h"
 #include "gui/Label.h"
+#include "gui/ListBox.h"
 #include "gui/PictureBox.h"
 #include "gui/ProgressBar.h"
 #include "gui/RadioButton.h"
+#include "gui/ScrollBar.h"
 #include "gui/SkinFrame.h"
+#include "gui/TextBox.h"
+#include "gui/TextEdit.h"
+#include "gui/TextBreaker.h"
+#include "gui/Caret.h"
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
@@ -536,7 +542,12 @@ void WriteGuiRecordSeeds() {
     hud.AddForm(form.Get());
     Core::SmartPointer<GUI::Control> controls[] = {new GUI::Button(), new GUI::CheckBox(), new GUI::RadioButton(),
                                                    new GUI::ProgressBar(), new GUI::Label(), new GUI::GroupBox(),
-                                                   new GUI::PictureBox(), new GUI::Control()};
+                                                   new GUI::PictureBox(), new GUI::Control(),
+                                                   new GUI::ScrollBar(GUI::ScrollBar::Vertical), new GUI::ListBox()};
+    auto* list = static_cast<GUI::ListBox*>(controls[9].Get());
+    for (const char* name : {"one", "two", "three", "four", "five", "six"})
+        list->AddItem(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem(name, nullptr)).Get());
+    list->GetItem(0)->SetData(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem("data", nullptr)).Get());
     float y = 10;
     for (auto& control : controls) {
         form->AddControl(control.Get());
@@ -556,6 +567,49 @@ void WriteGuiRecordSeeds() {
     Core::MemoryFile formRecord;
     formRecord.WriteObject(form.Get());
     Write("gui_records", "control_form", WithReader(1, formRecord));
+    hud.Clear();
+}
+
+// The first byte picks the reader of the gui_text_records target: 0 a text control of the
+// object stream, 1 a caret record, 2 a text breaker record.
+void WriteGuiTextRecordSeeds() {
+    GUI::HUD hud;
+    Core::SmartPointer<GUI::Form> form(new GUI::Form());
+    hud.AddForm(form.Get());
+    Core::SmartPointer<GUI::TextBox> box(new GUI::TextBox());
+    form->AddControl(box.Get());
+    box->SetPosition(10, 10);
+    box->SetText("typed text");
+    hud.Update(1.0f / 60.0f);
+    Core::MemoryFile boxRecord;
+    boxRecord.WriteObject(box.Get());
+    Write("gui_text_records", "text_box", WithReader(0, boxRecord));
+    Core::SmartPointer<GUI::TextEdit> edit(new GUI::TextEdit());
+    form->AddControl(edit.Get());
+    edit->SetPosition(10, 40);
+    edit->SetControlSize(Math::Point2D(120, 60));
+    edit->SetText("a text edit\nwith lines wider than the control is\n\tand\nmore\nlines\nthan\nfit");
+    hud.Update(1.0f / 60.0f);
+    Core::MemoryFile editRecord;
+    editRecord.WriteObject(edit.Get());
+    Write("gui_text_records", "text_edit", WithReader(0, editRecord));
+
+    GUI::Caret caret;
+    caret.SetPosition(Math::Point2D(12, 14));
+    caret.SetClipRectangle(GUI::NRectangle(10, 10, 60, 16));
+    Core::MemoryFile caretRecord;
+    caret.Save(caretRecord);
+    Write("gui_text_records", "caret", WithReader(1, caretRecord));
+
+    GUI::TextBreaker breaker;
+    breaker.SetText("first line\r\n\tsecond\n\nlast");
+    breaker.SetCurrentLine(2);
+    breaker.SetSelection(3, 12);
+    breaker.SetLayoutRectangle(GUI::NRectangle(0, 0, 200, 64));
+    breaker.SetClipRectangle(GUI::NRectangle(0, 0, 200, 48));
+    Core::MemoryFile breakerRecord;
+    breaker.Save(breakerRecord);
+    Write("gui_text_records", "text_breaker", WithReader(2, breakerRecord));
     hud.Clear();
 }
 
@@ -837,6 +891,7 @@ int main(int argc, char** argv) {
     WriteCollisionSeeds();
     WriteGuiSeeds();
     WriteGuiRecordSeeds();
+    WriteGuiTextRecordSeeds();
     WriteNetworkFrameSeeds();
     WritePhysicsSeeds();
     WriteSoundSeeds();

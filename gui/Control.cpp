@@ -130,7 +130,7 @@ Core::SmartPointer<Engine::BitmapFont> LoadGuiFont(const Core::String& name) {
     return cache->GetFont(GetFontPathFromName(name));
 }
 
-Control::LoadScope::LoadScope(Control* control) { LoadingControls().push_back(control); }
+Control::LoadScope::LoadScope(const Core::Object* object) { LoadingControls().push_back(object); }
 
 Control::LoadScope::~LoadScope() { LoadingControls().pop_back(); }
 

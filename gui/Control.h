@@ -191,6 +191,17 @@ public:
     bool IsBlockedByModal() const;
 
     void Update(float seconds);
+    // Marks an object as being read for the whole of its Load, derived parts included:
+    // a record that names an object still being read as its child, tab stop, user data or
+    // item data would make a cycle of counted references, and is refused. List items use
+    // it too.
+    class LoadScope {
+    public:
+        explicit LoadScope(const Core::Object* object);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+    };
     // True while the object's Load runs (see LoadScope).
     static bool IsBeingLoaded(const Core::Object* object);
     // Depth 0 on the control and every descendant, before the frame numbers them again.
@@ -209,16 +220,6 @@ protected:
     bool BeginDraw(NRectangle& area) const;
     // A skin drawn over the control: white, the control's opacity, depth and width.
     void DrawSkin(GuiImage& image, const NRectangle& area, float height) const;
-    // Marks the control as being read for the whole of its Load, derived parts included:
-    // a record that names a control still being read as its child, tab stop or user data
-    // would make a cycle of counted references, and is refused.
-    class LoadScope {
-    public:
-        explicit LoadScope(Control* control);
-        ~LoadScope();
-        LoadScope(const LoadScope&) = delete;
-        LoadScope& operator=(const LoadScope&) = delete;
-    };
     // Reads the control's record; false when the stream failed or a count did not fit.
     bool LoadControl(Core::File& file);
 

@@ -89,3 +89,48 @@ TEST_F(HudScripts, ScriptsBuildAFormOfControlsThatDrawsAndUpdates) {
     m_Hud.Update(1.0f / 60.0f);
     EXPECT_TRUE(m_Hud.GetForms().empty());
 }
+
+TEST_F(HudScripts, TextBoxesKeepTheirTextAsLines) {
+    ASSERT_EQ(Run(L, R"(
+        f = Form.new()
+        HUD.Get():AddForm(f)
+        t = TextBox.new()
+        f:AddControl(t)
+        t:SetText("one\r\ntwo")
+        t:SetPosition(5, 6)
+    )"),
+              "");
+    EXPECT_EQ(Eval(L, "t:GetText()"), "one\ntwo");
+    EXPECT_EQ(Eval(L, "t:GetParent() == f"), "true");
+    EXPECT_EQ(Eval(L, "f:GetControl(1) == t"), "true");
+    EXPECT_EQ(Eval(L, "t:GetPositionX()"), "5");
+    ASSERT_EQ(Run(L, "t:SetText(5) t:SetText()"), "");  // not a string: nothing changes
+    EXPECT_EQ(Eval(L, "t:GetText()"), "one\ntwo");
+    for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
+}
+
+TEST_F(HudScripts, TextEditsLoadFilesAndKeepTheirTextAsLines) {
+    const std::string path = ::testing::TempDir() + "hud_scripts_text_edit.txt";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("from\r\na file", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(Run(L, R"(
+        f = Form.new()
+        HUD.Get():AddForm(f)
+        e = TextEdit.new()
+        f:AddControl(e)
+        e:SetText("one\ntwo")
+    )"),
+              "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "one\ntwo");
+    EXPECT_EQ(Eval(L, "e:GetParent() == f"), "true");
+    ASSERT_EQ(Run(L, "e:SetTextFromFile() e:SetTextFromFile(3) e:SetTextFromFile('" + path + "x')"), "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "one\ntwo");
+    ASSERT_EQ(Run(L, "e:SetTextFromFile('" + path + "')"), "");
+    EXPECT_EQ(Eval(L, "e:GetText()"), "from\na file");
+    for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
+    std::remove(path.c_str());
+}
