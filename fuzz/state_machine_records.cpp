@@ -3,6 +3,7 @@
 // 0 the whole machine, 1 one leaf state loaded alone. The bytes after the record pick the
 // conditions that hold in the steps run after a load, seven bits a step.
 #include "core/File.h"
+#include "core/Object.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/framework/StateMachineFixture.h"
 
@@ -49,9 +50,9 @@ void FuzzMachine(const std::uint8_t* data, std::size_t size) {
         return;
     }
     CheckIndexes(*machine);
-    // What was read saves to the bytes read, and loads again.
+    // What was read saves, and loads again to the same record. (Not always to the bytes
+    // read: the string form keeps a name only up to a NUL byte in it.)
     const Bytes saved = SavedBytes(*machine);
-    FUZZ_CHECK(saved.size() <= size && Bytes(data, data + saved.size()) == saved);
     Recorder other;
     StateMachineFixture::MachinePointer again = StateMachineFixture::BuildWalker(&other);
     Core::MemoryFile savedFile(saved.data(), saved.size());
@@ -60,7 +61,8 @@ void FuzzMachine(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(SavedBytes(*again) == saved);
     // And the loaded machine runs, with the rest of the input as its conditions.
     static const char kLetters[] = "wjslrfu";
-    for (std::size_t at = saved.size(); at < size && at < saved.size() + 64; ++at) {
+    const std::size_t read = size - static_cast<std::size_t>(file.GetBytesLeft());
+    for (std::size_t at = read; at < size && at < read + 64; ++at) {
         owner.truths.clear();
         for (int bit = 0; bit < 7; ++bit)
             if ((data[at] >> bit) & 1) owner.truths += kLetters[bit];
@@ -82,16 +84,24 @@ void FuzzLeaf(const std::uint8_t* data, std::size_t size) {
     }
     for (const auto& transition : idle->GetTransitions()) FUZZ_CHECK(transition.target >= 0);
     const Bytes saved = SavedBytes(*idle);
-    FUZZ_CHECK(saved.size() <= size && Bytes(data, data + saved.size()) == saved);
+    Recorder other;
+    StateMachineFixture::MachinePointer again = StateMachineFixture::BuildWalker(&other);
+    Core::MemoryFile savedFile(saved.data(), saved.size());
+    again->GetState(0)->Load(savedFile);
+    FUZZ_CHECK(!savedFile.HasFailed());
+    FUZZ_CHECK(SavedBytes(*again->GetState(0)) == saved);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    const std::int32_t live = Core::Object::GetLiveObjectCount();
     if (data[0] % 2 == 0)
         FuzzMachine(data + 1, size - 1);
     else
         FuzzLeaf(data + 1, size - 1);
+    // Every state a load copied to read into is gone again.
+    FUZZ_CHECK(Core::Object::GetLiveObjectCount() == live);
     return 0;
 }
