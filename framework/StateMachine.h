@@ -284,10 +284,10 @@ public:
     // Leaving a machine restarts it; its exit function is not called.
     void Exit(T* owner, float dt) override { Reset(owner, dt); }
 
-    void UpdateWithOwner(float dt) {
+    virtual void UpdateWithOwner(float dt) {
         if (m_Owner != nullptr) Update(m_Owner, dt);
     }
-    void ResetWithOwner(float dt) {
+    virtual void ResetWithOwner(float dt) {
         if (m_Owner != nullptr) Reset(m_Owner, dt);
     }
 
