@@ -22,6 +22,7 @@
 #include "engine/TransformationGroup.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
+#include "gui/ComboBox.h"
 #include "gui/Form.h"
 #include "gui/Graphics.h"
 #include "gui/GroupBox.h"
@@ -544,11 +545,17 @@ void WriteGuiRecordSeeds() {
     Core::SmartPointer<GUI::Control> controls[] = {new GUI::Button(), new GUI::CheckBox(), new GUI::RadioButton(),
                                                    new GUI::ProgressBar(), new GUI::Label(), new GUI::GroupBox(),
                                                    new GUI::PictureBox(), new GUI::Control(),
-                                                   new GUI::ScrollBar(GUI::ScrollBar::Vertical), new GUI::ListBox()};
+                                                   new GUI::ScrollBar(GUI::ScrollBar::Vertical), new GUI::ListBox(),
+                                                   new GUI::ComboBox()};
     auto* list = static_cast<GUI::ListBox*>(controls[9].Get());
     for (const char* name : {"one", "two", "three", "four", "five", "six"})
         list->AddItem(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem(name, nullptr)).Get());
     list->GetItem(0)->SetData(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem("data", nullptr)).Get());
+    auto* combo = static_cast<GUI::ComboBox*>(controls[10].Get());
+    combo->SetWidth(150);
+    for (const char* name : {"red", "green", "blue"})
+        combo->AddItem(Core::SmartPointer<GUI::ListItem>(new GUI::ListItem(name, nullptr)).Get());
+    combo->ToggleDropDown(nullptr);
     float y = 10;
     for (auto& control : controls) {
         form->AddControl(control.Get());

@@ -21,7 +21,7 @@ namespace {
 // Script names of every bound control class, so an argument of any of them is found.
 const char* const kControlScriptNames[] = {"Control", "Form",     "Button",    "CheckBox", "RadioButton",
                                            "Label",   "GroupBox", "PictureBox", "ProgressBar",
-                                           "ScrollBar", "ListBox", "TextBox", "TextEdit"};
+                                           "ScrollBar", "ListBox", "TextBox", "TextEdit", "ComboBox"};
 
 int PushColor(lua_State* state, const Math::Color& color) { return PushColorToLua(state, color.r, color.g, color.b, color.a); }
 

@@ -4,6 +4,7 @@
 
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
+#include "gui/ComboBox.h"
 #include "gui/Control.h"
 #include "gui/Form.h"
 #include "gui/GroupBox.h"
@@ -29,6 +30,7 @@ const ScriptClassRegistration<GUI::Control> s_Control(BindingSlot::Control);
 const ScriptClassRegistration<GUI::ListItem> s_ListItem(BindingSlot::ListItem);
 const ScriptClassRegistration<GUI::Button> s_Button(BindingSlot::Button);
 const ScriptClassRegistration<GUI::ListBox> s_ListBox(BindingSlot::ListBox);
+const ScriptClassRegistration<GUI::ComboBox> s_ComboBox(BindingSlot::ComboBox);
 const ScriptClassRegistration<GUI::Label> s_Label(BindingSlot::Label);
 const ScriptClassRegistration<GUI::PictureBox> s_PictureBox(BindingSlot::PictureBox);
 const ScriptClassRegistration<GUI::ScrollBar> s_ScrollBar(BindingSlot::ScrollBar);

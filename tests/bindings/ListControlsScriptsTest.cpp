@@ -107,3 +107,41 @@ TEST_F(ListControlScripts, ListItemsAndListBoxes) {
     EXPECT_EQ(Eval(L, "l:GetSelectedData() == nil"), "true");
     for (int frame = 0; frame < 2; ++frame) m_Hud.Update(1.0f / 60.0f);
 }
+
+TEST_F(ListControlScripts, ComboBoxes) {
+    ASSERT_EQ(Run(L, R"(
+        f = Form.new()
+        HUD.Get():AddForm(f)
+        c = ComboBox.new()
+        f:AddControl(c)
+        c:SetWidth(150)
+        a = ListItem:new("alpha", f)
+        b = ListItem:new("beta")
+        c:AddItem(a)
+        c:AddItem(b)
+        c:AddItem(7)
+        c:SetText("typed")
+    )"),
+              "");
+    const Case cases[] = {
+        {"c:GetItemsCount()", "2"},
+        {"c:GetItem(1) == b", "true"},
+        {"c:GetItem(1.7) == b", "true"},
+        {"c:GetItem(2) == nil", "true"},
+        {"select('#', c:GetItem())", "0"},
+        {"c:GetSelectedIndex()", "0"},
+        {"c:GetSelectedString()", "alpha"},
+        {"c:GetSelectedData() == f", "true"},
+        {"c:GetText()", ""},  // the control's own text: SetText goes to the text box
+        {"c:GetControl(1):GetText()", "typed"},
+        {"c:GetControlsCount()", "3"},
+        {"c:GetWidth()", "150"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(L, c.expression), c.result) << c.expression;
+    ASSERT_EQ(Run(L, "c:RemoveItem(a) c:RemoveItem()"), "");
+    EXPECT_EQ(Eval(L, "c:GetItemsCount() .. ' ' .. c:GetSelectedString()"), "1 beta");
+    ASSERT_EQ(Run(L, "c:ClearItems()"), "");
+    EXPECT_EQ(Eval(L, "c:GetItemsCount() .. ' [' .. c:GetControl(1):GetText() .. ']'"), "0 []");
+    EXPECT_EQ(Eval(L, "c:GetSelectedData() == nil"), "true");
+    for (int frame = 0; frame < 2; ++frame) m_Hud.Update(1.0f / 60.0f);
+}
