@@ -3,7 +3,11 @@
 // network layer (NoNetwork while none is installed). The game installs them while it lives.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace Collision2D {
+class CollisionActor;
 class CollisionEngine;
 }
 namespace Physics2D {
@@ -18,6 +22,8 @@ struct GameServices {
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
+    // The game's collision assets, which sprites name by index; null: none.
+    const std::vector<Collision2D::CollisionActor*>* collisionActors = nullptr;
 };
 
 void SetGameServices(const GameServices& services);
@@ -28,5 +34,7 @@ Collision2D::CollisionEngine* GetCollisionEngine();
 Physics2D::PhysicsEngine* GetPhysicsEngine();
 // Never null.
 NetworkServices& GetNetwork();
+// The collision actor at `index` of the game's collision assets; null outside the list.
+Collision2D::CollisionActor* GetCollisionActor(std::int32_t index);
 
 } // namespace Kelvane

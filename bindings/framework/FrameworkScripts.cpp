@@ -2,7 +2,11 @@
 #include "bindings/LuaBinding.h"
 
 #include "framework/GameObject.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
 
 namespace {
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
+const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
+const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
 } // namespace
