@@ -36,6 +36,7 @@
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
 #include "framework/GameObject.h"
+#include "framework/Layer.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -736,6 +737,34 @@ void WriteGameObjectSeeds() {
     Write("game_object_records", "values", WithReader(3, values));
 }
 
+// ---- layers ----------------------------------------------------------------------------
+
+void WriteLayerSeeds() {
+    Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(2.0f, false));
+    layer->SetName("Ground");
+    layer->SetScale(2.0f, 1.0f);
+    layer->SetCollisionProperties(Math::Point2D(-10.0f, 0.0f), 2000, 600);
+    Core::SmartPointer<Kelvane::GameObject> a(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> b(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> c(new Kelvane::GameObject());
+    a->SetName("Bird");
+    b->SetName("Bird");
+    c->SetName("Tree");
+    layer->AddGameObject(a.Get());
+    layer->AddGameObject(b.Get());
+    layer->Update(0.0f);
+    layer->AddGameObject(c.Get());
+    layer->RemoveGameObject(*b);
+    Core::MemoryFile saved;
+    saved.WriteObject(layer.Get());
+    Write("layer_records", "layer", BytesOf(saved));
+    layer->TearDown();
+
+    const std::string text = "Segments\n2\n0,0,100,0,1,7\n-5.5 , 2 , 3e2 , 4 , 300 , 9\n"
+                             "Circles\r\n1\r\n10,20,5,2,3\r\n";
+    Write("static_collision_text", "layer_text", Bytes(text.begin(), text.end()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -758,5 +787,6 @@ int main(int argc, char** argv) {
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
     WriteGameObjectSeeds();
+    WriteLayerSeeds();
     return g_Failed ? 1 : 0;
 }

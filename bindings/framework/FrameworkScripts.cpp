@@ -2,10 +2,12 @@
 #include "bindings/LuaBinding.h"
 
 #include "framework/GameObject.h"
+#include "framework/Layer.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
 
 namespace {
+const ScriptClassRegistration<Kelvane::Layer> s_Layer(BindingSlot::Layer);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
 const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
 const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
