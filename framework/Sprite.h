@@ -5,7 +5,9 @@
 #pragma once
 #include "core/SmartPointer.h"
 #include "engine/Sprite.h"
+#include "framework/Circle.h"
 #include "framework/GameObject.h"
+#include "framework/Line.h"
 #include "framework/SpriteScriptMethods.h"
 #include "math/Color.h"
 
@@ -85,9 +87,12 @@ public:
     const Math::Color& GetBoundingRectangleColor() const { return m_BoundingRectangleColor; }
     std::int32_t GetLineShapesInUse() const { return m_LineShapesInUse; }
     std::int32_t GetCircleShapesInUse() const { return m_CircleShapesInUse; }
-    using ShapeList = std::vector<Core::SmartPointer<GameObject>>;
-    const ShapeList& GetLineShapes() const { return m_LineShapes; }
-    const ShapeList& GetCircleShapes() const { return m_CircleShapes; }
+    using LineList = std::vector<Core::SmartPointer<Line>>;
+    using CircleList = std::vector<Core::SmartPointer<Circle>>;
+    const LineList& GetLineShapes() const { return m_LineShapes; }
+    const CircleList& GetCircleShapes() const { return m_CircleShapes; }
+    // Null while the bounding rectangle is not shown.
+    Line* GetBoundingRectangleLine(std::size_t side) const { return m_RectangleLines[side].Get(); }
 
     SPRITE_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Sprite)
     static const LuaMethodEntry<Sprite> s_ScriptMethods[];
@@ -100,16 +105,21 @@ private:
     // visibility.
     void ReplaceEngineSprite(const Core::SmartPointer<Engine::Sprite>& sprite);
     void ResetDebugSettings();
+    // A new debug shape in the sprite's layer, just above the sprite.
+    void PlaceDebugShape(GameObject& shape, const Math::Color& color);
+    // `line` (made when missing) from `a` to `b`, shown in `color`.
+    void ShowLine(Core::SmartPointer<Line>& line, const Math::Point2D& a, const Math::Point2D& b,
+                  const Math::Color& color);
 
     Core::SmartPointer<Engine::Sprite> m_EngineSprite;
     std::int32_t m_CollisionActorIndex = -1;
     // Counted, so that a shape its layer has let go of is never reached freed.
-    ShapeList m_LineShapes;
-    ShapeList m_CircleShapes;
+    LineList m_LineShapes;
+    CircleList m_CircleShapes;
     std::int32_t m_LineShapesInUse = 0;
     std::int32_t m_CircleShapesInUse = 0;
     std::uint8_t m_CollisionDataVisible = 0;
-    std::array<Core::SmartPointer<GameObject>, 4> m_RectangleLines;
+    std::array<Core::SmartPointer<Line>, 4> m_RectangleLines;
     std::uint8_t m_BoundingRectangleVisible = 0;
     Math::Color m_CollisionDataColor{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Color m_BoundingRectangleColor{0.0f, 0.0f, 0.0f, 1.0f};

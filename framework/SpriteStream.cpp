@@ -41,15 +41,16 @@ bool ReadReferenceCount(Core::File& file, std::uint32_t& count) {
     return true;
 }
 
-// `count` references to game objects (null ones kept in their places).
-bool ReadShapeList(Core::File& file, Sprite::ShapeList& shapes) {
+// `count` references to shapes of class T (null ones kept in their places).
+template <class T>
+bool ReadShapeList(Core::File& file, std::vector<Core::SmartPointer<T>>& shapes) {
     std::uint32_t count = 0;
     if (!ReadReferenceCount(file, count)) return false;
-    Sprite::ShapeList read;
+    std::vector<Core::SmartPointer<T>> read;
     read.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         Core::Object* object = file.ReadObject();
-        auto* shape = dynamic_cast<GameObject*>(object);
+        auto* shape = dynamic_cast<T*>(object);
         if (object != nullptr && shape == nullptr) {
             file.RefuseReadObject(object);
             return false;
@@ -141,8 +142,8 @@ void Sprite::Load(Core::File& file) {
     float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     file.ReadFloats(color, 4);
     if (file.HasFailed()) return;
-    ShapeList circles;
-    ShapeList lines;
+    CircleList circles;
+    LineList lines;
     if (!ReadShapeList(file, circles) || !ReadShapeList(file, lines)) return;
 
     ReplaceEngineSprite(Core::SmartPointer<Engine::Sprite>(ENGINE_NEW Engine::Sprite(animations)));
@@ -175,12 +176,12 @@ void Sprite::Load(Core::File& file) {
     m_CircleShapes = std::move(circles);
     m_LineShapes = std::move(lines);
     // The counts name shapes of the lists: kept inside them.
-    const auto clampCount = [](std::int32_t inUse, const ShapeList& shapes) {
+    const auto clampCount = [](std::int32_t inUse, std::size_t size) {
         if (inUse < 0) return std::int32_t{0};
-        return static_cast<std::int32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(inUse), shapes.size()));
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(inUse), size));
     };
-    m_LineShapesInUse = clampCount(linesInUse, m_LineShapes);
-    m_CircleShapesInUse = clampCount(circlesInUse, m_CircleShapes);
+    m_LineShapesInUse = clampCount(linesInUse, m_LineShapes.size());
+    m_CircleShapesInUse = clampCount(circlesInUse, m_CircleShapes.size());
 }
 
 void Sprite::NetworkSyncSend(Core::File& file) {

@@ -9,6 +9,7 @@
 #include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "framework/GameServices.h"
+#include "framework/Layer.h"
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
 #include "tests/support/FakeTexture.h"
@@ -370,4 +371,87 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
         partial->Load(cutIn);
         EXPECT_TRUE(cutIn.HasFailed()) << cut;
     }
+}
+
+TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
+    // Animation 0: a frame of five segments and one circle, then a frame of three.
+    auto* shapes = new Collision2D::CollisionAnimation();
+    for (int count : {5, 3}) {
+        auto* frame = new Collision2D::CollisionFrame();
+        frame->SetBoundingRectangle(Collision2D::KelRect(8.0f, -4.0f, 4.0f, -8.0f), true);
+        for (int i = 0; i < count; ++i)
+            frame->AddLineSegment(Math::Point2D(0.0f, static_cast<float>(i)), Math::Point2D(3.0f, static_cast<float>(i)),
+                                  static_cast<std::uint32_t>(i), true);
+        if (count == 5) frame->AddCircle(Math::Point2D(1.0f, 2.0f), 2.5f, 9, true);
+        shapes->AddFrame(frame);
+    }
+    auto* actor = new Collision2D::CollisionActor();
+    actor->AddAnimation(shapes);
+    m_Actors.push_back(actor);
+
+    SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(0.0f, false));
+    SmartPointer<Sprite> sprite(new Sprite());
+    sprite->SetAnimations({Strip(2, "walk").Get()});
+    sprite->SetZ(2.0f);
+    auto* object = new Collision2D::DynamicObject();
+    object->AddCollisionData(actor, 0, 0);
+    ASSERT_NE(sprite->AddCollision(*object, 0), 0u);
+    ASSERT_TRUE(layer->AddGameObject(sprite.Get()));
+    sprite->SetPosition(Math::Point2D(100.0f, 50.0f));
+    sprite->SetCollisionActorIndex(1);
+    sprite->SetVisibleCollisionData(true);
+    sprite->SetVisibleBoundingRectangle(true);
+    sprite->SetCollisionDataColor(Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    sprite->SetBoundingRectangleColor(Math::Color(1.0f, 0.0f, 1.0f, 1.0f));
+
+    auto step = [&] {
+        sprite->FrameUpdate(0.016f);
+        m_Collision.Update(0.016f);
+        sprite->FrameUpdate(0.016f);
+    };
+    step();
+    ASSERT_EQ(sprite->GetLineShapesInUse(), 5);
+    ASSERT_EQ(sprite->GetCircleShapesInUse(), 1);
+    ASSERT_EQ(sprite->GetLineShapes().size(), 5u);
+    const Kelvane::Line& fourth = *sprite->GetLineShapes()[4];
+    EXPECT_FLOAT_EQ(fourth.GetStartPoint().x, 100.0f);
+    EXPECT_FLOAT_EQ(fourth.GetStartPoint().y, 54.0f);
+    EXPECT_FLOAT_EQ(fourth.GetEndPoint().x, 103.0f);
+    EXPECT_FLOAT_EQ(fourth.GetZ(), 2.1f);
+    EXPECT_FLOAT_EQ(fourth.GetColor().g, 1.0f);
+    EXPECT_EQ(fourth.GetLayer(), layer.Get());
+    const Kelvane::Circle& circle = *sprite->GetCircleShapes()[0];
+    EXPECT_FLOAT_EQ(circle.GetRadius(), 2.5f);
+    EXPECT_FLOAT_EQ(circle.GetPositionX(), 101.0f);
+    EXPECT_FLOAT_EQ(circle.GetPositionY(), 52.0f);
+    // The rectangle's top side, left to right, in its own colour.
+    Kelvane::Line* top = sprite->GetBoundingRectangleLine(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_FLOAT_EQ(top->GetStartPoint().x, 96.0f);
+    EXPECT_FLOAT_EQ(top->GetStartPoint().y, 58.0f);
+    EXPECT_FLOAT_EQ(top->GetEndPoint().x, 104.0f);
+    EXPECT_FLOAT_EQ(top->GetColor().b, 1.0f);
+    EXPECT_EQ(layer->GetPendingAdditions().size(), 1u + 5u + 1u + 4u);
+
+    // Three segments after five: the two extra lines stay as they were.
+    sprite->SetCurrentFrameIndex(1, false);
+    sprite->SetPosition(Math::Point2D(200.0f, 50.0f));
+    step();
+    EXPECT_EQ(sprite->GetLineShapesInUse(), 3);
+    EXPECT_EQ(sprite->GetCircleShapesInUse(), 0);
+    ASSERT_EQ(sprite->GetLineShapes().size(), 5u);
+    EXPECT_FLOAT_EQ(sprite->GetLineShapes()[0]->GetStartPoint().x, 200.0f);
+    EXPECT_FLOAT_EQ(fourth.GetStartPoint().x, 100.0f);
+
+    std::vector<SmartPointer<Kelvane::Line>> shown(sprite->GetLineShapes().begin(), sprite->GetLineShapes().end());
+    sprite->SetVisibleCollisionData(false);
+    sprite->SetVisibleBoundingRectangle(false);
+    EXPECT_TRUE(sprite->GetLineShapes().empty());
+    EXPECT_EQ(sprite->GetLineShapesInUse(), 0);
+    EXPECT_EQ(sprite->GetBoundingRectangleLine(0), nullptr);
+    for (const auto& line : shown) EXPECT_TRUE(line->IsDestroyRequested());
+    // Hidden: the next frames make no shapes.
+    step();
+    EXPECT_TRUE(sprite->GetLineShapes().empty());
+    layer->TearDown();
 }
