@@ -1,8 +1,10 @@
 // The engines of the running game that game objects use: the collision and physics engines
 // (absent while no game runs; object operations then skip their engine work) and the
-// network layer (NoNetwork while none is installed). The game installs them while it lives.
+// network layer (NoNetwork while none is installed), and the name of its current level.
+// The game installs them while it lives.
 #pragma once
 
+#include "core/String.h"
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct GameServices {
     NetworkServices* network = nullptr;  // null: no network
     // The game's collision assets, which sprites name by index; null: none.
     const std::vector<Collision2D::CollisionActor*>* collisionActors = nullptr;
+    // The name of the game's current level (viewports save it with their background).
+    Core::String (*currentLevelName)() = nullptr;
 };
 
 void SetGameServices(const GameServices& services);
@@ -36,5 +40,7 @@ Physics2D::PhysicsEngine* GetPhysicsEngine();
 NetworkServices& GetNetwork();
 // The collision actor at `index` of the game's collision assets; null outside the list.
 Collision2D::CollisionActor* GetCollisionActor(std::int32_t index);
+// Empty while no game or no level is there.
+Core::String GetCurrentLevelName();
 
 } // namespace Kelvane

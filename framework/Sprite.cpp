@@ -5,6 +5,8 @@
 #include "collision/DynamicObject.h"
 #include "framework/GameServices.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/Viewport.h"
+#include "math/Frustum.h"
 
 namespace Kelvane {
 
@@ -23,6 +25,7 @@ Sprite::Sprite(const Sprite& source)
         Core::SmartPointer<Engine::Sprite> copy(static_cast<Engine::Sprite*>(source.m_EngineSprite->Clone()));
         ReplaceEngineSprite(copy);
     }
+    CallOnClone(const_cast<Sprite&>(source));
 }
 
 // The shapes live in the layer like other objects; only the lists go.
@@ -122,6 +125,15 @@ bool Sprite::GetFrameDelay(std::int32_t animation, std::int32_t frame, float& de
     if (!found || frame < 0 || frame >= found->GetFramesCount()) return false;
     delay = found->GetFrame(frame).delay;
     return true;
+}
+
+bool Sprite::IsInViewportOf(const Viewport* viewport) const {
+    if (viewport == nullptr || viewport->GetCamera() == nullptr || !m_EngineSprite) return false;
+    Math::ProjectionFrustum frustum;
+    viewport->GetCamera()->ComputeFrustum(frustum, viewport->GetWidth(), viewport->GetHeight());
+    Math::Frustum box;
+    m_EngineSprite->GetWorldBoundingBox(box);
+    return frustum.ClassifyBox(box) != Math::RelationOutside;
 }
 
 // ---------------------------------------------------------------------------------------

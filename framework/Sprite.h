@@ -18,6 +18,7 @@
 namespace Kelvane {
 
 class SpriteAnimation;
+class Viewport;
 
 class Sprite : public GameObject {
     CORE_DECLARE_CLASS(Kelvane::Sprite)
@@ -70,6 +71,10 @@ public:
     bool IsHUDObject() const;
     // False for an animation or frame outside the lists.
     bool GetFrameDelay(std::int32_t animation, std::int32_t frame, float& delay) const;
+
+    // False without a viewport, its camera or an engine sprite, and when the sprite's
+    // box lies wholly outside what the viewport's camera shows.
+    bool IsInViewportOf(const Viewport* viewport) const;
 
     // Collision actor: an index into the game's collision assets, -1 for none.
     void SetCollisionActorIndex(std::int32_t index) { m_CollisionActorIndex = index; }

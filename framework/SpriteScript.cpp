@@ -6,6 +6,7 @@
 
 #include "core/ScriptUserdata.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/Viewport.h"
 #include "framework/script/LuaValues.h"
 #include "lua.hpp"
 
@@ -246,7 +247,14 @@ int Sprite::ScriptGetCurrentAnimationName(lua_State* state) {
     return 1;
 }
 
-int Sprite::ScriptIsInViewport(lua_State*) { return 0; }
+int Sprite::ScriptIsInViewport(lua_State* state) {
+    if (lua_type(state, kFirst) == LUA_TUSERDATA) {
+        void* held = Core::ToScriptObject(state, kFirst, Viewport::kScriptName);
+        if (held == nullptr) return 0;
+        return PushBoolean(state, IsInViewportOf(dynamic_cast<Viewport*>(static_cast<Core::Object*>(held))));
+    }
+    return 0;
+}
 
 int Sprite::ScriptSetHUDObject(lua_State* state) {
     if (lua_gettop(state) >= kFirst) SetHUDObject(lua_toboolean(state, kFirst) != 0);

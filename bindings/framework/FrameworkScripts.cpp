@@ -1,13 +1,17 @@
 // The game framework's classes in scripts.
 #include "bindings/LuaBinding.h"
 
+#include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/Viewport.h"
 
 namespace {
 const ScriptClassRegistration<Kelvane::Layer> s_Layer(BindingSlot::Layer);
+const ScriptClassRegistration<Kelvane::Viewport> s_Viewport(BindingSlot::Viewport);
+const ScriptClassRegistration<Kelvane::Camera> s_Camera(BindingSlot::Camera);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
 const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
 const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
