@@ -101,6 +101,12 @@ std::int32_t Sprite::GetCurrentAnimationIndex() const {
 std::int32_t Sprite::GetCurrentFrameIndex() const { return m_EngineSprite ? m_EngineSprite->GetCurrentFrameIndex() : 0; }
 std::int32_t Sprite::GetAnimationsCount() const { return m_EngineSprite ? m_EngineSprite->GetAnimationsCount() : 0; }
 
+void Sprite::SetLoop(bool loop) {
+    if (m_EngineSprite) m_EngineSprite->SetLoop(loop);
+}
+
+bool Sprite::GetLoop() const { return m_EngineSprite && m_EngineSprite->GetLoop(); }
+
 void Sprite::SetFlipHorizontal(bool flip) {
     if (m_EngineSprite && flip != m_EngineSprite->GetFlipHorizontal()) m_EngineSprite->SetFlipHorizontal(flip);
 }

@@ -63,6 +63,8 @@ public:
     std::int32_t GetCurrentAnimationIndex() const;
     std::int32_t GetCurrentFrameIndex() const;
     std::int32_t GetAnimationsCount() const;
+    void SetLoop(bool loop);
+    bool GetLoop() const;
     void SetFlipHorizontal(bool flip);
     bool GetFlipHorizontal() const;
     void SetFlipVertical(bool flip);

@@ -163,7 +163,7 @@ int Sprite::ScriptIsEndOfAnimation(lua_State* state) {
 }
 
 int Sprite::ScriptSetLoop(lua_State* state) {
-    if (m_EngineSprite && lua_gettop(state) >= kFirst) m_EngineSprite->SetLoop(lua_toboolean(state, kFirst) != 0);
+    if (lua_gettop(state) >= kFirst) SetLoop(lua_toboolean(state, kFirst) != 0);
     return 0;
 }
 
