@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -454,4 +455,41 @@ TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
     step();
     EXPECT_TRUE(sprite->GetLineShapes().empty());
     layer->TearDown();
+}
+
+TEST(SpriteRecords, ImageNamesThatLeaveTheAnimationsFolderFailTheRecord) {
+    // The record names each sheet by its file name alone; a damaged or hostile one may
+    // not reach outside the folder it is looked up in.
+    const std::string placeholder = "PLACEHOLDER!";  // as long as every name below
+    SmartPointer<Sprite> sprite(new Sprite());
+    SmartPointer<SpriteAnimation> animation(
+        new SpriteAnimation(Fake(32, 16, placeholder.c_str()), 2, 1, std::vector<float>(2, 0.1f)));
+    sprite->SetAnimations({animation.Get()});
+    Core::MemoryFile out;
+    out.WriteObject(sprite.Get());
+    const std::vector<std::uint8_t> bytes = Bytes(out);
+    const auto at = std::search(bytes.begin(), bytes.end(), placeholder.begin(), placeholder.end());
+    ASSERT_NE(at, bytes.end());
+
+    const char* const escapes[] = {"../../ab.png", "/tmp/abc.png", "C:\\tmp\\a.png", "\\tmp\\abc.png",
+                                   "sub\\..\\..\\ab", "sub/../../ab"};
+    for (const char* name : escapes) {
+        ASSERT_EQ(std::string(name).size(), placeholder.size()) << name;
+        std::vector<std::uint8_t> patched = bytes;
+        std::copy(name, name + placeholder.size(), patched.begin() + (at - bytes.begin()));
+        Core::MemoryFile in(patched.data(), patched.size());
+        SmartPointer<Core::Object> read(in.ReadObject());
+        EXPECT_TRUE(in.HasFailed()) << name;
+        // Nothing of the sprite's part was taken.
+        if (auto* partial = dynamic_cast<Sprite*>(read.Get())) EXPECT_EQ(partial->GetEngineSprite(), nullptr) << name;
+    }
+    // A plain file name, or one inside a subfolder, reads.
+    for (const char* name : {"walk0001.png", "sub/walk.png"}) {
+        std::vector<std::uint8_t> patched = bytes;
+        std::copy(name, name + placeholder.size(), patched.begin() + (at - bytes.begin()));
+        Core::MemoryFile in(patched.data(), patched.size());
+        SmartPointer<Core::Object> read(in.ReadObject());
+        EXPECT_FALSE(in.HasFailed()) << name;
+        EXPECT_NE(dynamic_cast<Sprite*>(read.Get()), nullptr) << name;
+    }
 }
