@@ -3,10 +3,13 @@
 #include "framework/Layer.h"
 
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "framework/Circle.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
+#include "framework/Line.h"
 #include "framework/NetworkSeam.h"
 #include "framework/StaticCollisionFile.h"
 #include "math/Circle2D.h"
@@ -285,7 +288,38 @@ void Layer::SetVisibleCollisionData(bool visible) {
         visuals.insert(visuals.end(), m_CircleVisuals.begin(), m_CircleVisuals.end());
         m_CircleVisuals.clear();
         for (const auto& shown : visuals) shown.visual->Destroy();
+        return;
     }
+    Collision2D::CollisionEngine* collision = GetCollisionEngine();
+    const Collision2D::CollisionLayer* shapes =
+        collision != nullptr ? collision->GetLayer(m_CollisionLayerId) : nullptr;
+    if (shapes == nullptr) return;
+    const auto shown = [](const std::vector<Visual>& visuals, std::int32_t slot) {
+        return std::any_of(visuals.begin(), visuals.end(), [&](const Visual& v) { return v.slot == slot; });
+    };
+    // Slot 0 of a store is never used.
+    for (std::int32_t slot = 1; slot < shapes->GetCirclesNumber(); ++slot) {
+        const Collision2D::StaticCollisionCircle* circle = shapes->FindStaticCircle(slot);
+        if (circle == nullptr || circle->GetCircle() == nullptr || shown(m_CircleVisuals, slot)) continue;
+        Core::SmartPointer<GameObject> visual(ENGINE_NEW Circle(circle->GetCircle()->GetRadius()));
+        visual->SetPosition(circle->GetCircle()->GetCenter());
+        ShowVisual(*visual);
+        m_CircleVisuals.push_back(Visual{visual, slot});
+    }
+    for (std::int32_t slot = 1; slot < shapes->GetLineSegmentsNumber(); ++slot) {
+        const Collision2D::StaticCollisionLineSegment* segment = shapes->FindStaticLineSegment(slot);
+        if (segment == nullptr || segment->GetLineSegment() == nullptr || shown(m_LineVisuals, slot)) continue;
+        const Math::LineSegment2D& ends = *segment->GetLineSegment();
+        Core::SmartPointer<GameObject> visual(ENGINE_NEW Line(ends.GetPointA(), ends.GetPointB()));
+        ShowVisual(*visual);
+        m_LineVisuals.push_back(Visual{visual, slot});
+    }
+}
+
+void Layer::ShowVisual(GameObject& visual) {
+    visual.SetVisible(true);
+    visual.SetColor(m_CollisionDataColor);
+    AddGameObject(&visual, false, nullptr);
 }
 
 void Layer::SetCollisionDataColor(const Math::Color& color) {

@@ -76,7 +76,7 @@ public:
 
     const Core::String& GetName() const { return m_Name; }
     void SetName(const Core::String& name) { m_Name = name; }
-    float GetZOrder() const { return m_ZOrder; }
+    float GetZOrder() const override { return m_ZOrder; }
     void SetZOrder(float z);
     float GetScaleX() const { return m_ScaleX; }
     float GetScaleY() const { return m_ScaleY; }
@@ -150,6 +150,7 @@ private:
     };
 
     void UpdateTransform();
+    void ShowVisual(GameObject& visual);
     void RemoveFromNameIndex(GameObject& object, const Core::String& name);
     void ClearLists();
 

@@ -4,6 +4,7 @@
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
+#include "framework/Level.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
 #include "framework/Viewport.h"
@@ -15,4 +16,5 @@ const ScriptClassRegistration<Kelvane::Camera> s_Camera(BindingSlot::Camera);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
 const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
 const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
+const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
 } // namespace

@@ -7,7 +7,9 @@
 #include "collision/StaticShapes.h"
 #include "core/File.h"
 #include "core/SmartPointer.h"
+#include "framework/Circle.h"
 #include "framework/GameObject.h"
+#include "framework/Line.h"
 #include "framework/GameServices.h"
 #include "framework/NetworkSeam.h"
 #include "math/Circle2D.h"
@@ -384,4 +386,45 @@ TEST_F(LayerTest, TheRecordRoundTripsObjectsListsAndSettings) {
     }
     layer->TearDown();
     loaded->TearDown();
+}
+
+TEST_F(LayerWithGame, TheCollisionDataShowsEachStaticShapeOnceInItsColour) {
+    Layer layer(0.0f, true);
+    layer.AddStaticSegment(Math::Point2D(1.0f, 2.0f), Math::Point2D(30.0f, 40.0f), 0, 0);
+    layer.AddStaticCircle(Math::Point2D(5.0f, 6.0f), 7.0f, 0, 0);
+    layer.SetCollisionDataColor(Math::Color{0.0f, 1.0f, 0.0f, 1.0f});
+    layer.SetVisibleCollisionData(true);
+    layer.SetVisibleCollisionData(true);
+    ASSERT_EQ(layer.GetLineVisualCount(), 1u);
+    ASSERT_EQ(layer.GetCircleVisualCount(), 1u);
+    EXPECT_EQ(layer.GetPendingAdditions().size(), 2u);
+    auto* circle = dynamic_cast<Kelvane::Circle*>(layer.GetCircleVisual(0));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_FLOAT_EQ(circle->GetRadius(), 7.0f);
+    EXPECT_FLOAT_EQ(circle->GetPositionY(), 6.0f);
+    EXPECT_EQ(circle->GetColor().g, 1.0f);
+    auto* line = dynamic_cast<Kelvane::Line*>(layer.GetLineVisual(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->GetEndPoint().y, 40.0f);
+    EXPECT_FLOAT_EQ(line->GetStartPoint().x, 1.0f);
+
+    // A shape added later is shown at the next switch-on; the shown ones are not made again.
+    layer.AddStaticSegment(Math::Point2D(0.0f, 0.0f), Math::Point2D(0.0f, 9.0f), 0, 0);
+    layer.SetVisibleCollisionData(true);
+    EXPECT_EQ(layer.GetLineVisualCount(), 2u);
+    layer.SetCollisionDataColor(Math::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(layer.GetLineVisual(1)->GetColor().r, 1.0f);
+    layer.Update(0.1f);
+    EXPECT_EQ(layer.GetGameObjectsCount(), 3u);
+
+    // A visual a script destroyed first is let go of safely.
+    SmartPointer<GameObject> first(layer.GetLineVisual(0));
+    first->Destroy();
+    layer.Update(0.1f);
+    first = nullptr;
+    layer.SetVisibleCollisionData(false);
+    EXPECT_FALSE(layer.GetVisibleCollisionData());
+    EXPECT_EQ(layer.GetLineVisualCount(), 0u);
+    layer.Update(0.1f);
+    EXPECT_EQ(layer.GetGameObjectsCount(), 0u);
 }
