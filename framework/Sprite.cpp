@@ -3,7 +3,10 @@
 #include "framework/Sprite.h"
 
 #include "collision/DynamicObject.h"
+#include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
 #include "framework/SpriteAnimation.h"
 #include "framework/Viewport.h"
 #include "math/Frustum.h"
@@ -140,6 +143,26 @@ bool Sprite::IsInViewportOf(const Viewport* viewport) const {
     Math::Frustum box;
     m_EngineSprite->GetWorldBoundingBox(box);
     return frustum.ClassifyBox(box) != Math::RelationOutside;
+}
+
+bool Sprite::IsInViewport(std::int32_t index) const {
+    const Level* level = GetCurrentLevel();
+    if (level == nullptr || index < 0) return false;
+    return IsInViewportOf(level->GetViewport(static_cast<std::uint32_t>(index)));
+}
+
+Sprite* Sprite::FindSpriteByIdentifier(std::uint32_t identifier) {
+    const Level* level = GetCurrentLevel();
+    if (level == nullptr) return nullptr;
+    for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
+        const Layer* layer = level->GetLayer(index);
+        if (layer == nullptr) continue;
+        const auto& objects = layer->GetUpdateSet();
+        const auto found = objects.find(identifier);
+        if (found == objects.end()) continue;
+        if (auto* sprite = dynamic_cast<Sprite*>(found->second.Get())) return sprite;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -77,6 +77,18 @@ public:
     // False without a viewport, its camera or an engine sprite, and when the sprite's
     // box lies wholly outside what the viewport's camera shows.
     bool IsInViewportOf(const Viewport* viewport) const;
+    // IsInViewportOf with the viewport of that index of the current level.
+    bool IsInViewport(std::int32_t index) const;
+
+    // Links of a saved game: the identifier of the partner's owner of each rectangle
+    // overlap, then of each precise result, of this frame's collision results (their
+    // counts come with the collision engine's own record, restored first). A result
+    // whose partner is gone is written as kNoPartner, which no load resolves.
+    static constexpr std::uint32_t kNoPartner = 0xffffffffu;
+    void SaveCollisionPartners(Core::File& file);
+    void LoadCollisionPartners(Core::File& file);
+    // The first sprite with that identifier in the current level's layers, in layer order.
+    static Sprite* FindSpriteByIdentifier(std::uint32_t identifier);
 
     // Collision actor: an index into the game's collision assets, -1 for none.
     void SetCollisionActorIndex(std::int32_t index) { m_CollisionActorIndex = index; }

@@ -253,7 +253,9 @@ int Sprite::ScriptIsInViewport(lua_State* state) {
         if (held == nullptr) return 0;
         return PushBoolean(state, IsInViewportOf(dynamic_cast<Viewport*>(static_cast<Core::Object*>(held))));
     }
-    return 0;
+    std::int32_t index = 0;
+    if (!ReadInt32(state, kFirst, index)) return 0;
+    return PushBoolean(state, IsInViewport(index));
 }
 
 int Sprite::ScriptSetHUDObject(lua_State* state) {

@@ -6,7 +6,9 @@
 #include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "engine/RenderingApplication.h"
+#include "framework/CollisionData.h"
 #include "framework/GameServices.h"
+#include "framework/Layer.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -216,6 +218,53 @@ void Sprite::NetworkSyncReceive(Core::File& file) {
     SetFlipHorizontal(flipHorizontal != 0);
     SetFlipVertical(flipVertical != 0);
     m_EngineSprite->SetScreenSpace(hud != 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Collision partners in a saved game
+
+void Sprite::SaveCollisionPartners(Core::File& file) {
+    Collision2D::DynamicObject* object = GetCollisionObject();
+    if (object == nullptr) return;
+    const CollisionData data(&object->GetResults());
+    for (const bool precise : {false, true}) {
+        const std::size_t count = data.GetSpritesCount(precise);
+        for (std::size_t i = 0; i < count; ++i) {
+            const GameObject* partner = data.GetCollidedSprite(i, precise);
+            file.WriteUInt32(partner != nullptr ? partner->GetIdentifier() : kNoPartner);
+        }
+    }
+}
+
+void Sprite::LoadCollisionPartners(Core::File& file) {
+    Collision2D::DynamicObject* object = GetCollisionObject();
+    if (object == nullptr) return;
+    Collision2D::CollisionResults& results = object->GetResults();
+    const CollisionData data(&results);
+    const std::size_t rectangles = data.GetSpritesCount(false);
+    const std::size_t precise = data.GetSpritesCount(true);
+    // One identifier of 4 bytes per result, all there or none read.
+    if ((rectangles + precise) > file.GetBytesLeft() / 4) {
+        file.SetFailed();
+        return;
+    }
+    for (std::size_t i = 0; i < rectangles; ++i) {
+        std::uint32_t identifier = kNoPartner;
+        file.ReadUInt32(identifier);
+        results.rectangles[i].owner = identifier != kNoPartner ? FindSpriteByIdentifier(identifier) : nullptr;
+    }
+    // Precise partners are looked for in the sprite's own layer only.
+    const auto* layer = dynamic_cast<const Layer*>(GetLayer());
+    for (std::size_t i = 0; i < precise; ++i) {
+        std::uint32_t identifier = kNoPartner;
+        file.ReadUInt32(identifier);
+        Sprite* partner = nullptr;
+        if (layer != nullptr && identifier != kNoPartner) {
+            const auto found = layer->GetUpdateSet().find(identifier);
+            if (found != layer->GetUpdateSet().end()) partner = dynamic_cast<Sprite*>(found->second.Get());
+        }
+        results.geometry[i].partner = partner;
+    }
 }
 
 } // namespace Kelvane

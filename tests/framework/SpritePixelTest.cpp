@@ -2,6 +2,8 @@
 // xvfb-run): its frames cut from a sheet whose rows count from the bottom, the frame
 // advancing with time, the mirrored frame, and whether the viewport's camera shows it.
 #include "framework/Camera.h"
+#include "framework/CurrentLevel.h"
+#include "framework/Level.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
 #include "framework/Viewport.h"
@@ -147,5 +149,16 @@ TEST_F(SpritePixels, AnAnimatedSpriteShowsItsFramesFromTheBottomRowUpAndMirrorsT
     Frame(*sprite, 0.0f);
     EXPECT_TRUE(sprite->IsInViewportOf(m_View.Get()));
     EXPECT_FALSE(sprite->IsInViewportOf(blind.Get())) << "a viewport without a camera shows nothing";
+
+    // By index, the current level's viewports.
+    SmartPointer<Kelvane::Level> level(new Kelvane::Level());
+    level->AppendViewport(*m_View);
+    level->AppendViewport(*blind);
+    EXPECT_FALSE(sprite->IsInViewport(0)) << "no current level";
+    Kelvane::SetCurrentLevel(level.Get());
+    EXPECT_TRUE(sprite->IsInViewport(0));
+    EXPECT_FALSE(sprite->IsInViewport(1));
+    EXPECT_FALSE(sprite->IsInViewport(2));
+    Kelvane::SetCurrentLevel(nullptr);
     m_Layer->RemoveChild(Engine::NodePtr(&sprite->GetNode()));
 }

@@ -8,8 +8,10 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
+#include "framework/Level.h"
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
 #include "tests/support/FakeTexture.h"
@@ -492,4 +494,84 @@ TEST(SpriteRecords, ImageNamesThatLeaveTheAnimationsFolderFailTheRecord) {
         EXPECT_FALSE(in.HasFailed()) << name;
         EXPECT_NE(dynamic_cast<Sprite*>(read.Get()), nullptr) << name;
     }
+}
+
+TEST_F(SpriteWithEngines, CollisionPartnersAreSavedByIdentifierAndFoundAgainInTheCurrentLevel) {
+    SmartPointer<Kelvane::Level> level(new Kelvane::Level());
+    SmartPointer<Kelvane::Layer> near(new Kelvane::Layer(0.0f, false));
+    SmartPointer<Kelvane::Layer> far(new Kelvane::Layer(1.0f, false));
+    level->AppendLayer(*near);
+    level->AppendLayer(*far);
+    Kelvane::SetCurrentLevel(level.Get());
+    // a and c share a layer; b stands in the other.
+    std::vector<SmartPointer<Sprite>> sprites;
+    for (int i = 0; i < 3; ++i) {
+        SmartPointer<Sprite> sprite = WalkAndJump();
+        auto* object = new Collision2D::DynamicObject();
+        ASSERT_NE(sprite->AddCollision(*object, 0), 0u);
+        ASSERT_TRUE((i == 1 ? far : near)->AddGameObject(sprite.Get()));
+        sprites.push_back(sprite);
+    }
+    near->Update(0.0f);
+    far->Update(0.0f);
+    EXPECT_EQ(Sprite::FindSpriteByIdentifier(sprites[1]->GetIdentifier()), sprites[1].Get());
+    EXPECT_EQ(Sprite::FindSpriteByIdentifier(Sprite::kNoPartner), nullptr);
+
+    // a's results of this frame, as the collision layer writes them: overlaps and
+    // precise results with b and c, and one with an object gone since.
+    Sprite& a = *sprites[0];
+    Collision2D::CollisionResults& results = a.GetCollisionObject()->GetResults();
+    const std::uint32_t partners[3] = {sprites[1]->GetCollisionIdentifier(), sprites[2]->GetCollisionIdentifier(),
+                                       0xdead};
+    for (std::uint32_t partner : partners) {
+        results.NextRectangleResult().id = static_cast<std::int32_t>(partner);
+        results.AddRectangleResult();
+        results.NextGeometryResult().id = static_cast<std::int32_t>(partner);
+        results.AddGeometryResult();
+    }
+    const Kelvane::CollisionData data = a.GetCollisionData();
+    const std::size_t rectangles = data.GetSpritesCount(false);
+    const std::size_t precise = data.GetSpritesCount(true);
+    ASSERT_EQ(rectangles, 3u);
+    ASSERT_EQ(precise, 3u);
+    Core::MemoryFile out;
+    a.SaveCollisionPartners(out);
+    ASSERT_EQ(out.GetSize(), 4u * (rectangles + precise));
+    std::vector<std::uint32_t> written;
+    Core::MemoryFile reread(out.GetData(), out.GetSize());
+    for (std::size_t i = 0; i < rectangles + precise; ++i) {
+        std::uint32_t identifier = 0;
+        reread.ReadUInt32(identifier);
+        written.push_back(identifier);
+    }
+    const std::vector<std::uint32_t> expected = {sprites[1]->GetIdentifier(), sprites[2]->GetIdentifier(),
+                                                 Sprite::kNoPartner};
+    EXPECT_EQ(std::vector<std::uint32_t>(written.begin(), written.begin() + 3), expected);
+    EXPECT_EQ(std::vector<std::uint32_t>(written.begin() + 3, written.end()), expected);
+
+    for (auto& record : results.rectangles) record.owner = nullptr;
+    for (auto& record : results.geometry) record.partner = nullptr;
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    a.LoadCollisionPartners(in);
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(results.rectangles[0].owner, sprites[1].Get());
+    EXPECT_EQ(results.rectangles[1].owner, sprites[2].Get());
+    EXPECT_EQ(results.rectangles[2].owner, nullptr);
+    // Precise partners only from a's own layer: c is found, b is not.
+    EXPECT_EQ(results.geometry[0].partner, nullptr);
+    EXPECT_EQ(results.geometry[1].partner, sprites[2].Get());
+    EXPECT_EQ(results.geometry[2].partner, nullptr);
+    // Fewer bytes than results: nothing is read.
+    Core::MemoryFile shortIn(out.GetData(), out.GetSize() - 1);
+    a.LoadCollisionPartners(shortIn);
+    EXPECT_TRUE(shortIn.HasFailed());
+
+    // Viewports by index of the current level: none there, none shown.
+    EXPECT_FALSE(a.IsInViewport(0));
+    EXPECT_FALSE(a.IsInViewport(-1));
+    Kelvane::SetCurrentLevel(nullptr);
+    EXPECT_EQ(Sprite::FindSpriteByIdentifier(sprites[1]->GetIdentifier()), nullptr);
+    for (auto& sprite : sprites) sprite->RemoveCollision();
+    near->TearDown();
+    far->TearDown();
 }
