@@ -483,7 +483,9 @@ TEST(SpriteRecords, ImageNamesThatLeaveTheAnimationsFolderFailTheRecord) {
         SmartPointer<Core::Object> read(in.ReadObject());
         EXPECT_TRUE(in.HasFailed()) << name;
         // Nothing of the sprite's part was taken.
-        if (auto* partial = dynamic_cast<Sprite*>(read.Get())) EXPECT_EQ(partial->GetEngineSprite(), nullptr) << name;
+        if (auto* partial = dynamic_cast<Sprite*>(read.Get())) {
+            EXPECT_EQ(partial->GetEngineSprite(), nullptr) << name;
+        }
     }
     // A plain file name, or one inside a subfolder, reads.
     for (const char* name : {"walk0001.png", "sub/walk.png"}) {
