@@ -19,4 +19,10 @@ Core::String GetCurrentLevelName() {
 }
 NetworkServices& GetNetwork() { return g_Services.network != nullptr ? *g_Services.network : g_NoNetwork; }
 
+Collision2D::CollisionActor* GetCollisionActor(std::int32_t index) {
+    const auto* actors = g_Services.collisionActors;
+    if (actors == nullptr || index < 0 || static_cast<std::size_t>(index) >= actors->size()) return nullptr;
+    return (*actors)[static_cast<std::size_t>(index)];
+}
+
 } // namespace Kelvane

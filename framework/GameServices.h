@@ -5,8 +5,11 @@
 #pragma once
 
 #include "core/String.h"
+#include <cstdint>
+#include <vector>
 
 namespace Collision2D {
+class CollisionActor;
 class CollisionEngine;
 }
 namespace Physics2D {
@@ -21,6 +24,8 @@ struct GameServices {
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
+    // The game's collision assets, which sprites name by index; null: none.
+    const std::vector<Collision2D::CollisionActor*>* collisionActors = nullptr;
     // The name of the game's current level (viewports save it with their background).
     Core::String (*currentLevelName)() = nullptr;
 };
@@ -33,6 +38,8 @@ Collision2D::CollisionEngine* GetCollisionEngine();
 Physics2D::PhysicsEngine* GetPhysicsEngine();
 // Never null.
 NetworkServices& GetNetwork();
+// The collision actor at `index` of the game's collision assets; null outside the list.
+Collision2D::CollisionActor* GetCollisionActor(std::int32_t index);
 // Empty while no game or no level is there.
 Core::String GetCurrentLevelName();
 

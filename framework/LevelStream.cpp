@@ -1,10 +1,12 @@
 // The level's record in an object stream: layers, viewports, the clear colour, name and
-// jukebox, the flags, the script name, then what the level script saves.
+// jukebox, the flags, the script name, the sprites' collision partners, then what the
+// level script saves.
 #include "framework/Level.h"
 
 #include "audio/JukeBox.h"
 #include "core/File.h"
 #include "framework/Layer.h"
+#include "framework/Sprite.h"
 #include "framework/Viewport.h"
 #include "framework/script/LuaScript.h"
 
@@ -39,6 +41,11 @@ void Level::Save(Core::File& file) {
     file.WriteByte(m_ClearBackBuffer);
     LuaScript* script = GetScript();
     Core::WriteString(file, script != nullptr ? m_ScriptName : Core::String());
+    // Sprites name the partners of their restored collision results by identifier.
+    std::vector<GameObject*> objects;
+    CollectGameObjects(objects);
+    for (GameObject* object : objects)
+        if (auto* sprite = dynamic_cast<Sprite*>(object)) sprite->SaveCollisionPartners(file);
     if (script != nullptr && !script->IsBusy()) {
         for (const auto& managed : m_ManagedObjects) managed->Save(file);
         CallHook("Save");
@@ -81,6 +88,13 @@ void Level::Load(Core::File& file) {
     Core::ReadString(file, scriptName);
     if (file.HasFailed()) return;
     m_ScriptName = scriptName;
+    std::vector<GameObject*> objects;
+    CollectGameObjects(objects);
+    for (GameObject* object : objects) {
+        if (file.HasFailed()) return;
+        if (auto* sprite = dynamic_cast<Sprite*>(object)) sprite->LoadCollisionPartners(file);
+    }
+    if (file.HasFailed()) return;
     if (m_ScriptName.empty()) return;
     RunScript(true);
     if (!CanCallHooks()) return;

@@ -48,6 +48,10 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Viewport.h"
+#include "framework/GameServices.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
+#include "physics/PhysicsEngine.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -910,6 +914,95 @@ void WriteStateMachineSeeds() {
     Write("state_machine_records", "leaf", WithReader(1, leaf));
 }
 
+// ---- sprites and sprite animations -----------------------------------------------------
+
+// A sheet known by its size and name only: the seeds need no graphics context.
+class SeedSheet : public Renderer::ITexture {
+public:
+    SeedSheet(int width, int height, const char* name) : m_Width(width), m_Height(height), m_Name(name) {}
+    int GetWidth() const override { return m_Width; }
+    int GetHeight() const override { return m_Height; }
+    int GetFormat() const override { return 0; }
+    int GetType() const override { return 1; }
+    unsigned int GetHandle() const override { return 0; }
+    void Reload() override {}
+    void ReleaseHandle() override {}
+    bool HasMipmaps() const override { return false; }
+    const Core::String& GetName() const override { return m_Name; }
+
+private:
+    int m_Width;
+    int m_Height;
+    Core::String m_Name;
+};
+
+// The sprite target's first byte picks its reader: 0 object stream of a sprite, 1 per-tick
+// record. The animation target's: 0 engine animation record, 1 a grid to cut.
+void WriteSpriteSeeds() {
+    const Core::SmartPointer<Renderer::ITexture> sheet(new SeedSheet(256, 64, "Hero\\walk.png"));
+    Core::SmartPointer<Kelvane::SpriteAnimation> walk(
+        new Kelvane::SpriteAnimation(sheet, 4, 2, std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0.1f, 0.3f}));
+    walk->SetName("walk");
+    walk->SetLoopStartingFrame(1);
+    walk->SetLoopEndingFrame(4);
+    Core::SmartPointer<Kelvane::SpriteAnimation> jump(new Kelvane::SpriteAnimation(sheet, 2, 1, {0.05f, 0.05f}));
+    jump->SetName("jump");
+
+    // A sprite showing its collision data: one segment and one circle.
+    Collision2D::CollisionEngine collision;
+    collision.AddLayer();
+    Physics2D::PhysicsEngine physics;
+    std::vector<Collision2D::CollisionActor*> actors{new Collision2D::CollisionActor()};
+    auto* animation = new Collision2D::CollisionAnimation();
+    auto* frame = new Collision2D::CollisionFrame();
+    frame->AddLineSegment(Math::Point2D(0.0f, 0.0f), Math::Point2D(8.0f, 0.0f), 1, true);
+    frame->AddCircle(Math::Point2D(2.0f, 3.0f), 4.0f, 2, true);
+    animation->AddFrame(frame);
+    actors[0]->AddAnimation(animation);
+    Kelvane::GameServices services;
+    services.collision = &collision;
+    services.physics = &physics;
+    services.collisionActors = &actors;
+    Kelvane::SetGameServices(services);
+    {
+        Core::SmartPointer<Kelvane::Sprite> sprite(new Kelvane::Sprite());
+        sprite->SetAnimations({walk.Get(), jump.Get()});
+        sprite->SetName("Hero");
+        sprite->SetCurrentAnimationIndex(1, false);
+        sprite->SetCurrentFrameIndex(1, false);
+        sprite->SetFlipHorizontal(true);
+        sprite->Play(true);
+        auto* object = new Collision2D::DynamicObject();
+        object->AddCollisionData(actors[0], 0, 0);
+        sprite->AddCollision(*object, 0);
+        sprite->SetCollisionActorIndex(0);
+        sprite->SetVisibleCollisionData(true);
+        collision.Update(0.016f);
+        sprite->FrameUpdate(0.016f);
+        Core::MemoryFile saved;
+        saved.WriteObject(sprite.Get());
+        Write("sprite_records", "saved", WithReader(0, saved));
+        Core::MemoryFile tick;
+        sprite->NetworkSyncSend(tick);
+        Write("sprite_records", "tick", WithReader(1, tick));
+        sprite->RemoveCollision();
+    }
+    Kelvane::ClearGameServices();
+    Collision2D::DeleteCollisionAssets(actors);
+
+    Core::MemoryFile record;
+    walk->GetEngineAnimation()->Save(record);
+    Write("sprite_animation_records", "record", WithReader(0, record));
+    Core::MemoryFile grid;
+    for (std::uint32_t value : {256u, 64u, 4u, 2u}) grid.WriteUInt32(value);
+    grid.WriteByte(6);
+    Write("sprite_animation_records", "grid", WithReader(1, grid));
+    Core::MemoryFile noColumns;
+    for (std::uint32_t value : {256u, 64u, 0u, 2u}) noColumns.WriteUInt32(value);
+    noColumns.WriteByte(3);
+    Write("sprite_animation_records", "no_columns", WithReader(1, noColumns));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -937,5 +1030,6 @@ int main(int argc, char** argv) {
     WriteLevelSeeds();
     WriteCameraViewportSeeds();
     WriteStateMachineSeeds();
+    WriteSpriteSeeds();
     return g_Failed ? 1 : 0;
 }

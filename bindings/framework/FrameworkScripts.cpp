@@ -5,6 +5,8 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
 #include "framework/Viewport.h"
 
 namespace {
@@ -12,5 +14,7 @@ const ScriptClassRegistration<Kelvane::Layer> s_Layer(BindingSlot::Layer);
 const ScriptClassRegistration<Kelvane::Viewport> s_Viewport(BindingSlot::Viewport);
 const ScriptClassRegistration<Kelvane::Camera> s_Camera(BindingSlot::Camera);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
+const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
+const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
 } // namespace

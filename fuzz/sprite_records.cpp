@@ -1,0 +1,102 @@
+// A sprite's records from saved games and the network: the saved record inside an object
+// stream (its animations, their sheet names and its debug shapes), and the per-tick
+// network record read into a sprite with animations. The first byte picks the reader;
+// the rest is the record.
+#include "core/File.h"
+#include "core/SmartPointer.h"
+#include "engine/SpriteAnimation.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
+#include "renderer/ITexture.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A sheet that exists only in memory: the readers need its size, never its pixels.
+class SheetTexture : public Renderer::ITexture {
+public:
+    SheetTexture(int width, int height) : m_Width(width), m_Height(height) {}
+    int GetWidth() const override { return m_Width; }
+    int GetHeight() const override { return m_Height; }
+    int GetFormat() const override { return 0; }
+    int GetType() const override { return 1; }
+    unsigned int GetHandle() const override { return 0; }
+    void Reload() override {}
+    void ReleaseHandle() override {}
+    bool HasMipmaps() const override { return false; }
+    const Core::String& GetName() const override { return m_Name; }
+
+private:
+    int m_Width;
+    int m_Height;
+    Core::String m_Name{"sheet.png"};
+};
+
+
+Bytes Stream(Core::Object& object) {
+    Core::MemoryFile file;
+    file.WriteObject(&object);
+    return Bytes(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// Whatever the stream held, a sprite read from it keeps its indexes inside its lists,
+// and what it writes reads back to the same bytes.
+void FuzzSaved(const std::uint8_t* data, std::size_t size) {
+    Core::MemoryFile file(data, size);
+    Core::SmartPointer<Core::Object> read(file.ReadObject());
+    auto* sprite = dynamic_cast<Kelvane::Sprite*>(read.Get());
+    if (file.HasFailed() || sprite == nullptr) return;
+    if (Engine::Sprite* engine = sprite->GetEngineSprite()) {
+        FUZZ_CHECK(engine->GetAnimationsCount() == 0 ||
+                   (engine->GetCurrentAnimationIndex() >= 0 &&
+                    engine->GetCurrentAnimationIndex() < engine->GetAnimationsCount()));
+    }
+    FUZZ_CHECK(sprite->GetLineShapesInUse() >= 0 &&
+               static_cast<std::size_t>(sprite->GetLineShapesInUse()) <= sprite->GetLineShapes().size());
+    FUZZ_CHECK(sprite->GetCircleShapesInUse() >= 0 &&
+               static_cast<std::size_t>(sprite->GetCircleShapesInUse()) <= sprite->GetCircleShapes().size());
+    const Bytes first = Stream(*sprite);
+    Core::MemoryFile again(first.data(), first.size());
+    Core::SmartPointer<Core::Object> reread(again.ReadObject());
+    FUZZ_CHECK(!again.HasFailed() && dynamic_cast<Kelvane::Sprite*>(reread.Get()) != nullptr);
+    FUZZ_CHECK(Stream(*reread) == first);
+}
+
+// A replica of two animations (three and two frames) follows whatever record comes, and
+// never onto an animation or frame it lacks.
+void FuzzTick(const std::uint8_t* data, std::size_t size) {
+    const Core::SmartPointer<Renderer::ITexture> sheet(new SheetTexture(48, 32));
+    Core::SmartPointer<Kelvane::SpriteAnimation> walk(new Kelvane::SpriteAnimation(sheet, 3, 2, {0.1f, 0.1f, 0.1f}));
+    Core::SmartPointer<Kelvane::SpriteAnimation> jump(new Kelvane::SpriteAnimation(sheet, 3, 2, {0.1f, 0.1f}));
+    walk->SetName("walk");
+    jump->SetName("jump");
+    Core::SmartPointer<Kelvane::Sprite> replica(new Kelvane::Sprite());
+    replica->SetAnimations({walk.Get(), jump.Get()});
+    replica->Play(true);
+    const Engine::Sprite& engine = *replica->GetEngineSprite();
+    Core::MemoryFile file(data, size);
+    replica->NetworkSyncReceive(file);
+    FUZZ_CHECK(!replica->IsPlaying());
+    const std::int32_t animation = replica->GetCurrentAnimationIndex();
+    FUZZ_CHECK(animation >= 0 && animation < replica->GetAnimationsCount());
+    const std::int32_t frames = engine.GetAnimation(animation)->GetFramesCount();
+    FUZZ_CHECK(replica->GetCurrentFrameIndex() >= 0 && replica->GetCurrentFrameIndex() < frames);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t reader = data[0];
+    ++data;
+    --size;
+    if (reader % 2 == 0) FuzzSaved(data, size);
+    else FuzzTick(data, size);
+    return 0;
+}
