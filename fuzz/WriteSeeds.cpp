@@ -37,6 +37,7 @@
 #include "network/engine/NetworkFrame.h"
 #include "framework/GameObject.h"
 #include "framework/NetworkSeam.h"
+#include "framework/Text.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
@@ -736,6 +737,24 @@ void WriteGameObjectSeeds() {
     Write("game_object_records", "values", WithReader(3, values));
 }
 
+// ---- text records ----------------------------------------------------------------------
+
+// The text target's first byte picks its reader: 0 saved record, 1 full network record,
+// 2 per-tick record.
+void WriteTextSeeds() {
+    Core::SmartPointer<Kelvane::Text> text(new Kelvane::Text("Score: 10", "Fonts\\Title\\Title"));
+    text->SetHUDObject(true);
+    Core::MemoryFile saved;
+    text->Save(saved);
+    Write("text_records", "saved", WithReader(0, saved));
+    Core::MemoryFile full;
+    text->NetworkSave(full);
+    Write("text_records", "full", WithReader(1, full));
+    Core::MemoryFile tick;
+    text->NetworkSyncSend(tick);
+    Write("text_records", "tick", WithReader(2, tick));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -758,5 +777,6 @@ int main(int argc, char** argv) {
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
     WriteGameObjectSeeds();
+    WriteTextSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -2,7 +2,9 @@
 #include "bindings/LuaBinding.h"
 
 #include "framework/GameObject.h"
+#include "framework/Text.h"
 
 namespace {
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
+const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
 } // namespace
