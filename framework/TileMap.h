@@ -20,8 +20,9 @@ class TileMap : public GameObject {
     CORE_DECLARE_CLASS(Kelvane::TileMap)
 public:
     static constexpr const char* kScriptName = "TileMap";
-    // Most cells a script may ask for in one map (a 2048 x 2048 grid).
-    static constexpr std::uint64_t kMaxScriptCells = 2048ull * 2048ull;
+    // Most cells a script may ask for in one map, as many as a collision tile map holds
+    // (a 1024 x 1024 grid).
+    static constexpr std::uint64_t kMaxScriptCells = 1024ull * 1024ull;
 
     // Made by the class registry: no engine map until Load.
     TileMap();

@@ -162,7 +162,7 @@ TEST_F(TileMapObject, MapsWithoutCellsOrTooManyAreRefused) {
         std::int32_t columns;
         std::int32_t rows;
     };
-    const Case refused[] = {{0, 5}, {5, 0}, {-3, 4}, {65536, 65536}, {2147483647, 2}};
+    const Case refused[] = {{0, 5}, {5, 0}, {-3, 4}, {1025, 1024}, {65536, 65536}, {2147483647, 2}};
     for (const Case& c : refused) {
         Kelvane::TileMap map(c.columns, c.rows, Bank());
         EXPECT_EQ(map.GetEngineMap(), nullptr) << c.columns << " x " << c.rows;
@@ -175,7 +175,7 @@ TEST_F(TileMapObject, MapsWithoutCellsOrTooManyAreRefused) {
     }
     Kelvane::TileMap noBank(3, 3, SmartPointer<Engine::TileBank>());
     EXPECT_EQ(noBank.GetEngineMap(), nullptr);
-    Kelvane::TileMap largest(2048, 2048, Bank());
+    Kelvane::TileMap largest(1024, 1024, Bank());
     EXPECT_NE(largest.GetEngineMap(), nullptr);
 }
 
