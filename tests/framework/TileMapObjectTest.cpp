@@ -175,8 +175,8 @@ TEST_F(TileMapObject, MapsWithoutCellsOrTooManyAreRefused) {
     }
     Kelvane::TileMap noBank(3, 3, SmartPointer<Engine::TileBank>());
     EXPECT_EQ(noBank.GetEngineMap(), nullptr);
-    Kelvane::TileMap largest(1024, 1024, Bank());
-    EXPECT_NE(largest.GetEngineMap(), nullptr);
+    Kelvane::TileMap tall(1, 4096, Bank());
+    EXPECT_NE(tall.GetEngineMap(), nullptr);
 }
 
 TEST_F(TileMapObject, BankAnimationsReplaceTheSlotsFrames) {
