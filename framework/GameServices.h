@@ -1,7 +1,10 @@
 // The engines of the running game that game objects use: the collision and physics engines
 // (absent while no game runs; object operations then skip their engine work) and the
-// network layer (NoNetwork while none is installed). The game installs them while it lives.
+// network layer (NoNetwork while none is installed), and the name of its current level.
+// The game installs them while it lives.
 #pragma once
+
+#include "core/String.h"
 
 namespace Collision2D {
 class CollisionEngine;
@@ -18,6 +21,8 @@ struct GameServices {
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
+    // The name of the game's current level (viewports save it with their background).
+    Core::String (*currentLevelName)() = nullptr;
 };
 
 void SetGameServices(const GameServices& services);
@@ -28,5 +33,7 @@ Collision2D::CollisionEngine* GetCollisionEngine();
 Physics2D::PhysicsEngine* GetPhysicsEngine();
 // Never null.
 NetworkServices& GetNetwork();
+// Empty while no game or no level is there.
+Core::String GetCurrentLevelName();
 
 } // namespace Kelvane

@@ -48,7 +48,7 @@ int Text::ScriptIsHUDObject(lua_State* state) {
 }
 
 const LuaMethodEntry<Text> Text::s_ScriptMethods[] = {
-    GAME_OBJECT_SCRIPT_METHODS(LUA_METHOD_ENTRY, Text)
+    GAME_OBJECT_COMMON_SCRIPT_METHODS(LUA_METHOD_ENTRY, Text)
     {"SaveNetworkData", &Text::ScriptSaveNetworkData},
     {"LoadNetworkData", &Text::ScriptLoadNetworkData},
     {"SetText", &Text::ScriptSetText},

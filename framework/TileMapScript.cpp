@@ -156,7 +156,7 @@ int TileMap::ScriptSetHUDObject(lua_State* state) {
 int TileMap::ScriptIsHUDObject(lua_State* state) { return PushBoolean(state, IsHUDObject()); }
 
 const LuaMethodEntry<TileMap> TileMap::s_ScriptMethods[] = {
-    GAME_OBJECT_SCRIPT_METHODS(LUA_METHOD_ENTRY, TileMap)
+    GAME_OBJECT_COMMON_SCRIPT_METHODS(LUA_METHOD_ENTRY, TileMap)
     {"SaveNetworkData", &TileMap::ScriptSaveNetworkData},
     {"LoadNetworkData", &TileMap::ScriptLoadNetworkData},
     {"GetColumnsCount", &TileMap::ScriptGetColumnsCount},
