@@ -53,6 +53,8 @@
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
 #include "framework/NetworkSeam.h"
+#include "framework/Text.h"
+#include "framework/TileMap.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
@@ -807,6 +809,57 @@ void WriteGameObjectSeeds() {
     Write("game_object_records", "values", WithReader(3, values));
 }
 
+// ---- text records ----------------------------------------------------------------------
+
+// The text target's first byte picks its reader: 0 saved record, 1 full network record,
+// 2 per-tick record.
+void WriteTextSeeds() {
+    Core::SmartPointer<Kelvane::Text> text(new Kelvane::Text("Score: 10", "Fonts\\Title\\Title"));
+    text->SetHUDObject(true);
+    Core::MemoryFile saved;
+    text->Save(saved);
+    Write("text_records", "saved", WithReader(0, saved));
+    Core::MemoryFile full;
+    text->NetworkSave(full);
+    Write("text_records", "full", WithReader(1, full));
+    Core::MemoryFile tick;
+    text->NetworkSyncSend(tick);
+    Write("text_records", "tick", WithReader(2, tick));
+}
+
+// ---- tile map records ------------------------------------------------------------------
+
+// The tile map target's first byte picks its reader: 0 saved record, 1 tile-map text.
+void WriteTileMapSeeds() {
+    Core::SmartPointer<Engine::TileBank> bank(new Engine::TileBank());
+    bank->SetSlot(0x10, {{0x10, 0.5f}, {0x20, 0.25f}});
+    Core::SmartPointer<Kelvane::TileMap> map(new Kelvane::TileMap(3, 2, bank));
+    map->SetTile(0, 1, Kelvane::TileBankEntry(1, 0));
+    map->SetTile(2, 0, Kelvane::TileBankEntry(4, 11));
+    map->SetTileFlipHorizontal(2, 0, true);
+    map->SetHUDObject(true);
+    Core::MemoryFile saved;
+    map->Save(saved);
+    Write("tile_map_records", "saved", WithReader(0, saved));
+
+    const std::string text = "W: 4\nH: 2\nDim: 16\nTiles count:2\n\n"
+                             "#Tile 0\nPos:2 0\nCnt: 1\nDurations: 1\nFrame tiles: 0\nIds:0\n\n"
+                             "#Tile 1\nPos:1 0\nCnt: 2\nDurations: 0.5 0.25\nFrame tiles: 1 0\nIds:0 0\n\n"
+                             "Cells count:3\n(0,0,1,0)\n(1,0,2,0)\n(3,1,1,0)\n";
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    auto writeText = [](const char* name, const std::string& body) {
+        Core::MemoryFile file;
+        file.Write(body.data(), body.size());
+        Write("tile_map_records", name, WithReader(1, file));
+    };
+    writeText("text_lf", text);
+    writeText("text_crlf", crlf);
+}
+
 // ---- layers ----------------------------------------------------------------------------
 
 void WriteLayerSeeds() {
@@ -1031,5 +1084,7 @@ int main(int argc, char** argv) {
     WriteCameraViewportSeeds();
     WriteStateMachineSeeds();
     WriteSpriteSeeds();
+    WriteTextSeeds();
+    WriteTileMapSeeds();
     return g_Failed ? 1 : 0;
 }

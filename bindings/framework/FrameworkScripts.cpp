@@ -7,14 +7,21 @@
 #include "framework/Level.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/Text.h"
+#include "framework/TileBank.h"
+#include "framework/TileMap.h"
 #include "framework/Viewport.h"
 
 namespace {
+const ScriptClassRegistration<Kelvane::TileBankEntry> s_TileBankEntry(BindingSlot::TileBankEntry);
+const ScriptClassRegistration<Kelvane::TileBank> s_TileBank(BindingSlot::TileBank);
 const ScriptClassRegistration<Kelvane::Layer> s_Layer(BindingSlot::Layer);
 const ScriptClassRegistration<Kelvane::Viewport> s_Viewport(BindingSlot::Viewport);
 const ScriptClassRegistration<Kelvane::Camera> s_Camera(BindingSlot::Camera);
 const ScriptClassRegistration<Kelvane::GameObject> s_GameObject(BindingSlot::GameObject);
 const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(BindingSlot::SpriteAnimation);
 const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
+const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
+const ScriptClassRegistration<Kelvane::TileMap> s_TileMap(BindingSlot::TileMap);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
 } // namespace
