@@ -14,6 +14,7 @@ void ClearGameServices() { g_Services = GameServices(); }
 bool HasGame() { return g_Services.collision != nullptr && g_Services.physics != nullptr; }
 Collision2D::CollisionEngine* GetCollisionEngine() { return g_Services.collision; }
 Physics2D::PhysicsEngine* GetPhysicsEngine() { return g_Services.physics; }
+SoundEngine* GetSoundEngine() { return g_Services.sound; }
 NetworkServices& GetNetwork() { return g_Services.network != nullptr ? *g_Services.network : g_NoNetwork; }
 
 } // namespace Kelvane

@@ -1,6 +1,6 @@
-// The engines of the running game that game objects use: the collision and physics engines
-// (absent while no game runs; object operations then skip their engine work) and the
-// network layer (NoNetwork while none is installed). The game installs them while it lives.
+// The engines of the running game that game objects use: the collision, physics and sound
+// engines (absent while no game runs; object operations then skip their engine work) and
+// the network layer (NoNetwork while none is installed). The game installs them while it lives.
 #pragma once
 
 namespace Collision2D {
@@ -10,6 +10,8 @@ namespace Physics2D {
 class PhysicsEngine;
 }
 
+class SoundEngine;
+
 namespace Kelvane {
 
 class NetworkServices;
@@ -18,6 +20,7 @@ struct GameServices {
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
+    SoundEngine* sound = nullptr;
 };
 
 void SetGameServices(const GameServices& services);
@@ -26,6 +29,7 @@ void ClearGameServices();
 bool HasGame();
 Collision2D::CollisionEngine* GetCollisionEngine();
 Physics2D::PhysicsEngine* GetPhysicsEngine();
+SoundEngine* GetSoundEngine();
 // Never null.
 NetworkServices& GetNetwork();
 
