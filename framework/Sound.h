@@ -46,7 +46,7 @@ public:
     Sound();
     Sound(const Core::String& path, std::int32_t mode, float intensity, bool looping, float loopStartFraction,
           bool loadWhole);
-    // Sound.new(path, mode, intensity, looping, loopStartFraction, loadWhole): every argument
+    // Sound:new(path, mode, intensity, looping, loopStartFraction, loadWhole): every argument
     // after the path is optional; none at all makes a sound without a file.
     explicit Sound(lua_State* state);
     Sound(const Sound&) = delete;
