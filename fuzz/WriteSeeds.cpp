@@ -36,6 +36,7 @@
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
 #include "framework/GameObject.h"
+#include "framework/Sound.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -702,7 +703,7 @@ void WriteJukeBoxSeeds() {
 // ---- game object records ---------------------------------------------------------------
 
 // The game object target's first byte picks its reader: 0 saved record, 1 full network
-// record, 2 per-tick record, 3 script values.
+// record, 2 per-tick record, 3 script values, 4 a sound's saved record, 5 its per-tick record.
 void WriteGameObjectSeeds() {
     Core::SmartPointer<Kelvane::GameObject> object(new Kelvane::GameObject());
     object->SetName("Bird");
@@ -734,6 +735,15 @@ void WriteGameObjectSeeds() {
     values.WriteDouble(2.0);
     Core::WriteString(values, "tfun");
     Write("game_object_records", "values", WithReader(3, values));
+    Core::SmartPointer<Kelvane::Sound> sound(new Kelvane::Sound("Sounds\\Bell.wav", 1, 20.0f, true, 0.25f, true));
+    sound->SetName("Bell");
+    sound->SetVolume(0.5f);
+    Core::MemoryFile soundSaved;
+    sound->Save(soundSaved);
+    Write("game_object_records", "sound_saved", WithReader(4, soundSaved));
+    Core::MemoryFile soundTick;
+    sound->NetworkSyncSend(soundTick);
+    Write("game_object_records", "sound_tick", WithReader(5, soundTick));
 }
 
 int main(int argc, char** argv) {
