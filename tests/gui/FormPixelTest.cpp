@@ -83,10 +83,11 @@ TEST_F(GuiWindowTest, HudDrawsAFormWithAButtonCheckBoxesAndAProgressBar) {
     EXPECT_LT(darkest, 100);
     // Its black text sits in the middle of the face: as much face left of the ink as right
     // of it, give or take the 2 pixels the text is moved right and a pixel of bearing.
+    Capture();
     int inkLeft = 1000, inkRight = -1, inkBottom = 1000, inkTop = -1;
     for (int y = 28 + 150 + 4; y < 28 + 150 + 26; ++y) {
         for (int x = 28 + 10 + 4; x < 28 + 10 + 76; ++x) {
-            if (Pixel(x, y).r >= 100) continue;
+            if (Captured(x, y).r >= 100) continue;
             inkLeft = std::min(inkLeft, x);
             inkRight = std::max(inkRight, x);
             inkBottom = std::min(inkBottom, y);
@@ -108,7 +109,7 @@ TEST_F(GuiWindowTest, HudDrawsAFormWithAButtonCheckBoxesAndAProgressBar) {
     auto inkInside = [this](int left, int bottom) {
         int ink = 0;
         for (int y = bottom + 3; y < bottom + 23; ++y) {
-            for (int x = left + 3; x < left + 23; ++x) ink += IsInk(Pixel(x, y)) ? 1 : 0;
+            for (int x = left + 3; x < left + 23; ++x) ink += IsInk(Captured(x, y)) ? 1 : 0;
         }
         return ink;
     };
