@@ -152,7 +152,8 @@ public:
     bool StartScript(bool skipConstructor, bool outsideName = false);
     // Calls a hook of the object's script when it has one that is not busy.
     bool CallHook(const char* name, int arguments = 0);
-    // The "OnClone" hook of a copy, with the copied object as argument.
+    // The "OnClone" hook of a copy, with the copied object as argument; once per copy,
+    // whether the copy constructor of a class or the script method Clone asks first.
     void CallOnClone(GameObject& source);
 
     // Managed objects: held by counted references and released at teardown. The same
@@ -209,6 +210,7 @@ private:
     std::vector<Core::SmartPointer<Core::Object>> m_ManagedObjects;
     std::vector<Core::String> m_ManagedNames;
     std::uint8_t m_CloneFlag = 0;
+    bool m_OnCloneCalled = false;
     LuaScript* m_SourceScript = nullptr;
     std::uint32_t m_SourceScriptGeneration = 0;
     LuaScript* m_Script = nullptr;

@@ -44,7 +44,8 @@ bool GameObject::CallHook(const char* name, int arguments) {
 
 void GameObject::CallOnClone(GameObject& source) {
     LuaScript* script = GetScript();
-    if (m_ScriptFlag == 0 || m_CloneFlag == 0 || script == nullptr) return;
+    if (m_ScriptFlag == 0 || m_CloneFlag == 0 || script == nullptr || m_OnCloneCalled) return;
+    m_OnCloneCalled = true;
     lua_State* thread = script->GetThread();
     lua_checkstack(thread, 1);
     source.PushToLua(thread);

@@ -3,6 +3,12 @@
 #pragma once
 
 #define GAME_OBJECT_SCRIPT_METHODS(X, Class)                           \
+    GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                       \
+    GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)
+
+// Every game-object class binds these; the camera's list leaves out the collided-data
+// tables below.
+#define GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                    \
     X(Class, "ObjectFunction", ScriptObjectFunction)                  \
     X(Class, "AddManagedObject", ScriptAddManagedObject)              \
     X(Class, "Mount", ScriptMount)                                    \
@@ -104,12 +110,14 @@
     X(Class, "GetTileMapStaticEntries_UsingBoundingRectangle", ScriptGetTileMapStaticEntriesUsingBoundingRectangle) \
     X(Class, "GetTileMapNewEntries_UsingHotSpot", ScriptGetTileMapNewEntriesUsingHotSpot) \
     X(Class, "GetTileMapStaticEntries_UsingHotSpot", ScriptGetTileMapStaticEntriesUsingHotSpot) \
+    X(Class, "SetScript", ScriptSetScript)                            \
+    X(Class, "RunScript", ScriptRunScript)
+
+#define GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)             \
     X(Class, "GetCollidedCircleData", ScriptGetCollidedCircleData)    \
     X(Class, "GetCollidedLineSegmentData", ScriptGetCollidedLineSegmentData) \
     X(Class, "GetCollidedTileMapData", ScriptGetCollidedTileMapData)  \
-    X(Class, "GetCollidedSpriteData", ScriptGetCollidedSpriteData)    \
-    X(Class, "SetScript", ScriptSetScript)                            \
-    X(Class, "RunScript", ScriptRunScript)
+    X(Class, "GetCollidedSpriteData", ScriptGetCollidedSpriteData)
 
 // Methods that the classes derived from Kelvane::GameObject bind and the bound class
 // "GameObject" itself does not.

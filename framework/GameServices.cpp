@@ -15,6 +15,9 @@ bool HasGame() { return g_Services.collision != nullptr && g_Services.physics !=
 Collision2D::CollisionEngine* GetCollisionEngine() { return g_Services.collision; }
 Physics2D::PhysicsEngine* GetPhysicsEngine() { return g_Services.physics; }
 SoundEngine* GetSoundEngine() { return g_Services.sound; }
+Core::String GetCurrentLevelName() {
+    return g_Services.currentLevelName != nullptr ? g_Services.currentLevelName() : Core::String();
+}
 NetworkServices& GetNetwork() { return g_Services.network != nullptr ? *g_Services.network : g_NoNetwork; }
 
 } // namespace Kelvane

@@ -1,7 +1,10 @@
 // The engines of the running game that game objects use: the collision, physics and sound
 // engines (absent while no game runs; object operations then skip their engine work) and
-// the network layer (NoNetwork while none is installed). The game installs them while it lives.
+// the network layer (NoNetwork while none is installed), and the name of its current level.
+// The game installs them while it lives.
 #pragma once
+
+#include "core/String.h"
 
 namespace Collision2D {
 class CollisionEngine;
@@ -21,6 +24,8 @@ struct GameServices {
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
     SoundEngine* sound = nullptr;
+    // The name of the game's current level (viewports save it with their background).
+    Core::String (*currentLevelName)() = nullptr;
 };
 
 void SetGameServices(const GameServices& services);
@@ -32,5 +37,7 @@ Physics2D::PhysicsEngine* GetPhysicsEngine();
 SoundEngine* GetSoundEngine();
 // Never null.
 NetworkServices& GetNetwork();
+// Empty while no game or no level is there.
+Core::String GetCurrentLevelName();
 
 } // namespace Kelvane

@@ -5,10 +5,13 @@
 #pragma once
 #include "core/File.h"
 #include "core/Object.h"
+#include "core/String.h"
 
 #include <cstdint>
 
 namespace Kelvane {
+
+class GameObject;
 
 // The network identity of a shared object: the owning player and the object's number.
 class NetObjectID : public Core::Object {
@@ -46,6 +49,13 @@ public:
     virtual std::int32_t GetLocalPlayerId() const = 0;
     // True when a player of that id takes part in the session.
     virtual bool IsKnownPlayer(std::int32_t playerId) const = 0;
+    // Shares an object of the layer with index `layerIndex`, owned by `owner` (a player;
+    // null: the local one); false when the session refuses it.
+    virtual bool AddNetObject(GameObject& object, std::int32_t layerIndex, Core::Object* owner) { return false; }
+    // Stops sharing the object; false when the session does not share it.
+    virtual bool RemoveNetObject(GameObject& object) { return false; }
+    // The object registered as the model of network objects of that name, or null.
+    virtual GameObject* FindBaseNetObject(const Core::String& name) { return nullptr; }
 };
 
 // No session at all.

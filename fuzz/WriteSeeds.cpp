@@ -36,7 +36,11 @@
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
 #include "framework/GameObject.h"
+#include "framework/Camera.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
 #include "framework/Sound.h"
+#include "framework/Viewport.h"
 #include "framework/NetworkSeam.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
@@ -746,6 +750,58 @@ void WriteGameObjectSeeds() {
     Write("game_object_records", "sound_tick", WithReader(5, soundTick));
 }
 
+// ---- layers ----------------------------------------------------------------------------
+
+void WriteLayerSeeds() {
+    Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(2.0f, false));
+    layer->SetName("Ground");
+    layer->SetScale(2.0f, 1.0f);
+    layer->SetCollisionProperties(Math::Point2D(-10.0f, 0.0f), 2000, 600);
+    Core::SmartPointer<Kelvane::GameObject> a(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> b(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> c(new Kelvane::GameObject());
+    a->SetName("Bird");
+    b->SetName("Bird");
+    c->SetName("Tree");
+    layer->AddGameObject(a.Get());
+    layer->AddGameObject(b.Get());
+    layer->Update(0.0f);
+    layer->AddGameObject(c.Get());
+    layer->RemoveGameObject(*b);
+    Core::MemoryFile saved;
+    saved.WriteObject(layer.Get());
+    Write("layer_records", "layer", BytesOf(saved));
+    layer->TearDown();
+
+    const std::string text = "Segments\n2\n0,0,100,0,1,7\n-5.5 , 2 , 3e2 , 4 , 300 , 9\n"
+                             "Circles\r\n1\r\n10,20,5,2,3\r\n";
+    Write("static_collision_text", "layer_text", Bytes(text.begin(), text.end()));
+}
+
+void WriteLevelSeeds() {
+    Core::SmartPointer<Kelvane::Level> level(new Kelvane::Level());
+    level->SetName("Stage");
+    level->SetClearBackBuffer(true);
+    Core::SmartPointer<Kelvane::Layer> ground(new Kelvane::Layer(0.0f, false));
+    Core::SmartPointer<Kelvane::Layer> sky(new Kelvane::Layer(-5.0f, false));
+    level->AppendLayer(*ground);
+    level->AppendLayer(*sky);
+    Core::SmartPointer<Kelvane::GameObject> rock(new Kelvane::GameObject());
+    rock->SetName("Rock");
+    ground->AddGameObject(rock.Get());
+    Core::SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
+    sky->AddGameObject(camera.Get());
+    level->FrameUpdate(0.0f);
+    Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 400, 300));
+    viewport->SetCamera(camera.Get());
+    level->AppendViewport(*viewport);
+    level->SetJukeBox(new Kelvane::JukeBox());
+    Core::MemoryFile saved;
+    saved.WriteObject(level.Get());
+    Write("level_records", "level", BytesOf(saved));
+    level->TearDown();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -768,5 +824,7 @@ int main(int argc, char** argv) {
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
     WriteGameObjectSeeds();
+    WriteLayerSeeds();
+    WriteLevelSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -39,6 +39,7 @@ class RecordingLayer : public Kelvane::ObjectLayer {
 public:
     void RenameGameObject(GameObject&, const Core::String& newName) override { renames.emplace_back(newName.c_str()); }
     void RemoveGameObject(GameObject&) override { ++removals; }
+    float GetZOrder() const override { return 0.0f; }
     std::vector<std::string> renames;
     int removals = 0;
 };
