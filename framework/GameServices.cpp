@@ -14,7 +14,6 @@ void ClearGameServices() { g_Services = GameServices(); }
 bool HasGame() { return g_Services.collision != nullptr && g_Services.physics != nullptr; }
 Collision2D::CollisionEngine* GetCollisionEngine() { return g_Services.collision; }
 Physics2D::PhysicsEngine* GetPhysicsEngine() { return g_Services.physics; }
-SoundEngine* GetSoundEngine() { return g_Services.sound; }
 Core::String GetCurrentLevelName() {
     return g_Services.currentLevelName != nullptr ? g_Services.currentLevelName() : Core::String();
 }

@@ -1,6 +1,6 @@
-// The engines of the running game that game objects use: the collision, physics and sound
-// engines (absent while no game runs; object operations then skip their engine work) and
-// the network layer (NoNetwork while none is installed), and the name of its current level.
+// The engines of the running game that game objects use: the collision and physics engines
+// (absent while no game runs; object operations then skip their engine work) and the
+// network layer (NoNetwork while none is installed), and the name of its current level.
 // The game installs them while it lives.
 #pragma once
 
@@ -13,8 +13,6 @@ namespace Physics2D {
 class PhysicsEngine;
 }
 
-class SoundEngine;
-
 namespace Kelvane {
 
 class NetworkServices;
@@ -23,7 +21,6 @@ struct GameServices {
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     NetworkServices* network = nullptr;  // null: no network
-    SoundEngine* sound = nullptr;
     // The name of the game's current level (viewports save it with their background).
     Core::String (*currentLevelName)() = nullptr;
 };
@@ -34,7 +31,6 @@ void ClearGameServices();
 bool HasGame();
 Collision2D::CollisionEngine* GetCollisionEngine();
 Physics2D::PhysicsEngine* GetPhysicsEngine();
-SoundEngine* GetSoundEngine();
 // Never null.
 NetworkServices& GetNetwork();
 // Empty while no game or no level is there.

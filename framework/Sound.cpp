@@ -2,9 +2,9 @@
 // placement every frame, and its saved-game and network records.
 #include "framework/Sound.h"
 
+#include "audio/JukeBoxHost.h"
 #include "audio/SoundEngine.h"
 #include "core/File.h"
-#include "framework/GameServices.h"
 #include "framework/script/LuaScript.h"
 #include "lua.hpp"
 #include "platform/FileSystem.h"
@@ -52,7 +52,11 @@ const Sound::DepthQuery& Sound::GetDepthQuery() { return g_DepthQuery; }
 // ---------------------------------------------------------------------------------------
 // The sound and its source
 
-SoundEngine* Sound::GetEngine() const { return Kelvane::GetSoundEngine(); }
+// The game's sound engine, through the host the game installs for its audio.
+SoundEngine* Sound::GetEngine() const {
+    JukeBoxHost* host = GetJukeBoxHost();
+    return host != nullptr ? host->GetSoundEngine() : nullptr;
+}
 
 void Sound::ForgetReleased() {
     SoundEngine* engine = GetEngine();
@@ -275,9 +279,9 @@ void Sound::Load(Core::File& file) {
     // Sounds are found in the game's own folder, whatever folder they were saved from; a
     // name that could lead out of it names no sound.
     name = Core::GetFileName(name);
-    const Core::String path = IsPlainFileName(name)
-                                  ? Core::String(PAL::GetExecutableDirectory()) + "\\Resources\\Sounds\\" + name
-                                  : Core::String();
+    JukeBoxHost* host = GetJukeBoxHost();
+    const Core::String directory = host != nullptr ? host->GetDirectory() : Core::String(PAL::GetExecutableDirectory());
+    const Core::String path = IsPlainFileName(name) ? directory + "\\Resources\\Sounds\\" + name : Core::String();
     Initialize(path, mode, std::isnan(intensity) ? kDefaultIntensity : intensity, looping != 0, fraction,
                loadWhole != 0);
     SetVolume(volume);

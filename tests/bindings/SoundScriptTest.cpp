@@ -3,9 +3,9 @@
 // shape (the game object's methods, the sound's own, then Clone).
 #include "BindingTestSupport.h"
 
+#include "audio/JukeBoxHost.h"
 #include "audio/SoundEngine.h"
 #include "bindings/ScriptRegistry.h"
-#include "framework/GameServices.h"
 #include "framework/Sound.h"
 #include "tests/audio/AudioFixtures.h"
 
@@ -17,14 +17,20 @@ using Kelvane::Sound;
 
 namespace {
 
+class TestHost : public Kelvane::JukeBoxHost {
+public:
+    SoundEngine* GetSoundEngine() override { return engine; }
+    Core::String GetDirectory() override { return Core::String(); }
+    SoundEngine* engine = nullptr;
+};
+
 class SoundScripts : public BindingsTest {
 protected:
     void SetUp() override {
         BindingsTest::SetUp();
         ASSERT_TRUE(m_Engine.Initialize(-1, 30));
-        Kelvane::GameServices services;
-        services.sound = &m_Engine;
-        Kelvane::SetGameServices(services);
+        m_Host.engine = &m_Engine;
+        Kelvane::SetJukeBoxHost(&m_Host);
         AudioTest::FormatFields fields;
         fields.bits = 8;
         fields.rate = 8000;
@@ -37,7 +43,7 @@ protected:
     }
     void TearDown() override {
         for (Sound* sound : m_Made) delete sound;
-        Kelvane::ClearGameServices();
+        Kelvane::SetJukeBoxHost(nullptr);
         BindingsTest::TearDown();
     }
     // Scripts do not own the objects they make: the test frees them.
@@ -49,8 +55,9 @@ protected:
         return sound;
     }
 
-    SoundEngine m_Engine;
     AudioTest::TempDirectory m_Directory;
+    SoundEngine m_Engine;
+    TestHost m_Host;
     std::string m_Path;
     std::vector<Sound*> m_Made;
 };

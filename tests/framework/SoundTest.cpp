@@ -3,11 +3,10 @@
 // placement modes, destruction, copies, and the saved-game and network records.
 #include "framework/Sound.h"
 
+#include "audio/JukeBoxHost.h"
 #include "audio/SoundEngine.h"
 #include "core/File.h"
 #include "core/SmartPointer.h"
-#include "framework/GameServices.h"
-#include "platform/FileSystem.h"
 #include "tests/audio/AudioFixtures.h"
 
 #include <AL/al.h>
@@ -41,20 +40,37 @@ ALint SourceInt(SoundSource* source, ALenum what) {
     return value;
 }
 
+// The game's audio host: its sound engine and its directory.
+class TestHost : public Kelvane::JukeBoxHost {
+public:
+    SoundEngine* GetSoundEngine() override { return engine; }
+    Core::String GetDirectory() override { return directory; }
+    SoundEngine* engine = nullptr;
+    Core::String directory;
+};
+
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_Engine.Initialize(-1, 30)) << "the null backend opens";
         m_BaseSources = m_Engine.GetSourceCount();  // the engine keeps one source of its own
-        Kelvane::GameServices services;
-        services.sound = &m_Engine;
-        Kelvane::SetGameServices(services);
+        m_Host.engine = &m_Engine;
+        m_Host.directory = m_Directory.Path().c_str();
+        Kelvane::SetJukeBoxHost(&m_Host);
         m_Short = m_Directory.Write("short.wav", Mono8Wav(4000));
         m_Long = m_Directory.Write("long.wav", Mono8Wav(Sound::kStreamThreshold + 1000));
     }
     void TearDown() override {
-        Kelvane::ClearGameServices();
+        Kelvane::SetJukeBoxHost(nullptr);
         Sound::SetDepthQuery(Sound::DepthQuery());
+    }
+    // A sound file in the folder saved sounds are loaded from.
+    void WriteSaved(const std::string& name, const Bytes& bytes) {
+        std::filesystem::create_directories(m_Directory.Path() + "/Resources/Sounds");
+        m_Directory.Write("Resources/Sounds/" + name, bytes);
+    }
+    std::string SavedPath(const std::string& name) const {
+        return m_Directory.Path() + "\\Resources\\Sounds\\" + name;
     }
     SmartPointer<Sound> Make(const std::string& path, std::int32_t mode = 0, float fraction = 0.0f,
                              bool loadWhole = false, bool looping = false) {
@@ -64,9 +80,10 @@ protected:
     // Sources made for sound objects.
     std::size_t Sources() const { return m_Engine.GetSourceCount() - m_BaseSources; }
 
-    SoundEngine m_Engine;
-    std::size_t m_BaseSources = 0;
     TempDirectory m_Directory;
+    SoundEngine m_Engine;
+    TestHost m_Host;
+    std::size_t m_BaseSources = 0;
     std::string m_Short;
     std::string m_Long;
 };
@@ -273,7 +290,7 @@ TEST_F(SoundTest, DestroyStopsAndDeletionGivesTheSourceBack) {
     EXPECT_TRUE(survivor->Play(false));
     EXPECT_EQ(Sources(), 1u);
     // And an object outliving the engine's installation lets its source be.
-    Kelvane::ClearGameServices();
+    Kelvane::SetJukeBoxHost(nullptr);
     survivor = nullptr;
     EXPECT_EQ(Sources(), 1u);
 }
@@ -302,29 +319,6 @@ TEST_F(SoundTest, CopiesShareTheSoundWithoutTheSource) {
 
 namespace {
 
-// A sound file in the folder saved sounds are loaded from, removed afterwards.
-class SavedSoundFile {
-public:
-    SavedSoundFile(const std::string& name, const Bytes& bytes) {
-        m_Folder = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources" / "Sounds";
-        std::filesystem::create_directories(m_Folder);
-        m_Path = m_Folder / name;
-        std::FILE* file = std::fopen(m_Path.c_str(), "wb");
-        if (file != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-        }
-    }
-    ~SavedSoundFile() {
-        std::error_code ignored;
-        std::filesystem::remove(m_Path, ignored);
-    }
-
-private:
-    std::filesystem::path m_Folder;
-    std::filesystem::path m_Path;
-};
-
 Bytes SavedBytes(Kelvane::GameObject& object) {
     Core::MemoryFile file;
     object.Save(file);
@@ -334,9 +328,9 @@ Bytes SavedBytes(Kelvane::GameObject& object) {
 } // namespace
 
 TEST_F(SoundTest, SavedSoundsComeBackFromTheSoundsFolderAndResume) {
-    SavedSoundFile saved("sound-test-saved.wav", Mono8Wav(3000));
+    WriteSaved("saved.wav", Mono8Wav(3000));
     // Saved from another folder: only the file name is kept.
-    const std::string elsewhere = m_Directory.Write("sound-test-saved.wav", Mono8Wav(3000));
+    const std::string elsewhere = m_Directory.Write("saved.wav", Mono8Wav(3000));
     auto sound = Make(elsewhere, 1, 0.5f, true, true);
     sound->SetVolume(0.5f);
     sound->SetPitch(1.25f);
@@ -348,8 +342,7 @@ TEST_F(SoundTest, SavedSoundsComeBackFromTheSoundsFolderAndResume) {
     Core::MemoryFile in(bytes.data(), bytes.size());
     loaded->Load(in);
     ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(std::string(loaded->GetFile().c_str()),
-              std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Sounds\\sound-test-saved.wav");
+    EXPECT_EQ(std::string(loaded->GetFile().c_str()), SavedPath("saved.wav"));
     ASSERT_NE(loaded->GetSoundData(), nullptr);
     EXPECT_TRUE(loaded->IsPlaying());  // it was playing: it plays again
     EXPECT_EQ(loaded->GetVolume(), 0.5f);
@@ -381,7 +374,7 @@ TEST_F(SoundTest, SavedSoundsComeBackFromTheSoundsFolderAndResume) {
 }
 
 TEST_F(SoundTest, SavedNamesNeverLeaveTheSoundsFolder) {
-    SavedSoundFile saved("sound-test-name.wav", Mono8Wav(3000));
+    WriteSaved("name.wav", Mono8Wav(3000));
     auto sound = Make(m_Short);
     const Bytes bytes = SavedBytes(*sound);
     const std::size_t nameAt = SavedBytes(*SmartPointer<Kelvane::GameObject>(new Kelvane::GameObject())).size();
@@ -390,12 +383,12 @@ TEST_F(SoundTest, SavedNamesNeverLeaveTheSoundsFolder) {
         const char* name;
         const char* file;  // what the loaded object holds after the sounds folder; "" for none
     } cases[] = {
-        {"sound-test-name.wav", "sound-test-name.wav"},
-        {"..\\..\\sound-test-name.wav", "sound-test-name.wav"},
-        {"music/sound-test-name.wav", "sound-test-name.wav"},
+        {"name.wav", "name.wav"},
+        {"..\\..\\name.wav", "name.wav"},
+        {"music/name.wav", "name.wav"},
         {"..", ""},
         {"", ""},
-        {"c:sound-test-name.wav", ""},
+        {"c:name.wav", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,8 +405,7 @@ TEST_F(SoundTest, SavedNamesNeverLeaveTheSoundsFolder) {
             EXPECT_TRUE(loaded->GetFile().empty());
             EXPECT_EQ(loaded->GetSoundData(), nullptr);
         } else {
-            EXPECT_EQ(std::string(loaded->GetFile().c_str()),
-                      std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Sounds\\" + c.file);
+            EXPECT_EQ(std::string(loaded->GetFile().c_str()), SavedPath(c.file));
             EXPECT_NE(loaded->GetSoundData(), nullptr);
         }
     }
