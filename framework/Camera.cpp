@@ -3,12 +3,12 @@
 #include "framework/Camera.h"
 
 #include "audio/SoundEngine.h"
-#include "lua.hpp"
 #include "core/File.h"
 #include "engine/Camera.h"
 #include "framework/ObjectLayer.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
+#include "lua.hpp"
 #include "math/Matrix4x4.h"
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
@@ -146,15 +146,16 @@ void Camera::SaveActiveListener(Core::File& file) { file.WriteObject(g_ActiveLis
 
 void Camera::LoadActiveListener(Core::File& file) {
     Core::Object* object = file.ReadObject();
-    if (file.HasFailed()) return;
     auto* camera = dynamic_cast<Camera*>(object);
-    if (object != nullptr && camera == nullptr) {
+    if (object != nullptr && (camera == nullptr || file.HasFailed())) {
+        // Freed when only the read held it: a camera it made may have taken the listener.
         file.RefuseReadObject(object);
         return;
     }
-    if (camera != nullptr && file.LastReadCreatedObject() && camera->GetReferenceCount() == 0) {
-        // A camera that only this reference made belongs to no layer and nothing would
-        // ever free it: it goes now, and with it the listener.
+    if (file.HasFailed()) return;
+    if (camera != nullptr && camera->GetReferenceCount() == 0) {
+        // The stream handed over a camera that nothing holds (no layer took it): nothing
+        // would ever free it, so it goes now, and with it the listener.
         Core::SmartPointer<Camera> orphan(camera);
         camera = nullptr;
     }

@@ -94,7 +94,23 @@ GameObject::GameObject(const GameObject& source)
     UpdateNodeTransform();
 }
 
-GameObject::~GameObject() { TearDownBase(); }
+GameObject::~GameObject() {
+    TearDownBase();
+    // A loaded record may say the teardown ran already; the links to this object go anyway.
+    UnlinkMounts();
+}
+
+void GameObject::UnlinkMounts() {
+    for (GameObject* mount : m_Mounts)
+        if (mount->m_MountParent == this) mount->m_MountParent = nullptr;
+    m_Mounts.clear();
+    if (m_MountParent != nullptr && m_MountParent != this) {
+        auto& siblings = m_MountParent->m_Mounts;
+        const auto found = std::find(siblings.begin(), siblings.end(), this);
+        if (found != siblings.end()) siblings.erase(found);
+    }
+    m_MountParent = nullptr;
+}
 
 Core::Object* GameObject::Clone() { return ENGINE_NEW GameObject(*this); }
 
@@ -303,14 +319,7 @@ void GameObject::TearDownBase() {
     if (m_TearDownDone != 0) return;
     m_Layer = nullptr;
     m_TornDown = 1;
-    for (GameObject* mount : m_Mounts) mount->m_MountParent = nullptr;
-    m_Mounts.clear();
-    if (m_MountParent != nullptr && m_MountParent != this) {
-        auto& siblings = m_MountParent->m_Mounts;
-        const auto found = std::find(siblings.begin(), siblings.end(), this);
-        if (found != siblings.end()) siblings.erase(found);
-    }
-    m_MountParent = nullptr;
+    UnlinkMounts();
     if (HasGame()) {
         if (m_CollisionId != 0) GetCollisionEngine()->RemoveObject(m_CollisionId);
         m_CollisionId = 0;

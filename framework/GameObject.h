@@ -201,6 +201,7 @@ protected:
 
 private:
     void TearDownBase();
+    void UnlinkMounts();
     // Moves a mounted object with its parent (pivot, displacement, angle change).
     void MoveMounted(const Math::Point2D& pivot, const Math::Vector2D& displacement, float angleChange, bool old);
     void PushPose(bool old);

@@ -120,13 +120,14 @@ void Viewport::Load(Core::File& file) {
     SetClearColor(color);
     m_Background = fileName;
     if (fileName.empty()) return;
-    // The names come from the file: together they must stay inside the backgrounds folder.
-    const Core::String relative = levelName + "\\" + fileName;
-    if (!Core::IsContainedRelativePath(relative) || Core::GetFileName(fileName) != fileName) {
+    // The names come from the file: the level names a folder inside the backgrounds folder
+    // (none when empty), the file a plain name in it.
+    const bool plainFile = Core::GetFileName(fileName) == fileName && Core::IsContainedRelativePath(fileName);
+    if (!plainFile || !Core::IsContainedRelativePath(levelName)) {
         m_Background.clear();
         return;
     }
-    m_Background = Core::String(PAL::GetExecutableDirectory()) + kBackgroundsFolder + relative;
+    m_Background = Core::String(PAL::GetExecutableDirectory()) + kBackgroundsFolder + levelName + "\\" + fileName;
     m_EngineViewport->SetBackground(m_Background);
 }
 

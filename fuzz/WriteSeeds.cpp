@@ -35,8 +35,8 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
-#include "framework/GameObject.h"
 #include "framework/Camera.h"
+#include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Sound.h"
@@ -802,6 +802,33 @@ void WriteLevelSeeds() {
     level->TearDown();
 }
 
+// ---- camera and viewport records ------------------------------------------------------
+
+// The first byte picks the reader of an object stream: 0 a camera, 1 a viewport, 2 any
+// object followed by the active listener's reference.
+void WriteCameraViewportSeeds() {
+    Core::SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera(60.0f));
+    camera->SetName("Eye");
+    camera->SetPosition(Math::Point2D(100.0f, 50.0f));
+    Core::MemoryFile cameraRecord;
+    cameraRecord.WriteObject(camera.Get());
+    Write("camera_viewport_records", "camera", WithReader(0, cameraRecord));
+
+    Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 400, 300));
+    viewport->SetName("Main");
+    viewport->SetCamera(camera.Get());
+    viewport->SetClearColor(Math::Color(0.2f, 0.3f, 0.4f, 1.0f));
+    viewport->SetBackground("Art\\sky.png");
+    Core::MemoryFile viewportRecord;
+    viewportRecord.WriteObject(viewport.Get());
+    Write("camera_viewport_records", "viewport", WithReader(1, viewportRecord));
+
+    Core::MemoryFile listener;
+    listener.WriteObject(viewport.Get());
+    Kelvane::Camera::SaveActiveListener(listener);
+    Write("camera_viewport_records", "listener", WithReader(2, listener));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -826,5 +853,6 @@ int main(int argc, char** argv) {
     WriteGameObjectSeeds();
     WriteLayerSeeds();
     WriteLevelSeeds();
+    WriteCameraViewportSeeds();
     return g_Failed ? 1 : 0;
 }
