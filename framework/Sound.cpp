@@ -5,6 +5,8 @@
 #include "audio/JukeBoxHost.h"
 #include "audio/SoundEngine.h"
 #include "core/File.h"
+#include "framework/Camera.h"
+#include "framework/ObjectLayer.h"
 #include "framework/script/LuaScript.h"
 #include "lua.hpp"
 #include "platform/FileSystem.h"
@@ -17,8 +19,6 @@ namespace Kelvane {
 CORE_IMPLEMENT_CLASS(Kelvane::Sound, "Kelvane::Sound")
 
 namespace {
-
-Sound::DepthQuery g_DepthQuery;
 
 // Loop-start fractions in [0, 1]; what is not a number means no loop part. The engine keeps
 // its cache by the clamped fraction, so a lookup with the raw one would miss it and load
@@ -44,10 +44,6 @@ Sound::Sound(const Core::String& path, std::int32_t mode, float intensity, bool 
 }
 
 Sound::~Sound() { ReleaseSource(); }
-
-void Sound::SetDepthQuery(const DepthQuery& query) { g_DepthQuery = query; }
-
-const Sound::DepthQuery& Sound::GetDepthQuery() { return g_DepthQuery; }
 
 // ---------------------------------------------------------------------------------------
 // The sound and its source
@@ -215,12 +211,13 @@ void Sound::FrameUpdate(float dt) {
     if (source == nullptr) return;
     source->SetReferenceDistance(m_Intensity);
     if (m_PositionMode == kAtListenerLayer || m_PositionMode == kAtOwnLayer) {
-        float z = 0.0f;
-        if (m_PositionMode == kAtListenerLayer) {
-            if (g_DepthQuery.listenerLayerZ != nullptr) z = g_DepthQuery.listenerLayerZ();
-        } else if (g_DepthQuery.objectLayerZ != nullptr) {
-            z = g_DepthQuery.objectLayerZ(*this);
-        }
+        // The listener camera's layer, as the listener itself is placed (depth 0 without a
+        // listener camera or while it is in no layer); or the sound's own layer.
+        const Camera* listener = m_PositionMode == kAtListenerLayer ? Camera::GetActiveListener() : nullptr;
+        const ObjectLayer* layer = m_PositionMode == kAtOwnLayer ? GetLayer()
+                                   : listener != nullptr         ? listener->GetLayer()
+                                                                 : nullptr;
+        const float z = layer != nullptr ? layer->GetZOrder() : 0.0f;
         source->SetPosition(GetPositionX(), GetPositionY(), z);
     }
     // Stopped, or finished by itself: the source goes back to the engine; a paused one stays.

@@ -92,16 +92,6 @@ public:
     // The engine source, null until the first Play and again once given back.
     SoundSource* GetSource();
 
-    // The depths placed sounds take: the z order of the active listener camera's layer (0
-    // without one) and that of an object's own layer. Installed by whoever owns cameras and
-    // layers; a null function counts as depth 0.
-    struct DepthQuery {
-        float (*listenerLayerZ)() = nullptr;
-        float (*objectLayerZ)(const GameObject& object) = nullptr;
-    };
-    static void SetDepthQuery(const DepthQuery& query);
-    static const DepthQuery& GetDepthQuery();
-
     SOUND_OWN_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Sound)
     static const LuaMethodEntry<Sound> s_ScriptMethods[];
 

@@ -7,6 +7,8 @@
 #include "audio/SoundEngine.h"
 #include "core/File.h"
 #include "core/SmartPointer.h"
+#include "framework/Camera.h"
+#include "framework/Layer.h"
 #include "tests/audio/AudioFixtures.h"
 
 #include <AL/al.h>
@@ -62,7 +64,6 @@ protected:
     }
     void TearDown() override {
         Kelvane::SetJukeBoxHost(nullptr);
-        Sound::SetDepthQuery(Sound::DepthQuery());
     }
     // A sound file in the folder saved sounds are loaded from.
     void WriteSaved(const std::string& name, const Bytes& bytes) {
@@ -87,9 +88,6 @@ protected:
     std::string m_Short;
     std::string m_Long;
 };
-
-float g_ListenerZ = 0.0f;
-const Kelvane::GameObject* g_Asked = nullptr;
 
 } // namespace
 
@@ -228,30 +226,36 @@ TEST_F(SoundTest, OutOfRangeVolumeAndPitchAreIgnored) {
 }
 
 TEST_F(SoundTest, EachModePlacesItsSourceAtItsDepth) {
-    Sound::DepthQuery query;
-    query.listenerLayerZ = [] { return g_ListenerZ; };
-    query.objectLayerZ = [](const Kelvane::GameObject& object) {
-        g_Asked = &object;
-        return 3.0f;
-    };
+    SmartPointer<Kelvane::Layer> near(new Kelvane::Layer(-7.0f, false));
+    SmartPointer<Kelvane::Layer> far(new Kelvane::Layer(3.0f, false));
+    SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
+    near->AddGameObject(camera.Get());
     const struct {
         std::int32_t mode;
         bool relative;
-        bool installed;
+        int listener;  // 0 none, 1 a camera in no layer, 2 the camera in the near layer
         float expected[3];
     } cases[] = {
-        {0, true, true, {0, 0, 0}},      // never moved
-        {1, false, true, {5, 6, 7}},     // the listener camera's layer
-        {1, false, false, {5, 6, 0}},    // no listener camera: depth 0
-        {2, false, true, {5, 6, 3}},     // its own layer
-        {4, false, true, {0, 0, 0}},     // other modes: a world source, never placed
+        {0, true, 2, {0, 0, 0}},   // never moved
+        {1, false, 2, {5, 6, -7}},  // the listener camera's layer
+        {1, false, 0, {5, 6, 0}},   // no listener camera: depth 0
+        {1, false, 1, {5, 6, 0}},   // a listener camera in no layer: depth 0, as the listener
+        {2, false, 0, {5, 6, 3}},   // its own layer
+        {4, false, 2, {0, 0, 0}},   // other modes: a world source, never placed
     };
-    g_ListenerZ = 7.0f;
+    SmartPointer<Kelvane::Camera> loose(new Kelvane::Camera());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        Sound::SetDepthQuery(c.installed ? query : Sound::DepthQuery());
-        g_Asked = nullptr;
+        if (c.listener == 2) camera->MakeActiveListener();
+        if (c.listener == 1) loose->MakeActiveListener();
+        if (c.listener == 0) {
+            SmartPointer<Kelvane::Camera> gone(new Kelvane::Camera());
+            gone->MakeActiveListener();
+            gone->TearDown();  // lets go of the listener
+        }
+        ASSERT_EQ(Kelvane::Camera::GetActiveListener() == nullptr, c.listener == 0);
         auto sound = Make(m_Short, c.mode);
+        far->AddGameObject(sound.Get());
         sound->SetIntensity(25.0f);
         sound->SetPositionXY(5, 6);
         ASSERT_TRUE(sound->Play(false));
@@ -261,12 +265,13 @@ TEST_F(SoundTest, EachModePlacesItsSourceAtItsDepth) {
         EXPECT_EQ(source->IsRelative(), c.relative);
         EXPECT_EQ(source->GetReferenceDistance(), 25.0f);
         for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(source->GetPosition()[axis], c.expected[axis]) << axis;
-        if (c.mode == 2) {
-            EXPECT_EQ(g_Asked, sound.Get());
-        }
         sound->Stop();
         sound->FrameUpdate(0.01f);
+        far->RemoveGameObject(*sound);
+        far->Update(0.0f);
     }
+    near->TearDown();
+    far->TearDown();
 }
 
 TEST_F(SoundTest, DestroyStopsAndDeletionGivesTheSourceBack) {
