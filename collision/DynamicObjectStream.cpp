@@ -3,6 +3,8 @@
 #include "collision/InterpolationLimit.h"
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "math/Point2D.h"
+#include "math/Vector2D.h"
 
 namespace Collision2D {
 
@@ -11,27 +13,6 @@ namespace {
 void WritePair(Core::File& file, float x, float y) {
     file.WriteFloat(x);
     file.WriteFloat(y);
-}
-
-bool ReadPoint(Core::File& file, Math::Point2D& p) {
-    float v[2];
-    if (!file.ReadFloats(v, 2)) return false;
-    p = Math::Point2D(v[0], v[1]);
-    return true;
-}
-
-bool ReadVector(Core::File& file, Math::Vector2D& p) {
-    float v[2];
-    if (!file.ReadFloats(v, 2)) return false;
-    p = Math::Vector2D(v[0], v[1]);
-    return true;
-}
-
-bool ReadFlag(Core::File& file, bool& flag) {
-    std::uint8_t byte = 0;
-    if (!file.ReadByte(byte)) return false;
-    flag = byte != 0;
-    return true;
 }
 
 // A list length that only makes room: bounded by the bytes left like any count.
@@ -90,15 +71,15 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
     std::uint8_t canCollide[255];
     bool ok = read.LoadKind(file) && file.ReadInt32(read.m_AnimationIndex) && file.ReadInt32(read.m_FrameIndex) &&
               file.ReadInt32(maximum) && file.ReadInt32(read.m_Slot) && file.ReadByte(read.m_Z) &&
-              ReadPoint(file, read.m_OldPosition) && ReadPoint(file, read.m_Position) &&
-              ReadPoint(file, read.m_PositionAtT) && file.ReadFloat(read.m_OldOrientation) &&
-              file.ReadFloat(read.m_Orientation) && ReadPoint(file, read.m_ReservedPoint) &&
-              file.ReadUInt32(read.m_ReservedValue) && ReadVector(file, read.m_Displacement) &&
-              file.ReadFloat(read.m_AngularDisplacement) && ReadVector(file, read.m_StepDisplacement) &&
-              file.ReadFloat(read.m_StepAngle) && ReadFlag(file, read.m_UpdateOnIdle) && ReadLength(file, segments) &&
+              Math::ReadPoint(file, read.m_OldPosition) && Math::ReadPoint(file, read.m_Position) &&
+              Math::ReadPoint(file, read.m_PositionAtT) && file.ReadFloat(read.m_OldOrientation) &&
+              file.ReadFloat(read.m_Orientation) && Math::ReadPoint(file, read.m_ReservedPoint) &&
+              file.ReadUInt32(read.m_ReservedValue) && Math::ReadVector(file, read.m_Displacement) &&
+              file.ReadFloat(read.m_AngularDisplacement) && Math::ReadVector(file, read.m_StepDisplacement) &&
+              file.ReadFloat(read.m_StepAngle) && file.ReadBool(read.m_UpdateOnIdle) && ReadLength(file, segments) &&
               ReadLength(file, circles) && ReadLength(file, hotSpots) && read.m_FrameRect.Load(file) &&
-              ReadFlag(file, read.m_HorizontalFlip) && ReadFlag(file, read.m_VerticalFlip) &&
-              ReadFlag(file, read.m_Moved) && file.ReadInt32(read.m_SubSteps);
+              file.ReadBool(read.m_HorizontalFlip) && file.ReadBool(read.m_VerticalFlip) &&
+              file.ReadBool(read.m_Moved) && file.ReadInt32(read.m_SubSteps);
     if (ok && file.GetBytesLeft() >= sizeof canCollide) {
         file.Read(canCollide, sizeof canCollide);
     } else {
@@ -117,7 +98,7 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
         for (std::int32_t& slot : read.m_Candidates) ok = ok && file.ReadInt32(slot);
     }
     ok = ok && file.ReadByte(read.m_CollisionType) && file.ReadFloat(read.m_Thickness) &&
-         read.m_Results.Load(file, budget) && ReadFlag(file, read.m_CheckingTileMap);
+         read.m_Results.Load(file, budget) && file.ReadBool(read.m_CheckingTileMap);
     if (!ok) {
         file.SetFailed();
         return false;

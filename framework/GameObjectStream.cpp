@@ -9,6 +9,8 @@
 #include "framework/script/LuaScript.h"
 #include "framework/script/LuaValues.h"
 #include "lua.hpp"
+#include "math/Color.h"
+#include "math/Point2D.h"
 #include "physics/PhysicsEngine.h"
 
 #include <algorithm>
@@ -17,30 +19,6 @@
 namespace Kelvane {
 
 namespace {
-
-void WritePoint(Core::File& file, const Math::Point2D& point) {
-    file.WriteFloat(point.x);
-    file.WriteFloat(point.y);
-}
-
-void ReadPoint(Core::File& file, Math::Point2D& point) {
-    file.ReadFloat(point.x);
-    file.ReadFloat(point.y);
-}
-
-void WriteColor(Core::File& file, const Math::Color& color) {
-    file.WriteFloat(color.r);
-    file.WriteFloat(color.g);
-    file.WriteFloat(color.b);
-    file.WriteFloat(color.a);
-}
-
-void ReadColor(Core::File& file, Math::Color& color) {
-    file.ReadFloat(color.r);
-    file.ReadFloat(color.g);
-    file.ReadFloat(color.b);
-    file.ReadFloat(color.a);
-}
 
 // A string field; an empty one empties the target (the stream's reader keeps it).
 void ReadText(Core::File& file, Core::String& text) {
@@ -61,8 +39,8 @@ constexpr std::uint64_t kMinimumReferenceSize = 4;
 } // namespace
 
 void GameObject::Save(Core::File& file) {
-    WritePoint(file, m_Position);
-    WritePoint(file, m_Center);
+    file << m_Position;
+    file << m_Center;
     file.WriteFloat(m_Rotation);
     file.WriteUInt32(static_cast<std::uint32_t>(m_Mounts.size()));
     for (GameObject* mount : m_Mounts) file.WriteObject(mount);
@@ -72,7 +50,7 @@ void GameObject::Save(Core::File& file) {
     file.WriteFloat(m_ScaleX);
     file.WriteFloat(m_ScaleY);
     file.WriteFloat(m_Opacity);
-    WriteColor(file, m_Color);
+    file << m_Color;
     file.WriteByte(GetVisible() ? 1 : 0);
     file.WriteFloat(m_LifeTime);
     file.WriteFloat(m_Age);
@@ -95,8 +73,8 @@ void GameObject::Save(Core::File& file) {
 }
 
 void GameObject::Load(Core::File& file) {
-    ReadPoint(file, m_Position);
-    ReadPoint(file, m_Center);
+    Math::ReadPoint(file, m_Position);
+    Math::ReadPoint(file, m_Center);
     file.ReadFloat(m_Rotation);
     std::uint32_t mountCount = 0;
     file.ReadUInt32(mountCount);
@@ -141,7 +119,7 @@ void GameObject::Load(Core::File& file) {
     file.ReadFloat(m_ScaleX);
     file.ReadFloat(m_ScaleY);
     file.ReadFloat(m_Opacity);
-    ReadColor(file, m_Color);
+    Math::ReadColor(file, m_Color);
     const std::uint8_t visible = ReadByteField(file);
     file.ReadFloat(m_LifeTime);
     file.ReadFloat(m_Age);
@@ -176,8 +154,8 @@ void GameObject::Load(Core::File& file) {
 
 void GameObject::NetworkSave(Core::File& file) {
     Core::WriteString(file, m_Name);
-    WritePoint(file, m_Position);
-    WritePoint(file, m_Center);
+    file << m_Position;
+    file << m_Center;
     file.WriteFloat(m_Rotation);
     file.WriteFloat(m_ScaleX);
     file.WriteFloat(m_ScaleY);
@@ -185,7 +163,7 @@ void GameObject::NetworkSave(Core::File& file) {
     file.WriteFloat(m_LifeTime);
     file.WriteFloat(m_Age);
     file.WriteFloat(m_Z);
-    WriteColor(file, m_Color);
+    file << m_Color;
     file.WriteUInt32(0);
     file.WriteUInt32(0);
     file.WriteByte(IsNetworkObject() ? 1 : 0);
@@ -202,9 +180,9 @@ void GameObject::NetworkSave(Core::File& file) {
 
 void GameObject::NetworkLoad(Core::File& file) {
     ReadText(file, m_Name);
-    ReadPoint(file, m_Position);
+    Math::ReadPoint(file, m_Position);
     m_NetworkTargetPosition = m_Position;
-    ReadPoint(file, m_Center);
+    Math::ReadPoint(file, m_Center);
     file.ReadFloat(m_Rotation);
     m_NetworkTargetRotation = m_Rotation;
     m_SnapOnNextSync = 1;
@@ -214,7 +192,7 @@ void GameObject::NetworkLoad(Core::File& file) {
     file.ReadFloat(m_LifeTime);
     file.ReadFloat(m_Age);
     file.ReadFloat(m_Z);
-    ReadColor(file, m_Color);
+    Math::ReadColor(file, m_Color);
     std::uint32_t reserved = 0;
     file.ReadUInt32(reserved);
     file.ReadUInt32(reserved);
@@ -242,13 +220,13 @@ void GameObject::NetworkLoad(Core::File& file) {
 
 void GameObject::NetworkSyncSend(Core::File& file) {
     Core::WriteString(file, m_Name);
-    WritePoint(file, m_Position);
-    WritePoint(file, m_Center);
+    file << m_Position;
+    file << m_Center;
     file.WriteFloat(m_Rotation);
     file.WriteFloat(m_ScaleX);
     file.WriteFloat(m_ScaleY);
     file.WriteByte(GetVisible() ? 1 : 0);
-    WriteColor(file, m_Color);
+    file << m_Color;
     file.WriteByte(m_ScriptFlag);
     file.WriteByte(m_ScriptStarted);
     if (m_ScriptFlag != 0 && m_ScriptStarted != 0) {
@@ -259,8 +237,8 @@ void GameObject::NetworkSyncSend(Core::File& file) {
 
 void GameObject::NetworkSyncReceive(Core::File& file) {
     ReadText(file, m_Name);
-    ReadPoint(file, m_NetworkTargetPosition);
-    ReadPoint(file, m_Center);
+    Math::ReadPoint(file, m_NetworkTargetPosition);
+    Math::ReadPoint(file, m_Center);
     file.ReadFloat(m_NetworkTargetRotation);
     if (file.HasFailed()) return;
     if (m_SnapOnNextSync != 0) {
@@ -273,7 +251,7 @@ void GameObject::NetworkSyncReceive(Core::File& file) {
     file.ReadFloat(m_ScaleX);
     file.ReadFloat(m_ScaleY);
     SetNodeVisible(ReadByteField(file) != 0);
-    ReadColor(file, m_Color);
+    Math::ReadColor(file, m_Color);
     m_ScriptFlag = ReadByteField(file);
     const std::uint8_t started = ReadByteField(file);
     if (file.HasFailed()) return;

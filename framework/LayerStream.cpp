@@ -5,24 +5,13 @@
 
 #include "core/File.h"
 #include "framework/GameObject.h"
+#include "math/Color.h"
 
 #include <set>
 
 namespace Kelvane {
 
 namespace {
-
-void WriteColor(Core::File& file, const Math::Color& color) {
-    file.WriteFloat(color.r);
-    file.WriteFloat(color.g);
-    file.WriteFloat(color.b);
-    file.WriteFloat(color.a);
-}
-
-void ReadColor(Core::File& file, Math::Color& color) {
-    float values[4] = {color.r, color.g, color.b, color.a};
-    if (file.ReadFloats(values, 4)) color = Math::Color{values[0], values[1], values[2], values[3]};
-}
 
 void WriteList(Core::File& file, const Layer::ObjectList& objects) {
     file.WriteUInt32(static_cast<std::uint32_t>(objects.size()));
@@ -83,8 +72,8 @@ void Layer::Save(Core::File& file) {
 
     file.WriteByte(m_VisibleCollisionData);
     file.WriteByte(m_VisibleLayerPartition);
-    WriteColor(file, m_CollisionDataColor);
-    WriteColor(file, m_LayerPartitionColor);
+    file << m_CollisionDataColor;
+    file << m_LayerPartitionColor;
     file.WriteFloat(m_GridOrigin.x);
     file.WriteFloat(m_GridOrigin.y);
     file.WriteInt32(m_GridWidth);
@@ -149,8 +138,8 @@ void Layer::Load(Core::File& file) {
 
     file.ReadByte(m_VisibleCollisionData);
     file.ReadByte(m_VisibleLayerPartition);
-    ReadColor(file, m_CollisionDataColor);
-    ReadColor(file, m_LayerPartitionColor);
+    Math::ReadColor(file, m_CollisionDataColor);
+    Math::ReadColor(file, m_LayerPartitionColor);
     float origin[2] = {m_GridOrigin.x, m_GridOrigin.y};
     if (file.ReadFloats(origin, 2)) m_GridOrigin = Math::Point2D(origin[0], origin[1]);
     file.ReadInt32(m_GridWidth);

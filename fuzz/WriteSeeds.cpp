@@ -47,6 +47,9 @@
 #include "framework/Camera.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Sound.h"
 #include "framework/Viewport.h"
 #include "framework/GameServices.h"
 #include "framework/Sprite.h"
@@ -775,7 +778,7 @@ void WriteJukeBoxSeeds() {
 // ---- game object records ---------------------------------------------------------------
 
 // The game object target's first byte picks its reader: 0 saved record, 1 full network
-// record, 2 per-tick record, 3 script values.
+// record, 2 per-tick record, 3 script values, 4 a sound's saved record, 5 its per-tick record.
 void WriteGameObjectSeeds() {
     Core::SmartPointer<Kelvane::GameObject> object(new Kelvane::GameObject());
     object->SetName("Bird");
@@ -807,6 +810,15 @@ void WriteGameObjectSeeds() {
     values.WriteDouble(2.0);
     Core::WriteString(values, "tfun");
     Write("game_object_records", "values", WithReader(3, values));
+    Core::SmartPointer<Kelvane::Sound> sound(new Kelvane::Sound("Sounds\\Bell.wav", 1, 20.0f, true, 0.25f, true));
+    sound->SetName("Bell");
+    sound->SetVolume(0.5f);
+    Core::MemoryFile soundSaved;
+    sound->Save(soundSaved);
+    Write("game_object_records", "sound_saved", WithReader(4, soundSaved));
+    Core::MemoryFile soundTick;
+    sound->NetworkSyncSend(soundTick);
+    Write("game_object_records", "sound_tick", WithReader(5, soundTick));
 }
 
 // ---- text records ----------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // A game object's records from saved games and the network: the saved-game record, the
-// full and per-tick network records, and the script values inside a network record. The
-// first byte picks the reader; the rest is the record.
+// full and per-tick network records, the script values inside a network record, and the
+// sound object's saved-game and per-tick records. The first byte picks the reader; the
+// rest is the record.
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/GameObject.h"
+#include "framework/Sound.h"
 #include "framework/script/ScriptEngine.h"
 #include "fuzz/FuzzSupport.h"
 #include "lua.hpp"
@@ -15,23 +17,24 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Reader = void (Kelvane::GameObject::*)(Core::File&);
-using Writer = void (Kelvane::GameObject::*)(Core::File&);
 
-Bytes Written(Kelvane::GameObject& object, Writer write) {
+template <class T>
+Bytes Written(T& object, void (T::*write)(Core::File&)) {
     Core::MemoryFile file;
     (object.*write)(file);
     return Bytes(file.GetData(), file.GetData() + file.GetSize());
 }
 
 // Whatever a record held, what the object writes afterwards reads back to the same bytes.
-void FuzzRecord(const std::uint8_t* data, std::size_t size, Reader read, Writer write) {
-    Core::SmartPointer<Kelvane::GameObject> object(new Kelvane::GameObject());
+template <class T>
+void FuzzRecord(const std::uint8_t* data, std::size_t size, void (T::*read)(Core::File&),
+                void (T::*write)(Core::File&)) {
+    Core::SmartPointer<T> object(new T());
     Core::MemoryFile file(data, size);
     (object.Get()->*read)(file);
     if (file.HasFailed()) return;
     const Bytes first = Written(*object, write);
-    Core::SmartPointer<Kelvane::GameObject> again(new Kelvane::GameObject());
+    Core::SmartPointer<T> again(new T());
     Core::MemoryFile input(first.data(), first.size());
     (again.Get()->*read)(input);
     FUZZ_CHECK(!input.HasFailed());
@@ -73,20 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t reader = data[0];
     ++data;
     --size;
-    switch (reader % 4) {
+    using Kelvane::GameObject;
+    using Kelvane::Sound;
+    switch (reader % 6) {
     case 0:
         // Object references are only followed through a whole object stream; here the
         // record carries none that resolve, as in the object stream target.
-        FuzzRecord(data, size, &Kelvane::GameObject::Load, &Kelvane::GameObject::Save);
+        FuzzRecord<GameObject>(data, size, &GameObject::Load, &GameObject::Save);
         break;
     case 1:
-        FuzzRecord(data, size, &Kelvane::GameObject::NetworkLoad, &Kelvane::GameObject::NetworkSave);
+        FuzzRecord<GameObject>(data, size, &GameObject::NetworkLoad, &GameObject::NetworkSave);
         break;
     case 2:
-        FuzzRecord(data, size, &Kelvane::GameObject::NetworkSyncReceive, &Kelvane::GameObject::NetworkSyncSend);
+        FuzzRecord<GameObject>(data, size, &GameObject::NetworkSyncReceive, &GameObject::NetworkSyncSend);
+        break;
+    case 3:
+        FuzzScriptValues(data, size);
+        break;
+    case 4:
+        // No sound engine runs here: the names and settings are read, nothing is played.
+        FuzzRecord<Sound>(data, size, &Sound::Load, &Sound::Save);
         break;
     default:
-        FuzzScriptValues(data, size);
+        FuzzRecord<Sound>(data, size, &Sound::NetworkSyncReceive, &Sound::NetworkSyncSend);
         break;
     }
     return 0;

@@ -12,6 +12,8 @@
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "math/Color.h"
+#include "math/Point2D.h"
 
 #include <algorithm>
 
@@ -58,31 +60,6 @@ bool Contains(const std::vector<Core::SmartPointer<Control>>& list, const Contro
 }
 
 void WriteRectangle(Core::File& file, const NRectangle& rectangle) { rectangle.Save(file); }
-void WriteColor(Core::File& file, const Math::Color& color) {
-    file.WriteFloat(color.r);
-    file.WriteFloat(color.g);
-    file.WriteFloat(color.b);
-    file.WriteFloat(color.a);
-}
-bool ReadColor(Core::File& file, Math::Color& color) {
-    float values[4];
-    if (!file.ReadFloats(values, 4)) return false;
-    color = Math::Color(values[0], values[1], values[2], values[3]);
-    return true;
-}
-bool ReadPoint(Core::File& file, Math::Point2D& point) {
-    float values[2];
-    if (!file.ReadFloats(values, 2)) return false;
-    point = Math::Point2D(values[0], values[1]);
-    return true;
-}
-bool ReadFlag(Core::File& file, bool& flag) {
-    std::uint8_t byte = 0;
-    if (!file.ReadByte(byte)) return false;
-    flag = byte != 0;
-    return true;
-}
-
 // A counted list of controls; every entry must be a control. Each record takes at least
 // four bytes, so a count beyond the bytes left is refused before the loop.
 bool ReadControlList(Core::File& file, std::vector<Core::SmartPointer<Control>>& list) {
@@ -720,8 +697,8 @@ void Control::Save(Core::File& file) {
     file.WriteObject(m_InputChild);
     Core::WriteString(file, m_Name);
     file.WriteObject(m_Cursor.Get());
-    WriteColor(file, m_ModulationColor);
-    WriteColor(file, m_TextModulationColor);
+    file << m_ModulationColor;
+    file << m_TextModulationColor;
     file.WriteFloat(m_Opacity);
     file.WriteByte(m_Visible);
     file.WriteByte(m_Enabled);
@@ -763,7 +740,7 @@ void Control::Load(Core::File& file) {
 }
 
 bool Control::LoadControl(Core::File& file) {
-    if (!ReadPoint(file, m_Position)) return false;
+    if (!Math::ReadPoint(file, m_Position)) return false;
     if (!m_Rectangle.Load(file) || !m_ClientRectangle.Load(file) || !m_ClippedRectangle.Load(file) ||
         !m_ClippedClientRectangle.Load(file))
         return false;
@@ -792,10 +769,10 @@ bool Control::LoadControl(Core::File& file) {
     if (file.HasFailed()) return false;
     file >> m_Cursor;
     if (file.HasFailed()) return false;
-    if (!ReadColor(file, m_ModulationColor) || !ReadColor(file, m_TextModulationColor)) return false;
+    if (!Math::ReadColor(file, m_ModulationColor) || !Math::ReadColor(file, m_TextModulationColor)) return false;
     if (!file.ReadFloat(m_Opacity)) return false;
-    if (!ReadFlag(file, m_Visible) || !ReadFlag(file, m_Enabled) || !ReadFlag(file, m_TabStop) ||
-        !ReadFlag(file, m_Focused) || !ReadFlag(file, m_InitialFocusPending))
+    if (!file.ReadBool(m_Visible) || !file.ReadBool(m_Enabled) || !file.ReadBool(m_TabStop) ||
+        !file.ReadBool(m_Focused) || !file.ReadBool(m_InitialFocusPending))
         return false;
     if (!file.ReadInt32(m_TabIndex)) return false;
     Core::String fontName;
@@ -816,15 +793,15 @@ bool Control::LoadControl(Core::File& file) {
     m_TabStops.clear();
     if (!ReadControlList(file, m_TabStops)) return false;
     if (!file.ReadFloat(m_Width) || !file.ReadFloat(m_Height)) return false;
-    if (!ReadPoint(file, m_PreviousMousePosition)) return false;
-    if (!ReadFlag(file, m_MouseEntered) || !ReadFlag(file, m_MousePressed) || !ReadFlag(file, m_SubControl) ||
-        !ReadFlag(file, m_ClickPending))
+    if (!Math::ReadPoint(file, m_PreviousMousePosition)) return false;
+    if (!file.ReadBool(m_MouseEntered) || !file.ReadBool(m_MousePressed) || !file.ReadBool(m_SubControl) ||
+        !file.ReadBool(m_ClickPending))
         return false;
     if (!file.ReadFloat(m_DoubleClickMinTime) || !file.ReadFloat(m_DoubleClickMaxTime) ||
         !file.ReadFloat(m_ClickTimer))
         return false;
-    if (!ReadFlag(file, m_ClickOnEnter) || !ReadFlag(file, m_UnderMouse)) return false;
-    if (!ReadPoint(file, m_MousePosition)) return false;
+    if (!file.ReadBool(m_ClickOnEnter) || !file.ReadBool(m_UnderMouse)) return false;
+    if (!Math::ReadPoint(file, m_MousePosition)) return false;
     file >> m_BringToFrontChild;
     if (file.HasFailed()) return false;
     if (IsBeingLoaded(m_BringToFrontChild.Get())) {

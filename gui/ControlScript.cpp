@@ -23,7 +23,19 @@ const char* const kControlScriptNames[] = {"Control", "Form",     "Button",    "
                                            "Label",   "GroupBox", "PictureBox", "ProgressBar",
                                            "ScrollBar", "ListBox", "TextBox", "TextEdit", "ComboBox"};
 
-int PushColor(lua_State* state, const Math::Color& color) { return PushColorToLua(state, color.r, color.g, color.b, color.a); }
+// One value: PushColorToLua gives the table's stack index, which counts the arguments below it.
+int PushColor(lua_State* state, const Math::Color& color) {
+    PushColorToLua(state, color.r, color.g, color.b, color.a);
+    return 1;
+}
+
+// A copy that only the script's userdata holds: collecting it frees the copy, so a script
+// asking every frame leaks nothing.
+int PushRectangleCopy(lua_State* state, const NRectangle& rectangle) {
+    NRectangle* copy = new (__FILE__, __LINE__) NRectangle(rectangle);
+    return Core::PushOwnedValueUserdata(
+        state, copy, [](void* value) { delete static_cast<NRectangle*>(value); }, NRectangle::kScriptName);
+}
 
 int PushControl(lua_State* state, Control* control) {
     if (control == nullptr) return 0;
@@ -200,15 +212,9 @@ int Control::ScriptDestroy(lua_State*) {
     return 0;
 }
 
-int Control::ScriptGetRectangle(lua_State* state) {
-    NRectangle* copy = new (__FILE__, __LINE__) NRectangle(m_Rectangle);
-    return copy->PushToLua(state);
-}
+int Control::ScriptGetRectangle(lua_State* state) { return PushRectangleCopy(state, m_Rectangle); }
 
-int Control::ScriptGetClientRectangle(lua_State* state) {
-    NRectangle* copy = new (__FILE__, __LINE__) NRectangle(m_ClientRectangle);
-    return copy->PushToLua(state);
-}
+int Control::ScriptGetClientRectangle(lua_State* state) { return PushRectangleCopy(state, m_ClientRectangle); }
 
 int Control::ScriptGetFocused(lua_State* state) { return PushBool(state, m_Focused); }
 

@@ -49,7 +49,8 @@ int Form::ScriptSetInactiveModulationColor(lua_State* state) {
 }
 
 int Form::ScriptGetInactiveModulationColor(lua_State* state) {
-    return PushColorToLua(state, m_InactiveColor.r, m_InactiveColor.g, m_InactiveColor.b, m_InactiveColor.a);
+    PushColorToLua(state, m_InactiveColor.r, m_InactiveColor.g, m_InactiveColor.b, m_InactiveColor.a);
+    return 1;  // the table alone, not the arguments below it
 }
 
 int Form::ScriptSetCloseButtonVisible(lua_State* state) {

@@ -301,8 +301,11 @@ bool HUD::Load(Core::File& file) {
         std::uint8_t flags[2];
         float depth = 0.0f;
         if (!file.ReadByte(flags[0]) || !file.ReadByte(flags[1]) || !file.ReadFloat(depth)) return false;
-        Graphics scratch;
-        Graphics& graphics = m_Graphics ? *m_Graphics : scratch;
+        // A Graphics made here would become the drawing instance and leave none behind when
+        // it goes: only a HUD without its own reads into a scratch one.
+        std::unique_ptr<Graphics> scratch;
+        if (!m_Graphics) scratch.reset(new Graphics());
+        Graphics& graphics = m_Graphics ? *m_Graphics : *scratch;
         if (!graphics.Load(file)) return false;
         if (m_CursorManager) {
             m_CursorManager->Load(file);

@@ -14,13 +14,15 @@ Core::File& operator<<(Core::File& file, const Color& color) {
 }
 
 Core::File& operator>>(Core::File& file, Color& color) {
-    float values[4];
-    if (!file.ReadFloats(values, 4)) return file;
-    color.r = values[0];
-    color.g = values[1];
-    color.b = values[2];
-    color.a = values[3];
+    ReadColor(file, color);
     return file;
+}
+
+bool ReadColor(Core::File& file, Color& color) {
+    float values[4];
+    if (!file.ReadFloats(values, 4)) return false;
+    color = Color(values[0], values[1], values[2], values[3]);
+    return true;
 }
 
 } // namespace Math

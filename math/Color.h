@@ -25,5 +25,7 @@ public:
 // Stream form: r, g, b, a as four 4-byte floats, 16 bytes.
 Core::File& operator<<(Core::File& file, const Color& color);
 Core::File& operator>>(Core::File& file, Color& color);
+// The stream form read by a record reader: false, with `color` untouched, when the bytes run out.
+bool ReadColor(Core::File& file, Color& color);
 
 } // namespace Math

@@ -68,4 +68,11 @@ Core::File& operator>>(Core::File& file, Point2D& p) {
     return file;
 }
 
+bool ReadPoint(Core::File& file, Point2D& p) {
+    float values[2];
+    if (!file.ReadFloats(values, 2)) return false;
+    p = Point2D(values[0], values[1]);
+    return true;
+}
+
 } // namespace Math

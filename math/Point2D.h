@@ -52,5 +52,7 @@ Vector2D GetDifference(const Point2D& a, const Point2D& b);
 
 Core::File& operator<<(Core::File& file, const Point2D& p);
 Core::File& operator>>(Core::File& file, Point2D& p);
+// The stream form read by a record reader: false, with `p` untouched, when the bytes run out.
+bool ReadPoint(Core::File& file, Point2D& p);
 
 } // namespace Math

@@ -75,4 +75,11 @@ Core::File& operator>>(Core::File& file, Vector2D& v) {
     return file;
 }
 
+bool ReadVector(Core::File& file, Vector2D& v) {
+    float values[2];
+    if (!file.ReadFloats(values, 2)) return false;
+    v = Vector2D(values[0], values[1]);
+    return true;
+}
+
 } // namespace Math

@@ -48,5 +48,7 @@ float CrossProduct(const Vector2D& a, const Vector2D& b);
 
 Core::File& operator<<(Core::File& file, const Vector2D& v);
 Core::File& operator>>(Core::File& file, Vector2D& v);
+// The stream form read by a record reader: false, with `v` untouched, when the bytes run out.
+bool ReadVector(Core::File& file, Vector2D& v);
 
 } // namespace Math

@@ -10,6 +10,7 @@
 #include "framework/Text.h"
 #include "framework/TileBank.h"
 #include "framework/TileMap.h"
+#include "framework/Sound.h"
 #include "framework/Viewport.h"
 
 namespace {
@@ -23,5 +24,6 @@ const ScriptClassRegistration<Kelvane::SpriteAnimation> s_SpriteAnimation(Bindin
 const ScriptClassRegistration<Kelvane::Sprite> s_Sprite(BindingSlot::Sprite);
 const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
 const ScriptClassRegistration<Kelvane::TileMap> s_TileMap(BindingSlot::TileMap);
+const ScriptClassRegistration<Kelvane::Sound> s_Sound(BindingSlot::Sound);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
 } // namespace

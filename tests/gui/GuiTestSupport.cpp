@@ -118,4 +118,15 @@ Rgb GuiWindowTest::Pixel(int x, int y) {
     return TestSupport::ReadPixel(*m_Renderer, m_Width, m_Height, x, y);
 }
 
+void GuiWindowTest::Capture() {
+    m_Stride = (m_Width * 3 + 3) & ~3;
+    m_Captured.assign(static_cast<std::size_t>(m_Stride) * m_Height, 0);
+    m_Renderer->ReadPixels(m_Captured.data());
+}
+
+Rgb GuiWindowTest::Captured(int x, int y) const {
+    const std::uint8_t* p = m_Captured.data() + static_cast<std::size_t>(y) * m_Stride + static_cast<std::size_t>(x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
 } // namespace GuiTest

@@ -63,6 +63,9 @@ protected:
     void Render();
     // The back buffer's RGB at (x, y), origin bottom-left.
     Rgb Pixel(int x, int y);
+    // Reads the whole back buffer once, for tests that probe many pixels with Captured.
+    void Capture();
+    Rgb Captured(int x, int y) const;
 
     int m_Width = 0;
     int m_Height = 0;
@@ -70,6 +73,8 @@ protected:
     Core::SmartPointer<Renderer::IRenderer> m_Renderer;
     std::unique_ptr<RenderQueue> m_Queue;
     std::unique_ptr<GUI::Graphics> m_Graphics;
+    std::vector<std::uint8_t> m_Captured;
+    int m_Stride = 0;
 };
 
 } // namespace GuiTest

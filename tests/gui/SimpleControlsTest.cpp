@@ -1,12 +1,16 @@
-// Progress bars, labels, group boxes and picture boxes.
+// Progress bars, labels, group boxes, picture boxes and the button's text.
 #include "HudTestSupport.h"
 
+#include "core/File.h"
 #include "engine/BitmapFontCache.h"
+#include "gui/Button.h"
 #include "gui/Form.h"
 #include "gui/GroupBox.h"
 #include "gui/Label.h"
 #include "gui/PictureBox.h"
 #include "gui/ProgressBar.h"
+
+#include <algorithm>
 
 using namespace GuiTest;
 
@@ -124,4 +128,96 @@ TEST_F(SimpleControls, PictureBoxWithoutAPictureDrawsOnlyItsSkin) {
     box->SetShowOnlyPicture(true);
     Frame(500, 500);
     EXPECT_FALSE(box->DrewPicture());
+}
+
+TEST_F(SimpleControls, GroupBoxCaptionWiderThanTheSliceIsClippedToTheSlice) {
+    auto group = Add<GUI::GroupBox>();
+    group->SetControlSize(Math::Point2D(120, 100));
+    const char* text = "A caption much wider than its group box";
+    group->SetText(text);
+    std::int32_t width = 0, height = 0;
+    group->GetFont()->MeasureText(text, width, height);
+    Frame(500, 500);
+    const GUI::TRectangle& top = group->GetFrameImage()->GetSlice(GUI::GuiImage::TopCentre);
+    ASSERT_GT(static_cast<float>(width), top.GetWidth());
+    // The text counts as wide as the slice: the caption skin starts past it and has no width left.
+    EXPECT_EQ(group->GetCaptionImage()->GetPosition().x, top.GetLeft() + top.GetWidth() + 4);
+    EXPECT_LT(group->GetCaptionImage()->GetWidth(), 1.0f);
+    // The glyphs are cut at the slice's width plus 1 and reach up to there.
+    const auto& vertices = group->GetTextRenderContext()->GetVertices();
+    ASSERT_FALSE(vertices.empty());
+    float left = vertices[0].x, right = vertices[0].x;
+    for (const auto& vertex : vertices) {
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+    }
+    EXPECT_GE(left, top.GetLeft());
+    EXPECT_LE(right, top.GetLeft() + top.GetWidth() + 1);
+    EXPECT_GT(right, top.GetLeft() + top.GetWidth() - 8);
+}
+
+TEST_F(SimpleControls, GroupBoxShowOnlyControlsIsNotSavedSoALoadedBoxDrawsItsFrameAgain) {
+    auto group = Add<GUI::GroupBox>();
+    group->SetName("group");
+    group->SetControlSize(Math::Point2D(200, 100));
+    group->SetShowOnlyControls(true);
+    Frame(500, 500);
+    const float lineHeight = group->GetFont()->GetLineHeight();
+    // Not drawn: the frame keeps the height of the resize, not the height less the caption line.
+    EXPECT_EQ(group->GetFrameImage()->GetHeight(), 100);
+
+    Core::MemoryFile out;
+    m_Hud->Save(out);
+    const std::vector<std::uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    group = nullptr;
+    m_Form = nullptr;
+    m_Hud->Clear();
+    Core::MemoryFile in(bytes.data(), bytes.size());
+    ASSERT_TRUE(m_Hud->Load(in));
+    ASSERT_EQ(m_Hud->GetForms().size(), 1u);
+    auto* loaded = dynamic_cast<GUI::GroupBox*>(m_Hud->GetForms()[0]->FindChild("group"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetControlSize(), Math::Point2D(200, 100));
+    EXPECT_FALSE(loaded->GetShowOnlyControls());
+    ASSERT_NE(loaded->GetFrameImage(), nullptr);
+    ASSERT_NE(loaded->GetCaptionImage(), nullptr);
+    EXPECT_EQ(loaded->GetCaptionImage()->GetFrame(), 1u);
+    // The HUD still draws after the load: the frame is placed and sized less the caption line.
+    Frame(500, 500);
+    EXPECT_EQ(loaded->GetFrameImage()->GetHeight(), 100 - lineHeight);
+    EXPECT_EQ(loaded->GetFrameImage()->GetPosition(), loaded->GetAbsolutePosition());
+}
+
+TEST_F(SimpleControls, ButtonTextIsCentredOnTheCentreSliceInTheDefaultFont) {
+    struct Case {
+        float width, height;
+        const char* text;
+    } cases[] = {{200, 40, "Hello"}, {75, 25, "OK"}, {41, 30, "Cancel"}, {120, 12, "Wide"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto button = Add<GUI::Button>();
+        ASSERT_TRUE(button->GetFont());
+        button->SetControlSize(Math::Point2D(c.width, c.height));
+        button->SetText(c.text);
+        Frame(500, 500);
+        const GUI::TRectangle& centre = button->GetImage()->GetSlice(GUI::GuiImage::Centre);
+        std::int32_t width = 0, height = 0;
+        button->GetFont()->MeasureText(c.text, width, height);
+        const float lineHeight = button->GetFont()->GetLineHeight();
+        ASSERT_GT(width, 0);
+        const float spareX = centre.GetWidth() - static_cast<float>(width);
+        const float spareY = centre.GetHeight() - lineHeight;
+        // Centred where there is room, from the slice's corner where there is none; 2 to the right.
+        const Math::Point2D expected(centre.GetLeft() + std::max(0.0f, spareX) * 0.5f + 2,
+                                     centre.GetBottom() + std::max(0.0f, spareY) * 0.5f);
+        EXPECT_EQ(button->GetTextOrigin(), expected);
+        // The glyphs laid out lie inside the centre slice (the text clip).
+        for (const auto& vertex : button->GetTextRenderContext()->GetVertices()) {
+            EXPECT_GE(vertex.x, centre.GetLeft());
+            EXPECT_LE(vertex.x, centre.GetLeft() + centre.GetWidth());
+            EXPECT_GE(vertex.y, centre.GetBottom());
+            EXPECT_LE(vertex.y, centre.GetBottom() + centre.GetHeight());
+        }
+        button->Destroy();
+    }
 }

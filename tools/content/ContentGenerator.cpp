@@ -160,12 +160,51 @@ void DrawFrame(Canvas& canvas, int x0, int y0, int w, int h, int b, Look look) {
     }
 }
 
+// What a two-state control's checked frames show inside the centre cell.
+enum class Mark {
+    None,
+    Check,  // a check box's tick
+    Dot,    // a radio button's dot
+};
+
+// The mark drawn into the frame at (x0, y0), sized to fit its centre cell (`b` from each
+// edge), so that a stretched skin stretches the mark with the cell; grey when disabled.
+void DrawMark(Canvas& canvas, int x0, int y0, int w, int h, int b, Mark mark, Look look) {
+    const Rgba ink = look == Look::Disabled ? kColours.shadow : Rgba{0, 0, 0, 255};
+    const int cellWidth = w - 2 * b;
+    const int cellHeight = h - 2 * b;
+    if (mark == Mark::Check) {
+        // A tick: down from the left third to the bottom, then up to the top-right
+        // corner, two pixels thick, within the cell's lower seven eighths.
+        const int bottom = y0 + b + std::max(1, cellHeight / 7);
+        const int low = cellWidth / 3;
+        for (int x = 0; x < cellWidth; ++x) {
+            const int rise = x <= low ? low - x : (x - low) * (cellHeight - 3) / std::max(1, cellWidth - 1 - low);
+            canvas.Set(x0 + b + x, bottom + rise, ink);
+            canvas.Set(x0 + b + x, bottom + rise + 1, ink);
+        }
+    } else if (mark == Mark::Dot) {
+        const float cx = static_cast<float>(x0) + w * 0.5f;
+        const float cy = static_cast<float>(y0) + h * 0.5f;
+        const float radius = std::min(cellWidth, cellHeight) * 0.36f;
+        for (int y = y0 + b; y < y0 + h - b; ++y) {
+            for (int x = x0 + b; x < x0 + w - b; ++x) {
+                const float dx = x + 0.5f - cx;
+                const float dy = y + 0.5f - cy;
+                if (dx * dx + dy * dy <= radius * radius) canvas.Set(x, y, ink);
+            }
+        }
+    }
+}
+
 struct SkinLayout {
     const char* name;
     int frameWidth;
     int frameHeight;
     int border;  // pixels of each border, the dividers' distance from the edges
     std::vector<Look> frames;
+    Mark mark = Mark::None;  // drawn into the frames from `markedFrom` on
+    int markedFrom = 0;
 };
 
 // The skin's frames side by side in one strip, each cut by dividers `border` from its edges.
@@ -176,6 +215,9 @@ void WriteSkin(const fs::path& skins, const SkinLayout& layout) {
     for (int i = 0; i < count; ++i) {
         const int x = i * layout.frameWidth;
         DrawFrame(canvas, x, 0, layout.frameWidth, layout.frameHeight, layout.border, layout.frames[i]);
+        if (i >= layout.markedFrom) {
+            DrawMark(canvas, x, 0, layout.frameWidth, layout.frameHeight, layout.border, layout.mark, layout.frames[i]);
+        }
         GUI::SkinFrame frame;
         frame.X = static_cast<float>(x);
         frame.Y = 0.0f;
@@ -213,6 +255,7 @@ std::vector<Look> ListFrames() {
 
 void WriteSkins(const fs::path& skins) {
     const std::vector<Look> button = {Look::Raised, Look::Pressed, Look::Hovered, Look::Focused, Look::Disabled};
+    // Unchecked frames 0..4, checked 5..9 (focused, normal, disabled, hovered, pressed).
     std::vector<Look> checkBox;
     for (int checked = 0; checked < 2; ++checked) {
         for (Look look : {Look::Focused, Look::Sunken, Look::Disabled, Look::Hovered, Look::Pressed}) checkBox.push_back(look);
@@ -235,8 +278,8 @@ void WriteSkins(const fs::path& skins) {
         {"DefaultListSkin", 32, 32, 3, ListFrames()},
         {"DefaultComboBoxSkin", 32, 32, 3, combo},
         {"DefaultProgressBarSkin", 32, 32, 3, {Look::Sunken, Look::Block}},
-        {"DefaultCheckBoxSkin", 13, 13, 3, checkBox},
-        {"DefaultRadioButtonSkin", 13, 13, 3, checkBox},
+        {"DefaultCheckBoxSkin", 13, 13, 3, checkBox, Mark::Check, 5},
+        {"DefaultRadioButtonSkin", 13, 13, 3, checkBox, Mark::Dot, 5},
         {"DefaultPictureBoxSkin", 32, 32, 3, {Look::Sunken}},
         {"DefaultLabelSkin", 32, 32, 3, {Look::Empty}},
         {"DefaultGroupBoxSkin", 32, 32, 4, {Look::Panel, Look::Panel}},
