@@ -1,14 +1,12 @@
-// The global libraries "Time" (the engine clock) and "Random" (the seed of the engine's
+// The global libraries "Time" (the engine clock) and "Random" (the seed of the game's
 // generator, shared with scripts' math.random).
 #include "bindings/ScriptRegistry.h"
 
 #include "core/Clock.h"
 #include "core/Random.h"
+#include "framework/GameRandom.h"
 
 #include "lua.hpp"
-
-#include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -18,21 +16,12 @@ int GetTime(lua_State* state) {
     return 1;
 }
 
-// Random.SetSeed(seed): the seed truncated toward zero to 64 bits; its low 32 bits seed
-// the generator. Nothing without an argument.
+// Random.SetSeed(seed): the seed truncated toward zero to 64 bits (NaN as 0, numbers
+// past the range clamped); its low 32 bits seed the game's generator. Nothing without an
+// argument.
 int SetSeed(lua_State* state) {
     if (lua_gettop(state) < 1) return 0;
-    const lua_Number seed = luaL_checknumber(state, 1);
-    std::int64_t whole = 0;
-    if (!std::isnan(seed)) {
-        if (seed >= 9223372036854775807.0)
-            whole = INT64_MAX;
-        else if (seed <= -9223372036854775808.0)
-            whole = INT64_MIN;
-        else
-            whole = static_cast<std::int64_t>(seed);
-    }
-    Core::SRand(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+    Kelvane::SetRandomSeed(Core::SeedFromNumber(luaL_checknumber(state, 1)));
     return 0;
 }
 

@@ -45,6 +45,7 @@
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
 #include "tests/audio/AudioFixtures.h"
+#include "tests/framework/StateMachineFixture.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -790,6 +791,32 @@ void WriteLevelSeeds() {
     saved.WriteObject(level.Get());
     Write("level_records", "level", BytesOf(saved));
     level->TearDown();
+// ---- state-machine records -------------------------------------------------------------
+
+// The first byte picks the reader: 0 the test walker's whole record, 1 its first state's
+// record alone. Machine seeds stand at several points of a run, and carry conditions for
+// the steps after the load.
+void WriteStateMachineSeeds() {
+    using StateMachineFixture::Recorder;
+    Recorder owner;
+    StateMachineFixture::MachinePointer machine = StateMachineFixture::BuildWalker(&owner);
+    // Each entry: the conditions of one step.
+    const char* const steps[] = {"", "", "w", "", "", "", "", "", "", "j", "j", "j", "f", "u", "", "", "r", "r"};
+    const std::uint8_t conditions[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x7F};
+    int step = 0;
+    for (int stop : {0, 1, 3, 12, 14, 18}) {
+        for (; step < stop; ++step) {
+            owner.truths = steps[step];
+            machine->UpdateWithOwner(1.0f / 60.0f);
+        }
+        Core::MemoryFile record;
+        machine->Save(record);
+        record.Write(conditions, sizeof(conditions));
+        Write("state_machine_records", "walker_" + std::to_string(stop), WithReader(0, record));
+    }
+    Core::MemoryFile leaf;
+    machine->GetState(0)->Save(leaf);
+    Write("state_machine_records", "leaf", WithReader(1, leaf));
 }
 
 int main(int argc, char** argv) {
@@ -816,5 +843,6 @@ int main(int argc, char** argv) {
     WriteGameObjectSeeds();
     WriteLayerSeeds();
     WriteLevelSeeds();
+    WriteStateMachineSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -123,7 +123,9 @@ int MathRandom(lua_State* state) {
 }
 
 int MathRandomSeed(lua_State* state) {
-    Core::SRand(static_cast<unsigned>(luaL_checkint(state, 1)));
+    // Checked before it becomes an integer: luaL_checkint of a NaN or of a number past the
+    // integer range is undefined.
+    Core::SRand(Core::SeedFromNumber(luaL_checknumber(state, 1)));
     return 0;
 }
 

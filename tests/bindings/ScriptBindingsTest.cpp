@@ -15,6 +15,7 @@
 
 #include "core/Clock.h"
 #include "core/Random.h"
+#include "framework/GameRandom.h"
 
 #include <vector>
 
@@ -145,7 +146,10 @@ TEST_F(ScriptBindingsTest, RandomSetSeedSeedsTheEngineGenerator) {
         unsigned seed;
     };
     const Case cases[] = {{"Random.SetSeed(7.9)", 7u}, {"Random.SetSeed(-1)", 4294967295u}, {"Random.SetSeed(-7.9)", 4294967289u},
-                          {"Random.SetSeed(4294967298)", 2u}};
+                          {"Random.SetSeed(4294967298)", 2u},
+                          // Checked before they become integers.
+                          {"Random.SetSeed(0/0)", 0u}, {"Random.SetSeed(1/0)", 4294967295u},
+                          {"Random.SetSeed(-1/0)", 0u}, {"Random.SetSeed(1e300)", 4294967295u}};
     for (const Case& c : cases) {
         ASSERT_EQ(Run(L, c.call), "") << c.call;
         const int fromScript = Core::Rand();
@@ -159,6 +163,10 @@ TEST_F(ScriptBindingsTest, RandomSetSeedSeedsTheEngineGenerator) {
     ASSERT_EQ(Run(L, "Random.SetSeed()"), "");
     EXPECT_EQ(Core::Rand(), first);
     EXPECT_NE(Run(L, "Random.SetSeed('x')").find("bad argument #1"), std::string::npos);
+    // The game's random numbers draw from the seeded generator.
+    ASSERT_EQ(Run(L, "Random.SetSeed(2026)"), "");
+    EXPECT_EQ(Kelvane::RandomInteger(10), 2);
+    EXPECT_EQ(Kelvane::RandomInteger(10), 8);
 }
 
 TEST_F(ScriptBindingsTest, TimeGetTimeIsTheEngineClockInMilliseconds) {

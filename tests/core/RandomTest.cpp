@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -30,6 +33,30 @@ TEST(Random, EachThreadStartsAsIfSeededWithOne) {
     std::thread other([&] { first = Core::Rand(); });
     other.join();
     EXPECT_EQ(first, 41);
+}
+
+TEST(Random, SeedsFromNumbersTruncateAndKeepTheLow32Bits) {
+    struct Case {
+        double number;
+        std::uint32_t seed;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {7.9, 7u},
+        {-1.0, 4294967295u},
+        {-7.9, 4294967289u},
+        {4294967298.0, 2u},
+        {-0.5, 0u},
+        // Not a number, and past the 64-bit range: defined, not converted directly.
+        {std::nan(""), 0u},
+        {infinity, 0xFFFFFFFFu},
+        {-infinity, 0u},
+        {1e300, 0xFFFFFFFFu},
+        {9223372036854775808.0, 0xFFFFFFFFu},
+        {-9223372036854775808.0, 0u},
+        {9223372036854774784.0, 0xFFFFFC00u},  // the largest double below 2^63
+    };
+    for (const Case& c : cases) EXPECT_EQ(Core::SeedFromNumber(c.number), c.seed) << c.number;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/FifoFixture.h"
 
 #include <cmath>
+#include <cstdint>
 
 using ScriptTest::EngineTest;
 using ScriptTest::ShownBoxes;
@@ -194,6 +195,20 @@ TEST_F(ScriptLibraryTest, MathRandomDrawsFromTheEngineGenerator) {
     EXPECT_NE(Run(L, "math.random(3, 2)").find("interval is empty"), std::string::npos);
     EXPECT_NE(Run(L, "math.random(1, 2, 3)").find("wrong number of arguments"), std::string::npos);
     EXPECT_EQ(Run(L, "assert(math.random(-2147483647, 2147483647))"), "");
+
+    // Seeds that are not numbers of the int range seed as Random.SetSeed reads them.
+    struct Case {
+        const char* call;
+        std::uint32_t seed;
+    };
+    const Case seeds[] = {{"math.randomseed(-1)", 4294967295u}, {"math.randomseed(4294967298)", 2u},
+                          {"math.randomseed(0/0)", 0u}, {"math.randomseed(1/0)", 4294967295u},
+                          {"math.randomseed(-1e300)", 0u}};
+    for (const Case& c : seeds) {
+        ASSERT_EQ(Run(L, c.call), "") << c.call;
+        Generator seeded{c.seed};
+        EXPECT_EQ(Core::Rand(), seeded.Next()) << c.call;
+    }
 }
 
 } // namespace
