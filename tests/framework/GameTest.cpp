@@ -286,3 +286,98 @@ TEST_F(GameTest, ALevelTheFactoryCannotBuildEndsTheGameWithAScriptError) {
     EXPECT_EQ(g_Boxes.size(), 1u);
     game.Shutdown();
 }
+
+TEST_F(GameTest, RequestsAreCheckedAndOnlyTheLastOneOfAFrameIsCarriedOut) {
+    auto* factory = new TestFactory(kThreeLevels);
+    SmartPointer<Kelvane::LevelFactory> held(factory);
+    TraceGame game(factory, 0);
+    NextUpdate(game);
+    NextUpdate(game);  // the object enters its layer
+    struct Request {
+        const char* what;
+        bool pending;
+        std::uint32_t target;
+    };
+    const Request cases[] = {{"index 3", false, 0},        {"index -1", false, 0}, {"name four", false, 0},
+                             {"name three", true, 2},      {"index 1", true, 1}};
+    for (const Request& request : cases) {
+        const std::string what = request.what;
+        if (what == "index 3") game.GoToLevel(3);
+        if (what == "index -1") game.GoToLevel(static_cast<std::uint32_t>(-1));
+        if (what == "name four") game.GoToLevelByName("four");
+        if (what == "name three") game.GoToLevelByName("three");
+        if (what == "index 1") game.GoToLevel(1);
+        EXPECT_EQ(game.IsLevelSwitchPending(), request.pending) << what;
+        if (request.pending) {
+            EXPECT_EQ(game.GetTargetLevelIndex(), request.target) << what;
+        }
+    }
+    EXPECT_EQ(game.GetCurrentLevel()->GetName(), "one") << "nothing happens before the next frame";
+    game.SetStepObserver(&Record, nullptr);
+    g_Trace.clear();
+    NextUpdate(game);
+    EXPECT_EQ(game.GetCurrentLevelIndex(), 1u);
+    EXPECT_EQ(game.GetCurrentLevel()->GetName(), "two") << "the last request wins";
+    EXPECT_FALSE(game.IsLevelSwitchPending());
+    EXPECT_EQ(factory->created, 2);
+    const Strings switchSteps(g_Trace.begin() + 3, g_Trace.begin() + 9);
+    EXPECT_EQ(switchSteps, (Strings{"level switch", "object end one", "level end one", "reload", "level start two",
+                                    "mouse"}))
+        << "the game's OnStart is not run again; the frame goes on with the new level";
+    game.Shutdown();
+}
+
+TEST_F(GameTest, ASwitchEmptiesTheEnginesAndRestartsObjectIdentifiers) {
+    auto* factory = new TestFactory(kThreeLevels);
+    SmartPointer<Kelvane::LevelFactory> held(factory);
+    TraceGame game(factory, 0);
+    NextUpdate(game);
+    game.GoToLevel(0);
+    NextUpdate(game);
+    NextUpdate(game);  // the new object enters its layer
+    auto firstObject = [&game] {
+        std::vector<GameObject*> objects;
+        game.GetCurrentLevel()->CollectGameObjects(objects);
+        return objects.empty() ? -1 : static_cast<std::int64_t>(objects[0]->GetIdentifier());
+    };
+    const std::int64_t id = firstObject();
+    EXPECT_EQ(id, 0) << "the first object after a switch";
+    SmartPointer<Level> old(game.GetCurrentLevel());
+
+    Physics2D::MassProperties mass;
+    const int body = game.GetPhysicsEngine()->AddRigidBody(new Physics2D::RigidBody(mass, 0, nullptr, nullptr, nullptr));
+    ASSERT_NE(body, 0);
+    const std::size_t layers = game.GetCollisionEngine()->GetLayerCount();
+    game.GetCollisionEngine()->AddLayer();
+    // Restarting rebuilds the level: new objects whose identifiers start again.
+    game.GoToLevel(game.GetCurrentLevelIndex());
+    NextUpdate(game);
+    NextUpdate(game);
+    EXPECT_NE(game.GetCurrentLevel(), old.Get());
+    EXPECT_TRUE(old->IsTornDown());
+    EXPECT_EQ(firstObject(), id);
+    EXPECT_FALSE(game.GetPhysicsEngine()->GetRigidBody(body));
+    EXPECT_EQ(game.GetCollisionEngine()->GetLayerCount(), layers) << "only the new level's layers";
+    game.Shutdown();
+}
+
+TEST_F(GameTest, ASwitchToALevelTheFactoryCannotBuildEndsTheGame) {
+    auto* factory = new TestFactory(kThreeLevels);
+    SmartPointer<Kelvane::LevelFactory> held(factory);
+    factory->failing = "three";
+    TraceGame game(factory, 0);
+    NextUpdate(game);
+    game.GoToLevel(2);
+    game.SetStepObserver(&Record, nullptr);
+    g_Trace.clear();
+    NextUpdate(game);
+    EXPECT_TRUE(game.HasFailed());
+    EXPECT_EQ(game.GetCurrentLevel(), nullptr);
+    EXPECT_EQ(Kelvane::GetCurrentLevel(), nullptr);
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_EQ(g_Boxes[0].caption, "Script Error");
+    EXPECT_EQ(g_Trace.back(), "reload") << "the frame stops where the level is missing";
+    EXPECT_FALSE(PAL::PumpMessages());
+    game.Shutdown();
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "game end"), 0);
+}
