@@ -4,6 +4,9 @@
 
 #include "audio/JukeBoxHost.h"
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionResults.h"
+#include "collision/DynamicObject.h"
+#include "physics/Contact.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
 #include "framework/CurrentLevel.h"
@@ -380,4 +383,118 @@ TEST_F(GameTest, ASwitchToALevelTheFactoryCannotBuildEndsTheGame) {
     EXPECT_FALSE(PAL::PumpMessages());
     game.Shutdown();
     EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "game end"), 0);
+}
+
+namespace {
+
+// A game whose contact filter is chosen by the test and records what it was given.
+class FilterGame : public Game {
+public:
+    enum Mode { Default, RejectAll, OneWayFirst };
+    explicit FilterGame(TestFactory* factory)
+        : Game(factory, Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0) {}
+    bool ContactFilter(GameObject* a, GameObject* b, float& restitution, float& friction) override {
+        seen.push_back({restitution, friction, Game::GetOneWayCollision(), b != nullptr});
+        ++calls;
+        if (mode == RejectAll) return false;
+        if (mode == OneWayFirst && calls == 1) Game::SetOneWayCollision(true);
+        Game::ContactFilter(a, b, restitution, friction);
+        restitution = 0.1f * static_cast<float>(calls);  // shows which call made which contact
+        return true;
+    }
+    struct Seen {
+        float restitution, friction;
+        bool oneWay, partner;
+    };
+    Mode mode = Default;
+    int calls = 0;
+    std::vector<Seen> seen;
+};
+
+} // namespace
+
+TEST_F(GameTest, CollisionResultsBecomeContactsThroughTheFilter) {
+    for (const FilterGame::Mode mode : {FilterGame::Default, FilterGame::RejectAll, FilterGame::OneWayFirst}) {
+        SCOPED_TRACE(mode);
+        auto* factory = new TestFactory(kThreeLevels);
+        SmartPointer<Kelvane::LevelFactory> held(factory);
+        FilterGame game(factory);
+        game.mode = mode;
+        Physics2D::PhysicsEngine& physics = *game.GetPhysicsEngine();
+        game.GetCollisionEngine()->AddLayer();
+        const Physics2D::MassProperties mass(1.0f, 1.0f, Math::Point2D());
+        SmartPointer<GameObject> a(new GameObject());
+        SmartPointer<GameObject> b(new GameObject());
+        for (GameObject* object : {a.Get(), b.Get()}) {
+            ASSERT_NE(object->AddCollision(*new Collision2D::DynamicObject(), 0), 0u);
+            ASSERT_TRUE(object->AddPhysicalProperties(mass, 0));
+        }
+        b->SetPositionXY(9.0f, 9.0f);
+        // A body of a script's own, its data no game object: it makes no contacts.
+        int marker = 0;
+        physics.AddRigidBody(new Physics2D::RigidBody(mass, 0, nullptr, nullptr, &marker));
+
+        // A touches B at two points of one of B's segments, one static segment and one
+        // static circle; B recorded its own position in its result about A.
+        Collision2D::CollisionResults& mine = a->GetCollisionObject()->GetResults();
+        Collision2D::DGEO_C& pair = mine.NextGeometryResult();
+        pair.id = static_cast<std::int32_t>(b->GetCollisionIdentifier());
+        pair.contactPosition = Math::Point2D(1.0f, 2.0f);
+        Collision2D::LNS_C& entry = pair.NextLineSegmentEntry();
+        entry.numberOfIntersectedPoints = 2;
+        entry.contactPoint[0] = Math::Point2D(3.0f, 0.0f);
+        entry.normal[0] = Math::Vector2D(0.0f, 1.0f);
+        entry.contactPoint[1] = Math::Point2D(4.0f, 0.0f);
+        entry.normal[1] = Math::Vector2D(0.0f, 1.0f);
+        entry.penetrationDistance = 0.25f;
+        pair.AddLineSegmentEntry();
+        mine.AddGeometryResult();
+        Collision2D::LNS_C& segment = mine.NextLineSegmentResult();
+        segment.numberOfIntersectedPoints = 1;
+        segment.contactPosition = Math::Point2D(1.0f, 2.0f);
+        mine.AddLineSegmentResult();
+        Collision2D::CIR_C& circle = mine.NextCircleResult();
+        circle.numberOfIntersectedPoints = 1;
+        mine.AddCircleResult();
+        Collision2D::CollisionResults& theirs = b->GetCollisionObject()->GetResults();
+        Collision2D::DGEO_C& back = theirs.NextGeometryResult();
+        back.id = static_cast<std::int32_t>(a->GetCollisionIdentifier());
+        back.contactPosition = Math::Point2D(5.0f, 6.0f);
+        theirs.AddGeometryResult();
+
+        Game::BuildContacts(&physics, &game);
+        const auto& contacts = physics.GetContacts();
+        Physics2D::RigidBody* bodyA = physics.GetRigidBody(a->GetPhysicsId()).Get();
+        Physics2D::RigidBody* bodyB = physics.GetRigidBody(b->GetPhysicsId()).Get();
+        ASSERT_EQ(game.seen.size(), 4u) << "two pair points, one segment, one circle";
+        for (const auto& seen : game.seen) {
+            EXPECT_FLOAT_EQ(seen.restitution, 0.3f);
+            EXPECT_FLOAT_EQ(seen.friction, 0.5f);
+            EXPECT_FALSE(seen.oneWay) << "cleared before every call";
+        }
+        EXPECT_TRUE(game.seen[0].partner && game.seen[1].partner);
+        EXPECT_FALSE(game.seen[2].partner || game.seen[3].partner);
+        if (mode == FilterGame::RejectAll) {
+            EXPECT_TRUE(contacts.empty()) << "none, also none against static geometry";
+        } else {
+            ASSERT_EQ(contacts.size(), 4u);
+            for (std::size_t i = 0; i < contacts.size(); ++i) {
+                EXPECT_EQ(contacts[i]->GetBody1(), bodyA);
+                EXPECT_FLOAT_EQ(contacts[i]->GetRestitution(), 0.1f * static_cast<float>(i + 1));
+                EXPECT_FLOAT_EQ(contacts[i]->GetFriction(), 0.5f);
+            }
+            const bool oneWay = mode == FilterGame::OneWayFirst;
+            EXPECT_EQ(contacts[0]->GetBody2(), oneWay ? physics.GetStaticBody() : bodyB);
+            EXPECT_EQ(contacts[1]->GetBody2(), bodyB) << "the one-way flag holds for one contact only";
+            EXPECT_EQ(contacts[1]->GetReferencePosition2(), Math::Point2D(5.0f, 6.0f))
+                << "B's position from its own result";
+            EXPECT_EQ(contacts[1]->GetReferencePosition1(), Math::Point2D(1.0f, 2.0f));
+            EXPECT_FLOAT_EQ(contacts[1]->GetPenetration(), 0.25f);
+            EXPECT_EQ(contacts[2]->GetBody2(), physics.GetStaticBody());
+            EXPECT_EQ(contacts[3]->GetBody2(), physics.GetStaticBody());
+        }
+        a->TearDown();
+        b->TearDown();
+        game.Shutdown();
+    }
 }
