@@ -229,7 +229,7 @@ void Game::Shutdown() {
     m_ShutDown = true;
     delete m_HUD;
     m_HUD = nullptr;
-    // The network layer ends its session here.
+    m_Network->NetworkShutdown();
     if (m_CurrentLevel) {
         m_CurrentLevel->EndAllObjects();
         m_CurrentLevel->OnEnd();
@@ -297,6 +297,23 @@ void Game::SetMasterVolume(float volume) {
 }
 
 float Game::GetMasterVolume() const { return m_SoundEngine != nullptr ? m_SoundEngine->GetListenerGain() : 0.0f; }
+
+// ---------------------------------------------------------------------------------------
+// Network
+
+bool Game::StartNetwork(const Core::String& gameName) {
+    m_Network->NetworkShutdown();
+    if (!m_Network->StartSession(false, Core::String(), Core::String())) return false;
+    m_Network->SetGameName(gameName);
+    return true;
+}
+
+bool Game::HostNetwork(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
+                       std::int32_t maximumPlayers) {
+    if (!m_Network->NetworkShutdown()) return false;
+    if (!m_Network->StartSession(true, sessionName, password)) return false;
+    return m_Network->HostSession(playerName, maximumPlayers);
+}
 
 // ---------------------------------------------------------------------------------------
 // Contacts

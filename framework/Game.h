@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "engine/ApplicationSettings.h"
 #include "engine/RenderingApplication.h"
+#include "core/LuaMethodEntry.h"
 #include "engine/SceneGraph.h"
 #include "framework/LevelFactory.h"
 #include "framework/NetworkSeam.h"
@@ -28,6 +29,55 @@ class PhysicsEngine;
 namespace GUI {
 class HUD;
 }
+
+#define GAME_SCRIPT_METHODS(X, Class)                                            \
+    X(Class, "SetTitle", ScriptSetTitle)                                         \
+    X(Class, "GetTitle", ScriptGetTitle)                                         \
+    X(Class, "SetIcon", ScriptSetIcon)                                           \
+    X(Class, "GetIcon", ScriptGetIcon)                                           \
+    X(Class, "GetDirectory", ScriptGetDirectory)                                 \
+    X(Class, "GetExecutableName", ScriptGetExecutableName)                       \
+    X(Class, "GetExecutableNameNoExtension", ScriptGetExecutableNameNoExtension) \
+    X(Class, "GetCollisionEngine", ScriptGetCollisionEngine)                     \
+    X(Class, "GetPhysicsEngine", ScriptGetPhysicsEngine)                         \
+    X(Class, "GetSoundEngine", ScriptGetSoundEngine)                                    \
+    X(Class, "GetSceneGraph", ScriptGetSceneGraph)                                     \
+    X(Class, "SetMasterVolume", ScriptSetMasterVolume)                           \
+    X(Class, "GetMasterVolume", ScriptGetMasterVolume)                           \
+    X(Class, "GetResolutionWidth", ScriptGetResolutionWidth)                     \
+    X(Class, "GetResolutionHeight", ScriptGetResolutionHeight)                   \
+    X(Class, "NetworkStart", ScriptNetworkStart)                                 \
+    X(Class, "NetworkShutdown", ScriptNetworkShutdown)                           \
+    X(Class, "HostNetworkGame", ScriptHostNetworkGame)                           \
+    X(Class, "IsNetworkGame", ScriptIsNetworkGame)                               \
+    X(Class, "IsServer", ScriptIsServer)                                         \
+    X(Class, "GetOnlineSessionsCount", ScriptGetOnlineSessionsCount)             \
+    X(Class, "GetOnlineSession", ScriptGetOnlineSession)                                  \
+    X(Class, "SetDesiredFrameRate", ScriptSetDesiredFrameRate)                   \
+    X(Class, "LockFrameRate", ScriptLockFrameRate)                               \
+    X(Class, "IsFrameRateLocked", ScriptIsFrameRateLocked)                       \
+    X(Class, "GetDesiredFrameRate", ScriptGetDesiredFrameRate)                   \
+    X(Class, "GetCurrentFrameRate", ScriptGetCurrentFrameRate)                   \
+    X(Class, "GetKeyboard", ScriptGetKeyboard)                                   \
+    X(Class, "GetMouse", ScriptGetMouse)                                         \
+    X(Class, "SetVSync", ScriptSetVSync)                                         \
+    X(Class, "IsVSync", ScriptIsVSync)                                           \
+    X(Class, "ToggleFullScreen", ScriptToggleFullScreen)                         \
+    X(Class, "IsFullScreen", ScriptIsFullScreen)                                 \
+    X(Class, "AutoToggleFullScreen", ScriptAutoToggleFullScreen)                 \
+    X(Class, "Exit", ScriptExit)                                                 \
+    X(Class, "SetOneWayCollision", ScriptSetOneWayCollision)                     \
+    X(Class, "AddManagedObject", ScriptAddManagedObject)                         \
+    X(Class, "GoToLevel", ScriptGoToLevel)                                       \
+    X(Class, "GoToNextLevel", ScriptGoToNextLevel)                               \
+    X(Class, "GoToPreviousLevel", ScriptGoToPreviousLevel)                       \
+    X(Class, "GoToLastLevel", ScriptGoToLastLevel)                               \
+    X(Class, "GoToFirstLevel", ScriptGoToFirstLevel)                             \
+    X(Class, "GoToStartingLevel", ScriptGoToStartingLevel)                       \
+    X(Class, "RestartLevel", ScriptRestartLevel)                                 \
+    X(Class, "GetLevelsCount", ScriptGetLevelsCount)                             \
+    X(Class, "GetCurrentLevelIndex", ScriptGetCurrentLevelIndex)                 \
+    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)
 
 namespace Kelvane {
 
@@ -121,6 +171,12 @@ public:
     static void SetOneWayCollision(bool oneWay);
     static bool GetOneWayCollision();
 
+    // Clears any running network, then listens for sessions of the game of that name.
+    bool StartNetwork(const Core::String& gameName);
+    // Needs a network started by StartNetwork; then hosts a session with a local player.
+    bool HostNetwork(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
+                     std::int32_t maximumPlayers);
+
     // Installs the network layer (null: none); the caller keeps it alive while set.
     void SetNetwork(NetworkServices* network);
 
@@ -130,6 +186,9 @@ public:
         m_StepObserver = observer;
         m_StepObserverData = data;
     }
+
+    GAME_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Game)
+    static const LuaMethodEntry<Game> s_ScriptMethods[];
 
 protected:
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
