@@ -791,6 +791,8 @@ void WriteLevelSeeds() {
     saved.WriteObject(level.Get());
     Write("level_records", "level", BytesOf(saved));
     level->TearDown();
+}
+
 // ---- state-machine records -------------------------------------------------------------
 
 // The first byte picks the reader: 0 the test walker's whole record, 1 its first state's
