@@ -56,6 +56,18 @@ public:
     virtual bool RemoveNetObject(GameObject& object) { return false; }
     // The object registered as the model of network objects of that name, or null.
     virtual GameObject* FindBaseNetObject(const Core::String& name) { return nullptr; }
+
+    // Sessions. Starts listening for (client) or offering (host) sessions of this game;
+    // false while a network is active or when it cannot start.
+    virtual bool StartSession(bool host, const Core::String& sessionName, const Core::String& password) {
+        return false;
+    }
+    // Hosts the started session with a local player; false when it cannot.
+    virtual bool HostSession(const Core::String& playerName, std::int32_t maximumPlayers) { return false; }
+    // Ends any session; false when none was active.
+    virtual bool NetworkShutdown() { return false; }
+    // The name sessions of this game are announced under.
+    virtual void SetGameName(const Core::String& name) {}
 };
 
 // No session at all.

@@ -66,6 +66,7 @@ public:
     ODESolver* GetPositionIntegrator() const { return m_PositionIntegrator.Get(); }
 
     void SetUpdateCallback(RigidBodyCallback callback) { m_UpdateCallback = callback; }
+    RigidBodyCallback GetUpdateCallback() const { return m_UpdateCallback; }
     void SetPostCollisionUpdateCallback(RigidBodyCallback callback) { m_PostCollisionCallback = callback; }
     void SetData(void* data) { m_Data = data; }
     void* GetData() const { return m_Data; }

@@ -1,5 +1,6 @@
 // The game framework's classes in scripts.
 #include "bindings/LuaBinding.h"
+#include "bindings/framework/GameScriptClass.h"
 
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
@@ -26,4 +27,6 @@ const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
 const ScriptClassRegistration<Kelvane::TileMap> s_TileMap(BindingSlot::TileMap);
 const ScriptClassRegistration<Kelvane::Sound> s_Sound(BindingSlot::Sound);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
+// The game is bound once, in the place of the game's own application class.
+const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame);
 } // namespace

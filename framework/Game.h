@@ -1,0 +1,243 @@
+// The framework's application: it owns the engines of a running game (scene graph,
+// collision, physics, sound, HUD), the level factory and the current level, and turns the
+// run loop's Update into one fixed sequence of steps per frame. One game per process.
+#pragma once
+
+#include "core/SmartPointer.h"
+#include "core/String.h"
+#include "engine/ApplicationSettings.h"
+#include "engine/RenderingApplication.h"
+#include "core/LuaMethodEntry.h"
+#include "engine/SceneGraph.h"
+#include "framework/LevelFactory.h"
+#include "framework/NetworkSeam.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class LuaScript;
+class SoundEngine;
+
+namespace Collision2D {
+class CollisionActor;
+class CollisionEngine;
+} // namespace Collision2D
+namespace Physics2D {
+class PhysicsEngine;
+}
+namespace GUI {
+class HUD;
+}
+
+#define GAME_SCRIPT_METHODS(X, Class)                                            \
+    X(Class, "SetTitle", ScriptSetTitle)                                         \
+    X(Class, "GetTitle", ScriptGetTitle)                                         \
+    X(Class, "SetIcon", ScriptSetIcon)                                           \
+    X(Class, "GetIcon", ScriptGetIcon)                                           \
+    X(Class, "GetDirectory", ScriptGetDirectory)                                 \
+    X(Class, "GetExecutableName", ScriptGetExecutableName)                       \
+    X(Class, "GetExecutableNameNoExtension", ScriptGetExecutableNameNoExtension) \
+    X(Class, "GetCollisionEngine", ScriptGetCollisionEngine)                     \
+    X(Class, "GetPhysicsEngine", ScriptGetPhysicsEngine)                         \
+    X(Class, "GetSoundEngine", ScriptGetSoundEngine)                                    \
+    X(Class, "GetSceneGraph", ScriptGetSceneGraph)                                     \
+    X(Class, "SetMasterVolume", ScriptSetMasterVolume)                           \
+    X(Class, "GetMasterVolume", ScriptGetMasterVolume)                           \
+    X(Class, "GetResolutionWidth", ScriptGetResolutionWidth)                     \
+    X(Class, "GetResolutionHeight", ScriptGetResolutionHeight)                   \
+    X(Class, "NetworkStart", ScriptNetworkStart)                                 \
+    X(Class, "NetworkShutdown", ScriptNetworkShutdown)                           \
+    X(Class, "HostNetworkGame", ScriptHostNetworkGame)                           \
+    X(Class, "IsNetworkGame", ScriptIsNetworkGame)                               \
+    X(Class, "IsServer", ScriptIsServer)                                         \
+    X(Class, "GetOnlineSessionsCount", ScriptGetOnlineSessionsCount)             \
+    X(Class, "GetOnlineSession", ScriptGetOnlineSession)                                  \
+    X(Class, "SetDesiredFrameRate", ScriptSetDesiredFrameRate)                   \
+    X(Class, "LockFrameRate", ScriptLockFrameRate)                               \
+    X(Class, "IsFrameRateLocked", ScriptIsFrameRateLocked)                       \
+    X(Class, "GetDesiredFrameRate", ScriptGetDesiredFrameRate)                   \
+    X(Class, "GetCurrentFrameRate", ScriptGetCurrentFrameRate)                   \
+    X(Class, "GetKeyboard", ScriptGetKeyboard)                                   \
+    X(Class, "GetMouse", ScriptGetMouse)                                         \
+    X(Class, "SetVSync", ScriptSetVSync)                                         \
+    X(Class, "IsVSync", ScriptIsVSync)                                           \
+    X(Class, "ToggleFullScreen", ScriptToggleFullScreen)                         \
+    X(Class, "IsFullScreen", ScriptIsFullScreen)                                 \
+    X(Class, "AutoToggleFullScreen", ScriptAutoToggleFullScreen)                 \
+    X(Class, "Exit", ScriptExit)                                                 \
+    X(Class, "SetOneWayCollision", ScriptSetOneWayCollision)                     \
+    X(Class, "AddManagedObject", ScriptAddManagedObject)                         \
+    X(Class, "GoToLevel", ScriptGoToLevel)                                       \
+    X(Class, "GoToNextLevel", ScriptGoToNextLevel)                               \
+    X(Class, "GoToPreviousLevel", ScriptGoToPreviousLevel)                       \
+    X(Class, "GoToLastLevel", ScriptGoToLastLevel)                               \
+    X(Class, "GoToFirstLevel", ScriptGoToFirstLevel)                             \
+    X(Class, "GoToStartingLevel", ScriptGoToStartingLevel)                       \
+    X(Class, "RestartLevel", ScriptRestartLevel)                                 \
+    X(Class, "GetLevelsCount", ScriptGetLevelsCount)                             \
+    X(Class, "GetCurrentLevelIndex", ScriptGetCurrentLevelIndex)                 \
+    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)
+
+namespace Kelvane {
+
+class GameObject;
+class JukeBoxHost;
+class Level;
+
+class Game : public Engine::RenderingApplication {
+public:
+    static constexpr const char* kScriptName = "Game";
+    // Restitution and friction a contact gets before the contact filter sees it.
+    static constexpr float kDefaultRestitution = 0.3f;
+    static constexpr float kDefaultFriction = 0.5f;
+
+    // Builds the window and every engine and publishes the game. A starting index not
+    // below the factory's level count starts at level 0. No level exists until the first
+    // Update.
+    Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startingLevel);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    // Runs Shutdown first when the run loop did not.
+    ~Game() override;
+
+    LuaScript* GetScriptEngine() override { return m_Script; }
+    int PushToLua(lua_State* state) override;
+
+    // Null while no game lives.
+    static Game* GetInstance();
+
+    Collision2D::CollisionEngine* GetCollisionEngine() const { return m_CollisionEngine; }
+    Physics2D::PhysicsEngine* GetPhysicsEngine() const { return m_PhysicsEngine; }
+    SoundEngine* GetSoundEngine() const { return m_SoundEngine; }
+    // Never null while the game runs; NoNetwork until a network layer is installed.
+    NetworkServices* GetNetworkEngine() const { return m_Network; }
+    Engine::SceneGraph* GetSceneGraph() const { return m_SceneGraph.Get(); }
+    GUI::HUD* GetHUD() const { return m_HUD; }
+    LevelFactory* GetLevelFactory() const { return m_LevelFactory.Get(); }
+    Level* GetCurrentLevel() const { return m_CurrentLevel.Get(); }
+    std::uint32_t GetCurrentLevelIndex() const { return m_CurrentLevelIndex; }
+    std::uint32_t GetStartingLevelIndex() const { return m_StartingLevelIndex; }
+    std::int32_t GetResolutionWidth() const { return m_ResolutionWidth; }
+    std::int32_t GetResolutionHeight() const { return m_ResolutionHeight; }
+    bool IsShutDown() const { return m_ShutDown; }
+    // True once a level could not be built: the game has asked the run loop to end and
+    // runs no more frames.
+    bool HasFailed() const { return m_Failed; }
+
+    // The first call builds the starting level and runs the OnStart hooks; every later call
+    // runs one frame step with the wall time between the ends of the two previous calls.
+    void Update() override;
+    // One frame of work, dt in seconds.
+    void FrameStep(float dt);
+    void Shutdown() override;
+
+    // Hooks of the game's own application class.
+    // Once, when the first level has been built.
+    virtual void OnStart() {}
+    // At shutdown, after the level's OnEnd.
+    virtual void OnEnd() {}
+    virtual void PreLevelUpdate(float dt) {}
+    // Decides whether a contact between `a` and `b` (null: the static world) is made, and
+    // with which restitution and friction; may set the one-way collision flag.
+    virtual bool ContactFilter(GameObject* a, GameObject* b, float& restitution, float& friction);
+    virtual void PostCollisionUpdate(float dt) {}
+
+    // Level requests: recorded only, carried out at the next frame step. An index not below
+    // the level count and an unknown name are ignored; the last request of a frame wins.
+    void GoToLevel(std::uint32_t index);
+    void GoToLevelByName(const Core::String& name);
+    bool IsLevelSwitchPending() const { return m_SwitchPending != 0; }
+    std::uint32_t GetTargetLevelIndex() const { return m_TargetLevelIndex; }
+
+    // The game owns the actor from then on; the actors are deleted at every level switch,
+    // before a load and at shutdown.
+    void AddCollisionAsset(Collision2D::CollisionActor* actor);
+    const std::vector<Collision2D::CollisionActor*>& GetCollisionAssets() const { return m_CollisionAssets; }
+    void ReleaseCollisionAssets();
+    // The game owns the object from then on and deletes it at shutdown.
+    void AddManagedObject(GameObject* object, const Core::String& name);
+    std::size_t GetManagedObjectCount() const { return m_ManagedObjects.size(); }
+
+    // Clamped to [0, 10].
+    void SetMasterVolume(float volume);
+    float GetMasterVolume() const;
+
+    // The contact callback of the game's physics engine: this frame's collision results
+    // become physics contacts through the contact filter.
+    static void BuildContacts(Physics2D::PhysicsEngine* engine, void* game);
+    // The one-way collision flag: cleared before every contact filter call; a filter that
+    // sets it turns that contact into one against the static world.
+    static void SetOneWayCollision(bool oneWay);
+    static bool GetOneWayCollision();
+
+    // Clears any running network, then listens for sessions of the game of that name.
+    bool StartNetwork(const Core::String& gameName);
+    // Needs a network started by StartNetwork; then hosts a session with a local player.
+    bool HostNetwork(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
+                     std::int32_t maximumPlayers);
+
+    // Installs the network layer (null: none); the caller keeps it alive while set.
+    void SetNetwork(NetworkServices* network);
+
+    // Called with the name of each frame step as it begins; for tools and tests.
+    using StepObserver = void (*)(const char* step, void* data);
+    void SetStepObserver(StepObserver observer, void* data) {
+        m_StepObserver = observer;
+        m_StepObserverData = data;
+    }
+
+    GAME_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Game)
+    static const LuaMethodEntry<Game> s_ScriptMethods[];
+
+protected:
+    // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
+    // replay data, 4 start a replay.
+    std::int32_t m_PendingCommand = 0;
+
+private:
+    void Step(const char* name) {
+        if (m_StepObserver != nullptr) m_StepObserver(name, m_StepObserverData);
+    }
+    void ProcessReplayWrite();
+    void ProcessReplayRead();
+    void ProcessSaveLoad();
+    void ProcessLevelSwitch();
+    // Builds the level of the current index and makes it current; false (after reporting
+    // and asking the run loop to end) when the factory gives none.
+    bool BuildCurrentLevel();
+    void ReleaseCurrentLevel();
+    void InstallServices();
+
+    LuaScript* m_Script = nullptr;
+    std::vector<GameObject*> m_ManagedObjects;
+    std::vector<Core::String> m_ManagedObjectNames;
+    Core::SmartPointer<LevelFactory> m_LevelFactory;
+    Core::SmartPointer<Engine::SceneGraph> m_SceneGraph;
+    Collision2D::CollisionEngine* m_CollisionEngine = nullptr;
+    Physics2D::PhysicsEngine* m_PhysicsEngine = nullptr;
+    SoundEngine* m_SoundEngine = nullptr;
+    NoNetwork m_NoNetwork;
+    NetworkServices* m_Network = &m_NoNetwork;
+    Core::SmartPointer<Level> m_CurrentLevel;
+    double m_TimeStamp = 0.0;
+    double m_LastFrameDuration = 0.0;
+    std::int32_t m_ResolutionWidth = 0;
+    std::int32_t m_ResolutionHeight = 0;
+    std::uint32_t m_CurrentLevelIndex = 0;
+    std::uint32_t m_StartingLevelIndex = 0;
+    std::uint32_t m_TargetLevelIndex = 0;
+    std::uint8_t m_SwitchPending = 0;
+    std::vector<Collision2D::CollisionActor*> m_CollisionAssets;
+    std::uint8_t m_Recording = 0;
+    std::uint8_t m_Playing = 0;
+    std::uint32_t m_ReplayCursor = 0;
+    GUI::HUD* m_HUD = nullptr;
+    std::unique_ptr<JukeBoxHost> m_JukeBoxHost;
+    StepObserver m_StepObserver = nullptr;
+    void* m_StepObserverData = nullptr;
+    bool m_ShutDown = false;
+    bool m_Failed = false;
+};
+
+} // namespace Kelvane
