@@ -3,10 +3,9 @@
 // values.
 #include "framework/SpriteAnimation.h"
 
+#include "collision/CollisionScriptSupport.h"
 #include "lua.hpp"
 #include "renderer/TextureManager.h"
-
-#include <cmath>
 
 namespace Kelvane {
 
@@ -14,16 +13,7 @@ namespace {
 
 constexpr int kFirst = 2;
 
-// Truncated toward zero and held inside the i32 range (0 for NaN).
-bool ReadInt32(lua_State* state, int index, std::int32_t& value) {
-    if (lua_type(state, index) != LUA_TNUMBER) return false;
-    const double number = lua_tonumber(state, index);
-    if (std::isnan(number)) value = 0;
-    else if (number >= 2147483647.0) value = 2147483647;
-    else if (number <= -2147483648.0) value = -2147483647 - 1;
-    else value = static_cast<std::int32_t>(number);
-    return true;
-}
+using Collision2D::Script::ReadInt32;
 
 int PushNumber(lua_State* state, double value) {
     lua_pushnumber(state, value);

@@ -4,13 +4,12 @@
 // given animations.
 #include "framework/Sprite.h"
 
+#include "collision/CollisionScriptSupport.h"
 #include "core/ScriptUserdata.h"
 #include "framework/SpriteAnimation.h"
 #include "framework/Viewport.h"
 #include "framework/script/LuaValues.h"
 #include "lua.hpp"
-
-#include <cmath>
 
 namespace Kelvane {
 
@@ -19,16 +18,7 @@ namespace {
 constexpr int kFirst = 2;
 constexpr int kSecond = 3;
 
-// Truncated toward zero and held inside the i32 range (0 for NaN).
-bool ReadInt32(lua_State* state, int index, std::int32_t& value) {
-    if (lua_type(state, index) != LUA_TNUMBER) return false;
-    const double number = lua_tonumber(state, index);
-    if (std::isnan(number)) value = 0;
-    else if (number >= 2147483647.0) value = 2147483647;
-    else if (number <= -2147483648.0) value = -2147483647 - 1;
-    else value = static_cast<std::int32_t>(number);
-    return true;
-}
+using Collision2D::Script::ReadInt32;
 
 // An absent argument gives `absent`; any other value its truth.
 bool ReadFlag(lua_State* state, int index, bool absent) {

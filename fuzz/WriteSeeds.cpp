@@ -63,6 +63,7 @@
 #include "physics/PhysicsSettings.h"
 #include "tests/audio/AudioFixtures.h"
 #include "tests/framework/StateMachineFixture.h"
+#include "tests/support/FakeTexture.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -981,30 +982,10 @@ void WriteStateMachineSeeds() {
 
 // ---- sprites and sprite animations -----------------------------------------------------
 
-// A sheet known by its size and name only: the seeds need no graphics context.
-class SeedSheet : public Renderer::ITexture {
-public:
-    SeedSheet(int width, int height, const char* name) : m_Width(width), m_Height(height), m_Name(name) {}
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-    int GetFormat() const override { return 0; }
-    int GetType() const override { return 1; }
-    unsigned int GetHandle() const override { return 0; }
-    void Reload() override {}
-    void ReleaseHandle() override {}
-    bool HasMipmaps() const override { return false; }
-    const Core::String& GetName() const override { return m_Name; }
-
-private:
-    int m_Width;
-    int m_Height;
-    Core::String m_Name;
-};
-
 // The sprite target's first byte picks its reader: 0 object stream of a sprite, 1 per-tick
 // record. The animation target's: 0 engine animation record, 1 a grid to cut.
 void WriteSpriteSeeds() {
-    const Core::SmartPointer<Renderer::ITexture> sheet(new SeedSheet(256, 64, "Hero\\walk.png"));
+    const Core::SmartPointer<Renderer::ITexture> sheet(new TestSupport::FakeTexture(256, 64, "Hero\\walk.png"));
     Core::SmartPointer<Kelvane::SpriteAnimation> walk(
         new Kelvane::SpriteAnimation(sheet, 4, 2, std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0.1f, 0.3f}));
     walk->SetName("walk");

@@ -8,6 +8,7 @@
 #include "framework/SpriteAnimation.h"
 #include "fuzz/FuzzSupport.h"
 #include "renderer/ITexture.h"
+#include "tests/support/FakeTexture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,27 +17,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A sheet that exists only in memory: the readers need its size, never its pixels.
-class SheetTexture : public Renderer::ITexture {
-public:
-    SheetTexture(int width, int height) : m_Width(width), m_Height(height) {}
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-    int GetFormat() const override { return 0; }
-    int GetType() const override { return 1; }
-    unsigned int GetHandle() const override { return 0; }
-    void Reload() override {}
-    void ReleaseHandle() override {}
-    bool HasMipmaps() const override { return false; }
-    const Core::String& GetName() const override { return m_Name; }
-
-private:
-    int m_Width;
-    int m_Height;
-    Core::String m_Name{"sheet.png"};
-};
-
 
 Bytes Written(Engine::SpriteAnimation& animation) {
     Core::MemoryFile file;
@@ -74,7 +54,7 @@ void FuzzGrid(const std::uint8_t* data, std::size_t size) {
     const std::int32_t rows = input.Int32();
     const std::size_t frames = input.Byte();
     std::vector<float> delays(frames, 0.1f);
-    Core::SmartPointer<Renderer::ITexture> texture(new SheetTexture(width, height));
+    Core::SmartPointer<Renderer::ITexture> texture(new TestSupport::FakeTexture(width, height, "sheet.png"));
     Kelvane::SpriteAnimation animation(texture, columns, rows, delays);
     if (columns < 1 || rows < 1) {
         FUZZ_CHECK(animation.GetEngineAnimation() == nullptr);

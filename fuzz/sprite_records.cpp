@@ -8,6 +8,7 @@
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
 #include "renderer/ITexture.h"
+#include "tests/support/FakeTexture.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -17,27 +18,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A sheet that exists only in memory: the readers need its size, never its pixels.
-class SheetTexture : public Renderer::ITexture {
-public:
-    SheetTexture(int width, int height) : m_Width(width), m_Height(height) {}
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-    int GetFormat() const override { return 0; }
-    int GetType() const override { return 1; }
-    unsigned int GetHandle() const override { return 0; }
-    void Reload() override {}
-    void ReleaseHandle() override {}
-    bool HasMipmaps() const override { return false; }
-    const Core::String& GetName() const override { return m_Name; }
-
-private:
-    int m_Width;
-    int m_Height;
-    Core::String m_Name{"sheet.png"};
-};
-
 
 Bytes Stream(Core::Object& object) {
     Core::MemoryFile file;
@@ -71,7 +51,7 @@ void FuzzSaved(const std::uint8_t* data, std::size_t size) {
 // A replica of two animations (three and two frames) follows whatever record comes, and
 // never onto an animation or frame it lacks.
 void FuzzTick(const std::uint8_t* data, std::size_t size) {
-    const Core::SmartPointer<Renderer::ITexture> sheet(new SheetTexture(48, 32));
+    const Core::SmartPointer<Renderer::ITexture> sheet(new TestSupport::FakeTexture(48, 32, "sheet.png"));
     Core::SmartPointer<Kelvane::SpriteAnimation> walk(new Kelvane::SpriteAnimation(sheet, 3, 2, {0.1f, 0.1f, 0.1f}));
     Core::SmartPointer<Kelvane::SpriteAnimation> jump(new Kelvane::SpriteAnimation(sheet, 3, 2, {0.1f, 0.1f}));
     walk->SetName("walk");

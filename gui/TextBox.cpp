@@ -48,6 +48,31 @@ void TypeAtLineEnd(TextBreaker& lines, int engineCode) {
     lines.SetLine(current, lines.GetLine(current) + Core::String(&character, 1));
 }
 
+bool DrawTextControlSkin(const Control& control, GuiImage* image, float opacity) {
+    Graphics* graphics = Graphics::GetInstance();
+    if (graphics == nullptr) return false;
+    const Math::Point2D at = control.GetAbsolutePosition();
+    const float width = control.GetWidth();
+    const float height = control.GetHeight();
+    NRectangle area;
+    if (!NRectangle::Intersect(area, NRectangle(at.x, at.y, width, height), control.GetDrawClipRectangle()))
+        area = NRectangle();
+    graphics->ResetState();
+    graphics->SetDepth(control.GetDepth());
+    graphics->SetOpacity(opacity);
+    graphics->SetClipRectangle(area);
+    if (image != nullptr) {
+        image->SetPosition(at);
+        image->SetModulationColor(control.GetModulationColor());
+        image->SetWidth(width);
+        image->SetHeight(height);
+        image->SetDepth(control.GetDepth());
+        image->SetOpacity(opacity);
+        image->Draw(area);
+    }
+    return true;
+}
+
 TextBox::TextBox() {
     HUD* hud = HUD::GetInstance();
     if (hud != nullptr && hud->IsLoading()) return;
@@ -159,26 +184,8 @@ void TextBox::UpdateCaretPosition(std::uint32_t line) {
 
 void TextBox::PostUpdate(float) {
     if (!GetEffectiveVisible()) return;
-    Graphics* graphics = Graphics::GetInstance();
-    if (graphics == nullptr) return;
     const float opacity = GetEffectiveOpacity();
-    const Math::Point2D at = GetAbsolutePosition();
-    NRectangle area;
-    if (!NRectangle::Intersect(area, NRectangle(at.x, at.y, m_Width, m_Height), GetDrawClipRectangle()))
-        area = NRectangle();
-    graphics->ResetState();
-    graphics->SetDepth(m_Depth);
-    graphics->SetOpacity(opacity);
-    graphics->SetClipRectangle(area);
-    if (m_Image) {
-        m_Image->SetPosition(at);
-        m_Image->SetModulationColor(m_ModulationColor);
-        m_Image->SetWidth(m_Width);
-        m_Image->SetHeight(m_Height);
-        m_Image->SetDepth(m_Depth);
-        m_Image->SetOpacity(opacity);
-        m_Image->Draw(area);
-    }
+    if (!DrawTextControlSkin(*this, m_Image.Get(), opacity)) return;
     UpdateLayout();
     m_Lines.SetDepth(m_Depth + 0.002f);
     m_Lines.SetColor(m_TextModulationColor);

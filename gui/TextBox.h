@@ -26,6 +26,10 @@ void EraseAtLineEnd(TextBreaker& lines);
 // The key's character (Shift, Caps Lock and Num Lock applied) appended to the current
 // line; nothing for a key without one.
 void TypeAtLineEnd(TextBreaker& lines, int engineCode);
+// The first part of a text control's frame: the graphics state reset to the control's
+// depth and opacity and clipped to its visible area, and its skin stretched over it.
+// False, with nothing drawn, when there is no graphics.
+bool DrawTextControlSkin(const Control& control, GuiImage* image, float opacity);
 
 class TextBox : public Control {
     CORE_DECLARE_CLASS(GUI::TextBox)

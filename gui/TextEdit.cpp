@@ -211,23 +211,7 @@ void TextEdit::PostUpdate(float) {
     const float opacity = GetEffectiveOpacity();
     if (m_HorizontalBar) m_HorizontalBar->SetOpacity(opacity);
     if (m_VerticalBar) m_VerticalBar->SetOpacity(opacity);
-    const Math::Point2D at = GetAbsolutePosition();
-    NRectangle area;
-    if (!NRectangle::Intersect(area, NRectangle(at.x, at.y, m_Width, m_Height), GetDrawClipRectangle()))
-        area = NRectangle();
-    graphics->ResetState();
-    graphics->SetOpacity(opacity);
-    graphics->SetDepth(m_Depth);
-    graphics->SetClipRectangle(area);
-    if (m_Image) {
-        m_Image->SetPosition(at);
-        m_Image->SetModulationColor(m_ModulationColor);
-        m_Image->SetWidth(m_Width);
-        m_Image->SetHeight(m_Height);
-        m_Image->SetDepth(m_Depth);
-        m_Image->SetOpacity(opacity);
-        m_Image->Draw(area);
-    }
+    DrawTextControlSkin(*this, m_Image.Get(), opacity);
     graphics->SetDepth(m_Depth + 0.1f);
     graphics->SetColor(Math::Color(0.0f, 0.0f, 1.0f, 1.0f));
     m_Lines.GetSelectionRectangles(m_Selection);
