@@ -88,33 +88,10 @@ int GameObject::ScriptObjectFunction(lua_State* state) {
     if (ArgumentCount(state) < 1 || lua_type(state, kFirst) != LUA_TSTRING) return 0;
     LuaScript* script = GetScript();
     if (script == nullptr) return 0;
-    lua_State* thread = script->GetThread();
     std::int32_t wanted = 0;
     if (ArgumentCount(state) >= 2) ReadInt32(state, kSecond, wanted);
-    if (wanted < 0) wanted = 0;
-    if (wanted > kMaxObjectFunctionResults) wanted = kMaxObjectFunctionResults;
-    const int firstArgument = kSecond + 1;
-    const int top = lua_gettop(state);
-    const int arguments = top >= firstArgument ? top - firstArgument + 1 : 0;
-    if (!lua_checkstack(thread, arguments + wanted + 2) || !lua_checkstack(state, wanted + 2)) return 0;
-
-    const int base = lua_gettop(thread);
-    // The lookup itself may raise (a guard on the script's globals); it is a failed call.
-    const bool found = ScriptEngine::GetGlobalProtected(thread, lua_tostring(state, kFirst));
-    int copied = 0;
-    if (found)
-        for (int index = firstArgument; index <= top; ++index) copied += CopyLuaValue(state, index, thread);
-    int results = 0;
-    if (found && lua_pcall(thread, copied, wanted, 0) == 0) {
-        results = wanted;
-    } else {
-        // The error message is the one value left; it is handed back only when asked for.
-        results = wanted >= 1 ? 1 : 0;
-    }
-    int pushed = 0;
-    for (int i = 0; i < results; ++i) pushed += CopyLuaValue(thread, base + 1 + i, state);
-    lua_settop(thread, base);
-    return pushed;
+    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
+                                            kMaxObjectFunctionResults);
 }
 
 int GameObject::ScriptAddManagedObject(lua_State* state) {

@@ -77,29 +77,13 @@ int Level::ScriptObjectFunction(lua_State* state) {
     // A level without a script answers nothing.
     LuaScript* script = GetScript();
     if (script == nullptr) return 0;
-    lua_State* thread = script->GetThread();
     int wanted = 0;
     if (ArgumentCount(state) >= 2 && IsNumber(state, kSecond)) {
         const double number = lua_tonumber(state, kSecond);
         if (number > 0.0) wanted = number >= kMaxObjectFunctionResults ? kMaxObjectFunctionResults : static_cast<int>(number);
     }
-    const int firstArgument = kSecond + 1;
-    const int top = lua_gettop(state);
-    const int arguments = top >= firstArgument ? top - firstArgument + 1 : 0;
-    if (!lua_checkstack(thread, arguments + wanted + 2) || !lua_checkstack(state, wanted + 2)) return 0;
-
-    const int base = lua_gettop(thread);
-    const bool found = ScriptEngine::GetGlobalProtected(thread, lua_tostring(state, kFirst));
-    int copied = 0;
-    if (found)
-        for (int index = firstArgument; index <= top; ++index) copied += CopyLuaValue(state, index, thread);
-    int results = 0;
-    if (found && lua_pcall(thread, copied, wanted, 0) == 0) results = wanted;
-    else results = wanted >= 1 ? 1 : 0;  // the error message, only when results were asked for
-    int pushed = 0;
-    for (int i = 0; i < results; ++i) pushed += CopyLuaValue(thread, base + 1 + i, state);
-    lua_settop(thread, base);
-    return pushed;
+    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
+                                            kMaxObjectFunctionResults);
 }
 
 int Level::ScriptAddManagedObject(lua_State* state) {

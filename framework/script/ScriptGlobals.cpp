@@ -1,6 +1,7 @@
 // Protected access to the globals of a script's thread.
 #include "framework/script/ScriptGlobals.h"
 
+#include "framework/script/LuaValues.h"
 #include "lua.hpp"
 
 namespace ScriptEngine {
@@ -64,6 +65,33 @@ bool CallGlobalProtected(lua_State* thread, const char* name) {
     lua_pushcfunction(thread, CallGlobalField);
     lua_pushstring(thread, name);
     return lua_pcall(thread, 1, 1, 0) == 0;
+}
+
+int CallGlobalForState(lua_State* state, lua_State* thread, const char* name, int firstArgument, int wanted,
+                       int maxResults) {
+    if (wanted < 0) wanted = 0;
+    if (wanted > maxResults) wanted = maxResults;
+    const int top = lua_gettop(state);
+    const int arguments = top >= firstArgument ? top - firstArgument + 1 : 0;
+    if (!lua_checkstack(thread, arguments + wanted + 2) || !lua_checkstack(state, wanted + 2)) return 0;
+
+    const int base = lua_gettop(thread);
+    // The lookup itself may raise (a guard on the script's globals); it is a failed call.
+    const bool found = GetGlobalProtected(thread, name);
+    int copied = 0;
+    if (found)
+        for (int index = firstArgument; index <= top; ++index) copied += CopyLuaValue(state, index, thread);
+    int results = 0;
+    if (found && lua_pcall(thread, copied, wanted, 0) == 0) {
+        results = wanted;
+    } else {
+        // The error message is the one value left; it is handed back only when asked for.
+        results = wanted >= 1 ? 1 : 0;
+    }
+    int pushed = 0;
+    for (int i = 0; i < results; ++i) pushed += CopyLuaValue(thread, base + 1 + i, state);
+    lua_settop(thread, base);
+    return pushed;
 }
 
 } // namespace ScriptEngine

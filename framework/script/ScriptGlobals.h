@@ -21,6 +21,14 @@ bool SetGlobalProtected(lua_State* thread, const char* name);
 // the result pushed, false with Lua's message pushed when the lookup or the call fails.
 bool CallGlobalProtected(lua_State* thread, const char* name);
 
+// The script method ObjectFunction: calls the global function `name` of `thread` with the
+// values of `state` from `firstArgument` to its top, copied across, and copies back
+// `wanted` results (0 to `maxResults`) to `state`. A failed lookup or call hands back its
+// message as the one result, and only when results were asked for. Returns the number of
+// values pushed on `state`; `thread` is left as it was.
+int CallGlobalForState(lua_State* state, lua_State* thread, const char* name, int firstArgument, int wanted,
+                       int maxResults);
+
 // Pushes field `name` of the table at `index` of `thread` as an ordinary read would (a
 // metatable's __index applies) and returns true. When a metamethod raises, Lua's message
 // is pushed instead and the result is false.
