@@ -189,7 +189,9 @@ bool Kel_Session::Connect(std::int32_t socketId, const NetworkAddress& target) {
         for (const NetworkEvent& request : m_ConnectRequests) {
             if (request.socketId == socketId) pending = true;
         }
-        if (!pending) {
+        // A connection that has already completed is refused like one still pending: the I/O
+        // thread would only fail it against the connected socket.
+        if (!pending && !record->connected) {
             m_ConnectRequests.push_back(MakeEvent(kRequestConnect, socketId, nullptr, target, 0));
             result = true;
         }
