@@ -285,16 +285,19 @@ void File::HandOverHeld(ReadEntry& entry) {
 
 void File::RefuseReadObject(Object* object) {
     SetFailed();
-    if (object != nullptr && m_LastReadCreated && object->GetReferenceCount() == 0) {
-        // Its entry stays in the table; the failed stream reads no further records.
-        for (ObjectEntry& entry : m_Objects) {
-            if (entry.object == object) entry.object = nullptr;
-        }
-        for (auto& known : m_ObjectWith) {
-            if (known.second.object == object) known.second.object = nullptr;
-        }
-        delete object;
+    FreeUnheldReadObject(object);
+}
+
+bool File::FreeUnheldReadObject(Object* object) {
+    if (object == nullptr || !m_LastReadCreated || object->GetReferenceCount() != 0) return false;
+    for (ObjectEntry& entry : m_Objects) {
+        if (entry.object == object) entry.object = nullptr;
     }
+    for (auto& known : m_ObjectWith) {
+        if (known.second.object == object) known.second.object = nullptr;
+    }
+    delete object;
+    return true;
 }
 
 File& operator<<(File& file, Object* object) {

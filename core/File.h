@@ -50,6 +50,10 @@ public:
     // caller that the last read made and nothing holds is freed at once; any other is
     // left to the stream's holding.
     void RefuseReadObject(Object* object);
+    // Frees an object handed to the caller that the last read made and nothing holds
+    // (the caller keeps no counted reference to it); later repeats of it read as null.
+    // True when it was freed.
+    bool FreeUnheldReadObject(Object* object);
 
     // Bytes that can still be read; readers check lengths and counts against it
     // before they allocate or loop.
@@ -134,6 +138,23 @@ File& operator>>(File& file, SmartPointer<T>& pointer) {
     }
     pointer = typed;
     return file;
+}
+
+// Reads one object record as a reference the caller does not count (a mount, a parent,
+// a layer). An object of another class fails the stream; an object this read made that
+// nothing holds (an outermost read hands it over uncounted) would never be freed, so it
+// goes at once and the reference reads as null.
+template <class T>
+T* ReadUncountedReference(File& file) {
+    Object* object = file.ReadObject();
+    if (object == nullptr) return nullptr;
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr || file.HasFailed()) {
+        file.RefuseReadObject(object);
+        return nullptr;
+    }
+    if (file.FreeUnheldReadObject(object)) return nullptr;
+    return typed;
 }
 
 // Maps a resource path (already written with '/') to the path to open; the platform

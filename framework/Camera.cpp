@@ -145,20 +145,9 @@ void Camera::MakeActiveListener() { g_ActiveListener = this; }
 void Camera::SaveActiveListener(Core::File& file) { file.WriteObject(g_ActiveListener); }
 
 void Camera::LoadActiveListener(Core::File& file) {
-    Core::Object* object = file.ReadObject();
-    auto* camera = dynamic_cast<Camera*>(object);
-    if (object != nullptr && (camera == nullptr || file.HasFailed())) {
-        // Freed when only the read held it: a camera it made may have taken the listener.
-        file.RefuseReadObject(object);
-        return;
-    }
+    // A camera that nothing holds (no layer took it) is freed, and with it the listener.
+    Camera* camera = Core::ReadUncountedReference<Camera>(file);
     if (file.HasFailed()) return;
-    if (camera != nullptr && camera->GetReferenceCount() == 0) {
-        // The stream handed over a camera that nothing holds (no layer took it): nothing
-        // would ever free it, so it goes now, and with it the listener.
-        Core::SmartPointer<Camera> orphan(camera);
-        camera = nullptr;
-    }
     g_ActiveListener = camera;
 }
 

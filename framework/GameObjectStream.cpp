@@ -87,7 +87,7 @@ void GameObject::Load(Core::File& file) {
         if (mount->m_MountParent == this) mount->m_MountParent = nullptr;
     m_Mounts.clear();
     for (std::uint32_t i = 0; i < mountCount && !file.HasFailed(); ++i) {
-        auto* child = dynamic_cast<GameObject*>(file.ReadObject());
+        auto* child = Core::ReadUncountedReference<GameObject>(file);
         if (child == nullptr || child == this) continue;
         if (std::find(m_Mounts.begin(), m_Mounts.end(), child) != m_Mounts.end()) continue;
         if (child->m_MountParent != nullptr && child->m_MountParent != this) continue;
@@ -98,7 +98,7 @@ void GameObject::Load(Core::File& file) {
         m_Mounts.push_back(child);
         child->m_MountParent = this;
     }
-    auto* parent = dynamic_cast<GameObject*>(file.ReadObject());
+    auto* parent = Core::ReadUncountedReference<GameObject>(file);
     if (m_MountParent != nullptr && m_MountParent != parent) {
         auto& siblings = m_MountParent->m_Mounts;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -114,7 +114,7 @@ void GameObject::Load(Core::File& file) {
                 parent->m_Mounts.push_back(this);
         }
     }
-    m_Layer = dynamic_cast<ObjectLayer*>(file.ReadObject());
+    m_Layer = Core::ReadUncountedReference<ObjectLayer>(file);
     ReadText(file, m_Name);
     file.ReadFloat(m_ScaleX);
     file.ReadFloat(m_ScaleY);

@@ -534,3 +534,36 @@ TEST(ObjectStreamHolding, AReaderDroppingAnObjectStillBeingReadDoesNotFreeIt) {
     EXPECT_STREQ(read->GetClassName(), "Test::Dropper");
     delete read;
 }
+
+// Mounts, parents and layers are read as references nobody counts: a record that makes a
+// fresh object only for such a reference must not leave it unowned, and a record of the
+// wrong class fails the stream without leaking what it made.
+TEST(ObjectStreamHolding, UncountedReferencesFreeWhatNothingHolds) {
+    Node kept;
+    MemoryFile stream;
+    stream << &kept << &kept;  // a node, then a repeat of it
+    Object bare;
+    stream << &bare;
+
+    const int destroyed = Node::s_Destroyed;
+    {
+        MemoryFile reader(stream.GetData(), stream.GetSize());
+        EXPECT_EQ(Core::ReadUncountedReference<Node>(reader), nullptr) << "made for the reference alone";
+        EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+        EXPECT_FALSE(reader.HasFailed());
+        EXPECT_EQ(Core::ReadUncountedReference<Node>(reader), nullptr) << "a repeat of the freed object";
+        EXPECT_EQ(Core::ReadUncountedReference<Node>(reader), nullptr) << "a bare object is no node";
+        EXPECT_TRUE(reader.HasFailed());
+    }
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+
+    // An object something holds is handed on as it is.
+    Bytes nested;
+    nested.push_back(1); Name(nested, "Test::Node"); Int(nested, 1); Int(nested, 7); nested.push_back(0);
+    nested.push_back(1); Name(nested, "Test::Node"); Int(nested, 1);
+    MemoryFile both(nested.data(), nested.size());
+    Core::SmartPointer<Object> first(both.ReadObject());
+    Node* repeat = Core::ReadUncountedReference<Node>(both);
+    EXPECT_EQ(repeat, first.Get()) << "a repeat of an object the caller holds";
+    EXPECT_FALSE(both.HasFailed());
+}

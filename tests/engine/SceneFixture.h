@@ -9,6 +9,7 @@
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "renderer/OGLRenderer.h"
+#include "tests/support/Picture.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ namespace EngineTest {
 using TestSupport::Near;
 using TestSupport::Rgb;
 
-// RGBA pixels, rows top row first, as image files hold them.
-struct Image {
-    Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
-    void Fill(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-    int width;
-    int height;
-    std::vector<std::uint8_t> rgba;
-};
+using Image = TestSupport::Picture;
 
 void WritePng(const std::string& path, const Image& image);
 

@@ -15,18 +15,6 @@
 
 namespace DrawTest {
 
-void Picture::Fill(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = a;
-        }
-    }
-}
-
 void WritePng(const std::string& path, const Picture& picture) {
     ASSERT_NE(stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4), 0)
         << path;

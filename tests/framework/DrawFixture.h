@@ -9,6 +9,7 @@
 #include "framework/GameObject.h"
 #include "platform/Window.h"
 #include "renderer/IRenderer.h"
+#include "tests/support/Picture.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,7 @@ namespace DrawTest {
 using TestSupport::Near;
 using TestSupport::Rgb;
 
-// RGBA pixels, rows top row first, as picture files hold them.
-struct Picture {
-    Picture(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
-    // Fills x in [x0, x1) and y in [y0, y1), y counted from the top row down.
-    void Fill(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-    int width;
-    int height;
-    std::vector<std::uint8_t> rgba;
-};
+using TestSupport::Picture;
 
 void WritePng(const std::string& path, const Picture& picture);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
