@@ -20,9 +20,12 @@ class ProjectionFrustum;
 // The bound class "Camera" and every camera class of the game: the game object's
 // methods without its collided-data tables, then the camera's own.
 #define CAMERA_SCRIPT_METHODS(X, Class)                               \
-    GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                       \
+    GAME_OBJECT_SHARED_SCRIPT_METHODS(X, Class)                       \
+    X(Class, "SetScript", ScriptSetScript)                            \
+    X(Class, "RunScript", ScriptRunScript)                            \
     X(Class, "SaveNetworkData", ScriptSaveNetworkData)                \
     X(Class, "LoadNetworkData", ScriptLoadNetworkData)                \
+    X(Class, "AddManagedObject", ScriptAddManagedObject)              \
     CAMERA_OWN_SCRIPT_METHODS(X, Class)                               \
     X(Class, "Clone", ScriptClone)
 

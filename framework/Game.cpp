@@ -11,6 +11,7 @@
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
 #include "framework/Level.h"
+#include "framework/script/ScriptEngine.h"
 #include "gui/HUD.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -87,6 +88,15 @@ Game::~Game() {
 int Game::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
 Game* Game::GetInstance() { return g_Game; }
+
+void Game::SetScript(LuaScript* script) {
+    m_Script = script;
+    m_ScriptGeneration = ScriptEngine::GetGeneration();
+}
+
+LuaScript* Game::GetScript() const {
+    return m_ScriptGeneration == ScriptEngine::GetGeneration() ? m_Script : nullptr;
+}
 
 void Game::InstallServices() {
     GameServices services;
@@ -274,13 +284,17 @@ void Game::GoToLevelByName(const Core::String& name) {
 // Assets, managed objects, sound
 
 void Game::AddCollisionAsset(Collision2D::CollisionActor* actor) {
-    if (actor != nullptr) m_CollisionAssets.push_back(actor);
+    if (actor == nullptr) return;
+    if (std::find(m_CollisionAssets.begin(), m_CollisionAssets.end(), actor) != m_CollisionAssets.end()) return;
+    m_CollisionAssets.push_back(actor);
 }
 
 void Game::ReleaseCollisionAssets() {
-    const std::vector<Collision2D::CollisionActor*> assets = std::move(m_CollisionAssets);
+    // Nothing else frees the animations and frames a script built for its actors; shared
+    // ones go once.
+    std::vector<Collision2D::CollisionActor*> assets = std::move(m_CollisionAssets);
     m_CollisionAssets.clear();
-    for (Collision2D::CollisionActor* actor : assets) delete actor;
+    Collision2D::DeleteCollisionAssets(assets);
 }
 
 void Game::AddManagedObject(GameObject* object, const Core::String& name) {

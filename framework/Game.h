@@ -31,6 +31,7 @@ class HUD;
 }
 
 #define GAME_SCRIPT_METHODS(X, Class)                                            \
+    X(Class, "ObjectFunction", ScriptObjectFunction)                             \
     X(Class, "SetTitle", ScriptSetTitle)                                         \
     X(Class, "GetTitle", ScriptGetTitle)                                         \
     X(Class, "SetIcon", ScriptSetIcon)                                           \
@@ -46,6 +47,8 @@ class HUD;
     X(Class, "GetMasterVolume", ScriptGetMasterVolume)                           \
     X(Class, "GetResolutionWidth", ScriptGetResolutionWidth)                     \
     X(Class, "GetResolutionHeight", ScriptGetResolutionHeight)                   \
+    X(Class, "AddCollisionAssets", ScriptAddCollisionAssets)                     \
+    X(Class, "GetCollisionAssets", ScriptGetCollisionAssets)                     \
     X(Class, "NetworkStart", ScriptNetworkStart)                                 \
     X(Class, "NetworkShutdown", ScriptNetworkShutdown)                           \
     X(Class, "HostNetworkGame", ScriptHostNetworkGame)                           \
@@ -91,6 +94,8 @@ public:
     // Restitution and friction a contact gets before the contact filter sees it.
     static constexpr float kDefaultRestitution = 0.3f;
     static constexpr float kDefaultFriction = 0.5f;
+    // Most results a script's ObjectFunction call can ask for.
+    static constexpr int kMaxObjectFunctionResults = 200;
 
     // Builds the window and every engine and publishes the game. A starting index not
     // below the factory's level count starts at level 0. No level exists until the first
@@ -101,11 +106,17 @@ public:
     // Runs Shutdown first when the run loop did not.
     ~Game() override;
 
-    LuaScript* GetScriptEngine() override { return m_Script; }
+    LuaScript* GetScriptEngine() override { return GetScript(); }
     int PushToLua(lua_State* state) override;
 
     // Null while no game lives.
     static Game* GetInstance();
+
+    // The game's own script, which ObjectFunction calls into: the framework makes none; the
+    // game's application may give it one of the script engine's scripts (the engine keeps
+    // owning it). Null when none was given or the script engine has restarted since.
+    void SetScript(LuaScript* script);
+    LuaScript* GetScript() const;
 
     Collision2D::CollisionEngine* GetCollisionEngine() const { return m_CollisionEngine; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() const { return m_PhysicsEngine; }
@@ -150,8 +161,9 @@ public:
     bool IsLevelSwitchPending() const { return m_SwitchPending != 0; }
     std::uint32_t GetTargetLevelIndex() const { return m_TargetLevelIndex; }
 
-    // The game owns the actor from then on; the actors are deleted at every level switch,
-    // before a load and at shutdown.
+    // The game owns the actor from then on, with the animations and frames it lists: they
+    // are deleted at every level switch, before a load and at shutdown. An actor already
+    // listed is not listed again.
     void AddCollisionAsset(Collision2D::CollisionActor* actor);
     const std::vector<Collision2D::CollisionActor*>& GetCollisionAssets() const { return m_CollisionAssets; }
     void ReleaseCollisionAssets();
@@ -210,6 +222,7 @@ private:
     void InstallServices();
 
     LuaScript* m_Script = nullptr;
+    std::uint32_t m_ScriptGeneration = 0;
     std::vector<GameObject*> m_ManagedObjects;
     std::vector<Core::String> m_ManagedObjectNames;
     Core::SmartPointer<LevelFactory> m_LevelFactory;

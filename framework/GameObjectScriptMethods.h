@@ -2,15 +2,36 @@
 // from Kelvane::GameObject expands the same list into a table of its own type.
 #pragma once
 
-#define GAME_OBJECT_SCRIPT_METHODS(X, Class)                           \
-    GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                       \
-    GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)
-
-// Every game-object class binds these; the camera's list leaves out the collided-data
-// tables below.
-#define GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                    \
+// The bound class "GameObject": its own table.
+#define GAME_OBJECT_SCRIPT_METHODS(X, Class)                          \
     X(Class, "ObjectFunction", ScriptObjectFunction)                  \
     X(Class, "AddManagedObject", ScriptAddManagedObject)              \
+    GAME_OBJECT_POSE_SCRIPT_METHODS(X, Class)                         \
+    GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)                        \
+    GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)                \
+    X(Class, "SetScript", ScriptSetScript)                            \
+    X(Class, "RunScript", ScriptRunScript)
+
+// The entries every class derived from Kelvane::GameObject starts its table with:
+// ObjectFunction and the game object's methods up to its tile-map queries. Where the
+// derived tables place AddManagedObject and the script methods differs by class.
+#define GAME_OBJECT_SHARED_SCRIPT_METHODS(X, Class)                   \
+    X(Class, "ObjectFunction", ScriptObjectFunction)                  \
+    GAME_OBJECT_POSE_SCRIPT_METHODS(X, Class)                         \
+    GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)
+
+// The shared entries with AddManagedObject second, then the object's script: the start
+// of the tables of the sound, the text and the tile map.
+#define GAME_OBJECT_COMMON_SCRIPT_METHODS(X, Class)                   \
+    X(Class, "ObjectFunction", ScriptObjectFunction)                  \
+    X(Class, "AddManagedObject", ScriptAddManagedObject)              \
+    GAME_OBJECT_POSE_SCRIPT_METHODS(X, Class)                         \
+    GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)                        \
+    X(Class, "SetScript", ScriptSetScript)                            \
+    X(Class, "RunScript", ScriptRunScript)
+
+// Mounts, name, life, pose, look, collision and physics.
+#define GAME_OBJECT_POSE_SCRIPT_METHODS(X, Class)                     \
     X(Class, "Mount", ScriptMount)                                    \
     X(Class, "GetMount", ScriptGetMount)                              \
     X(Class, "UnMount", ScriptUnMount)                                \
@@ -91,7 +112,10 @@
     X(Class, "AddForce", ScriptAddForce)                              \
     X(Class, "RemoveForce", ScriptRemoveForce)                        \
     X(Class, "RemoveAllForces", ScriptRemoveAllForces)                \
-    X(Class, "GetPhysicsId", ScriptGetPhysicsId)                      \
+    X(Class, "GetPhysicsId", ScriptGetPhysicsId)
+
+// What the object collided with this frame.
+#define GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)                    \
     X(Class, "GetNumberOfCollidedSprites", ScriptGetNumberOfCollidedSprites) \
     X(Class, "GetNumberOfCollidedCircles", ScriptGetNumberOfCollidedCircles) \
     X(Class, "GetNumberOfCollidedLineSegments", ScriptGetNumberOfCollidedLineSegments) \
@@ -109,9 +133,7 @@
     X(Class, "GetTileMapNewEntries_UsingBoundingRectangle", ScriptGetTileMapNewEntriesUsingBoundingRectangle) \
     X(Class, "GetTileMapStaticEntries_UsingBoundingRectangle", ScriptGetTileMapStaticEntriesUsingBoundingRectangle) \
     X(Class, "GetTileMapNewEntries_UsingHotSpot", ScriptGetTileMapNewEntriesUsingHotSpot) \
-    X(Class, "GetTileMapStaticEntries_UsingHotSpot", ScriptGetTileMapStaticEntriesUsingHotSpot) \
-    X(Class, "SetScript", ScriptSetScript)                            \
-    X(Class, "RunScript", ScriptRunScript)
+    X(Class, "GetTileMapStaticEntries_UsingHotSpot", ScriptGetTileMapStaticEntriesUsingHotSpot)
 
 #define GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)             \
     X(Class, "GetCollidedCircleData", ScriptGetCollidedCircleData)    \

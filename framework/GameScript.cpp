@@ -2,9 +2,13 @@
 // engines, level requests, network entry points and the object hand-over.
 #include "framework/Game.h"
 
+#include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionScriptSupport.h"
 #include "framework/GameObject.h"
 #include "framework/Level.h"
+#include "framework/script/LuaScript.h"
+#include "framework/script/ScriptGlobals.h"
 #include "framework/script/ScriptObjects.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -65,6 +69,23 @@ Core::String ArgumentString(lua_State* state, int index) {
 const char kExeExtension[] = ".exe";
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// The game's own script
+
+int Game::ScriptObjectFunction(lua_State* state) {
+    if (ArgumentCount(state) < 1 || !IsString(state, kFirst)) return 0;
+    // Nothing in the framework gives the game a script: without one the call answers nothing.
+    LuaScript* script = GetScript();
+    if (script == nullptr) return 0;
+    int wanted = 0;
+    if (ArgumentCount(state) >= 2 && IsNumber(state, kSecond)) {
+        const double number = lua_tonumber(state, kSecond);
+        if (number > 0.0) wanted = number >= kMaxObjectFunctionResults ? kMaxObjectFunctionResults : static_cast<int>(number);
+    }
+    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
+                                            kMaxObjectFunctionResults);
+}
 
 // ---------------------------------------------------------------------------------------
 // Window, display and directories
@@ -140,6 +161,15 @@ int Game::ScriptSetMasterVolume(lua_State* state) {
     return 0;
 }
 int Game::ScriptGetMasterVolume(lua_State* state) { return PushNumber(state, GetMasterVolume()); }
+int Game::ScriptAddCollisionAssets(lua_State* state) {
+    // Only an actor's own userdata: anything else would be deleted as an actor.
+    AddCollisionAsset(Collision2D::Script::ToCollisionObject<Collision2D::CollisionActor>(state, kFirst));
+    return 0;
+}
+int Game::ScriptGetCollisionAssets(lua_State* state) {
+    return Collision2D::Script::PushArray(state, m_CollisionAssets.size(),
+                                          [&](std::size_t i) { m_CollisionAssets[i]->PushToLua(state); });
+}
 int Game::ScriptSetOneWayCollision(lua_State* state) {
     if (ArgumentCount(state) >= 1) SetOneWayCollision(lua_toboolean(state, kFirst) != 0);
     return 0;

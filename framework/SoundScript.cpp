@@ -39,7 +39,7 @@ int PushBoolean(lua_State* state, bool value) {
 } // namespace
 
 const LuaMethodEntry<Sound> Sound::s_ScriptMethods[] = {
-    GAME_OBJECT_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sound)
+    GAME_OBJECT_COMMON_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sound)
     LUA_METHOD_ENTRY(Sound, "SaveNetworkData", ScriptSaveNetworkData)
     LUA_METHOD_ENTRY(Sound, "LoadNetworkData", ScriptLoadNetworkData)
     SOUND_OWN_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sound)

@@ -63,9 +63,15 @@ Sprite::Sprite(lua_State* state) : GameObject(state) {
 int Sprite::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
 const LuaMethodEntry<Sprite> Sprite::s_ScriptMethods[] = {
-    GAME_OBJECT_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sprite)
-    GAME_OBJECT_DERIVED_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sprite)
+    GAME_OBJECT_SHARED_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sprite)
+    GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sprite)
+    LUA_METHOD_ENTRY(Sprite, "SetScript", ScriptSetScript)
+    LUA_METHOD_ENTRY(Sprite, "RunScript", ScriptRunScript)
+    LUA_METHOD_ENTRY(Sprite, "AddManagedObject", ScriptAddManagedObject)
+    LUA_METHOD_ENTRY(Sprite, "SaveNetworkData", ScriptSaveNetworkData)
+    LUA_METHOD_ENTRY(Sprite, "LoadNetworkData", ScriptLoadNetworkData)
     SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, Sprite)
+    LUA_METHOD_ENTRY(Sprite, "Clone", ScriptClone)
     {nullptr, nullptr},
 };
 

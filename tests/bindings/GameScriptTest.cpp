@@ -3,7 +3,9 @@
 // objects the game takes over. Each test owns a window (Xvfb).
 #include "BindingTestSupport.h"
 
+#include "collision/CollisionActor.h"
 #include "core/Clock.h"
+#include "core/ScriptUserdata.h"
 #include "core/SmartPointer.h"
 #include "engine/Application.h"
 #include "framework/Game.h"
@@ -160,6 +162,84 @@ TEST_F(GameScriptTest, TheGameTakesOverOnlyObjectsNothingElseHolds) {
     ASSERT_EQ(Run(L, "game:SetOneWayCollision()"), "");
     EXPECT_TRUE(Kelvane::Game::GetOneWayCollision()) << "nothing without an argument";
     Kelvane::Game::SetOneWayCollision(false);
+}
+
+TEST_F(GameScriptTest, ObjectFunctionCallsIntoTheGamesOwnScriptWhenItHasOne) {
+    EXPECT_EQ(Eval(L, "select('#', game:ObjectFunction('Twice', 2, 21))"), "0") << "no script: no answer";
+    LuaScript* script = MakeScript("calls = 0\n"
+                                   "function Twice(x) calls = calls + 1 return x * 2, 'twice' end\n"
+                                   "function Fail() error('broken') end");
+    m_Game->SetScript(script);
+    EXPECT_EQ(m_Game->GetScriptEngine(), script);
+    const char* const checks[][2] = {
+        {"select('#', game:ObjectFunction('Twice', 0, 1))", "0"},
+        {"select('#', game:ObjectFunction('Twice', -3, 1))", "0"},
+        {"select('#', game:ObjectFunction('Twice', 0/0, 1))", "0"},
+        {"game:ObjectFunction('Twice', 1, 21)", "42"},
+        {"select(2, game:ObjectFunction('Twice', 2.9, 21))", "twice"},
+        {"select('#', game:ObjectFunction('Twice', 3, 21))", "3"},
+        {"select('#', game:ObjectFunction('Twice', 1e9, 1))", "200"},
+        {"select('#', game:ObjectFunction())", "0"},
+        {"select('#', game:ObjectFunction(7, 1))", "0"},
+        {"game:ObjectFunction('Missing', 1) ~= nil", "true"},
+        {"string.find(game:ObjectFunction('Fail', 1), 'broken') ~= nil", "true"},
+        {"select('#', game:ObjectFunction('Fail'))", "0"},
+    };
+    for (const auto& check : checks) EXPECT_EQ(Eval(L, check[0]), check[1]) << check[0];
+    lua_getfield(script->GetThread(), LUA_GLOBALSINDEX, "calls");
+    EXPECT_EQ(lua_tonumber(script->GetThread(), -1), 7.0) << "each call runs the function once";
+    lua_pop(script->GetThread(), 1);
+
+    // A restart of the script engine deletes the script: the game no longer answers with it.
+    m_Game->SetScript(script);
+    ScriptEngine::Shutdown();
+    ScriptEngine::Initialize();
+    RegisterScriptBindings();
+    L = ScriptEngine::GetState();
+    EXPECT_EQ(m_Game->GetScript(), nullptr);
+    SetGlobal(L, "game", m_Game.get());
+    EXPECT_EQ(Eval(L, "select('#', game:ObjectFunction('Twice', 1, 21))"), "0");
+}
+
+TEST_F(GameScriptTest, CollisionAssetsAreOwnedByTheGameUntilTheNextLevel) {
+    m_Game->Update();
+    // Two actors sharing an animation, as scripts build them; scripts never free these,
+    // so whatever the game does not free leaks (the sanitizer run reports it).
+    ASSERT_EQ(Run(L, "frame = CollisionFrame() frame:AddCollisionData({X = 0, Y = 0}, {X = 2, Y = 0}, 1, true)\n"
+                     "anim = CollisionAnimation() anim:AddCollisionFrame(frame)\n"
+                     "a = CollisionActor() a:AddCollisionAnimation(anim)\n"
+                     "b = CollisionActor() b:AddCollisionAnimation(anim) b:AddCollisionAnimation(CollisionAnimation())\n"
+                     "game:AddCollisionAssets(a) game:AddCollisionAssets(b) game:AddCollisionAssets(a)\n"
+                     "game:AddCollisionAssets(frame) game:AddCollisionAssets(anim) game:AddCollisionAssets(3)\n"
+                     "game:AddCollisionAssets() game:AddCollisionAssets(game)"),
+              "");
+    auto global = [this](const char* name) {
+        lua_getglobal(L, name);
+        void* object = Core::ToScriptObject(L, -1, Collision2D::CollisionActor::kScriptName);
+        lua_pop(L, 1);
+        return static_cast<Collision2D::CollisionActor*>(object);
+    };
+    const std::vector<Collision2D::CollisionActor*> expected{global("a"), global("b")};
+    EXPECT_EQ(m_Game->GetCollisionAssets(), expected) << "actors only, each once";
+    EXPECT_EQ(Eval(L, "#game:GetCollisionAssets()"), "2");
+    ASSERT_EQ(Run(L, "assets = game:GetCollisionAssets()"), "");
+    lua_getglobal(L, "assets");
+    for (int i = 0; i < 2; ++i) {
+        lua_rawgeti(L, -1, i + 1);
+        EXPECT_EQ(Core::ToScriptObject(L, -1, Collision2D::CollisionActor::kScriptName), expected[i]) << i;
+        lua_pop(L, 1);
+    }
+    lua_settop(L, 0);
+    ASSERT_EQ(Run(L, "a, b, frame, anim, assets = nil"), "");
+
+    // The switch frees the actors with their animations and frames, the shared one once.
+    ASSERT_EQ(Run(L, "game:RestartLevel()"), "");
+    const double start = Core::GetTime();
+    while (Core::GetTime() - start < 1.0) {
+    }
+    m_Game->Update();
+    EXPECT_TRUE(m_Game->GetCollisionAssets().empty());
+    EXPECT_EQ(Eval(L, "#game:GetCollisionAssets()"), "0");
 }
 
 } // namespace BindingTest

@@ -179,9 +179,12 @@ TEST_F(SoundScripts, TheTableHoldsTheGameObjectsMethodsThenTheSoundsThenClone) {
     std::vector<std::string> names;
     for (const auto* entry = Sound::s_ScriptMethods; entry->name != nullptr; ++entry) names.emplace_back(entry->name);
     std::vector<std::string> gameObject;
-    for (const auto* entry = Kelvane::GameObject::s_ScriptMethods; entry->name != nullptr; ++entry)
+    // The game object's entries up to its collided-data tables, which a sound does not bind.
+    for (const auto* entry = Kelvane::GameObject::s_ScriptMethods;
+         entry->name != nullptr && std::string(entry->name) != "GetCollidedCircleData"; ++entry)
         gameObject.emplace_back(entry->name);
     ASSERT_GT(names.size(), gameObject.size() + 14);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "GetCollidedSpriteData"), names.end());
     EXPECT_TRUE(std::equal(gameObject.begin(), gameObject.end(), names.begin()));
     const std::vector<std::string> own = {"GetFileName", "Play",      "Stop",      "Pause",        "Rewind",
                                           "IsPlaying",   "SetVolume", "GetVolume", "SetPitch",     "GetPitch",
