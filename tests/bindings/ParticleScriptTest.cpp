@@ -341,4 +341,14 @@ TEST_F(ParticleScriptTest, RunningEmitterRecordRestartsItsScriptAndReadsItsObjec
     EXPECT_EQ(static_cast<Kelvane::ParticleEmitter*>(again.Get())->GetRestoreFlag(), 1);
 }
 
+TEST_F(ParticleScriptTest, RecordTextureNamesFindTheGeneratedParticleTexture) {
+    // A record names its texture by file name; the game's own texture is drawn at build time.
+    Core::String path;
+    ASSERT_TRUE(Kelvane::ParticleSystemBase::GetRecordTexturePath(Core::String("old\\place\\Particle.png"), path));
+    std::string resolved(path.c_str());
+    std::replace(resolved.begin(), resolved.end(), '\\', '/');
+    EXPECT_TRUE(std::filesystem::is_regular_file(resolved)) << resolved;
+    EXPECT_GT(std::filesystem::file_size(resolved), 0u);
+}
+
 } // namespace BindingTest
