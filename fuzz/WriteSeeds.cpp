@@ -1058,8 +1058,8 @@ void WriteSpriteSeeds() {
 
 // ---- particle records ------------------------------------------------------------------
 
-// The particle target's first byte picks its reader: 0 a particle system's saved record,
-// 1 an emitter through the object stream.
+// The particle target's first byte picks its reader: 0 a particle system, 1 an emitter,
+// each through the object stream.
 void WriteParticleSeeds() {
     Core::SmartPointer<Kelvane::ParticleSystem> system(
         new Kelvane::ParticleSystem("spark.png", 6, 32.0f, Math::Vector2D(0.0f, -9.8f)));
@@ -1070,11 +1070,11 @@ void WriteParticleSeeds() {
     system->SetParticleRotationSpeed(-2.0f, 2.0f);
     for (int step = 0; step < 5; ++step) system->FrameUpdate(1.0f / 30.0f);
     Core::MemoryFile saved;
-    system->Save(saved);
+    saved.WriteObject(system.Get());
     Write("particle_records", "system", WithReader(0, saved));
     Core::SmartPointer<Kelvane::ParticleSystem> bare(new Kelvane::ParticleSystem());
     Core::MemoryFile bareSaved;
-    bare->Save(bareSaved);
+    bareSaved.WriteObject(bare.Get());
     Write("particle_records", "bare_system", WithReader(0, bareSaved));
 
     const std::pair<const char*, Core::SmartPointer<Kelvane::ParticleEmitter>> emitters[] = {

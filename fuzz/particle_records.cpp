@@ -1,6 +1,7 @@
-// Particle records from saved games: a particle system's record (engine records, particles
-// and its emitter by reference) and an emitter's record read through the object stream.
-// The first byte picks the reader; the rest is the record.
+// Particle records from saved games, read through the object stream as a level reads its
+// objects: a particle system's record (engine records, particles and its emitter by
+// reference) and an emitter's record. The first byte picks the reader; the rest is the
+// stream.
 #include "core/File.h"
 #include "core/PathName.h"
 #include "core/SmartPointer.h"
@@ -16,12 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes SavedSystem(Kelvane::ParticleSystem& system) {
-    Core::MemoryFile file;
-    system.Save(file);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
-
 Bytes SavedObject(Core::Object* object) {
     Core::MemoryFile file;
     file.WriteObject(object);
@@ -31,23 +26,22 @@ Bytes SavedObject(Core::Object* object) {
 // Whatever the record held, what the system writes afterwards reads back to the same
 // bytes, and particle i always has engine record i.
 void FuzzSystem(const std::uint8_t* data, std::size_t size) {
-    Core::SmartPointer<Kelvane::ParticleSystem> system(new Kelvane::ParticleSystem());
     Core::MemoryFile file(data, size);
-    system->Load(file);
-    if (file.HasFailed()) return;
+    Core::SmartPointer<Core::Object> object(file.ReadObject());
+    auto* system = dynamic_cast<Kelvane::ParticleSystem*>(object.Get());
+    if (file.HasFailed() || system == nullptr) return;
     Engine::ParticleSystem* engine = system->GetEngineSystem();
     FUZZ_CHECK(engine != nullptr);
     FUZZ_CHECK(engine->GetParticles().size() == system->GetParticles().size());
-    const Bytes first = SavedSystem(*system);
+    const Bytes first = SavedObject(system);
     // A few steps must stay inside the records.
     system->FrameUpdate(0.01f);
     system->Reset();
     system->FrameUpdate(0.01f);
-    Core::SmartPointer<Kelvane::ParticleSystem> again(new Kelvane::ParticleSystem());
     Core::MemoryFile input(first.data(), first.size());
-    again->Load(input);
+    Core::SmartPointer<Core::Object> again(input.ReadObject());
     FUZZ_CHECK(!input.HasFailed());
-    FUZZ_CHECK(SavedSystem(*again) == first);
+    FUZZ_CHECK(SavedObject(again.Get()) == first);
 }
 
 void FuzzEmitter(const std::uint8_t* data, std::size_t size) {
