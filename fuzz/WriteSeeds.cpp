@@ -58,6 +58,13 @@
 #include "framework/NetworkSeam.h"
 #include "framework/Text.h"
 #include "framework/TileMap.h"
+#include "framework/CircleEmitter.h"
+#include "framework/DiskEmitter.h"
+#include "framework/FilledRectangleEmitter.h"
+#include "framework/LineEmitter.h"
+#include "framework/ParticleSystem.h"
+#include "framework/PointEmitter.h"
+#include "framework/RectangleEmitter.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
@@ -1049,6 +1056,43 @@ void WriteSpriteSeeds() {
     Write("sprite_animation_records", "no_columns", WithReader(1, noColumns));
 }
 
+// ---- particle records ------------------------------------------------------------------
+
+// The particle target's first byte picks its reader: 0 a particle system, 1 an emitter,
+// each through the object stream.
+void WriteParticleSeeds() {
+    Core::SmartPointer<Kelvane::ParticleSystem> system(
+        new Kelvane::ParticleSystem("spark.png", 6, 32.0f, Math::Vector2D(0.0f, -9.8f)));
+    system->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(1.0f, 2.0f), 8.0f));
+    system->SetParticleSpeed(2.0f, 5.0f);
+    system->SetParticleLifeTime(0.1f, 0.3f);
+    system->SetRotationMode(1);
+    system->SetParticleRotationSpeed(-2.0f, 2.0f);
+    for (int step = 0; step < 5; ++step) system->FrameUpdate(1.0f / 30.0f);
+    Core::MemoryFile saved;
+    saved.WriteObject(system.Get());
+    Write("particle_records", "system", WithReader(0, saved));
+    Core::SmartPointer<Kelvane::ParticleSystem> bare(new Kelvane::ParticleSystem());
+    Core::MemoryFile bareSaved;
+    bareSaved.WriteObject(bare.Get());
+    Write("particle_records", "bare_system", WithReader(0, bareSaved));
+
+    const std::pair<const char*, Core::SmartPointer<Kelvane::ParticleEmitter>> emitters[] = {
+        {"base", new Kelvane::ParticleEmitter()},
+        {"point", new Kelvane::PointEmitter(Math::Point2D(1.0f, 1.0f), 45.0f, 135.0f)},
+        {"line", new Kelvane::LineEmitter(Math::Point2D(0.0f, 0.0f), Math::Point2D(10.0f, 5.0f))},
+        {"circle", new Kelvane::CircleEmitter(Math::Point2D(2.0f, 3.0f), 12.0f)},
+        {"disk", new Kelvane::DiskEmitter(Math::Point2D(-2.0f, 3.0f), 6.0f)},
+        {"rectangle", new Kelvane::RectangleEmitter(0.0f, 0.0f, 40.0f, 20.0f)},
+        {"filled_rectangle", new Kelvane::FilledRectangleEmitter(5.0f, 5.0f, 10.0f, 10.0f)},
+    };
+    for (const auto& emitter : emitters) {
+        Core::MemoryFile record;
+        record.WriteObject(emitter.second.Get());
+        Write("particle_records", std::string("emitter_") + emitter.first, WithReader(1, record));
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1079,5 +1123,6 @@ int main(int argc, char** argv) {
     WriteSpriteSeeds();
     WriteTextSeeds();
     WriteTileMapSeeds();
+    WriteParticleSeeds();
     return g_Failed ? 1 : 0;
 }

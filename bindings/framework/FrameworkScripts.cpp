@@ -6,6 +6,14 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/CircleEmitter.h"
+#include "framework/DiskEmitter.h"
+#include "framework/FilledRectangleEmitter.h"
+#include "framework/LineEmitter.h"
+#include "framework/ParticleEmitter.h"
+#include "framework/ParticleSystem.h"
+#include "framework/PointEmitter.h"
+#include "framework/RectangleEmitter.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
 #include "framework/Text.h"
@@ -27,6 +35,15 @@ const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
 const ScriptClassRegistration<Kelvane::TileMap> s_TileMap(BindingSlot::TileMap);
 const ScriptClassRegistration<Kelvane::Sound> s_Sound(BindingSlot::Sound);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
+const ScriptClassRegistration<Kelvane::ParticleEmitter> s_ParticleEmitter(BindingSlot::ParticleEmitter);
+const ScriptClassRegistration<Kelvane::PointEmitter> s_PointEmitter(BindingSlot::PointEmitter);
+const ScriptClassRegistration<Kelvane::LineEmitter> s_LineEmitter(BindingSlot::LineEmitter);
+const ScriptClassRegistration<Kelvane::CircleEmitter> s_CircleEmitter(BindingSlot::CircleEmitter);
+const ScriptClassRegistration<Kelvane::DiskEmitter> s_DiskEmitter(BindingSlot::DiskEmitter);
+const ScriptClassRegistration<Kelvane::RectangleEmitter> s_RectangleEmitter(BindingSlot::RectangleEmitter);
+const ScriptClassRegistration<Kelvane::FilledRectangleEmitter> s_FilledRectangleEmitter(
+    BindingSlot::FilledRectangleEmitter);
+const ScriptClassRegistration<Kelvane::ParticleSystem> s_ParticleSystem(BindingSlot::ParticleSystem);
 // The game is bound once, in the place of the game's own application class.
 const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame);
 } // namespace

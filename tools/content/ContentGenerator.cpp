@@ -443,6 +443,23 @@ bool WriteFont(const fs::path& fonts, const fs::path& trueType) {
     return true;
 }
 
+// The particle systems' textures: "Particle.png", a white dot whose opacity falls from
+// the centre to nothing at the edge, so that particles tinted by their colour blend softly.
+void WriteParticleTextures(const fs::path& particles) {
+    constexpr int kSize = 16;
+    Canvas canvas(kSize, kSize);
+    const float centre = 0.5f * (kSize - 1);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) - centre) / (0.5f * kSize);
+            const float dy = (static_cast<float>(y) - centre) / (0.5f * kSize);
+            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            canvas.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(255.0f * fall))});
+        }
+    }
+    WritePng(particles / "Particle.png", canvas);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -454,6 +471,7 @@ int main(int argc, char** argv) {
     WriteSkins(resources / "Skins");
     WriteOverlays(resources / "Skins" / "Overlays");
     WriteCursors(resources / "Cursors");
+    WriteParticleTextures(resources / "ParticleSystems");
     if (!WriteFont(resources / "Fonts", argv[2])) g_Failed = true;
     return g_Failed ? 1 : 0;
 }

@@ -1,0 +1,23 @@
+// Script face of Kelvane::RectangleEmitter ("RectangleEmitter"): its constructor and the emitters' six methods.
+#include "framework/RectangleEmitter.h"
+
+#include "framework/script/LuaValues.h"
+#include "lua.hpp"
+
+namespace Kelvane {
+
+RectangleEmitter::RectangleEmitter(lua_State* state) {
+    float values[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    const int count = lua_gettop(state) < 4 ? lua_gettop(state) : 4;
+    for (int i = 0; i < count; ++i) values[i] = static_cast<float>(luaL_checknumber(state, i + 1));
+    MakeCorners(values[0], values[1], values[2], values[3], m_Corners);
+}
+
+int RectangleEmitter::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
+
+const LuaMethodEntry<RectangleEmitter> RectangleEmitter::s_ScriptMethods[] = {
+    PARTICLE_EMITTER_SCRIPT_METHODS(LUA_METHOD_ENTRY, RectangleEmitter)
+    {nullptr, nullptr},
+};
+
+} // namespace Kelvane
