@@ -35,6 +35,7 @@ namespace Kelvane {
 class ObjectLayer;
 class NetObjectID;
 class KelComponentManager;
+class StateHash;
 
 class GameObject : public Core::Object {
     CORE_DECLARE_CLASS(Kelvane::GameObject)
@@ -68,6 +69,9 @@ public:
     virtual void PostUpdateHook1(float) {}
     virtual void PostUpdateHook2(float) {}
     virtual void SyncEngineNode(float) {}
+    // Adds what a derived class keeps beyond the object's pose and body (its state
+    // machines, counters) to the game's state hash; replays compare it.
+    virtual void AddToStateHash(StateHash&) {}
 
     // Identity.
     static void ResetIdCounter();
