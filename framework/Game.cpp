@@ -93,6 +93,7 @@ void Game::InstallServices() {
     services.collision = m_CollisionEngine;
     services.physics = m_PhysicsEngine;
     services.network = m_Network;
+    services.collisionActors = &m_CollisionAssets;
     services.currentLevelName = &CurrentLevelName;
     SetGameServices(services);
 }
@@ -192,11 +193,10 @@ void Game::FrameStep(float dt) {
     m_HUD->Draw();
 }
 
-// Saved games (commands 1 and 2) and replays (3 and 4) are not built yet: with no command
-// pending these slots have nothing to do.
+// Replays (commands 3 and 4) are not built yet: with no command pending these slots have
+// nothing to do. Saved games are in SavedGame.cpp.
 void Game::ProcessReplayWrite() {}
 void Game::ProcessReplayRead() {}
-void Game::ProcessSaveLoad() {}
 
 void Game::ProcessLevelSwitch() {
     if (m_SwitchPending == 0) return;
