@@ -93,6 +93,7 @@ void Game::InstallServices() {
     services.collision = m_CollisionEngine;
     services.physics = m_PhysicsEngine;
     services.network = m_Network;
+    services.collisionActors = &m_CollisionAssets;
     services.currentLevelName = &CurrentLevelName;
     SetGameServices(services);
 }
@@ -196,9 +197,7 @@ void Game::FrameStep(float dt) {
     m_HUD->Draw();
 }
 
-// Saved games (commands 1 and 2) are not built yet: with no command pending this slot has
-// nothing to do.
-void Game::ProcessSaveLoad() {}
+// Saved games are in SavedGame.cpp, replays in GameReplay.cpp.
 
 void Game::ProcessLevelSwitch() {
     if (m_SwitchPending == 0) return;

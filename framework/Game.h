@@ -82,7 +82,11 @@ class HUD;
     X(Class, "RestartLevel", ScriptRestartLevel)                                 \
     X(Class, "GetLevelsCount", ScriptGetLevelsCount)                             \
     X(Class, "GetCurrentLevelIndex", ScriptGetCurrentLevelIndex)                 \
-    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)
+    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)                           \
+    X(Class, "Save", ScriptSave)                                                 \
+    X(Class, "Load", ScriptLoad)                                                 \
+    X(Class, "GetSavedGames", ScriptGetSavedGames)                               \
+    X(Class, "GetReplayFiles", ScriptGetReplayFiles)
 
 namespace Kelvane {
 
@@ -168,6 +172,27 @@ public:
     void SetMasterVolume(float volume);
     float GetMasterVolume() const;
 
+    // Saved games. Requests are recorded only and carried out at the next frame step; a
+    // later request of the same frame replaces an earlier one. Ignored in a network game
+    // and for a name that is not a plain save name (IsValidSaveName); false then.
+    bool RequestSave(const Core::String& name);
+    bool RequestLoad(const Core::String& name);
+    std::int32_t GetPendingCommand() const { return m_PendingCommand; }
+    // The game's record in a stream. Load reads the whole record into new objects off
+    // to the side and changes nothing of the running game unless every part of it was
+    // sound and the stream holds nothing after it; false (the stream failed) otherwise.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    bool LoadGame(Core::File& file);
+    // Outcome of the last save or load that the frame step carried out.
+    enum SaveLoadResult { SaveLoadNone, Saved, SaveFailed, Loaded, LoadFailed };
+    SaveLoadResult GetLastSaveLoadResult() const { return m_LastSaveLoadResult; }
+    // Plain files of the save directory; saved games (neither replay snapshots nor
+    // replay data); replays (the names without their suffix).
+    void ListSaveDirectory(Core::StringVector& names) const;
+    void ListSavedGameNames(Core::StringVector& names) const;
+    void ListReplayNames(Core::StringVector& names) const;
+
     // The contact callback of the game's physics engine: this frame's collision results
     // become physics contacts through the contact filter.
     static void BuildContacts(Physics2D::PhysicsEngine* engine, void* game);
@@ -185,7 +210,8 @@ public:
     // Installs the network layer (null: none); the caller keeps it alive while set.
     void SetNetwork(NetworkServices* network);
 
-    // Replays. Names are checked with IsSafeReplayName; a refused name starts nothing.
+    // Replays. Names are checked as save names (IsValidSaveName): a refused name starts
+    // nothing.
     // Recording: the snapshot is saved at the start of the next frame, then every frame's
     // input and dt is kept; the stop writes them at the start of the frame after it,
     // without the frame in which it was asked for.
@@ -220,12 +246,6 @@ public:
     // every rigid body's position, orientation and velocities.
     std::uint64_t ComputeStateHash() const;
 
-    // A name scripts may give a replay: 1 to 64 characters of letters, digits, '_', '-'
-    // and '.', not starting with '.', so the files stay inside the Saves directory.
-    static bool IsSafeReplayName(const Core::String& name);
-    // Executable directory + "/Saves/" + file name.
-    static Core::String GetSavesPath(const Core::String& fileName);
-
     // Called with the name of each frame step as it begins; for tools and tests.
     using StepObserver = void (*)(const char* step, void* data);
     void SetStepObserver(StepObserver observer, void* data) {
@@ -237,6 +257,12 @@ public:
     static const LuaMethodEntry<Game> s_ScriptMethods[];
 
 protected:
+    // What the game's own application class adds after the game's record. Load reads it
+    // while the rest is still off to the side, so it must only keep what it reads until
+    // the load is known good; false refuses the whole save.
+    virtual void SaveApplicationRecord(Core::File&) {}
+    virtual bool LoadApplicationRecord(Core::File&) { return true; }
+
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
     // replay data, 4 start a replay.
     std::int32_t m_PendingCommand = 0;
@@ -263,6 +289,7 @@ private:
     void WritePendingReplay();
     void ProcessSaveLoad();
     void ProcessLevelSwitch();
+    friend struct SavedGameLoader;
     // Builds the level of the current index and makes it current; false (after reporting
     // and asking the run loop to end) when the factory gives none.
     bool BuildCurrentLevel();
@@ -308,7 +335,11 @@ private:
     bool m_ReplayRestorePending = false;    // playback over: load the live game next frame
     bool m_ReplayEndCheckPending = false;   // playback ran to its end: compare next frame
     ReplayOutcome m_ReplayOutcome = ReplayOutcome::kNone;
+    std::uint32_t m_LiveRandomState = 0;  // the generator when the live game was put aside
     std::uint64_t m_LastReplayHash = 0;
+    Core::String m_SavePath;
+    Core::String m_LoadPath;
+    SaveLoadResult m_LastSaveLoadResult = SaveLoadNone;
     GUI::HUD* m_HUD = nullptr;
     std::unique_ptr<JukeBoxHost> m_JukeBoxHost;
     StepObserver m_StepObserver = nullptr;

@@ -75,6 +75,9 @@ public:
 
     // Identity.
     static void ResetIdCounter();
+    // The identifier the next object gets (saved games keep it).
+    static std::uint32_t GetIdCounter();
+    static void SetIdCounter(std::uint32_t next);
     std::uint32_t GetIdentifier() const { return m_Identifier; }
     void SetName(const Core::String& name);
     const Core::String& GetName() const { return m_Name; }

@@ -9,16 +9,15 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SavedGame.h"
 #include "framework/StateHash.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
-#include "platform/FileSystem.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 namespace Kelvane {
 
@@ -28,61 +27,33 @@ const char kSnapshotSuffix[] = "_gameSaved";
 const char kReplayDataSuffix[] = "_replayData";
 // The live game, kept aside while a replay plays.
 const char kLiveGameFile[] = "gameSaved_OnReplayStart";
-const char kTemporarySuffix[] = ".tmp";
-constexpr std::size_t kMaxReplayNameLength = 64;
 
-// Writes the bytes to a temporary file beside `path` and renames it into place only when
-// every byte was written, so a failed write leaves the previous file whole. The Saves
-// directory is created when missing.
+// Writes the bytes of a memory file whole or not at all (see WriteSaveFileAtomically).
 bool WriteWholeFile(const Core::String& path, const Core::MemoryFile& data) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path.c_str()).parent_path(), error);
-    const Core::String temporary = path + kTemporarySuffix;
-    Core::DiskFile file(temporary.c_str(), Core::DiskFile::WriteMode);
-    if (data.GetSize() != 0) file.Write(data.GetData(), data.GetSize());
-    if (!file.Finish() || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
+    return WriteSaveFileAtomically(path.c_str(), data.GetData(), data.GetSize());
+}
+
+// The whole file in memory; false when it is missing, unreadable or too large.
+bool ReadWholeFile(const Core::String& path, Core::MemoryFile& data) {
+    std::vector<std::uint8_t> bytes;
+    bool missing = false;
+    if (!ReadSaveFile(path.c_str(), bytes, missing)) return false;
+    if (!bytes.empty()) data.Write(bytes.data(), bytes.size());
     return true;
 }
 
-// The whole file in memory; false when it cannot be opened or read.
-bool ReadWholeFile(const Core::String& path, Core::MemoryFile& data) {
-    Core::DiskFile file(path.c_str(), Core::DiskFile::ReadMode);
-    if (file.HasFailed()) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetBytesLeft()));
-    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
-    if (file.HasFailed()) return false;
-    data.Write(bytes.data(), bytes.size());
-    return true;
-}
+Core::String SavePathOf(const Core::String& fileName) { return Core::String(GetSavePath(fileName).c_str()); }
 
 const std::vector<std::uint8_t> kNoCodes;
 const std::vector<Input::KeyRecord> kNoRecords;
 
 } // namespace
 
-bool Game::IsSafeReplayName(const Core::String& name) {
-    if (name.empty() || name.size() > kMaxReplayNameLength || name[0] == '.') return false;
-    if (name.find("..") != Core::String::npos) return false;
-    for (const char c : name) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '_' && c != '-' && c != '.') return false;
-    }
-    return true;
-}
-
-Core::String Game::GetSavesPath(const Core::String& fileName) {
-    return Core::String(PAL::GetExecutableDirectory()) + "/Saves/" + fileName;
-}
-
 // ---------------------------------------------------------------------------------------
 // Requests
 
 bool Game::StartReplayRecording(const Core::String& name) {
-    if (m_Playing != 0 || !IsSafeReplayName(name)) return false;
+    if (m_Playing != 0 || !IsValidSaveName(name)) return false;
     // A stop asked earlier in this frame still has its frames to write.
     WritePendingReplay();
     m_Recording = 1;
@@ -104,13 +75,13 @@ void Game::StopReplayRecording() {
     m_ReplayCheck.endStateHash = m_FrameStartHash;
     m_ReplayHasCheck = m_FrameStartHashTaken;
     m_LastReplayHash = m_FrameStartHash;
-    m_ReplayPath = GetSavesPath(m_ReplayName + kReplayDataSuffix);
+    m_ReplayPath = SavePathOf(m_ReplayName + kReplayDataSuffix);
     m_ReplayWritePending = true;
 }
 
 bool Game::StartReplay(const Core::String& name) {
     // A second start while one plays would save the replay's state as the live game.
-    if (m_Playing != 0 || !IsSafeReplayName(name) || m_Network->IsNetworkGame()) return false;
+    if (m_Playing != 0 || !IsValidSaveName(name) || m_Network->IsNetworkGame()) return false;
     // A recording already stopped is written; one in progress is dropped unwritten.
     WritePendingReplay();
     m_Recording = 0;
@@ -119,7 +90,7 @@ bool Game::StartReplay(const Core::String& name) {
     m_ReplayFrames.clear();
     m_ReplayCursor = 0;
     m_ReplayName = name;
-    m_ReplayPath = GetSavesPath(name + kReplayDataSuffix);
+    m_ReplayPath = SavePathOf(name + kReplayDataSuffix);
     m_ReplayStartPending = true;
     m_ReplayEndCheckPending = false;
     return true;
@@ -151,13 +122,18 @@ void Game::ProcessReplayWrite() {
         else
             m_ReplayOutcome =
                 m_LastReplayHash == m_ReplayCheck.endStateHash ? ReplayOutcome::kMatched : ReplayOutcome::kDiverged;
+        if (m_ReplayOutcome == ReplayOutcome::kDiverged)
+            std::fprintf(stderr, "The replay %s did not reproduce its recording.\n", m_ReplayName.c_str());
     }
     if (m_ReplayRestorePending) {
         m_ReplayRestorePending = false;
         m_ReplayFrames.clear();
         // The live game as it was when the playback started; when it cannot be read the
         // game goes on from where the replay left it.
-        if (LoadReplaySnapshot(kLiveGameFile)) m_TimeStamp = Core::GetTime();
+        if (LoadReplaySnapshot(kLiveGameFile)) {
+            Core::SRand(m_LiveRandomState);
+            m_TimeStamp = Core::GetTime();
+        }
     }
     if (m_Recording != 0 && m_Playing == 0) {
         m_FrameStartHash = ComputeStateHash();
@@ -193,7 +169,9 @@ void Game::ProcessReplayRead() {
         m_ReplayOutcome = ReplayOutcome::kStopped;
         return;
     }
-    // Without the live game put aside there would be nothing to come back to.
+    // Without the live game put aside there would be nothing to come back to. Saved games
+    // do not hold the random generator: it is kept beside them.
+    m_LiveRandomState = Core::GetRandState();
     if (!SaveReplaySnapshot(kLiveGameFile) || !LoadReplaySnapshot(m_ReplayName + kSnapshotSuffix)) {
         m_ReplayFrames.clear();
         m_Playing = 0;
@@ -275,14 +253,16 @@ bool Game::ReadReplayData(Core::File& file) {
 // Snapshots
 
 bool Game::SaveReplaySnapshot(const Core::String& fileName) {
-    Core::MemoryFile data;
-    Save(data);
-    return WriteWholeFile(GetSavesPath(fileName), data);
+    std::vector<std::uint8_t> bytes;
+    return SaveGameToBytes(*this, bytes) &&
+           WriteSaveFileAtomically(GetSavePath(fileName), bytes.data(), bytes.size());
 }
 
+// Through Load, which the game's application class may extend; a snapshot that is not
+// sound is refused whole and the running game goes on untouched.
 bool Game::LoadReplaySnapshot(const Core::String& fileName) {
     Core::MemoryFile data;
-    if (!ReadWholeFile(GetSavesPath(fileName), data)) return false;
+    if (!ReadWholeFile(SavePathOf(fileName), data)) return false;
     Load(data);
     return !data.HasFailed();
 }

@@ -12,6 +12,7 @@
 #include "framework/GameRandom.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SavedGame.h"
 #include "framework/StateHash.h"
 #include "framework/StateMachine.h"
 #include "input/KeyCodes.h"
@@ -19,11 +20,13 @@
 #include "input/Mouse.h"
 #include "input/VirtualKeys.h"
 #include "physics/MassProperties.h"
+#include "platform/FileSystem.h"
 #include "platform/Quit.h"
 #include "tests/input/FakeInputSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +48,7 @@ using Bytes = std::vector<std::uint8_t>;
 // jitters by a random amount each frame, and whose body takes its velocity from the
 // mouse: everything the state hash covers moves with the input.
 class Walker : public GameObject {
+    CORE_DECLARE_CLASS(Walker)
 public:
     using Machine = Kelvane::StateMachine<Walker>;
     using Leaf = Kelvane::State<Walker>;
@@ -82,6 +86,14 @@ public:
         }
     }
     void AddToStateHash(Kelvane::StateHash& hash) override { hash.AddRecord(*m_Machine); }
+    void Save(Core::File& file) override {
+        GameObject::Save(file);
+        m_Machine->Save(file);
+    }
+    void Load(Core::File& file) override {
+        GameObject::Load(file);
+        m_Machine->Load(file);
+    }
 
     std::int32_t GetState() const { return m_Machine->GetCurrentIndex(); }
 
@@ -96,6 +108,8 @@ private:
     float m_Direction = 0.0f;
     bool m_Jump = false;
 };
+
+CORE_IMPLEMENT_CLASS(Walker, "GameReplayTest::Walker")
 
 // One level, "field": a walker with a body and one without.
 class FieldFactory : public Kelvane::LevelFactory {
@@ -118,14 +132,25 @@ public:
     bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
 };
 
+// A game on the field that keeps the state hash of every frame while `tracing`.
+class TracingGame : public Game {
+public:
+    TracingGame() : Game(new FieldFactory(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0) {}
+    void PostCollisionUpdate(float) override {
+        if (tracing) trace.push_back(ComputeStateHash());
+    }
+    bool tracing = false;
+    std::vector<std::uint64_t> trace;
+};
+
 constexpr std::uint32_t kSnapshotTag = 0x50414E53u;
 
 // The snapshot of this game is the level as the factory builds it: a snapshot names its
 // level, and loading it asks for that level afresh, which the frame builds before any
-// input is read. Recordings start before the first frame, from that very state.
-class ReplayGame : public Game {
+// input is read. Recordings start from that very state. So the replays are tested apart
+// from what a saved game holds.
+class ReplayGame : public TracingGame {
 public:
-    ReplayGame() : Game(new FieldFactory(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0) {}
     void Save(Core::File& file) override {
         file.WriteUInt32(kSnapshotTag);
         ++saves;
@@ -137,20 +162,13 @@ public:
             return;
         }
         ++loads;
-        GameObject::ResetIdCounter();
         GoToLevel(0);
     }
-    // The state every frame left, while `tracing`.
-    void PostCollisionUpdate(float) override {
-        if (tracing) trace.push_back(ComputeStateHash());
-    }
-    bool tracing = false;
-    std::vector<std::uint64_t> trace;
     int saves = 0;
     int loads = 0;
 };
 
-std::string SavesFile(const char* name) { return Game::GetSavesPath(name).c_str(); }
+std::string SavesFile(const char* name) { return Kelvane::GetSavePath(name); }
 
 Bytes ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -162,15 +180,20 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class GameReplayTest : public ::testing::Test {
+// Each test has a save directory of its own, as tests run side by side.
+template <class GameClass>
+class ReplayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Directory = std::string(PAL::GetExecutableDirectory()) + "/replay-saves-" + test;
+        std::filesystem::remove_all(m_Directory);
+        Kelvane::SetSaveDirectory(m_Directory);
         m_Input.SetClientArea(0, 0, 320, 240);
         m_Input.MoveCursor(100, 100);
-        RemoveFiles();
         Core::SRand(1);
         GameObject::ResetIdCounter();
-        m_Game.reset(new ReplayGame());
+        m_Game.reset(new GameClass());
         // The first Update builds the level; frames are stepped by hand after it.
         m_Game->Update();
         ASSERT_NE(m_Game->GetCurrentLevel(), nullptr);
@@ -179,13 +202,9 @@ protected:
         m_Game->Shutdown();
         m_Game.reset();
         PAL::PumpMessages();
-        RemoveFiles();
-    }
-    static void RemoveFiles() {
+        Kelvane::SetSaveDirectory("");
         std::error_code ignored;
-        for (const char* name : {"run_gameSaved", "run_replayData", "run_replayData.tmp", "other_gameSaved",
-                                 "other_replayData", "gameSaved_OnReplayStart"})
-            std::filesystem::remove_all(SavesFile(name), ignored);
+        std::filesystem::remove_all(m_Directory, ignored);
     }
 
     // The scripted input of frame `f`: walks right, stops, walks left, jumps, clicks,
@@ -203,10 +222,8 @@ protected:
 
     // Records `frames` written frames (the frame of the stop is one more and is left out)
     // and returns the hash written at the end of the data.
-    // Each recording starts from the level as the factory builds it, as its snapshot does,
-    // and from the same random numbers.
+    // Each recording starts from the same random numbers.
     std::uint64_t Record(const char* name, int frames, int changedFrame = -1) {
-        m_Game->GoToLevel(0);
         Core::SRand(1);
         EXPECT_TRUE(m_Game->StartReplayRecording(name));
         m_Game->tracing = true;
@@ -242,8 +259,22 @@ protected:
     }
 
     InputTest::FakeInputSource m_Input;
-    std::unique_ptr<ReplayGame> m_Game;
+    std::unique_ptr<GameClass> m_Game;
+    std::string m_Directory;
 };
+
+// Replays over the level-restarting snapshot; each recording starts from the level as the
+// factory builds it, as that snapshot does.
+class GameReplayTest : public ReplayFixture<ReplayGame> {
+protected:
+    std::uint64_t Record(const char* name, int frames, int changedFrame = -1) {
+        m_Game->GoToLevel(0);
+        return ReplayFixture::Record(name, frames, changedFrame);
+    }
+};
+
+// Replays over real saved games.
+using SavedGameReplayTest = ReplayFixture<TracingGame>;
 
 } // namespace
 
@@ -434,30 +465,71 @@ TEST_F(GameReplayTest, NamesStayInsideTheSavesDirectory) {
         {"12345678901234567890123456789012345678901234567890123456789012345", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Game::IsSafeReplayName(c.name), c.safe) << c.name;
+        EXPECT_EQ(Kelvane::IsValidSaveName(c.name), c.safe) << c.name;
         if (c.safe) continue;
         EXPECT_FALSE(m_Game->StartReplayRecording(c.name)) << c.name;
         EXPECT_FALSE(m_Game->IsRecordingReplay());
         EXPECT_FALSE(m_Game->StartReplay(c.name)) << c.name;
         EXPECT_FALSE(m_Game->IsPlayingReplay());
     }
-    EXPECT_FALSE(Game::IsSafeReplayName(Core::String("a\0b", 3)));
+    EXPECT_FALSE(Kelvane::IsValidSaveName(Core::String("a\0b", 3)));
 }
 
 TEST_F(GameReplayTest, TheDataFileIsReplacedOnlyByAWholeWrite) {
     Record("run", 30);
     const Bytes first = ReadBytes(SavesFile("run_replayData"));
-    // A write that cannot be renamed into place (a directory holds the temporary name's
-    // target) leaves no temporary file behind; the recording is lost, not half written.
+    // A write that cannot be renamed into place (a directory holds the name) leaves no
+    // temporary file behind; the recording is lost, not half written.
     std::filesystem::remove(SavesFile("run_replayData"));
     std::filesystem::create_directories(SavesFile("run_replayData"));
     Record("run", 10);
     EXPECT_TRUE(std::filesystem::is_directory(SavesFile("run_replayData")));
-    EXPECT_FALSE(std::filesystem::exists(SavesFile("run_replayData.tmp")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run_gameSaved", "run_replayData"}));
     std::filesystem::remove_all(SavesFile("run_replayData"));
     // A temporary file that cannot be made leaves the previous data as it was.
     WriteBytes(SavesFile("run_replayData"), first);
-    std::filesystem::create_directories(SavesFile("run_replayData.tmp"));
+    std::filesystem::create_directories(SavesFile(".run_replayData.writing"));
     Record("run", 10);
     EXPECT_EQ(ReadBytes(SavesFile("run_replayData")), first);
+}
+
+TEST_F(SavedGameReplayTest, AReplayFromASavedGameInMotionReproducesItsFramesAndBringsTheLiveGameBack) {
+    // Play before the recording: the snapshot holds walkers in motion, a body with a
+    // velocity and machines part way through their states.
+    for (int f = 0; f < 45; ++f) {
+        ScriptInput(f + 10);
+        m_Game->FrameStep(FrameDt(f));
+    }
+    const std::uint64_t recorded = Record("run", 600);
+    const std::vector<std::uint64_t> recordedTrace = m_Game->trace;
+    for (int f = 0; f < 30; ++f) {
+        ScriptInput(1000 - f);
+        m_Game->FrameStep(0.02f);
+    }
+    const std::uint64_t live = m_Game->ComputeStateHash();
+    // The state as each frame's replay steps leave it, before the frame goes on.
+    struct Seen {
+        Game* game;
+        std::vector<std::uint64_t> hashes;
+    } seen{m_Game.get(), {}};
+    m_Game->SetStepObserver(
+        [](const char* step, void* data) {
+            auto* seen = static_cast<Seen*>(data);
+            if (std::string(step) == "replay read") seen->hashes.push_back(seen->game->ComputeStateHash());
+        },
+        &seen);
+
+    EXPECT_EQ(Play("run"), 600);
+    EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched);
+    EXPECT_EQ(m_Game->GetLastReplayHash(), recorded);
+    ASSERT_EQ(m_Game->trace.size(), 600u);
+    for (std::size_t f = 0; f < 600; ++f) ASSERT_EQ(m_Game->trace[f], recordedTrace[f]) << "frame " << f;
+    // The frame after the end brought back the live game as it was, random numbers too.
+    ASSERT_EQ(seen.hashes.size(), 601u);
+    EXPECT_EQ(seen.hashes.back(), live);
+    m_Game->SetStepObserver(nullptr, nullptr);
 }
