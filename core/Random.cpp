@@ -17,6 +17,8 @@ int Rand() {
 
 void SRand(unsigned seed) { t_State = static_cast<std::uint32_t>(seed); }
 
+std::uint32_t GetRandState() { return t_State; }
+
 std::uint32_t SeedFromNumber(double number) {
     std::int64_t whole = 0;
     if (std::isnan(number))

@@ -11,6 +11,9 @@ constexpr int kRandMax = 32767;
 // 0 to kRandMax.
 int Rand();
 void SRand(unsigned seed);
+// The calling thread's generator state: SRand of it continues the same sequence (replays
+// put it back where their recording started).
+std::uint32_t GetRandState();
 
 // The seed a number stands for (a script's, any double): truncated toward zero to 64 bits,
 // then its low 32 bits, so -1 gives 4294967295. Numbers past the 64-bit range are clamped

@@ -142,6 +142,8 @@ Camera* Camera::GetActiveListener() { return g_ActiveListener; }
 
 void Camera::MakeActiveListener() { g_ActiveListener = this; }
 
+void Camera::SetActiveListener(Camera* camera) { g_ActiveListener = camera; }
+
 void Camera::SaveActiveListener(Core::File& file) { file.WriteObject(g_ActiveListener); }
 
 void Camera::LoadActiveListener(Core::File& file) {

@@ -80,6 +80,8 @@ public:
     // go of it when it is torn down or destroyed.
     static Camera* GetActiveListener();
     void MakeActiveListener();
+    // Null: no camera carries the listener.
+    static void SetActiveListener(Camera* camera);
     bool IsActiveListener() const { return GetActiveListener() == this; }
     // The active listener as an object reference (absent when none).
     static void SaveActiveListener(Core::File& file);

@@ -103,6 +103,7 @@ void Game::InstallServices() {
     services.collision = m_CollisionEngine;
     services.physics = m_PhysicsEngine;
     services.network = m_Network;
+    services.collisionActors = &m_CollisionAssets;
     services.currentLevelName = &CurrentLevelName;
     SetGameServices(services);
 }
@@ -168,10 +169,14 @@ void Game::FrameStep(float dt) {
     }
     Step("keyboard");
     GetKeyboard()->Update();
-    // Playing back a replay feeds the recorded input and dt here; replays come later.
+    if (m_Playing != 0) {
+        Step("replay play");
+        PlayReplayFrame(dt);
+    }
     Step("hud update");
     m_HUD->Update(dt);
-    // Recording a replay frame happens here.
+    Step("replay record");
+    RecordReplayFrame(dt);
     Step("pre level update");
     PreLevelUpdate(dt);
     Step("level");
@@ -202,11 +207,7 @@ void Game::FrameStep(float dt) {
     m_HUD->Draw();
 }
 
-// Saved games (commands 1 and 2) and replays (3 and 4) are not built yet: with no command
-// pending these slots have nothing to do.
-void Game::ProcessReplayWrite() {}
-void Game::ProcessReplayRead() {}
-void Game::ProcessSaveLoad() {}
+// Saved games are in SavedGame.cpp, replays in GameReplay.cpp.
 
 void Game::ProcessLevelSwitch() {
     if (m_SwitchPending == 0) return;
@@ -258,6 +259,8 @@ void Game::Shutdown() {
     m_PhysicsEngine = nullptr;
     delete m_CollisionEngine;
     m_CollisionEngine = nullptr;
+    m_ReplayFrames.clear();
+    m_ReplayFrames.shrink_to_fit();
     // Managed objects go whatever their count: the game was given them to delete.
     const std::vector<GameObject*> managed = std::move(m_ManagedObjects);
     m_ManagedObjects.clear();

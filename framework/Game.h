@@ -11,6 +11,7 @@
 #include "engine/SceneGraph.h"
 #include "framework/LevelFactory.h"
 #include "framework/NetworkSeam.h"
+#include "framework/Replay.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,10 @@ class HUD;
     X(Class, "Exit", ScriptExit)                                                 \
     X(Class, "SetOneWayCollision", ScriptSetOneWayCollision)                     \
     X(Class, "AddManagedObject", ScriptAddManagedObject)                         \
+    X(Class, "ReplayRecordingStart", ScriptReplayRecordingStart)                 \
+    X(Class, "ReplayRecordingStop", ScriptReplayRecordingStop)                   \
+    X(Class, "ReplayStart", ScriptReplayStart)                                   \
+    X(Class, "ReplayStop", ScriptReplayStop)                                     \
     X(Class, "GoToLevel", ScriptGoToLevel)                                       \
     X(Class, "GoToNextLevel", ScriptGoToNextLevel)                               \
     X(Class, "GoToPreviousLevel", ScriptGoToPreviousLevel)                       \
@@ -80,7 +85,11 @@ class HUD;
     X(Class, "RestartLevel", ScriptRestartLevel)                                 \
     X(Class, "GetLevelsCount", ScriptGetLevelsCount)                             \
     X(Class, "GetCurrentLevelIndex", ScriptGetCurrentLevelIndex)                 \
-    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)
+    X(Class, "GetCurrentLevel", ScriptGetCurrentLevel)                           \
+    X(Class, "Save", ScriptSave)                                                 \
+    X(Class, "Load", ScriptLoad)                                                 \
+    X(Class, "GetSavedGames", ScriptGetSavedGames)                               \
+    X(Class, "GetReplayFiles", ScriptGetReplayFiles)
 
 namespace Kelvane {
 
@@ -175,6 +184,27 @@ public:
     void SetMasterVolume(float volume);
     float GetMasterVolume() const;
 
+    // Saved games. Requests are recorded only and carried out at the next frame step; a
+    // later request of the same frame replaces an earlier one. Ignored in a network game
+    // and for a name that is not a plain save name (IsValidSaveName); false then.
+    bool RequestSave(const Core::String& name);
+    bool RequestLoad(const Core::String& name);
+    std::int32_t GetPendingCommand() const { return m_PendingCommand; }
+    // The game's record in a stream. Load reads the whole record into new objects off
+    // to the side and changes nothing of the running game unless every part of it was
+    // sound and the stream holds nothing after it; false (the stream failed) otherwise.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    bool LoadGame(Core::File& file);
+    // Outcome of the last save or load that the frame step carried out.
+    enum SaveLoadResult { SaveLoadNone, Saved, SaveFailed, Loaded, LoadFailed };
+    SaveLoadResult GetLastSaveLoadResult() const { return m_LastSaveLoadResult; }
+    // Plain files of the save directory; saved games (neither replay snapshots nor
+    // replay data); replays (the names without their suffix).
+    void ListSaveDirectory(Core::StringVector& names) const;
+    void ListSavedGameNames(Core::StringVector& names) const;
+    void ListReplayNames(Core::StringVector& names) const;
+
     // The contact callback of the game's physics engine: this frame's collision results
     // become physics contacts through the contact filter.
     static void BuildContacts(Physics2D::PhysicsEngine* engine, void* game);
@@ -192,6 +222,42 @@ public:
     // Installs the network layer (null: none); the caller keeps it alive while set.
     void SetNetwork(NetworkServices* network);
 
+    // Replays. Names are checked as save names (IsValidSaveName): a refused name starts
+    // nothing.
+    // Recording: the snapshot is saved at the start of the next frame, then every frame's
+    // input and dt is kept; the stop writes them at the start of the frame after it,
+    // without the frame in which it was asked for.
+    bool StartReplayRecording(const Core::String& name);
+    void StopReplayRecording();
+    // Playback: at the start of the next frame the data is read, the live game saved and
+    // the snapshot loaded; recorded input and dt then replace the machine's. A data file
+    // that is missing, damaged or holds no frame starts nothing. A recording in progress
+    // is dropped unwritten. Nothing starts in a network game.
+    bool StartReplay(const Core::String& name);
+    // The live game comes back at the start of the next frame.
+    void EndReplay();
+    bool IsRecordingReplay() const { return m_Recording != 0; }
+    bool IsPlayingReplay() const { return m_Playing != 0; }
+    std::size_t GetReplayFrameCount() const { return m_ReplayFrames.size(); }
+    std::uint32_t GetReplayCursor() const { return m_ReplayCursor; }
+
+    // How the last playback ended.
+    enum class ReplayOutcome {
+        kNone,       // none ended yet
+        kMatched,    // every frame played; the state hash is the recorded one
+        kDiverged,   // every frame played; the state hash differs from the recorded one
+        kUnchecked,  // every frame played; the file holds no recorded hash
+        kStopped,    // ended early: ReplayStop, the cancel key, or a snapshot that failed
+    };
+    ReplayOutcome GetReplayOutcome() const { return m_ReplayOutcome; }
+    // The hash the last recording wrote, or the last playback reached.
+    std::uint64_t GetLastReplayHash() const { return m_LastReplayHash; }
+
+    // The simulation state as one digest: the random generator, the level indexes, every
+    // game object's identity, pose, age and body (with what AddToStateHash adds), and
+    // every rigid body's position, orientation and velocities.
+    std::uint64_t ComputeStateHash() const;
+
     // Called with the name of each frame step as it begins; for tools and tests.
     using StepObserver = void (*)(const char* step, void* data);
     void SetStepObserver(StepObserver observer, void* data) {
@@ -203,6 +269,12 @@ public:
     static const LuaMethodEntry<Game> s_ScriptMethods[];
 
 protected:
+    // What the game's own application class adds after the game's record. Load reads it
+    // while the rest is still off to the side, so it must only keep what it reads until
+    // the load is known good; false refuses the whole save.
+    virtual void SaveApplicationRecord(Core::File&) {}
+    virtual bool LoadApplicationRecord(Core::File&) { return true; }
+
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
     // replay data, 4 start a replay.
     std::int32_t m_PendingCommand = 0;
@@ -213,8 +285,23 @@ private:
     }
     void ProcessReplayWrite();
     void ProcessReplayRead();
+    void PlayReplayFrame(float& dt);
+    void RecordReplayFrame(float& dt);
+    void WriteReplayData(Core::File& file);
+    bool ReadReplayData(Core::File& file);
+    // The snapshot step of replays: the whole game written to (read from) a file of the
+    // Saves directory; false when nothing was written (nothing was loaded: the running
+    // game is then untouched).
+    bool SaveReplaySnapshot(const Core::String& fileName);
+    bool LoadReplaySnapshot(const Core::String& fileName);
+    // The end of a playback: the live game is asked back, and a playback that ran to its
+    // end is judged at the start of the next frame.
+    void FinishReplay(bool ranToEnd);
+    // Writes the data of a stopped recording (at the latest at the next frame's start).
+    void WritePendingReplay();
     void ProcessSaveLoad();
     void ProcessLevelSwitch();
+    friend struct SavedGameLoader;
     // Builds the level of the current index and makes it current; false (after reporting
     // and asking the run loop to end) when the factory gives none.
     bool BuildCurrentLevel();
@@ -245,6 +332,27 @@ private:
     std::uint8_t m_Recording = 0;
     std::uint8_t m_Playing = 0;
     std::uint32_t m_ReplayCursor = 0;
+    std::vector<ReplayFrame> m_ReplayFrames;
+    // The replay's name while recording; the data file's path once written or read.
+    Core::String m_ReplayName;
+    Core::String m_ReplayPath;
+    // Recording: what the data file ends with. Playback: what the file said.
+    ReplayCheck m_ReplayCheck;
+    bool m_ReplayHasCheck = false;
+    // The state hash at the start of the current frame while recording.
+    std::uint64_t m_FrameStartHash = 0;
+    bool m_FrameStartHashTaken = false;
+    bool m_ReplaySnapshotPending = false;   // recording: save the snapshot next frame
+    bool m_ReplayWritePending = false;      // recording stopped: write the data next frame
+    bool m_ReplayStartPending = false;      // playback asked: read and start next frame
+    bool m_ReplayRestorePending = false;    // playback over: load the live game next frame
+    bool m_ReplayEndCheckPending = false;   // playback ran to its end: compare next frame
+    ReplayOutcome m_ReplayOutcome = ReplayOutcome::kNone;
+    std::uint32_t m_LiveRandomState = 0;  // the generator when the live game was put aside
+    std::uint64_t m_LastReplayHash = 0;
+    Core::String m_SavePath;
+    Core::String m_LoadPath;
+    SaveLoadResult m_LastSaveLoadResult = SaveLoadNone;
     GUI::HUD* m_HUD = nullptr;
     std::unique_ptr<JukeBoxHost> m_JukeBoxHost;
     StepObserver m_StepObserver = nullptr;

@@ -35,6 +35,8 @@ std::uint32_t TakeIdentifier() { return g_NextIdentifier++; }
 } // namespace
 
 void GameObject::ResetIdCounter() { g_NextIdentifier = 0; }
+std::uint32_t GameObject::GetIdCounter() { return g_NextIdentifier; }
+void GameObject::SetIdCounter(std::uint32_t next) { g_NextIdentifier = next; }
 
 GameObject::GameObject() : m_Node(ENGINE_NEW Engine::TransformationGroup()), m_Identifier(TakeIdentifier()) {}
 

@@ -35,6 +35,7 @@ namespace Kelvane {
 class ObjectLayer;
 class NetObjectID;
 class KelComponentManager;
+class StateHash;
 
 class GameObject : public Core::Object {
     CORE_DECLARE_CLASS(Kelvane::GameObject)
@@ -68,9 +69,15 @@ public:
     virtual void PostUpdateHook1(float) {}
     virtual void PostUpdateHook2(float) {}
     virtual void SyncEngineNode(float) {}
+    // Adds what a derived class keeps beyond the object's pose and body (its state
+    // machines, counters) to the game's state hash; replays compare it.
+    virtual void AddToStateHash(StateHash&) {}
 
     // Identity.
     static void ResetIdCounter();
+    // The identifier the next object gets (saved games keep it).
+    static std::uint32_t GetIdCounter();
+    static void SetIdCounter(std::uint32_t next);
     std::uint32_t GetIdentifier() const { return m_Identifier; }
     void SetName(const Core::String& name);
     const Core::String& GetName() const { return m_Name; }

@@ -92,7 +92,7 @@ void Level::Load(Core::File& file) {
     CollectGameObjects(objects);
     for (GameObject* object : objects) {
         if (file.HasFailed()) return;
-        if (auto* sprite = dynamic_cast<Sprite*>(object)) sprite->LoadCollisionPartners(file);
+        if (auto* sprite = dynamic_cast<Sprite*>(object)) sprite->LoadCollisionPartners(file, this);
     }
     if (file.HasFailed()) return;
     if (m_ScriptName.empty()) return;

@@ -152,7 +152,10 @@ bool Sprite::IsInViewport(std::int32_t index) const {
 }
 
 Sprite* Sprite::FindSpriteByIdentifier(std::uint32_t identifier) {
-    const Level* level = GetCurrentLevel();
+    return FindSpriteByIdentifier(GetCurrentLevel(), identifier);
+}
+
+Sprite* Sprite::FindSpriteByIdentifier(const Level* level, std::uint32_t identifier) {
     if (level == nullptr) return nullptr;
     for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
         const Layer* layer = level->GetLayer(index);

@@ -17,6 +17,7 @@
 
 namespace Kelvane {
 
+class Level;
 class SpriteAnimation;
 class Viewport;
 
@@ -87,8 +88,12 @@ public:
     static constexpr std::uint32_t kNoPartner = 0xffffffffu;
     void SaveCollisionPartners(Core::File& file);
     void LoadCollisionPartners(Core::File& file);
+    // The same, with the rectangle partners looked for in `level` (a level being read
+    // is not yet the current one).
+    void LoadCollisionPartners(Core::File& file, const Level* level);
     // The first sprite with that identifier in the current level's layers, in layer order.
     static Sprite* FindSpriteByIdentifier(std::uint32_t identifier);
+    static Sprite* FindSpriteByIdentifier(const Level* level, std::uint32_t identifier);
 
     // Collision actor: an index into the game's collision assets, -1 for none.
     void SetCollisionActorIndex(std::int32_t index) { m_CollisionActorIndex = index; }

@@ -7,6 +7,7 @@
 #include "core/File.h"
 #include "engine/RenderingApplication.h"
 #include "framework/CollisionData.h"
+#include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
 #include "platform/FileSystem.h"
@@ -236,7 +237,9 @@ void Sprite::SaveCollisionPartners(Core::File& file) {
     }
 }
 
-void Sprite::LoadCollisionPartners(Core::File& file) {
+void Sprite::LoadCollisionPartners(Core::File& file) { LoadCollisionPartners(file, GetCurrentLevel()); }
+
+void Sprite::LoadCollisionPartners(Core::File& file, const Level* level) {
     Collision2D::DynamicObject* object = GetCollisionObject();
     if (object == nullptr) return;
     Collision2D::CollisionResults& results = object->GetResults();
@@ -251,17 +254,17 @@ void Sprite::LoadCollisionPartners(Core::File& file) {
     for (std::size_t i = 0; i < rectangles; ++i) {
         std::uint32_t identifier = kNoPartner;
         file.ReadUInt32(identifier);
-        results.rectangles[i].owner = identifier != kNoPartner ? FindSpriteByIdentifier(identifier) : nullptr;
+        results.rectangles[i].owner = identifier != kNoPartner ? FindSpriteByIdentifier(level, identifier) : nullptr;
     }
     // Precise partners are looked for in the sprite's own layer only.
-    const auto* layer = dynamic_cast<const Layer*>(GetLayer());
+    const auto* ownLayer = dynamic_cast<const Layer*>(GetLayer());
     for (std::size_t i = 0; i < precise; ++i) {
         std::uint32_t identifier = kNoPartner;
         file.ReadUInt32(identifier);
         Sprite* partner = nullptr;
-        if (layer != nullptr && identifier != kNoPartner) {
-            const auto found = layer->GetUpdateSet().find(identifier);
-            if (found != layer->GetUpdateSet().end()) partner = dynamic_cast<Sprite*>(found->second.Get());
+        if (ownLayer != nullptr && identifier != kNoPartner) {
+            const auto found = ownLayer->GetUpdateSet().find(identifier);
+            if (found != ownLayer->GetUpdateSet().end()) partner = dynamic_cast<Sprite*>(found->second.Get());
         }
         results.geometry[i].partner = partner;
     }

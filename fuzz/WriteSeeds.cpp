@@ -56,6 +56,7 @@
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
 #include "framework/NetworkSeam.h"
+#include "framework/Replay.h"
 #include "framework/Text.h"
 #include "framework/TileMap.h"
 #include "framework/CircleEmitter.h"
@@ -1093,6 +1094,43 @@ void WriteParticleSeeds() {
     }
 }
 
+// ---- replay data files ------------------------------------------------------------
+
+void WriteReplaySeeds() {
+    std::vector<Kelvane::ReplayFrame> frames(3);
+    frames[0].mouse.x = 100;
+    frames[0].mouse.y = 50;
+    frames[0].dt = 1.0f / 60.0f;
+    frames[1].hasKeyboard = true;
+    frames[1].keyCodes = {0x25, 0x20};
+    Input::KeyRecord held;
+    held.pressed = held.held = 1;
+    Input::KeyRecord released;
+    released.up = 1;
+    frames[1].keyRecords = {held, released};
+    frames[1].hasMouse = true;
+    frames[1].mouseButtons = {0};
+    frames[1].mouseRecords = {held};
+    frames[1].mouse.x = 101;
+    frames[1].dt = 0.02f;
+    frames[2].hasMouse = true;
+    frames[2].mouse.x = 120;
+    frames[2].mouse.y = -1;
+    frames[2].dt = 0.015f;
+    Core::MemoryFile plain;
+    Kelvane::WriteReplay(plain, frames, frames.size(), nullptr);
+    Write("replay_file", "frames", BytesOf(plain));
+    Kelvane::ReplayCheck check;
+    check.startRandomState = 12345;
+    check.endStateHash = 0x0123456789ABCDEFull;
+    Core::MemoryFile checked;
+    Kelvane::WriteReplay(checked, frames, frames.size(), &check);
+    Write("replay_file", "checked", BytesOf(checked));
+    Core::MemoryFile empty;
+    Kelvane::WriteReplay(empty, frames, 0, &check);
+    Write("replay_file", "no_frame", BytesOf(empty));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1124,5 +1162,6 @@ int main(int argc, char** argv) {
     WriteTextSeeds();
     WriteTileMapSeeds();
     WriteParticleSeeds();
+    WriteReplaySeeds();
     return g_Failed ? 1 : 0;
 }

@@ -50,6 +50,8 @@ Graphics::~Graphics() {
 
 Graphics* Graphics::GetInstance() { return g_Instance; }
 
+void Graphics::Publish() { g_Instance = this; }
+
 void Graphics::ResetState() {
     m_Color = Math::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_Clip = NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));

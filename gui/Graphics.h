@@ -35,6 +35,8 @@ public:
 
     // The graphics constructed last and still alive, or null.
     static Graphics* GetInstance();
+    // Makes this the drawing instance again.
+    void Publish();
 
     // Colour, opacity, depth, clip (the whole drawing area), line settings, flips and the
     // linear switch back to their defaults; the font stays.

@@ -92,6 +92,12 @@ HUD::~HUD() {
 
 HUD* HUD::GetInstance() { return g_Instance; }
 
+void HUD::Publish() {
+    g_Instance = this;
+    m_Published = true;
+    if (m_Graphics) m_Graphics->Publish();
+}
+
 float& HUD::DepthCounter() { return g_DepthCounter; }
 
 bool HUD::AddForm(Control* control) {

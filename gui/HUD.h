@@ -48,6 +48,9 @@ public:
     static const luaL_Reg* GetScriptLibraryFunctions();
 
     static HUD* GetInstance();
+    // Makes this HUD and its graphics the process-wide ones again (after another HUD,
+    // built and dropped meanwhile, took the places).
+    void Publish();
     // The counter that numbers the controls in update order.
     static float& DepthCounter();
 

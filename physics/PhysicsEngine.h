@@ -47,6 +47,7 @@ public:
     bool LoadRecord(Core::File& file);
 
     void SetContactListUpdate(ContactListUpdate callback) { m_Callback = callback; }
+    ContactListUpdate GetContactListUpdate() const { return m_Callback; }
     void SetContactListUpdateData(void* data) { m_CallbackData = data; }
     void* GetContactListUpdateData() const { return m_CallbackData; }
 

@@ -243,3 +243,35 @@ TEST_F(GameScriptTest, CollisionAssetsAreOwnedByTheGameUntilTheNextLevel) {
 }
 
 } // namespace BindingTest
+
+namespace BindingTest {
+
+TEST_F(GameScriptTest, ReplayMethodsTakeOnlyNamesThatStayInsideSaves) {
+    struct Case {
+        const char* call;
+        bool recording;
+        bool playing;
+    };
+    // In order: each call sees what the ones before it left.
+    const Case cases[] = {
+        {"game:ReplayRecordingStart()", false, false},
+        {"game:ReplayRecordingStart(7)", false, false},
+        {"game:ReplayRecordingStart('../up')", false, false},
+        {"game:ReplayRecordingStart('a/b')", false, false},
+        {"game:ReplayRecordingStart('a\\0b')", false, false},
+        {"game:ReplayRecordingStart('lap_1')", true, false},
+        {"game:ReplayRecordingStop()", false, false},
+        {"game:ReplayStart('..')", false, false},
+        {"game:ReplayStart({})", false, false},
+        {"game:ReplayStart('lap_1')", false, true},
+        {"game:ReplayRecordingStart('lap_2')", false, true},
+        {"game:ReplayStop()", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(L, c.call), "") << c.call;
+        EXPECT_EQ(m_Game->IsRecordingReplay(), c.recording) << c.call;
+        EXPECT_EQ(m_Game->IsPlayingReplay(), c.playing) << c.call;
+    }
+}
+
+} // namespace BindingTest

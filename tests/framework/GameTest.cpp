@@ -201,6 +201,7 @@ TEST_F(GameTest, AFrameRunsEveryStepInItsOrder) {
                            "mouse",
                            "keyboard",
                            "hud update",
+                           "replay record",
                            "pre level update",
                            "game pre level",
                            "level",

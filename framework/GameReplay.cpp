@@ -1,0 +1,328 @@
+// Replays of the game: recording each frame's input and dt after a snapshot, writing and
+// reading the replay data file, feeding the records back frame by frame from the
+// snapshot, and the state hash that tells whether the playback reproduced the recording.
+#include "framework/Game.h"
+
+#include "core/Clock.h"
+#include "core/File.h"
+#include "core/Random.h"
+#include "framework/GameObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/SavedGame.h"
+#include "framework/StateHash.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/RigidBody.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Kelvane {
+
+namespace {
+
+const char kSnapshotSuffix[] = "_gameSaved";
+const char kReplayDataSuffix[] = "_replayData";
+// The live game, kept aside while a replay plays.
+const char kLiveGameFile[] = "gameSaved_OnReplayStart";
+
+// Writes the bytes of a memory file whole or not at all (see WriteSaveFileAtomically).
+bool WriteWholeFile(const Core::String& path, const Core::MemoryFile& data) {
+    return WriteSaveFileAtomically(path.c_str(), data.GetData(), data.GetSize());
+}
+
+// The whole file in memory; false when it is missing, unreadable or too large.
+bool ReadWholeFile(const Core::String& path, Core::MemoryFile& data) {
+    std::vector<std::uint8_t> bytes;
+    bool missing = false;
+    if (!ReadSaveFile(path.c_str(), bytes, missing)) return false;
+    if (!bytes.empty()) data.Write(bytes.data(), bytes.size());
+    return true;
+}
+
+Core::String SavePathOf(const Core::String& fileName) { return Core::String(GetSavePath(fileName).c_str()); }
+
+const std::vector<std::uint8_t> kNoCodes;
+const std::vector<Input::KeyRecord> kNoRecords;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Requests
+
+bool Game::StartReplayRecording(const Core::String& name) {
+    if (m_Playing != 0 || !IsValidSaveName(name)) return false;
+    // A stop asked earlier in this frame still has its frames to write.
+    WritePendingReplay();
+    m_Recording = 1;
+    m_ReplayFrames.clear();
+    m_ReplayName = name;
+    m_ReplayHasCheck = false;
+    m_FrameStartHashTaken = false;
+    m_ReplaySnapshotPending = !m_Network->IsNetworkGame();
+    return true;
+}
+
+void Game::StopReplayRecording() {
+    if (m_Recording == 0 || m_Playing != 0) return;
+    m_Recording = 0;
+    m_ReplaySnapshotPending = false;
+    if (m_Network->IsNetworkGame()) return;
+    // The frame in which the stop is asked is not written: the hash is the state at its
+    // start, which the last frame written left.
+    m_ReplayCheck.endStateHash = m_FrameStartHash;
+    m_ReplayHasCheck = m_FrameStartHashTaken;
+    m_LastReplayHash = m_FrameStartHash;
+    m_ReplayPath = SavePathOf(m_ReplayName + kReplayDataSuffix);
+    m_ReplayWritePending = true;
+}
+
+bool Game::StartReplay(const Core::String& name) {
+    // A second start while one plays would save the replay's state as the live game.
+    if (m_Playing != 0 || !IsValidSaveName(name) || m_Network->IsNetworkGame()) return false;
+    // A recording already stopped is written; one in progress is dropped unwritten.
+    WritePendingReplay();
+    m_Recording = 0;
+    m_ReplaySnapshotPending = false;
+    m_Playing = 1;
+    m_ReplayFrames.clear();
+    m_ReplayCursor = 0;
+    m_ReplayName = name;
+    m_ReplayPath = SavePathOf(name + kReplayDataSuffix);
+    m_ReplayStartPending = true;
+    m_ReplayEndCheckPending = false;
+    return true;
+}
+
+void Game::EndReplay() {
+    if (m_Playing == 0) return;
+    FinishReplay(false);
+}
+
+void Game::FinishReplay(bool ranToEnd) {
+    m_Playing = 0;
+    m_ReplayRestorePending = true;
+    // A playback that ran to its end is judged at the start of the next frame, on the
+    // state its last frame left.
+    m_ReplayEndCheckPending = ranToEnd;
+    if (!ranToEnd) m_ReplayOutcome = ReplayOutcome::kStopped;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame steps
+
+void Game::ProcessReplayWrite() {
+    if (m_ReplayEndCheckPending) {
+        m_ReplayEndCheckPending = false;
+        m_LastReplayHash = ComputeStateHash();
+        if (!m_ReplayHasCheck)
+            m_ReplayOutcome = ReplayOutcome::kUnchecked;
+        else
+            m_ReplayOutcome =
+                m_LastReplayHash == m_ReplayCheck.endStateHash ? ReplayOutcome::kMatched : ReplayOutcome::kDiverged;
+        if (m_ReplayOutcome == ReplayOutcome::kDiverged)
+            std::fprintf(stderr, "The replay %s did not reproduce its recording.\n", m_ReplayName.c_str());
+    }
+    if (m_ReplayRestorePending) {
+        m_ReplayRestorePending = false;
+        m_ReplayFrames.clear();
+        // The live game as it was when the playback started; when it cannot be read the
+        // game goes on from where the replay left it.
+        if (LoadReplaySnapshot(kLiveGameFile)) {
+            Core::SRand(m_LiveRandomState);
+            m_TimeStamp = Core::GetTime();
+        }
+    }
+    if (m_Recording != 0 && m_Playing == 0) {
+        m_FrameStartHash = ComputeStateHash();
+        m_FrameStartHashTaken = true;
+    }
+    if (m_ReplaySnapshotPending) {
+        m_ReplaySnapshotPending = false;
+        // A snapshot that cannot be written leaves the recording without a starting point.
+        SaveReplaySnapshot(m_ReplayName + kSnapshotSuffix);
+        m_ReplayCheck.startRandomState = Core::GetRandState();
+    }
+    WritePendingReplay();
+}
+
+void Game::WritePendingReplay() {
+    if (!m_ReplayWritePending) return;
+    m_ReplayWritePending = false;
+    Core::MemoryFile data;
+    WriteReplayData(data);
+    WriteWholeFile(m_ReplayPath, data);
+    m_ReplayFrames.clear();
+}
+
+void Game::ProcessReplayRead() {
+    if (!m_ReplayStartPending) return;
+    m_ReplayStartPending = false;
+    Core::MemoryFile data;
+    // No frame to play, or a file that is missing or not a replay, cancels the playback
+    // before anything is saved or loaded.
+    if (!ReadWholeFile(m_ReplayPath, data) || !ReadReplayData(data) || m_ReplayFrames.empty()) {
+        m_ReplayFrames.clear();
+        m_Playing = 0;
+        m_ReplayOutcome = ReplayOutcome::kStopped;
+        return;
+    }
+    // Without the live game put aside there would be nothing to come back to. Saved games
+    // do not hold the random generator: it is kept beside them.
+    m_LiveRandomState = Core::GetRandState();
+    if (!SaveReplaySnapshot(kLiveGameFile) || !LoadReplaySnapshot(m_ReplayName + kSnapshotSuffix)) {
+        m_ReplayFrames.clear();
+        m_Playing = 0;
+        m_ReplayOutcome = ReplayOutcome::kStopped;
+        return;
+    }
+    m_Recording = 0;
+    m_ReplayCursor = 0;
+    if (m_ReplayHasCheck) Core::SRand(m_ReplayCheck.startRandomState);
+    m_TimeStamp = Core::GetTime();
+}
+
+void Game::PlayReplayFrame(float& dt) {
+    if (m_Playing == 0) return;
+    Input::Keyboard* keyboard = GetKeyboard();
+    Input::Mouse* mouse = GetMouse();
+    if (keyboard->IsTriggered(keyboard->GetCancelKey())) {
+        keyboard->Reset();
+        keyboard->CancelReset();
+        FinishReplay(false);
+        return;
+    }
+    // Never a record that does not exist: with none left the playback ends, and this
+    // frame runs on the machine's own input.
+    if (m_ReplayCursor >= m_ReplayFrames.size()) {
+        FinishReplay(false);
+        return;
+    }
+    const ReplayFrame& frame = m_ReplayFrames[m_ReplayCursor];
+    if (frame.hasKeyboard) {
+        keyboard->ApplyReplaySnapshot(frame.keyCodes, frame.keyRecords);
+    } else {
+        keyboard->Reset();
+        keyboard->CancelReset();
+    }
+    if (frame.hasMouse)
+        mouse->ApplyReplaySnapshot(frame.mouse, frame.mouseButtons, frame.mouseRecords);
+    else
+        mouse->ApplyReplaySnapshot(frame.mouse, kNoCodes, kNoRecords);
+    dt = frame.dt;
+    ++m_ReplayCursor;
+    if (m_ReplayCursor >= m_ReplayFrames.size()) FinishReplay(true);
+}
+
+void Game::RecordReplayFrame(float& dt) {
+    if (m_Recording == 0 || m_Playing != 0) return;
+    ReplayFrame frame;
+    frame.hasKeyboard = GetKeyboard()->GetReplaySnapshot(frame.keyCodes, frame.keyRecords);
+    if (!frame.hasKeyboard) {
+        frame.keyCodes.clear();
+        frame.keyRecords.clear();
+    }
+    frame.hasMouse = GetMouse()->GetReplaySnapshot(frame.mouse, frame.mouseButtons, frame.mouseRecords);
+    if (!frame.hasMouse) {
+        frame.mouseButtons.clear();
+        frame.mouseRecords.clear();
+    }
+    frame.dt = dt;
+    m_ReplayFrames.push_back(std::move(frame));
+}
+
+void Game::WriteReplayData(Core::File& file) {
+    // The last recorded frame, the one in which the stop was asked for, is left out; a
+    // recording that holds no frame writes a count of 0, not one less.
+    const std::size_t count = m_ReplayFrames.empty() ? 0 : m_ReplayFrames.size() - 1;
+    WriteReplay(file, m_ReplayFrames, count, m_ReplayHasCheck ? &m_ReplayCheck : nullptr);
+}
+
+bool Game::ReadReplayData(Core::File& file) {
+    ReplayData data;
+    if (!ReadReplay(file, data)) return false;
+    m_ReplayFrames = std::move(data.frames);
+    m_ReplayHasCheck = data.hasCheck;
+    m_ReplayCheck = data.check;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Snapshots
+
+bool Game::SaveReplaySnapshot(const Core::String& fileName) {
+    std::vector<std::uint8_t> bytes;
+    return SaveGameToBytes(*this, bytes) &&
+           WriteSaveFileAtomically(GetSavePath(fileName), bytes.data(), bytes.size());
+}
+
+// Through Load, which the game's application class may extend; a snapshot that is not
+// sound is refused whole and the running game goes on untouched.
+bool Game::LoadReplaySnapshot(const Core::String& fileName) {
+    Core::MemoryFile data;
+    if (!ReadWholeFile(SavePathOf(fileName), data)) return false;
+    Load(data);
+    return !data.HasFailed();
+}
+
+// ---------------------------------------------------------------------------------------
+// State hash
+
+std::uint64_t Game::ComputeStateHash() const {
+    StateHash hash;
+    hash.AddUInt32(Core::GetRandState());
+    hash.AddUInt32(m_CurrentLevelIndex);
+    hash.AddUInt32(m_TargetLevelIndex);
+    hash.AddUInt32(m_SwitchPending);
+    const Level* level = m_CurrentLevel.Get();
+    hash.AddBool(level != nullptr);
+    if (level != nullptr) {
+        hash.AddString(level->GetName());
+        hash.AddUInt32(level->GetLayersCount());
+        for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
+            const Layer* layer = level->GetLayer(index);
+            hash.AddBool(layer != nullptr);
+            if (layer == nullptr) continue;
+            hash.AddUInt32(static_cast<std::uint32_t>(layer->GetUpdateSet().size()));
+            for (const auto& entry : layer->GetUpdateSet()) {
+                GameObject* object = entry.second.Get();
+                hash.AddUInt32(object->GetIdentifier());
+                hash.AddString(object->GetName());
+                hash.AddFloat(object->GetPositionX());
+                hash.AddFloat(object->GetPositionY());
+                hash.AddFloat(object->GetRotationAngle());
+                hash.AddFloat(object->GetScaleX());
+                hash.AddFloat(object->GetScaleY());
+                hash.AddFloat(object->GetAge());
+                hash.AddFloat(object->GetLifeTime());
+                hash.AddBool(object->GetVisible());
+                hash.AddBool(object->IsDestroyRequested());
+                hash.AddInt32(object->GetPhysicsId());
+                object->AddToStateHash(hash);
+            }
+        }
+    }
+    hash.AddBool(m_PhysicsEngine != nullptr);
+    if (m_PhysicsEngine != nullptr) {
+        const std::size_t slots = m_PhysicsEngine->GetBodySlotCount();
+        hash.AddUInt32(static_cast<std::uint32_t>(slots));
+        for (std::size_t id = 1; id <= slots; ++id) {
+            const Core::SmartPointer<Physics2D::RigidBody> body = m_PhysicsEngine->GetRigidBody(static_cast<int>(id));
+            hash.AddBool(body.Get() != nullptr);
+            if (!body) continue;
+            const Math::Point2D position = body->GetPosition();
+            const Math::Vector2D velocity = body->GetVelocity();
+            hash.AddFloat(position.x);
+            hash.AddFloat(position.y);
+            hash.AddFloat(body->GetOrientationRadians());
+            hash.AddFloat(velocity.x);
+            hash.AddFloat(velocity.y);
+            hash.AddFloat(body->GetAngularVelocityRadians());
+        }
+    }
+    return hash.GetValue();
+}
+
+} // namespace Kelvane

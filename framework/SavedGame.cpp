@@ -1,0 +1,591 @@
+// Saved games: the game's record, the load that reads it off to the side before it
+// replaces anything, the requests the frame step carries out, and the save directory.
+#include "framework/SavedGame.h"
+
+#include "collision/CollisionActor.h"
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
+#include "collision/InterpolationLimit.h"
+#include "collision/StaticShapes.h"
+#include "collision/TileMap.h"
+#include "core/Clock.h"
+#include "core/CountedList.h"
+#include "core/File.h"
+#include "engine/SceneGraph.h"
+#include "framework/Camera.h"
+#include "framework/CurrentLevel.h"
+#include "framework/Game.h"
+#include "framework/GameObject.h"
+#include "framework/GameServices.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "gui/HUD.h"
+#include "gui/MousePosition.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace Kelvane {
+
+namespace {
+
+std::string g_SaveDirectory;
+
+// Process-wide values that reading a record changes on the way (counters that objects
+// take identifiers from, shared physics settings, the listener, the GUI depth and mouse).
+struct ProcessState {
+    ProcessState()
+        : layerCounter(Collision2D::GetLayerIndexCounter()),
+          circleCounter(Collision2D::StaticCollisionCircle::GetIdCounter()),
+          segmentCounter(Collision2D::StaticCollisionLineSegment::GetIdCounter()),
+          tileMapCounter(Collision2D::TileMap::GetIdCounter()),
+          maximumInterpolation(Collision2D::GetMaximumInterpolationValue()),
+          objectCounter(GameObject::GetIdCounter()),
+          listener(Camera::GetActiveListener()),
+          depth(GUI::HUD::DepthCounter()),
+          mouse(GUI::GetMousePosition()),
+          oneWay(Game::GetOneWayCollision()) {}
+
+    void Apply() const {
+        Collision2D::SetLayerIndexCounter(layerCounter);
+        Collision2D::StaticCollisionCircle::RestoreIdCounter(circleCounter);
+        Collision2D::StaticCollisionLineSegment::RestoreIdCounter(segmentCounter);
+        Collision2D::TileMap::RestoreIdCounter(tileMapCounter);
+        Collision2D::RestoreMaximumInterpolationValue(maximumInterpolation);
+        physics.Apply();
+        GameObject::SetIdCounter(objectCounter);
+        Camera::SetActiveListener(listener);
+        GUI::HUD::DepthCounter() = depth;
+        Game::SetOneWayCollision(oneWay);
+    }
+
+    std::uint8_t layerCounter;
+    std::uint32_t circleCounter;
+    std::uint32_t segmentCounter;
+    std::int32_t tileMapCounter;
+    std::int32_t maximumInterpolation;
+    Physics2D::PhysicsSettingsSnapshot physics;
+    std::uint32_t objectCounter;
+    Camera* listener;
+    float depth;
+    Math::Point2D mouse;
+    bool oneWay;
+};
+
+// An actor record holds at least its counts.
+constexpr std::size_t kMinimumActorRecord = 4;
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool EndsWithCapitalised(const Core::String& name, const char* suffix, std::size_t* at = nullptr) {
+    std::string upper(name.c_str(), name.size());
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::size_t length = std::strlen(suffix);
+    if (upper.size() < length || upper.compare(upper.size() - length, length, suffix) != 0) return false;
+    if (at != nullptr) *at = upper.find(suffix);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The loader: everything read goes into objects of its own, with the game's services
+// pointed at them, until the whole record is known good.
+
+struct SavedGameLoader {
+    explicit SavedGameLoader(Game& game) : m_Game(game) {
+        if (Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance()) {
+            for (std::size_t i = 0; i < scene->GetChildCount(); ++i) m_SceneChildren.push_back(scene->GetChild(i));
+        }
+        m_PreviousLevel = GetCurrentLevel();
+        // Objects read while the level is being read see what they would after the
+        // game's reset for a load: no current level, empty engines, counters from the
+        // start; a script of theirs cannot reach the running level meanwhile.
+        SetCurrentLevel(nullptr);
+        Collision2D::SetLayerIndexCounter(0);
+        Collision2D::StaticCollisionCircle::ResetIdCounter();
+        Collision2D::StaticCollisionLineSegment::ResetIdCounter();
+        Collision2D::TileMap::ResetIdCounter();
+        GameObject::ResetIdCounter();
+        m_Collision.reset(new Collision2D::CollisionEngine());
+        m_ScratchPhysics.reset(new Physics2D::PhysicsEngine(nullptr));
+        m_Saved.physics.Apply();  // the scratch engine publishes nothing, but be sure
+        InstallStagingServices(m_ScratchPhysics.get());
+        // The HUD read becomes the process-wide one while it is read: its controls ask
+        // the instance whether a load is under way.
+        m_HUD.reset(new GUI::HUD());
+    }
+
+    ~SavedGameLoader() {
+        if (!m_Committed) Abandon();
+    }
+
+    void InstallStagingServices(Physics2D::PhysicsEngine* physics) {
+        GameServices services;
+        services.collision = m_Collision.get();
+        services.physics = physics;
+        services.network = m_Game.m_Network;
+        services.collisionActors = &m_AssetPointers;
+        SetGameServices(services);
+    }
+
+    bool Read(Core::File& file) {
+        std::uint32_t count = 0;
+        if (!Core::ReadCount(file, count, kMinimumActorRecord)) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            m_Assets.emplace_back(new Collision2D::CollisionActor());
+            m_AssetPointers.push_back(m_Assets.back().get());
+            if (!m_Assets.back()->Load(file)) return Fail(file);
+        }
+        if (!m_Collision->Load(file)) return Fail(file);
+
+        file >> m_Level;
+        if (file.HasFailed() || !m_Level) return Fail(file);
+
+        std::uint8_t flags[4] = {};
+        if (!file.ReadDouble(m_LastFrameDuration) || !file.ReadInt32(m_Width) || !file.ReadInt32(m_Height) ||
+            !file.ReadUInt32(m_CurrentIndex) || !file.ReadUInt32(m_StartingIndex) || !file.ReadUInt32(m_TargetIndex) ||
+            !file.ReadByte(flags[0]) || !file.ReadByte(flags[1]) || !file.ReadByte(flags[2]))
+            return Fail(file);
+        m_SwitchPending = flags[0] != 0 ? 1 : 0;
+        m_OneWay = flags[1] != 0;
+        m_Recording = flags[2] != 0 ? 1 : 0;
+        // Indexes the factory cannot build would end the game at the next switch.
+        const std::uint32_t levels = m_Game.m_LevelFactory ? m_Game.m_LevelFactory->GetLevelsCount() : 0;
+        if (m_CurrentIndex >= levels || m_StartingIndex >= levels || (m_SwitchPending != 0 && m_TargetIndex >= levels) ||
+            !(m_LastFrameDuration >= 0.0) || m_LastFrameDuration > 3.6e6)
+            return Fail(file);
+
+        if (!m_HUD->Load(file)) return Fail(file);
+        m_Mouse = GUI::GetMousePosition();
+        m_Depth = GUI::HUD::DepthCounter();
+
+        Core::ReadString(file, m_Title);
+        if (file.HasFailed()) return Fail(file);
+
+        Core::Object* object = file.ReadObject();
+        auto* camera = dynamic_cast<Camera*>(object);
+        if (object != nullptr && camera == nullptr) {
+            file.RefuseReadObject(object);
+            return Fail(file);
+        }
+        m_Listener = camera;
+        if (file.HasFailed()) return Fail(file);
+
+        std::uint32_t physicsFlags[2] = {};
+        if (!file.ReadUInt32(m_NextObjectIdentifier) || !file.ReadUInt32(physicsFlags[0]) ||
+            !file.ReadUInt32(physicsFlags[1]))
+            return Fail(file);
+        m_ContactBuilder = physicsFlags[0] == 1;
+        m_GameIsContactData = physicsFlags[1] == 1;
+
+        file >> m_Physics;
+        if (file.HasFailed() || !m_Physics) return Fail(file);
+        // From here on objects read let go of their bodies in the engine they came with.
+        InstallStagingServices(m_Physics.Get());
+        if (!m_Game.LoadApplicationRecord(file) || file.HasFailed()) return Fail(file);
+        if (file.GetBytesLeft() != 0) return Fail(file);
+        m_ReadPhysics.reset(new Physics2D::PhysicsSettingsSnapshot());
+        m_ReadState.reset(new ProcessState());
+        return true;
+    }
+
+    bool Fail(Core::File& file) {
+        file.SetFailed();
+        return false;
+    }
+
+    // Drops what was read while the services still point at its engines, then puts back
+    // everything the read changed.
+    void Abandon() {
+        if (m_Physics) InstallStagingServices(m_Physics.Get());
+        if (m_Level) {
+            m_Level->TearDown();
+            m_Level = nullptr;
+        }
+        m_Listener = nullptr;
+        m_Physics = nullptr;
+        m_Collision.reset();
+        m_ScratchPhysics.reset();
+        m_AssetPointers.clear();
+        m_Assets.clear();
+        m_HUD.reset();
+        if (m_Game.m_HUD != nullptr) m_Game.m_HUD->Publish();
+        m_Saved.Apply();
+        GUI::SetMousePosition(m_Saved.mouse);
+        if (Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance()) {
+            scene->RemoveAllChildren();
+            for (const Engine::NodePtr& child : m_SceneChildren) scene->AddChild(child);
+        }
+        m_Game.InstallServices();
+        SetCurrentLevel(m_PreviousLevel);
+    }
+
+    // Ends the running level and engines as a level switch does, and puts what was read
+    // in their places.
+    void Commit() {
+        Game& game = m_Game;
+        // The old level's objects let go of their collision objects and bodies in the
+        // engines they were made in.
+        m_Saved.Apply();
+        game.InstallServices();
+        SetCurrentLevel(m_PreviousLevel);
+
+        if (game.m_HUD != nullptr) {
+            game.m_HUD->Publish();
+            game.m_HUD->Clear();
+            delete game.m_HUD;
+        }
+        game.m_HUD = m_HUD.release();
+        game.m_HUD->Publish();
+
+        if (game.m_CurrentLevel) {
+            game.m_CurrentLevel->EndAllObjects();
+            game.m_CurrentLevel->OnEnd();
+            game.m_CurrentLevel->TearDown();
+            game.ReleaseCurrentLevel();
+        }
+        game.GetKeyboard()->Reset();
+        game.GetMouse()->Reset();
+        game.ReleaseCollisionAssets();
+        if (game.m_LevelFactory) game.m_LevelFactory->Reload();
+
+        delete game.m_CollisionEngine;
+        game.m_CollisionEngine = m_Collision.release();
+        delete game.m_PhysicsEngine;
+        // The game owns its engine outright, uncounted, as the one it was built with.
+        game.m_PhysicsEngine = m_Physics.Get();
+        game.m_PhysicsEngine->AddReference();
+        m_Physics = nullptr;
+        game.m_PhysicsEngine->RemoveReference();
+        game.m_PhysicsEngine->SetContactListUpdate(m_ContactBuilder ? &Game::BuildContacts : nullptr);
+        game.m_PhysicsEngine->SetContactListUpdateData(m_GameIsContactData ? &game : nullptr);
+        for (auto& actor : m_Assets) game.m_CollisionAssets.push_back(actor.release());
+        m_Assets.clear();
+        m_AssetPointers.clear();
+        m_ScratchPhysics.reset();
+        game.InstallServices();
+
+        // The old level's teardown emptied the scene; the layers read hang there again.
+        if (Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance()) {
+            scene->RemoveAllChildren();
+            for (std::uint32_t i = 0; i < m_Level->GetLayersCount(); ++i)
+                if (Layer* layer = m_Level->GetLayer(i)) scene->AddChild(Engine::NodePtr(&layer->GetGroup()));
+        }
+        game.m_CurrentLevel = m_Level;
+        SetCurrentLevel(m_Level.Get());
+        m_Level = nullptr;
+
+        // What the read left in the shared values, as the record had it.
+        m_ReadState->Apply();
+        m_ReadPhysics->Apply();
+        GUI::HUD::DepthCounter() = m_Depth;
+        GUI::SetMousePosition(m_Mouse);
+
+        game.m_LastFrameDuration = m_LastFrameDuration;
+        game.m_ResolutionWidth = m_Width;
+        game.m_ResolutionHeight = m_Height;
+        game.m_CurrentLevelIndex = m_CurrentIndex;
+        game.m_StartingLevelIndex = m_StartingIndex;
+        game.m_TargetLevelIndex = m_TargetIndex;
+        game.m_SwitchPending = m_SwitchPending;
+        Game::SetOneWayCollision(m_OneWay);
+        game.m_Recording = m_Recording;
+        game.GetWindow()->SetTitle(m_Title.c_str());
+        // A camera that no layer holds would not outlive this load.
+        Camera* listener = m_Listener.Get();
+        if (listener != nullptr && listener->GetReferenceCount() == 1) listener = nullptr;
+        m_Listener = nullptr;
+        Camera::SetActiveListener(listener);
+        GameObject::SetIdCounter(m_NextObjectIdentifier);
+        RelinkBodies();
+        game.m_TimeStamp = Core::GetTime();
+        m_Committed = true;
+    }
+
+    // Every body that a game object of the level owns gets the object's callbacks and
+    // the object as its data. Objects still waiting to enter their layer own bodies too;
+    // a body that no object owns (a script's own) is left as it was read.
+    void RelinkBodies() {
+        Level* level = m_Game.m_CurrentLevel.Get();
+        Physics2D::PhysicsEngine* physics = m_Game.m_PhysicsEngine;
+        std::vector<GameObject*> owners(physics->GetBodySlotCount() + 1, nullptr);
+        auto consider = [&](GameObject* object) {
+            if (object == nullptr) return;
+            const std::int32_t id = object->GetPhysicsId();
+            if (id > 0 && static_cast<std::size_t>(id) < owners.size()) owners[static_cast<std::size_t>(id)] = object;
+        };
+        for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+            const Layer* layer = level->GetLayer(i);
+            if (layer == nullptr) continue;
+            for (const auto& entry : layer->GetUpdateSet()) consider(entry.second.Get());
+            for (const auto& object : layer->GetPendingAdditions()) consider(object.Get());
+        }
+        for (std::size_t id = 1; id < owners.size(); ++id) {
+            const Core::SmartPointer<Physics2D::RigidBody> body = physics->GetRigidBody(static_cast<int>(id));
+            if (!body || owners[id] == nullptr) continue;
+            body->SetUpdateCallback(&GameObject::RigidBodyUpdated);
+            body->SetPostCollisionUpdateCallback(&GameObject::RigidBodyCollided);
+            body->SetData(owners[id]);
+        }
+    }
+
+    Game& m_Game;
+    ProcessState m_Saved;
+    std::vector<Engine::NodePtr> m_SceneChildren;
+    Level* m_PreviousLevel = nullptr;
+    std::unique_ptr<Collision2D::CollisionEngine> m_Collision;
+    std::unique_ptr<Physics2D::PhysicsEngine> m_ScratchPhysics;
+    std::unique_ptr<GUI::HUD> m_HUD;
+    std::vector<std::unique_ptr<Collision2D::CollisionActor>> m_Assets;
+    std::vector<Collision2D::CollisionActor*> m_AssetPointers;
+    Core::SmartPointer<Level> m_Level;
+    Core::SmartPointer<Camera> m_Listener;
+    Core::SmartPointer<Physics2D::PhysicsEngine> m_Physics;
+    std::unique_ptr<Physics2D::PhysicsSettingsSnapshot> m_ReadPhysics;
+    std::unique_ptr<ProcessState> m_ReadState;
+    double m_LastFrameDuration = 0.0;
+    std::int32_t m_Width = 0;
+    std::int32_t m_Height = 0;
+    std::uint32_t m_CurrentIndex = 0;
+    std::uint32_t m_StartingIndex = 0;
+    std::uint32_t m_TargetIndex = 0;
+    std::uint8_t m_SwitchPending = 0;
+    bool m_OneWay = false;
+    std::uint8_t m_Recording = 0;
+    Math::Point2D m_Mouse;
+    float m_Depth = 0.0f;
+    Core::String m_Title;
+    std::uint32_t m_NextObjectIdentifier = 0;
+    bool m_ContactBuilder = false;
+    bool m_GameIsContactData = false;
+    bool m_Committed = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The record
+
+void Game::Save(Core::File& file) {
+    file.WriteUInt32(static_cast<std::uint32_t>(m_CollisionAssets.size()));
+    for (const Collision2D::CollisionActor* actor : m_CollisionAssets) actor->Save(file);
+    m_CollisionEngine->Save(file);
+    file.WriteObject(m_CurrentLevel.Get());
+    file.WriteDouble(m_LastFrameDuration);
+    file.WriteInt32(m_ResolutionWidth);
+    file.WriteInt32(m_ResolutionHeight);
+    file.WriteUInt32(m_CurrentLevelIndex);
+    file.WriteUInt32(m_StartingLevelIndex);
+    file.WriteUInt32(m_TargetLevelIndex);
+    file.WriteByte(m_SwitchPending);
+    file.WriteByte(GetOneWayCollision() ? 1 : 0);
+    file.WriteByte(m_Recording);
+    m_HUD->Save(file);
+    Core::WriteString(file, Core::String(GetWindow()->GetTitle()));
+    Camera::SaveActiveListener(file);
+    file.WriteUInt32(GameObject::GetIdCounter());
+    // The callback's address is compared through a variable: the build warns about
+    // comparing a function's address with itself otherwise.
+    const Physics2D::ContactListUpdate builder = &Game::BuildContacts;
+    file.WriteUInt32(m_PhysicsEngine->GetContactListUpdate() == builder ? 1 : 0);
+    file.WriteUInt32(m_PhysicsEngine->GetContactListUpdateData() == this ? 1 : 0);
+    file.WriteObject(m_PhysicsEngine);
+    SaveApplicationRecord(file);
+}
+
+void Game::Load(Core::File& file) { LoadGame(file); }
+
+bool Game::LoadGame(Core::File& file) {
+    // The record is read whole first: objects the read makes and the stream alone holds
+    // must go while the engines they were read into are still the ones installed.
+    const std::uint64_t left = file.GetBytesLeft();
+    if (file.HasFailed() || left > kMaximumSaveFileSize) {
+        file.SetFailed();
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
+    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+    if (file.HasFailed()) return false;
+    if (!LoadGameFromBytes(*this, bytes.data(), bytes.size())) {
+        file.SetFailed();
+        return false;
+    }
+    return true;
+}
+
+bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (game.IsShutDown() || game.GetCurrentLevel() == nullptr || game.GetHUD() == nullptr) return false;
+    Core::MemoryFile file;
+    game.Save(file);
+    if (file.HasFailed()) return false;
+    out.assign(file.GetData(), file.GetData() + file.GetSize());
+    return true;
+}
+
+bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size) {
+    if (game.IsShutDown() || game.GetHUD() == nullptr || game.GetPhysicsEngine() == nullptr || data == nullptr ||
+        size == 0)
+        return false;
+    SavedGameLoader loader(game);
+    bool read = false;
+    {
+        Core::MemoryFile file(data, size);
+        read = loader.Read(file);
+        // Leaving the scope frees what only the stream held, into the engines read.
+    }
+    if (!read) return false;  // the loader puts everything back
+    loader.Commit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Requests and the frame step
+
+bool Game::RequestSave(const Core::String& name) {
+    if (m_Network->IsNetworkGame() || !IsValidSaveName(name)) return false;
+    m_PendingCommand = 1;
+    m_SavePath = Core::String(GetSavePath(name).c_str());
+    return true;
+}
+
+bool Game::RequestLoad(const Core::String& name) {
+    if (m_Network->IsNetworkGame() || !IsValidSaveName(name)) return false;
+    m_PendingCommand = 2;
+    m_LoadPath = Core::String(GetSavePath(name).c_str());
+    return true;
+}
+
+void Game::ProcessSaveLoad() {
+    if (m_PendingCommand == 1) {
+        const std::string path(m_SavePath.c_str());
+        m_SavePath.clear();
+        std::vector<std::uint8_t> bytes;
+        const bool saved = SaveGameToBytes(*this, bytes) && WriteSaveFileAtomically(path, bytes.data(), bytes.size());
+        m_LastSaveLoadResult = saved ? Saved : SaveFailed;
+        if (!saved) std::fprintf(stderr, "The game could not be saved to %s; the previous save is kept.\n", path.c_str());
+    } else if (m_PendingCommand == 2) {
+        const std::string path(m_LoadPath.c_str());
+        m_LoadPath.clear();
+        std::vector<std::uint8_t> bytes;
+        bool missing = false;
+        if (!ReadSaveFile(path, bytes, missing)) {
+            // A save that is not there leaves the game as it is, without a word.
+            m_LastSaveLoadResult = LoadFailed;
+            if (!missing) std::fprintf(stderr, "The saved game %s could not be read.\n", path.c_str());
+            return;
+        }
+        const bool loaded = LoadGameFromBytes(*this, bytes.data(), bytes.size());
+        m_LastSaveLoadResult = loaded ? Loaded : LoadFailed;
+        if (!loaded) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
+    }
+    // Command 4 (the snapshot that starts a replay) belongs to the replays.
+}
+
+// ---------------------------------------------------------------------------------------
+// The save directory
+
+void Game::ListSaveDirectory(Core::StringVector& names) const {
+    const std::string directory = GetSaveDirectory();
+    Core::StringVector entries;
+    PAL::ListDirectory(directory.c_str(), entries);
+    for (const Core::String& entry : entries) {
+        // Temporary files of a save being written start with a dot; no save name does.
+        if (entry.empty() || entry[0] == '.') continue;
+        const std::string path = directory + "/" + entry.c_str();
+        if (PAL::IsDirectory(path.c_str()) || PAL::IsSystemFile(path.c_str())) continue;
+        names.push_back(entry);
+    }
+}
+
+void Game::ListSavedGameNames(Core::StringVector& names) const {
+    names.clear();
+    Core::StringVector listed;
+    ListSaveDirectory(listed);
+    for (const Core::String& name : listed)
+        if (!EndsWithCapitalised(name, "_GAMESAVED") && !EndsWithCapitalised(name, "_REPLAYDATA")) names.push_back(name);
+}
+
+void Game::ListReplayNames(Core::StringVector& names) const {
+    names.clear();
+    Core::StringVector listed;
+    ListSaveDirectory(listed);
+    for (const Core::String& name : listed) {
+        std::size_t at = 0;
+        if (EndsWithCapitalised(name, "_REPLAYDATA", &at)) names.push_back(Core::String(name.substr(0, at)));
+    }
+}
+
+bool IsValidSaveName(const Core::String& name) {
+    if (name.empty() || name.size() > kMaximumSaveNameLength || name[0] == '.') return false;
+    for (char c : name)
+        if (!IsNameCharacter(c)) return false;
+    return name.find("..") == Core::String::npos;
+}
+
+std::string GetSaveDirectory() {
+    if (!g_SaveDirectory.empty()) return g_SaveDirectory;
+    std::string directory = PAL::GetExecutableDirectory();
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory + "Saves";
+}
+
+void SetSaveDirectory(const std::string& directory) { g_SaveDirectory = directory; }
+
+std::string GetSavePath(const Core::String& name) { return GetSaveDirectory() + "/" + name.c_str(); }
+
+bool WriteSaveFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    const std::size_t cut = path.find_last_of('/');
+    const std::string directory = cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty()) return false;
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    const std::string temporary = directory + "/." + name + ".writing";
+    std::FILE* stream = Core::OpenRegularFile(temporary.c_str(), true);
+    if (stream == nullptr) return false;
+    bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
+    written = std::fflush(stream) == 0 && written;
+    // On the disk before the rename, so that a crash leaves the old save or the new one.
+    written = ::fsync(::fileno(stream)) == 0 && written;
+    written = std::fclose(stream) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadSaveFile(const std::string& path, std::vector<std::uint8_t>& out, bool& missing) {
+    out.clear();
+    missing = false;
+    std::FILE* stream = Core::OpenRegularFile(path.c_str(), false);
+    if (stream == nullptr) {
+        missing = errno == ENOENT;
+        return false;
+    }
+    struct stat info;
+    bool ok = ::fstat(::fileno(stream), &info) == 0 && info.st_size >= 0 &&
+              static_cast<std::uint64_t>(info.st_size) <= kMaximumSaveFileSize;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(info.st_size));
+        ok = out.empty() || std::fread(out.data(), 1, out.size(), stream) == out.size();
+        // A file that grew while it was read is not taken half.
+        ok = ok && std::fgetc(stream) == EOF;
+    }
+    std::fclose(stream);
+    if (!ok) out.clear();
+    return ok;
+}
+
+} // namespace Kelvane

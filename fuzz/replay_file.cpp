@@ -1,0 +1,76 @@
+// Replay data files: the whole input is the file. A file the reader takes writes back to
+// the same bytes, and its frames feed a keyboard and a mouse as a playback does.
+#include "core/File.h"
+#include "framework/Replay.h"
+#include "fuzz/FuzzSupport.h"
+#include "input/InputSource.h"
+#include "input/KeyboardImp.h"
+#include "input/MouseImp.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+Input::WindowHandle const kWindow = reinterpret_cast<Input::WindowHandle>(0x1000);
+
+// Every key up, the cursor still, and a 640 x 480 window at (0, 0).
+class QuietInputSource : public Input::InputSource {
+public:
+    void Poll() override {}
+    bool IsKeyDown(int) const override { return false; }
+    bool IsKeyToggled(int) const override { return false; }
+    void GetCursorPosition(int& x, int& y) const override {
+        x = 10;
+        y = 10;
+    }
+    void SetCursorPosition(int, int) override {}
+    bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override {
+        if (window == nullptr) return false;
+        left = 0;
+        top = 0;
+        width = 640;
+        height = 480;
+        return true;
+    }
+    void ShowCursor(bool) override {}
+    bool IsCursorVisible() const override { return true; }
+    int TakeWheelDelta() override { return 0; }
+};
+
+const std::vector<std::uint8_t> kNoCodes;
+const std::vector<Input::KeyRecord> kNoRecords;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static QuietInputSource source;
+    Input::SetInputSource(&source);
+    Core::MemoryFile file(data, size);
+    Kelvane::ReplayData replay;
+    if (!Kelvane::ReadReplay(file, replay)) return 0;
+    FUZZ_CHECK(replay.frames.size() <= size / Kelvane::kReplayFrameMinimumSize);
+
+    Core::MemoryFile written;
+    Kelvane::WriteReplay(written, replay.frames, replay.frames.size(), replay.hasCheck ? &replay.check : nullptr);
+    FUZZ_CHECK(written.GetSize() == size);
+    FUZZ_CHECK(size == 0 || std::memcmp(written.GetData(), data, size) == 0);
+
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(kWindow);
+    for (const Kelvane::ReplayFrame& frame : replay.frames) {
+        FUZZ_CHECK(frame.keyCodes.size() == frame.keyRecords.size());
+        FUZZ_CHECK(frame.mouseButtons.size() == frame.mouseRecords.size());
+        if (frame.hasKeyboard) keyboard.ApplyReplaySnapshot(frame.keyCodes, frame.keyRecords);
+        mouse.ApplyReplaySnapshot(frame.mouse, frame.hasMouse ? frame.mouseButtons : kNoCodes,
+                                  frame.hasMouse ? frame.mouseRecords : kNoRecords);
+        int x = 0;
+        int y = 0;
+        mouse.GetPositionXY(x, y);
+        (void)keyboard.AnyKey();
+    }
+    return 0;
+}
