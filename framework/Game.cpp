@@ -278,9 +278,10 @@ void Game::AddCollisionAsset(Collision2D::CollisionActor* actor) {
 }
 
 void Game::ReleaseCollisionAssets() {
-    const std::vector<Collision2D::CollisionActor*> assets = std::move(m_CollisionAssets);
+    std::vector<Collision2D::CollisionActor*> assets = std::move(m_CollisionAssets);
     m_CollisionAssets.clear();
-    for (Collision2D::CollisionActor* actor : assets) delete actor;
+    // An actor does not own its animations and frames: they go with it, once each.
+    Collision2D::DeleteCollisionAssets(assets);
 }
 
 void Game::AddManagedObject(GameObject* object, const Core::String& name) {
