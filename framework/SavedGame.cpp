@@ -137,7 +137,7 @@ struct SavedGameLoader {
         services.collision = m_Collision.get();
         services.physics = physics;
         services.network = m_Game.m_Network;
-        services.collisionActors = &m_AssetPointers;
+        services.collisionActors = &m_Assets;
         SetGameServices(services);
     }
 
@@ -145,8 +145,7 @@ struct SavedGameLoader {
         std::uint32_t count = 0;
         if (!Core::ReadCount(file, count, kMinimumActorRecord)) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            m_Assets.emplace_back(new Collision2D::CollisionActor());
-            m_AssetPointers.push_back(m_Assets.back().get());
+            m_Assets.push_back(new Collision2D::CollisionActor());
             if (!m_Assets.back()->Load(file)) return Fail(file);
         }
         if (!m_Collision->Load(file)) return Fail(file);
@@ -219,8 +218,7 @@ struct SavedGameLoader {
         m_Physics = nullptr;
         m_Collision.reset();
         m_ScratchPhysics.reset();
-        m_AssetPointers.clear();
-        m_Assets.clear();
+        Collision2D::DeleteCollisionAssets(m_Assets);
         m_HUD.reset();
         if (m_Game.m_HUD != nullptr) m_Game.m_HUD->Publish();
         m_Saved.Apply();
@@ -272,9 +270,7 @@ struct SavedGameLoader {
         game.m_PhysicsEngine->RemoveReference();
         game.m_PhysicsEngine->SetContactListUpdate(m_ContactBuilder ? &Game::BuildContacts : nullptr);
         game.m_PhysicsEngine->SetContactListUpdateData(m_GameIsContactData ? &game : nullptr);
-        for (auto& actor : m_Assets) game.m_CollisionAssets.push_back(actor.release());
-        m_Assets.clear();
-        m_AssetPointers.clear();
+        game.m_CollisionAssets.swap(m_Assets);
         m_ScratchPhysics.reset();
         game.InstallServices();
 
@@ -349,8 +345,8 @@ struct SavedGameLoader {
     std::unique_ptr<Collision2D::CollisionEngine> m_Collision;
     std::unique_ptr<Physics2D::PhysicsEngine> m_ScratchPhysics;
     std::unique_ptr<GUI::HUD> m_HUD;
-    std::vector<std::unique_ptr<Collision2D::CollisionActor>> m_Assets;
-    std::vector<Collision2D::CollisionActor*> m_AssetPointers;
+    // Owned, with their animations and frames, until they become the game's.
+    std::vector<Collision2D::CollisionActor*> m_Assets;
     Core::SmartPointer<Level> m_Level;
     Core::SmartPointer<Camera> m_Listener;
     Core::SmartPointer<Physics2D::PhysicsEngine> m_Physics;

@@ -72,6 +72,8 @@
 #include "tests/audio/AudioFixtures.h"
 #include "tests/framework/StateMachineFixture.h"
 #include "tests/support/FakeTexture.h"
+#include "framework/SavedGame.h"
+#include "tests/support/SavedGameFixture.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -82,6 +84,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1131,6 +1134,28 @@ void WriteReplaySeeds() {
     Write("replay_file", "no_frame", BytesOf(empty));
 }
 
+// ---- saved games ----------------------------------------------------------------------
+
+// The whole game saved on each of its levels (a window is needed: run under Xvfb).
+void WriteSavedGameSeeds() {
+    Core::CoreScope core;
+    std::unique_ptr<Kelvane::Game> game(SavedGameFixture::MakeGame());
+    for (std::uint32_t level = 0; level < 3; ++level) {
+        if (level != 0) {
+            game->GoToLevel(level);
+            game->FrameStep(1.0f / 60.0f);
+        }
+        Bytes bytes;
+        if (!Kelvane::SaveGameToBytes(*game, bytes)) {
+            std::fprintf(stderr, "saved_game: level %u could not be saved\n", level);
+            g_Failed = true;
+            continue;
+        }
+        Write("saved_game", "level" + std::to_string(level), bytes);
+    }
+    game->Shutdown();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1163,5 +1188,6 @@ int main(int argc, char** argv) {
     WriteTileMapSeeds();
     WriteParticleSeeds();
     WriteReplaySeeds();
+    WriteSavedGameSeeds();
     return g_Failed ? 1 : 0;
 }

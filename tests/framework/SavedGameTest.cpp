@@ -1,0 +1,537 @@
+// Saved games: a level holding every kind of framework object saves, loads and saves to
+// the same bytes; damaged records are refused with the running game untouched; save
+// files are replaced only whole; names stay inside the save directory; bodies find their
+// objects again, also objects still waiting to enter their layer.
+#include "framework/SavedGame.h"
+
+#include "collision/CollisionActor.h"
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionFrame.h"
+#include "collision/DynamicObject.h"
+#include "core/Clock.h"
+#include "core/File.h"
+#include "DrawFixture.h"
+#include "StateMachineFixture.h"
+#include "framework/Camera.h"
+#include "framework/CurrentLevel.h"
+#include "framework/Circle.h"
+#include "framework/Game.h"
+#include "framework/GameObject.h"
+#include "framework/GameServices.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Line.h"
+#include "framework/Sound.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
+#include "framework/Text.h"
+#include "framework/TileBank.h"
+#include "framework/TileMap.h"
+#include "framework/Viewport.h"
+#include "gui/HUD.h"
+#include "physics/Joint.h"
+#include "physics/PhysicsEngine.h"
+#include "platform/FileSystem.h"
+#include "renderer/TextureManager.h"
+#include "tests/audio/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using Core::SmartPointer;
+using Kelvane::Game;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace SavedGameTest {
+
+// A generated game class in miniature: a game object that drives a state machine and
+// keeps it in its record.
+class Walker : public Kelvane::GameObject {
+    CORE_DECLARE_CLASS(SavedGameTest::Walker)
+public:
+    Walker() : machine(StateMachineFixture::BuildWalker(&recorder)) {}
+    void Save(Core::File& file) override {
+        GameObject::Save(file);
+        machine->Save(file);
+    }
+    void Load(Core::File& file) override {
+        GameObject::Load(file);
+        if (!file.HasFailed()) machine->Load(file);
+    }
+    StateMachineFixture::Recorder recorder;
+    StateMachineFixture::MachinePointer machine;
+};
+
+} // namespace SavedGameTest
+
+CORE_IMPLEMENT_CLASS(SavedGameTest::Walker, "SavedGameTest::Walker")
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Resources in the game's own folder, under names no other test uses.
+struct Resources {
+    Resources() {
+        const fs::path root = fs::path(PAL::GetExecutableDirectory()) / "Resources";
+        const std::string stem = "savedgame-" + std::to_string(::getpid());
+        fs::create_directories(root / "Animations");
+        fs::create_directories(root / "TileMaps");
+        fs::create_directories(root / "Sounds");
+        fs::create_directories(root / "Fonts" / stem);
+        animation = (root / "Animations" / (stem + ".png")).string();
+        DrawTest::Picture sheet(32, 16);
+        sheet.Fill(0, 0, 32, 16, 255, 255, 255, 255);
+        DrawTest::WritePng(animation, sheet);
+        bank = (root / "TileMaps" / (stem + ".png")).string();
+        DrawTest::Picture tiles(64, 64);
+        tiles.Fill(0, 48, 32, 64, 255, 0, 0, 255);
+        DrawTest::WritePng(bank, tiles);
+        font = (root / "Fonts" / stem / stem).string();
+        DrawTest::WriteBlockFont(font, "AB");
+        sound = (root / "Sounds" / (stem + ".wav")).string();
+        AudioTest::Bytes pcm(3000);
+        for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::uint8_t>(i * 7);
+        AudioTest::FormatFields fields;
+        fields.bits = 8;
+        fields.rate = 8000;
+        const AudioTest::Bytes wav = AudioTest::WavBuilder().Format(fields).Chunk("data", pcm).Build();
+        std::ofstream(sound, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                                      static_cast<std::streamsize>(wav.size()));
+    }
+    std::string animation, bank, font, sound;
+};
+
+const Resources& TheResources() {
+    static const Resources resources;
+    return resources;
+}
+
+Kelvane::GameObject* WithBody(Kelvane::GameObject* object, float x) {
+    object->SetPosition(Math::Point2D(x, 10.0f));
+    EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+    return object;
+}
+
+// Level 0 holds one of every kind of framework object; level 1 is empty.
+class Factory : public Kelvane::LevelFactory {
+public:
+    std::uint32_t GetLevelsCount() override { return 2; }
+    Kelvane::Level* CreateLevel(std::uint32_t index) override {
+        auto* level = new Kelvane::Level();
+        level->SetName(index == 0 ? "full" : "empty");
+        SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(2.0f, true));
+        level->AppendLayer(*layer);
+        if (index == 0) Fill(*level, *layer);
+        return level;
+    }
+    void Reload() override { ++reloads; }
+    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
+    int reloads = 0;
+
+private:
+    static void Fill(Kelvane::Level& level, Kelvane::Layer& layer) {
+        const Resources& files = TheResources();
+        auto* plain = new Kelvane::GameObject();
+        plain->SetName("plain");
+        layer.AddGameObject(plain);
+
+        SmartPointer<Kelvane::SpriteAnimation> walk(
+            new Kelvane::SpriteAnimation(Core::String(files.animation.c_str()), 2, 1, 2, 0.1f));
+        walk->SetName("walk");
+        auto* sprite = new Kelvane::Sprite();
+        sprite->SetName("sprite");
+        sprite->SetAnimations({walk.Get()});
+        // Collision assets go at every level switch; the first build has them.
+        const auto& assets = Game::GetInstance()->GetCollisionAssets();
+        if (!assets.empty()) {
+            auto* collision = new Collision2D::DynamicObject();
+            collision->AddCollisionData(assets[0], 0, 0);
+            sprite->AddCollision(*collision, layer.GetCollisionLayerId());
+            sprite->SetCollisionActorIndex(0);
+        }
+        sprite->Play(true);
+        layer.AddGameObject(sprite);
+
+        auto* text = new Kelvane::Text("AB", files.font.c_str());
+        text->SetName("text");
+        layer.AddGameObject(text);
+        auto* circle = new Kelvane::Circle(12.0f);
+        circle->SetColor(Math::Color{1.0f, 0.0f, 1.0f, 1.0f});
+        layer.AddGameObject(circle);
+        layer.AddGameObject(new Kelvane::Line(Math::Point2D(-3.0f, 0.0f), Math::Point2D(4.0f, 2.0f)));
+
+        Kelvane::TileBank bank(SmartPointer<Engine::TileBank>(
+            new Engine::TileBank(Renderer::TextureManager::GetTexture(files.bank.c_str(), false))));
+        auto* map = new Kelvane::TileMap(3, 2, bank.GetEngineBank());
+        map->SetTile(1, 1, Kelvane::TileBankEntry(1, 0));
+        layer.AddGameObject(map);
+
+        auto* camera = new Kelvane::Camera();
+        camera->SetName("camera");
+        camera->MakeActiveListener();
+        layer.AddGameObject(camera);
+        SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, 160, 120));
+        view->SetCamera(camera);
+        level.AppendViewport(*view);
+
+        auto* sound = new Kelvane::Sound(Core::String(files.sound.c_str()), 0, 10.0f, true, 0.0f, true);
+        sound->SetName("sound");
+        sound->Play(false);
+        layer.AddGameObject(sound);
+
+        auto* left = WithBody(new Kelvane::GameObject(), -5.0f);
+        auto* right = WithBody(new Kelvane::GameObject(), 5.0f);
+        left->SetName("left");
+        right->SetName("right");
+        layer.AddGameObject(left);
+        layer.AddGameObject(right);
+        Game::GetInstance()->GetPhysicsEngine()->AddJoint(
+            left->GetPhysicsId(), right->GetPhysicsId(), new Physics2D::JointHinge(Math::Point2D(0.0f, 10.0f), 45.0f, 0.5f));
+
+        auto* walker = new SavedGameTest::Walker();
+        walker->SetName("walker");
+        layer.AddGameObject(walker);
+    }
+};
+
+class TestGame : public Game {
+public:
+    explicit TestGame(Factory* factory) : Game(factory, Engine::ApplicationSettings(160, 120, 60, 0, false, false), 0) {}
+};
+
+class SavedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheResources();
+        m_Directory = DrawTest::TempPath("Saves");
+        Kelvane::SetSaveDirectory(m_Directory);
+        m_Factory = new Factory();
+        m_HeldFactory = m_Factory;
+        m_Game.reset(new TestGame(m_Factory));
+        auto* actor = new Collision2D::CollisionActor();
+        auto* shapes = new Collision2D::CollisionAnimation();
+        auto* frame = new Collision2D::CollisionFrame();
+        frame->AddCircle(Math::Point2D(1.0f, 1.0f), 3.0f, 3, true);
+        shapes->AddFrame(frame);
+        actor->AddAnimation(shapes);
+        m_Game->AddCollisionAsset(actor);
+        NextUpdate();  // builds the level
+        NextUpdate();  // the objects enter their layer
+    }
+    void TearDown() override {
+        m_Game->Shutdown();
+        m_Game.reset();
+        Kelvane::SetSaveDirectory(std::string());
+        std::error_code ignored;
+        fs::remove_all(m_Directory, ignored);
+    }
+    void NextUpdate() {
+        const double start = Core::GetTime();
+        while (Core::GetTime() - start < 1.0) {
+        }
+        m_Game->Update();
+    }
+    Bytes Save() {
+        Bytes bytes;
+        EXPECT_TRUE(Kelvane::SaveGameToBytes(*m_Game, bytes));
+        return bytes;
+    }
+    Kelvane::Layer& FirstLayer() { return *m_Game->GetCurrentLevel()->GetLayer(0); }
+    Kelvane::GameObject* Find(const char* name) {
+        for (const auto& entry : FirstLayer().GetUpdateSet())
+            if (entry.second->GetName() == name) return entry.second.Get();
+        return nullptr;
+    }
+    // The machine mid-state: in Air after a jump, its hold times part way.
+    void AdvanceWalker() {
+        auto* walker = dynamic_cast<SavedGameTest::Walker*>(Find("walker"));
+        ASSERT_NE(walker, nullptr);
+        walker->recorder.truths = "j";
+        for (int i = 0; i < 3; ++i) walker->machine->UpdateWithOwner(0.02f);
+        walker->recorder.truths = "r";
+        walker->machine->UpdateWithOwner(0.02f);
+        ASSERT_EQ(walker->machine->GetCurrentIndex(), 2);
+    }
+
+    std::string m_Directory;
+    Factory* m_Factory = nullptr;
+    SmartPointer<Kelvane::LevelFactory> m_HeldFactory;
+    std::unique_ptr<TestGame> m_Game;
+};
+
+bool Contains(const Bytes& bytes, const std::string& text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+} // namespace
+
+TEST_F(SavedGame, EveryKindOfObjectSavesLoadsAndSavesTheSameBytes) {
+    AdvanceWalker();
+    auto* sound = dynamic_cast<Kelvane::Sound*>(Find("sound"));
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->IsPlaying());
+    m_Game->GetWindow()->SetTitle("saved title");
+    const Bytes first = Save();
+    for (const char* kind : {"Kelvane::Level", "Kelvane::Layer", "Kelvane::GameObject", "Kelvane::Sprite",
+                             "Engine::SpriteAnimation", "Engine::TileBank", "Kelvane::Text", "Kelvane::Circle", "Kelvane::Line",
+                             "Kelvane::TileMap", "Kelvane::Camera", "Kelvane::Viewport", "Kelvane::Sound",
+                             "Physics2D::PhysicsEngine", "Physics2D::JointHinge", "SavedGameTest::Walker"})
+        EXPECT_TRUE(Contains(first, kind)) << kind << " is not in the save";
+
+    Kelvane::Level* before = m_Game->GetCurrentLevel();
+    const Physics2D::PhysicsEngine* physicsBefore = m_Game->GetPhysicsEngine();
+    m_Game->GetWindow()->SetTitle("other title");
+    ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, first.data(), first.size()));
+    EXPECT_NE(m_Game->GetCurrentLevel(), before) << "a new level";
+    EXPECT_NE(m_Game->GetPhysicsEngine(), physicsBefore);
+    EXPECT_EQ(Kelvane::GetPhysicsEngine(), m_Game->GetPhysicsEngine()) << "the services follow";
+    EXPECT_EQ(Kelvane::GetCollisionEngine(), m_Game->GetCollisionEngine());
+    EXPECT_EQ(Kelvane::GetCurrentLevel(), m_Game->GetCurrentLevel());
+    EXPECT_STREQ(m_Game->GetWindow()->GetTitle(), "saved title");
+    EXPECT_EQ(Kelvane::Camera::GetActiveListener(), Find("camera"));
+    auto* walker = dynamic_cast<SavedGameTest::Walker*>(Find("walker"));
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->machine->GetCurrentIndex(), 2) << "the machine is in the state it was saved in";
+    auto* loadedSound = dynamic_cast<Kelvane::Sound*>(Find("sound"));
+    ASSERT_NE(loadedSound, nullptr);
+    EXPECT_TRUE(loadedSound->IsPlaying());
+    EXPECT_EQ(m_Game->GetPhysicsEngine()->GetJoints().size(), 1u);
+
+    const Bytes second = Save();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(second == first) << "save, load, save gives the same bytes";
+
+    // The loaded game runs on, and the bodies move their objects.
+    Kelvane::GameObject* left = Find("left");
+    ASSERT_NE(left, nullptr);
+    const SmartPointer<Physics2D::RigidBody> body = m_Game->GetPhysicsEngine()->GetRigidBody(left->GetPhysicsId());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetData(), left);
+    m_Game->FrameStep(1.0f / 60.0f);
+    m_Game->FrameStep(1.0f / 60.0f);
+}
+
+TEST_F(SavedGame, DamagedRecordsAreRefusedAndTheGameRunsOnUnchanged) {
+    AdvanceWalker();
+    const Bytes good = Save();
+    ASSERT_GT(good.size(), 1000u);
+    Kelvane::Level* level = m_Game->GetCurrentLevel();
+    const auto* hud = m_Game->GetHUD();
+
+    std::vector<Bytes> damaged;
+    // Cuts at many offsets, the very last byte included.
+    const std::size_t step = std::max<std::size_t>(1, good.size() / 400);
+    for (std::size_t size = 0; size < good.size(); size += step) damaged.emplace_back(good.begin(), good.begin() + size);
+    damaged.emplace_back(good.begin(), good.end() - 1);
+    // Something after the record.
+    Bytes longer = good;
+    longer.push_back(0);
+    damaged.push_back(longer);
+    // Foreign files: text, an image's first bytes, noise.
+    const std::string text = "not a saved game at all";
+    damaged.emplace_back(text.begin(), text.end());
+    damaged.push_back(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13});
+    Bytes noise(4096);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    damaged.push_back(noise);
+    // Hostile counts: the asset count and the collision layer count made huge.
+    Bytes huge = good;
+    huge[0] = huge[1] = huge[2] = huge[3] = 0xff;
+    damaged.push_back(huge);
+
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const Bytes& bytes = damaged[i];
+        ASSERT_FALSE(Kelvane::LoadGameFromBytes(*m_Game, bytes.data(), bytes.size())) << "case " << i;
+        ASSERT_EQ(m_Game->GetCurrentLevel(), level) << "case " << i;
+        ASSERT_EQ(m_Game->GetHUD(), hud);
+        ASSERT_EQ(Kelvane::GetCurrentLevel(), level);
+        ASSERT_EQ(Kelvane::GetPhysicsEngine(), m_Game->GetPhysicsEngine());
+        ASSERT_EQ(Kelvane::GetCollisionEngine(), m_Game->GetCollisionEngine());
+        ASSERT_EQ(GUI::HUD::GetInstance(), hud);
+        if (i % 50 == 0 || i + 8 > damaged.size()) {
+            // Nothing of the running game changed: it saves the same bytes.
+            ASSERT_TRUE(Save() == good) << "case " << i << " changed the game";
+        }
+    }
+    EXPECT_TRUE(Save() == good);
+    m_Game->FrameStep(1.0f / 60.0f);
+    // Bytes changed in place: loaded or refused, never a crash, and a refusal changes nothing.
+    for (std::size_t at = 0; at < good.size(); at += std::max<std::size_t>(1, good.size() / 60)) {
+        const Bytes now = Save();
+        Bytes flipped = now;
+        flipped[at] ^= 0x5a;
+        if (!Kelvane::LoadGameFromBytes(*m_Game, flipped.data(), flipped.size())) {
+            ASSERT_TRUE(Save() == now) << "refused flip at " << at << " changed the game";
+        }
+    }
+    m_Game->FrameStep(1.0f / 60.0f);
+}
+
+TEST_F(SavedGame, BodiesFindObjectsStillWaitingToEnterTheirLayerAndOrphansStayUnlinked) {
+    auto* pending = WithBody(new Kelvane::GameObject(), 30.0f);
+    pending->SetName("pending");
+    FirstLayer().AddGameObject(pending);
+    ASSERT_EQ(FirstLayer().GetPendingAdditions().size(), 1u);
+    // A body of a script's own, with no object.
+    SmartPointer<Physics2D::RigidBody> loose(new Physics2D::RigidBody());
+    const int looseId = m_Game->GetPhysicsEngine()->AddRigidBody(loose);
+    const int pendingId = pending->GetPhysicsId();
+    const Bytes bytes = Save();
+
+    ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, bytes.data(), bytes.size()));
+    ASSERT_EQ(FirstLayer().GetPendingAdditions().size(), 1u);
+    Kelvane::GameObject* loaded = FirstLayer().GetPendingAdditions()[0].Get();
+    EXPECT_EQ(loaded->GetName(), "pending");
+    Physics2D::PhysicsEngine& physics = *m_Game->GetPhysicsEngine();
+    ASSERT_TRUE(physics.GetRigidBody(pendingId));
+    EXPECT_EQ(physics.GetRigidBody(pendingId)->GetData(), loaded);
+    EXPECT_EQ(physics.GetRigidBody(pendingId)->GetUpdateCallback(), &Kelvane::GameObject::RigidBodyUpdated);
+    ASSERT_TRUE(physics.GetRigidBody(looseId));
+    EXPECT_EQ(physics.GetRigidBody(looseId)->GetData(), nullptr);
+    EXPECT_EQ(physics.GetRigidBody(looseId)->GetUpdateCallback(), nullptr);
+    // Every body owned by an object points at it.
+    for (const auto& entry : FirstLayer().GetUpdateSet()) {
+        const std::int32_t id = entry.second->GetPhysicsId();
+        if (id != 0) {
+            EXPECT_EQ(physics.GetRigidBody(id)->GetData(), entry.second.Get()) << id;
+        }
+    }
+    // The pending object enters and its body moves it.
+    m_Game->FrameStep(1.0f / 60.0f);
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_TRUE(Save() == Save());
+}
+
+TEST_F(SavedGame, RequestsAreCarriedOutAtTheFrameStepIntoWholeFiles) {
+    // The directory is made when missing.
+    ASSERT_FALSE(fs::exists(m_Directory));
+    EXPECT_TRUE(m_Game->RequestSave("slot1"));
+    EXPECT_EQ(m_Game->GetPendingCommand(), 1);
+    EXPECT_FALSE(fs::exists(m_Directory)) << "only recorded";
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetPendingCommand(), 0);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+    const std::string path = m_Directory + "/slot1";
+    std::ifstream in(path, std::ios::binary);
+    const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(saved.empty());
+
+    // Save then load in one frame: only the load is carried out. The level changed
+    // meanwhile comes back as saved.
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_EQ(m_Game->GetCurrentLevel()->GetName(), "empty");
+    EXPECT_TRUE(m_Game->RequestSave("slot2"));
+    EXPECT_TRUE(m_Game->RequestLoad("slot1"));
+    const int reloads = m_Factory->reloads;
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded);
+    EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "full");
+    EXPECT_EQ(m_Game->GetCurrentLevelIndex(), 0u);
+    EXPECT_EQ(m_Factory->reloads, reloads + 1);
+    EXPECT_FALSE(fs::exists(m_Directory + "/slot2"));
+
+    // A missing save changes nothing.
+    Kelvane::Level* level = m_Game->GetCurrentLevel();
+    EXPECT_TRUE(m_Game->RequestLoad("absent"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::LoadFailed);
+    EXPECT_EQ(m_Game->GetCurrentLevel(), level);
+
+    // A damaged file on disk is refused.
+    {
+        std::ofstream damaged(m_Directory + "/damaged", std::ios::binary);
+        damaged.write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size() / 2));
+    }
+    EXPECT_TRUE(m_Game->RequestLoad("damaged"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::LoadFailed);
+    EXPECT_EQ(m_Game->GetCurrentLevel(), level);
+}
+
+TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    const std::string path = m_Directory + "/slot";
+    auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes previous = read();
+    ASSERT_FALSE(previous.empty());
+    m_Game->GoToLevel(1);  // a different game from here on
+    m_Game->FrameStep(1.0f / 60.0f);
+
+    // The temporary file cannot be made.
+    const std::string temporary = m_Directory + "/.slot.writing";
+    fs::create_directory(temporary);
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
+    EXPECT_TRUE(read() == previous);
+    fs::remove(temporary);
+
+    // The disk fills part way: files may grow to 100 bytes only.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &before);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit saved = limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
+    EXPECT_TRUE(read() == previous) << "the previous save is kept whole";
+    EXPECT_FALSE(fs::exists(temporary)) << "no temporary file is left";
+
+    // With room again the save replaces the old one.
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+    EXPECT_FALSE(read() == previous);
+}
+
+TEST_F(SavedGame, NamesStayInsideTheSaveDirectoryAndListingsSortThem) {
+    for (const char* bad : {"", ".", "..", "../escape", "a/b", "a\\b", ".hidden", "a..b", "two words", "tab\t",
+                            "/absolute", "C:drive", "caf\xc3\xa9"}) {
+        EXPECT_FALSE(Kelvane::IsValidSaveName(bad)) << bad;
+        EXPECT_FALSE(m_Game->RequestSave(bad)) << bad;
+        EXPECT_FALSE(m_Game->RequestLoad(bad)) << bad;
+        EXPECT_EQ(m_Game->GetPendingCommand(), 0) << bad;
+    }
+    EXPECT_FALSE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength + 1, 'a').c_str())));
+    EXPECT_TRUE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength, 'a').c_str())));
+    for (const char* good : {"slot1", "gameSaved_OnReplayStart", "run1_replayData", "Level-2.save"})
+        EXPECT_TRUE(Kelvane::IsValidSaveName(good)) << good;
+
+    Core::StringVector names;
+    m_Game->ListSavedGameNames(names);
+    EXPECT_TRUE(names.empty()) << "no directory, no names";
+    fs::create_directories(m_Directory + "/folder");
+    for (const char* file : {"a", "b_gameSaved", "run1_replayData", "RUN2_REPLAYDATA", "gameSaved_OnReplayStart",
+                             ".a.writing"})
+        std::ofstream(m_Directory + "/" + file) << "x";
+    m_Game->ListSavedGameNames(names);
+    std::vector<std::string> games(names.begin(), names.end());
+    std::sort(games.begin(), games.end());
+    EXPECT_EQ(games, (std::vector<std::string>{"a", "gameSaved_OnReplayStart"}));
+    m_Game->ListReplayNames(names);
+    std::vector<std::string> replays(names.begin(), names.end());
+    std::sort(replays.begin(), replays.end());
+    EXPECT_EQ(replays, (std::vector<std::string>{"RUN2", "run1"}));
+}
