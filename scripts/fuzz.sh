@@ -14,6 +14,12 @@
 # tries the same inputs and the check a commit passed stays passed; FUZZ_SEED=0 picks a
 # new seed every run, for exploring by hand.
 set -uo pipefail
+# The saved-game target and its seeds run a whole game, which owns a window: without a
+# display they get a virtual one.
+if [ -z "${DISPLAY:-}" ] && [ -z "${FUZZ_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
+  export FUZZ_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 # The target list is written once, in fuzz/CMakeLists.txt.
