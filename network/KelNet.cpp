@@ -63,6 +63,9 @@ KelNet* FacadeOfSession(const Network::Kel_Session* session) {
 std::uint32_t NextPlayerId() { return ++g_NextPlayerId; }
 
 KelNet::KelNet() : m_AllPlayers(new KelGroup(KelGroup::kAllPlayersName, nullptr)) {
+    // Messages to everybody name group 1 on every peer, whatever groups this process made
+    // before the facade.
+    m_AllPlayers->SetID(kAllPlayersGroupId);
     m_Manager.StartNetworking();
     m_Groups.push_back(m_AllPlayers);
 }
@@ -414,8 +417,7 @@ bool KelNet::SendText(bool reliable, const Core::String& text, std::uint32_t add
 }
 
 bool KelNet::SendTextMessage(bool reliable, const Core::String& text, bool echo) {
-    const std::uint32_t all = m_AllPlayers ? m_AllPlayers->GetID() : 1;
-    return SendText(reliable, text, all, nullptr, nullptr, echo);
+    return SendText(reliable, text, kAllPlayersGroupId, nullptr, nullptr, echo);
 }
 
 bool KelNet::SendTextMessageToGroup(bool reliable, const Core::String& text, KelGroup* group, bool echo) {
