@@ -73,6 +73,10 @@ KelNet::KelNet() : m_AllPlayers(new KelGroup(KelGroup::kAllPlayersName, nullptr)
 KelNet::KelNet(lua_State*) { m_Manager.StartNetworking(); }
 
 KelNet::~KelNet() {
+    // The sessions' last events find no application and no hooks: they may be gone already.
+    m_Notifications = nullptr;
+    m_Discovery = nullptr;
+    m_Objects = nullptr;
     Network::Kel_Session* session = m_Session;
     m_Manager.DestroyAllSessions();
     if (session != nullptr) UnregisterFacade(session);

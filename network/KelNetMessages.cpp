@@ -65,6 +65,11 @@ bool KelNet::ClientEventCallback(Network::NetworkEvent* event) {
     switch (event->code) {
     case Network::kEventSocketClosed:
         if (event->socketId == Network::kSocketClientConnection && net->m_LocalPlayer && net->m_Joined) {
+            // The close of a failed join's connection may arrive once a new connection of
+            // the same ID is open; only the live connection's close ends the session (its
+            // record is gone before its event is delivered).
+            Network::NetworkAddress peer;
+            if (net->m_Session->GetPeerAddress(Network::kSocketClientConnection, peer)) break;
             net->PlayerLeft(net->m_LocalPlayer.Get());
         }
         break;

@@ -3,6 +3,7 @@
 #include "NetTestSupport.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -95,10 +96,7 @@ TEST_F(SessionJoinTest, ClientsJoinSeeEveryPlayerAndLeave) {
     EXPECT_EQ(alice.notes.Kinds().back(), "ended");
 }
 
-TEST_F(SessionJoinTest, RefusedJoinsLeaveTheClientBrowsingAndThePasswordNeverShows) {
-    const std::string password = "pa55-word-never-shown";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+void RunRefusals(const std::string& password) {
     HostRunner host;
     ASSERT_TRUE(host.Start(password.c_str(), 3));
     host.Run([](Kelvane::KelNet& net) {
@@ -141,7 +139,13 @@ TEST_F(SessionJoinTest, RefusedJoinsLeaveTheClientBrowsingAndThePasswordNeverSho
     EXPECT_EQ(erin.notes.Of("reply").back().value, Kelvane::kJoinSessionFull);
     EXPECT_EQ(erin.net.GetLocalPlayer(), nullptr);
     ASSERT_TRUE(dave.net.NetworkShutdown());
-    ASSERT_TRUE(UpdateUntil({&client.net}, [&] { return host.PlayerCount() == 2; }));
+    ASSERT_TRUE(UpdateUntil({&client.net}, [&] { return host.PlayerCount() == 2; })) << [&] {
+        std::string kinds;
+        for (const auto& seen : host.GetNotes().All()) kinds += seen.kind + ":" + seen.text + " ";
+        kinds += " | client: ";
+        for (const auto& seen : client.notes.All()) kinds += seen.kind + ":" + seen.text + " ";
+        return kinds;
+    }();
 
     // Three wrong passwords from one address: the right one is refused for a while, then taken.
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(erin.net.JoinNetworkGame("erin", hostAddress, "guess"));
@@ -154,9 +158,17 @@ TEST_F(SessionJoinTest, RefusedJoinsLeaveTheClientBrowsingAndThePasswordNeverSho
     ASSERT_TRUE(client.net.NetworkShutdown());
     host.Stop();
     ASSERT_TRUE(host.Net().NetworkShutdown());
+}
+
+TEST_F(SessionJoinTest, RefusedJoinsLeaveTheClientBrowsingAndThePasswordNeverShows) {
+    const std::string password = "pa55-word-never-shown";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    RunRefusals(password);
     const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(output.find(password), std::string::npos);
     EXPECT_EQ(output.find("guess"), std::string::npos);
+    if (HasFailure()) std::cout << output;
 }
 
 TEST_F(SessionJoinTest, SessionControlRefusesWhatItsStateDoesNotAllow) {
