@@ -42,6 +42,7 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "network/SessionDiscovery.h"
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Camera.h"
@@ -1049,6 +1050,33 @@ void WriteSpriteSeeds() {
     Write("sprite_animation_records", "no_columns", WithReader(1, noColumns));
 }
 
+// Announcements as a host builds them, and the damaged forms a reader must drop.
+void WriteNetworkDiscoverySeeds() {
+    Kelvane::AnnouncementInfo info;
+    info.hostAddress.SetIPv4(0x7F000001u);
+    info.hostAddress.SetPort(4000);
+    info.maxPlayers = 4;
+    info.playerCount = 2;
+    info.hasPassword = true;
+    info.sessionName = "Cave";
+    info.networkID = "Vardelune";
+    Bytes announcement;
+    Kelvane::BuildAnnouncement(info, announcement);
+    Write("network_discovery", "announcement", announcement);
+    Bytes bare(announcement.begin(), announcement.begin() + 29);
+    for (int i = 25; i < 29; ++i) bare[i] = 0;
+    Write("network_discovery", "bare", bare);
+    Bytes oversized = announcement;
+    oversized[25] = 0xFF;
+    oversized[26] = 0xFF;
+    oversized[27] = 0xFF;
+    oversized[28] = 0xFF;
+    Write("network_discovery", "name_length_wraps", oversized);
+    Bytes unterminated = announcement;
+    unterminated.pop_back();
+    Write("network_discovery", "unterminated_identifier", unterminated);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1079,5 +1107,6 @@ int main(int argc, char** argv) {
     WriteSpriteSeeds();
     WriteTextSeeds();
     WriteTileMapSeeds();
+    WriteNetworkDiscoverySeeds();
     return g_Failed ? 1 : 0;
 }
