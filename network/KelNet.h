@@ -225,6 +225,7 @@ private:
     Core::String m_NetworkIdentifier;
     std::vector<PingRecord> m_PingRecords;
     std::map<std::uint32_t, JoinFailures> m_JoinFailures;
+    bool m_JoinPending = false;  // a join reply is awaited on the client's connection
     std::uint32_t m_JoinFailureLimit = kDefaultJoinFailureLimit;
     double m_JoinRefusalMilliseconds = kDefaultJoinRefusalMilliseconds;
 };

@@ -37,6 +37,8 @@ enum JoinReplyValue : std::int32_t {
     kJoinRefused = -4,
 };
 
+// The group ID of every player of the session in messages.
+constexpr std::uint32_t kAllPlayersGroupId = 1;
 // A player record: int32 ID, is-host byte, 16-byte socket address, name and its zero byte.
 constexpr std::size_t kPlayerRecordFixedSize = 21;
 // Longest player, group and level name taken from a peer, in bytes without the zero.
