@@ -6,6 +6,7 @@
 
 #include "core/SmartPointer.h"
 #include "core/String.h"
+#include "framework/GameObject.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@ class File;
 
 namespace Kelvane {
 
-class GameObject;
 class Level;
 class NetworkFile;
 

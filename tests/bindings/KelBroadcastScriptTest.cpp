@@ -1,8 +1,11 @@
-// "KelBroadcast" in scripts: a found session's announced values, and a fresh record.
+// "KelBroadcast" in scripts, and the facade's template and discovery functions of "KelNet".
 #include "BindingTestSupport.h"
 
 #include "core/ScriptUserdata.h"
+#include "network/DiscoveryService.h"
 #include "network/KelBroadcast.h"
+#include "network/KelNet.h"
+#include "network/NetObjectService.h"
 
 using namespace BindingTest;
 
@@ -30,4 +33,28 @@ TEST_F(BindingsTest, KelBroadcastShowsTheAnnouncedValues) {
     ASSERT_NE(Core::ToScriptObject(L, -1, "KelBroadcast"), nullptr);
     delete static_cast<Kelvane::KelBroadcast*>(Core::ToScriptObject(L, -1, "KelBroadcast"));
     lua_pop(L, 1);
+}
+
+TEST_F(BindingsTest, KelNetSharesTemplatesAndTellsTheBroadcastTimeOut) {
+    Kelvane::KelNet net;
+    Kelvane::NetObjectService objects;
+    Kelvane::DiscoveryService discovery;
+    net.PushToLua(L);
+    lua_setglobal(L, "net");
+    // Without the services: no template is kept, the time-out is still the default.
+    ASSERT_EQ(Run(L, "g = GameObject.new()"), "");
+    EXPECT_EQ(Eval(L, "net:AddBaseNetObject(g, 'ball')"), "false");
+    EXPECT_EQ(Eval(L, "net:GetBroadcastTimeOut()"), "0.5");
+
+    net.SetNetObjects(&objects);
+    net.SetDiscovery(&discovery);
+    EXPECT_EQ(Eval(L, "net:AddBaseNetObject(g, 'ball')"), "true");
+    EXPECT_EQ(Eval(L, "net:AddBaseNetObject(g, 'ball')"), "false");
+    EXPECT_EQ(Eval(L, "select('#', net:AddBaseNetObject(g))"), "0");
+    EXPECT_EQ(Eval(L, "net:AddBaseNetObject(nil, 'other')"), "false");
+    ASSERT_NE(objects.GetRegistry().FindBaseNetObject("ball"), nullptr);
+    EXPECT_EQ(objects.GetRegistry().FindBaseNetObject("ball")->GetBaseNetworkName(), "ball");
+    EXPECT_EQ(Eval(L, "select('#', net:RemoveNetObjectsControlledBy(nil))"), "0");
+    EXPECT_EQ(Eval(L, "net:GetBroadcastTimeOut()"), "0.5");
+    objects.GetRegistry().ClearBaseNetObjects();
 }
