@@ -42,6 +42,8 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "network/SessionDiscovery.h"
+#include "network/NetObjectRegistry.h"
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Camera.h"
@@ -1123,6 +1125,66 @@ void WriteSpriteSeeds() {
     Write("sprite_animation_records", "no_columns", WithReader(1, noColumns));
 }
 
+// Announcements as a host builds them, and the damaged forms a reader must drop.
+void WriteNetworkDiscoverySeeds() {
+    Kelvane::AnnouncementInfo info;
+    info.hostAddress.SetIPv4(0x7F000001u);
+    info.hostAddress.SetPort(4000);
+    info.maxPlayers = 4;
+    info.playerCount = 2;
+    info.hasPassword = true;
+    info.sessionName = "Cave";
+    info.networkID = "Vardelune";
+    Bytes announcement;
+    Kelvane::BuildAnnouncement(info, announcement);
+    Write("network_discovery", "announcement", announcement);
+    Bytes bare(announcement.begin(), announcement.begin() + 29);
+    for (int i = 25; i < 29; ++i) bare[i] = 0;
+    Write("network_discovery", "bare", bare);
+    Bytes oversized = announcement;
+    oversized[25] = 0xFF;
+    oversized[26] = 0xFF;
+    oversized[27] = 0xFF;
+    oversized[28] = 0xFF;
+    Write("network_discovery", "name_length_wraps", oversized);
+    Bytes unterminated = announcement;
+    unterminated.pop_back();
+    Write("network_discovery", "unterminated_identifier", unterminated);
+}
+
+// Object messages as a host writes them; the first byte picks the handler of the target.
+void WriteNetworkObjectSeeds() {
+    Kelvane::NetObjectRegistry host;
+    Core::SmartPointer<Kelvane::GameObject> a(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> b(new Kelvane::GameObject());
+    a->SetName("a");
+    b->SetName("b");
+    a->SetBaseNetworkName("A");
+    b->SetBaseNetworkName("B");
+    a->SetPositionXY(4.0f, 5.0f);
+    Bytes created;
+    host.CreateHostObject(*a, 1, 1, created);
+    Bytes other;
+    host.CreateHostObject(*b, 0, 2, other);
+    Bytes state;
+    host.WriteState(*a, state);
+    Bytes world;
+    host.WriteInitialWorld(world);
+    Kelvane::NetworkFile reference;
+    Kelvane::WriteNetworkObject(reference, a.Get());
+    const auto tagged = [](std::uint8_t tag, const std::uint8_t* data, std::size_t size) {
+        Bytes out{tag};
+        out.insert(out.end(), data, data + size);
+        return out;
+    };
+    Write("network_objects", "created", tagged(0, created.data(), created.size()));
+    Write("network_objects", "state", tagged(1, state.data(), state.size()));
+    Write("network_objects", "initial_world", tagged(2, world.data(), world.size()));
+    Write("network_objects", "reference", tagged(3, reference.GetData(), reference.GetSize()));
+    Write("network_objects", "removal", tagged(4, world.data(), world.size()));
+    host.ClearNetObjects();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1154,5 +1216,7 @@ int main(int argc, char** argv) {
     WriteSpriteSeeds();
     WriteTextSeeds();
     WriteTileMapSeeds();
+    WriteNetworkDiscoverySeeds();
+    WriteNetworkObjectSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -31,6 +31,8 @@ namespace Kelvane {
 class ProtocolReader;
 
 #define KEL_NET_SCRIPT_METHODS(X, Class)                                   \
+    X(Class, "AddBaseNetObject", ScriptAddBaseNetObject)                   \
+    X(Class, "RemoveNetObjectsControlledBy", ScriptRemoveNetObjectsControlledBy) \
     X(Class, "CreateGroup", ScriptCreateGroup)                             \
     X(Class, "DestroyGroup", ScriptDestroyGroup)                           \
     X(Class, "SendTextMessage", ScriptSendTextMessage)                     \
@@ -41,7 +43,8 @@ class ProtocolReader;
     X(Class, "QueryGroup", ScriptQueryGroup)                               \
     X(Class, "GetSessionPlayers", ScriptGetSessionPlayers)                 \
     X(Class, "GetSessionPlayersNumber", ScriptGetSessionPlayersNumber)     \
-    X(Class, "GetLocalPlayer", ScriptGetLocalPlayer)
+    X(Class, "GetLocalPlayer", ScriptGetLocalPlayer)                       \
+    X(Class, "GetBroadcastTimeOut", ScriptGetBroadcastTimeOut)
 
 using GroupList = std::vector<Core::SmartPointer<KelGroup>>;
 
