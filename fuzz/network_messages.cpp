@@ -63,7 +63,7 @@ struct Session {
     bool ready = false;
 
     Session() {
-        const std::uint16_t port = static_cast<std::uint16_t>(20000 + getpid() % 20000);
+        const std::uint16_t port = static_cast<std::uint16_t>(20000 + getpid() % 10000);
         host.GetManager().SetLocalAddress(Loopback(0));
         client.GetManager().SetLocalAddress(Loopback(0));
         if (!host.StartSession(true, nullptr, "fuzz", "", 1, 0, 60, port, 0) ||

@@ -5,7 +5,10 @@
 #include "core/Clock.h"
 #include "framework/Game.h"
 #include "framework/Level.h"
+#include "network/CallbackNotifications.h"
+#include "network/DiscoveryService.h"
 #include "network/KelNetInternal.h"
+#include "network/NetObjectService.h"
 #include "network/NetProtocol.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
@@ -62,7 +65,14 @@ KelNet* FacadeOfSession(const Network::Kel_Session* session) {
 
 std::uint32_t NextPlayerId() { return ++g_NextPlayerId; }
 
-KelNet::KelNet() : m_AllPlayers(new KelGroup(KelGroup::kAllPlayersName, nullptr)) {
+KelNet::KelNet()
+    : m_OwnDiscovery(new DiscoveryService),
+      m_OwnObjects(new NetObjectService),
+      m_OwnNotifications(new CallbackNotifications),
+      m_Discovery(m_OwnDiscovery.get()),
+      m_Objects(m_OwnObjects.get()),
+      m_AllPlayers(new KelGroup(KelGroup::kAllPlayersName, nullptr)) {
+    m_Notifications = m_OwnNotifications.get();
     // Messages to everybody name group 1 on every peer, whatever groups this process made
     // before the facade.
     m_AllPlayers->SetID(kAllPlayersGroupId);
@@ -82,6 +92,10 @@ KelNet::~KelNet() {
     if (session != nullptr) UnregisterFacade(session);
     m_Session = nullptr;
     m_Groups.clear();
+}
+
+void KelNet::SetMessageCallback(NetworkMessageCallback callback) {
+    if (m_OwnNotifications) m_OwnNotifications->SetCallback(callback);
 }
 
 void KelNet::SetJoinFailureLimit(std::uint32_t failures, double milliseconds) {

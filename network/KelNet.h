@@ -9,6 +9,7 @@
 #include "framework/NetworkSeam.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
+#include "network/NetMessage.h"
 #include "network/NetworkHooks.h"
 #include "network/engine/Kel_Network_Manager.h"
 #include "network/engine/NetworkAddress.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class LuaScript;
@@ -29,6 +31,9 @@ class Kel_Session;
 namespace Kelvane {
 
 class ProtocolReader;
+class CallbackNotifications;
+class DiscoveryService;
+class NetObjectService;
 
 #define KEL_NET_SCRIPT_METHODS(X, Class)                                   \
     X(Class, "AddBaseNetObject", ScriptAddBaseNetObject)                   \
@@ -64,6 +69,8 @@ public:
     static constexpr std::uint32_t kDefaultJoinFailureLimit = 5;
     static constexpr double kDefaultJoinRefusalMilliseconds = 30000.0;
 
+    // The game's facade, with its own discovery, networked objects and notifications (to no
+    // callback until one is set); each may be replaced through its setter.
     KelNet();
     // The script's KelNet:new(): containers only, no all-players group.
     explicit KelNet(lua_State* state);
@@ -82,6 +89,8 @@ public:
     SessionDiscoveryHooks* GetDiscovery() const { return m_Discovery; }
     NetObjectHooks* GetNetObjects() const { return m_Objects; }
     NetworkNotifications* GetNotifications() const { return m_Notifications; }
+    // The application's callback of the facade's own notifications.
+    void SetMessageCallback(NetworkMessageCallback callback);
 
     // ---- session control ----
     bool StartSession(bool host, NetworkNotifications* notifications, const Core::String& sessionName,
@@ -203,6 +212,9 @@ private:
     bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;
     void ClientPlayerRecord(std::int32_t messageId, ProtocolReader& reader);
 
+    std::unique_ptr<DiscoveryService> m_OwnDiscovery;
+    std::unique_ptr<NetObjectService> m_OwnObjects;
+    std::unique_ptr<CallbackNotifications> m_OwnNotifications;
     Network::Kel_Network_Manager m_Manager;
     Network::Kel_Session* m_Session = nullptr;
     NetworkNotifications* m_Notifications = nullptr;

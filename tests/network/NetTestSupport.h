@@ -35,7 +35,8 @@ inline Network::NetworkAddress Loopback(std::uint16_t port = 0) {
 }
 
 // An announcement port of this test process, so that test processes run side by side.
-inline std::uint16_t AnnouncementPort() { return static_cast<std::uint16_t>(20000 + getpid() % 20000); }
+// Ports read as signed 16-bit values by the engine: below 32768.
+inline std::uint16_t AnnouncementPort() { return static_cast<std::uint16_t>(20000 + getpid() % 10000); }
 
 struct Seen {
     std::string kind;
