@@ -30,7 +30,7 @@ class Kel_Session;
 
 namespace Kelvane {
 
-class ProtocolReader;
+class PayloadReader;
 class CallbackNotifications;
 class DiscoveryService;
 class NetObjectService;
@@ -197,20 +197,20 @@ private:
     void ClearJoinAttempt();
 
     // Host handlers.
-    void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, ProtocolReader& reader);
+    void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
     void ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
     bool PasswordAccepted(const Core::String& offered) const;
     bool SourceRefused(const Network::NetworkAddress& source);
     void NoteFailedPassword(const Network::NetworkAddress& source);
     // The player bound to the connection or datagram source, when it is the one named `id`.
     KelPlayer* BoundSender(std::uint32_t id, const Network::NetworkAddress& source) const;
-    void HostGroupCreated(KelPlayer& sender, ProtocolReader& reader);
-    void HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, ProtocolReader& reader);
-    void HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, ProtocolReader& reader);
+    void HostGroupCreated(KelPlayer& sender, PayloadReader& reader);
+    void HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
+    void HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
 
     // Client handlers.
     bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;
-    void ClientPlayerRecord(std::int32_t messageId, ProtocolReader& reader);
+    void ClientPlayerRecord(std::int32_t messageId, PayloadReader& reader);
 
     std::unique_ptr<DiscoveryService> m_OwnDiscovery;
     std::unique_ptr<NetObjectService> m_OwnObjects;

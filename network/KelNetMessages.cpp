@@ -8,7 +8,7 @@
 #include "framework/Level.h"
 #include "network/KelNetInternal.h"
 #include "network/NetProtocol.h"
-#include "network/ProtocolReader.h"
+#include "network/PayloadReader.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
@@ -98,7 +98,7 @@ void KelNet::HandleHostMessage(std::int32_t socketId, const Network::NetworkAddr
                                const std::uint8_t* payload, std::size_t size) {
     if (m_Session == nullptr || !m_Hosting || !m_AllPlayers) return;
     if (payload == nullptr) size = 0;
-    ProtocolReader reader(payload, size);
+    PayloadReader reader(payload, size);
     const bool stream = IsHostStream(socketId);
     const bool datagram = IsHostDatagram(socketId);
     switch (messageId) {
@@ -114,7 +114,7 @@ void KelNet::HandleHostMessage(std::int32_t socketId, const Network::NetworkAddr
     }
     case kMessageGroupDestroyed: {
         std::uint32_t senderId = 0, groupId = 0;
-        if (!stream || !reader.ReadUInt32(senderId) || !reader.ReadUInt32(groupId) || !reader.AtEnd()) return;
+        if (!stream || !reader.ReadUInt32(senderId) || !reader.ReadUInt32(groupId) || !(reader.GetBytesLeft() == 0)) return;
         KelPlayer* sender = BoundSender(senderId, source);
         if (sender == nullptr) return;
         // Only a group of the sender's own: the all-players group and others' stay.
@@ -124,7 +124,7 @@ void KelNet::HandleHostMessage(std::int32_t socketId, const Network::NetworkAddr
     }
     case kMessageObjectRemoved: {
         std::uint32_t ownerId = 0, objectId = 0;
-        if (!stream || !reader.ReadUInt32(ownerId) || !reader.ReadUInt32(objectId) || !reader.AtEnd()) return;
+        if (!stream || !reader.ReadUInt32(ownerId) || !reader.ReadUInt32(objectId) || !(reader.GetBytesLeft() == 0)) return;
         KelPlayer* requester = m_AllPlayers->FindPlayerByAddress(source);
         if (requester == nullptr || requester->IsLocal() || m_Objects == nullptr) return;
         Core::SmartPointer<KelPlayer> keep(requester);
@@ -153,17 +153,17 @@ void KelNet::HandleHostMessage(std::int32_t socketId, const Network::NetworkAddr
         if (!datagram || !reader.ReadUInt32(senderId)) return;
         KelPlayer* sender = BoundSender(senderId, source);
         if (sender == nullptr) return;
-        const int rest = static_cast<int>(reader.GetRemaining() < 65536 ? reader.GetRemaining() : 65536);
+        const int rest = static_cast<int>(reader.GetBytesLeft() < 65536 ? reader.GetBytesLeft() : 65536);
         if (messageId == kMessageClientKeyboard) {
-            if (Input::Keyboard* keyboard = sender->GetKeyboard()) keyboard->ApplyNetworkKeys(reader.GetCurrent(), rest);
+            if (Input::Keyboard* keyboard = sender->GetKeyboard()) keyboard->ApplyNetworkKeys(reader.GetRest(), rest);
         } else {
-            if (Input::Mouse* mouse = sender->GetMouse()) mouse->ApplyNetworkState(reader.GetCurrent(), rest);
+            if (Input::Mouse* mouse = sender->GetMouse()) mouse->ApplyNetworkState(reader.GetRest(), rest);
         }
         return;
     }
     case kMessageClientReady: {
         std::uint32_t senderId = 0;
-        if (!stream || !reader.ReadUInt32(senderId) || !reader.AtEnd()) return;
+        if (!stream || !reader.ReadUInt32(senderId) || !(reader.GetBytesLeft() == 0)) return;
         KelPlayer* sender = BoundSender(senderId, source);
         if (sender == nullptr || m_Objects == nullptr) return;
         Core::SmartPointer<KelPlayer> keep(sender);
@@ -172,7 +172,7 @@ void KelNet::HandleHostMessage(std::int32_t socketId, const Network::NetworkAddr
     }
     case kMessagePingReply: {
         std::uint32_t senderId = 0;
-        if (!datagram || !reader.ReadUInt32(senderId) || !reader.AtEnd()) return;
+        if (!datagram || !reader.ReadUInt32(senderId) || !(reader.GetBytesLeft() == 0)) return;
         if (BoundSender(senderId, source) != nullptr) UpdatePingTime(senderId, Core::GetTime());
         return;
     }
@@ -222,11 +222,11 @@ void KelNet::NoteFailedPassword(const Network::NetworkAddress& source) {
     if (failures.count >= m_JoinFailureLimit) failures.refusedUntil = Core::GetTime() + m_JoinRefusalMilliseconds;
 }
 
-void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, ProtocolReader& reader) {
+void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader) {
     Core::String password;
     Core::SmartPointer<KelPlayer> player(new KelPlayer);
     if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxNameBytes) ||
-        !reader.AtEnd()) {
+        !(reader.GetBytesLeft() == 0)) {
         return;
     }
     // One player per connection: a second request on a joined connection is not a join.
@@ -272,11 +272,11 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     PlayerJoined(player.Get());
 }
 
-void KelNet::HostGroupCreated(KelPlayer& sender, ProtocolReader& reader) {
+void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
     std::uint32_t groupId = 0;
     Core::String name;
     if (!reader.ReadUInt32(groupId) || !reader.ReadText(name, kMaxNameBytes)) return;
-    if (reader.GetRemaining() % 4 != 0 || reader.GetRemaining() / 4 > kMaxGroupMembers) return;
+    if (reader.GetBytesLeft() % 4 != 0 || reader.GetBytesLeft() / 4 > kMaxGroupMembers) return;
     // A group ID the sender already uses, or one too many groups, changes nothing.
     std::size_t owned = 0;
     for (const auto& group : m_Groups) {
@@ -287,7 +287,7 @@ void KelNet::HostGroupCreated(KelPlayer& sender, ProtocolReader& reader) {
     if (owned >= kMaxGroupsPerPlayer) return;
     Core::SmartPointer<KelGroup> group(new KelGroup(name, &sender));
     group->SetID(groupId);
-    while (!reader.AtEnd()) {
+    while (!(reader.GetBytesLeft() == 0)) {
         std::uint32_t memberId = 0;
         if (!reader.ReadUInt32(memberId)) return;
         group->AddPlayer(FindPlayerByID(memberId));
@@ -295,7 +295,7 @@ void KelNet::HostGroupCreated(KelPlayer& sender, ProtocolReader& reader) {
     CreateGroup(group.Get());
 }
 
-void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, ProtocolReader& reader) {
+void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader) {
     std::uint32_t target = 0;
     Core::String text;
     if (!reader.ReadUInt32(target) || !reader.ReadText(text, kMaxTextBytes)) return;
@@ -317,16 +317,16 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     }
 }
 
-void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, ProtocolReader& reader) {
+void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader) {
     std::uint32_t target = 0, dataSize = 0;
     std::int32_t value = 0;
     if (!reader.ReadUInt32(target) || !reader.ReadInt32(value) || !reader.ReadUInt32(dataSize)) return;
-    if (dataSize != reader.GetRemaining()) return;
+    if (dataSize != reader.GetBytesLeft()) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group == nullptr) return;
     Send(kMessageData, payload, static_cast<std::uint32_t>(size), group, true);
     if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
-        m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetCurrent() : nullptr, &sender);
+        m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, &sender);
     }
 }
 
@@ -342,7 +342,7 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
                                  const std::uint8_t* payload, std::size_t size) {
     if (m_Session == nullptr || m_IsServer || !m_AllPlayers) return;
     if (payload == nullptr) size = 0;
-    ProtocolReader reader(payload, size);
+    PayloadReader reader(payload, size);
     if (messageId == kMessageSessionAnnouncement) {
         if (socketId == Network::kSocketAnnouncementListener && !m_Joined && m_Discovery != nullptr) {
             m_Discovery->AnnouncementReceived(*this, payload, size, source);
@@ -352,7 +352,7 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
     if (messageId == kMessageJoinReply) {
         std::int32_t value = 0;
         if (!m_JoinPending || socketId != Network::kSocketClientConnection || !reader.ReadInt32(value) ||
-            !reader.AtEnd() || m_Joined || !m_LocalPlayer) {
+            !(reader.GetBytesLeft() == 0) || m_Joined || !m_LocalPlayer) {
             return;
         }
         if (m_Notifications != nullptr) m_Notifications->JoinReply(payload);
@@ -388,7 +388,7 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
     case kMessageObjectRemoved: {
         std::uint32_t ownerId = 0, objectId = 0;
         if (socketId != Network::kSocketClientConnection || !reader.ReadUInt32(ownerId) ||
-            !reader.ReadUInt32(objectId) || !reader.AtEnd() || m_Objects == nullptr) {
+            !reader.ReadUInt32(objectId) || !(reader.GetBytesLeft() == 0) || m_Objects == nullptr) {
             return;
         }
         m_Objects->ObjectRemoved(*this, ownerId, objectId, nullptr);
@@ -408,13 +408,13 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
         std::uint32_t senderId = 0, target = 0, dataSize = 0;
         std::int32_t value = 0;
         if (!reader.ReadUInt32(senderId) || !reader.ReadUInt32(target) || !reader.ReadInt32(value) ||
-            !reader.ReadUInt32(dataSize) || dataSize != reader.GetRemaining()) {
+            !reader.ReadUInt32(dataSize) || dataSize != reader.GetBytesLeft()) {
             return;
         }
         KelPlayer* sender = FindPlayerByID(senderId);
         if (sender == nullptr || sender == m_LocalPlayer.Get() || m_Notifications == nullptr) return;
         Core::SmartPointer<KelPlayer> keep(sender);
-        m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetCurrent() : nullptr, sender);
+        m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, sender);
         return;
     }
     case kMessageLevelName: {
@@ -433,9 +433,9 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
     }
 }
 
-void KelNet::ClientPlayerRecord(std::int32_t messageId, ProtocolReader& reader) {
+void KelNet::ClientPlayerRecord(std::int32_t messageId, PayloadReader& reader) {
     Core::SmartPointer<KelPlayer> record(new KelPlayer);
-    if (!record->ReadPlayerRecord(reader, kMaxNameBytes) || !reader.AtEnd()) return;
+    if (!record->ReadPlayerRecord(reader, kMaxNameBytes) || !(reader.GetBytesLeft() == 0)) return;
     if (messageId == kMessagePlayerRecord) {
         // The client's own record comes back in the list; it is already a member.
         if (record->GetID() == m_LocalPlayer->GetID() && m_Joined) return;

@@ -1,7 +1,7 @@
 #include "network/KelPlayer.h"
 
 #include "network/NetProtocol.h"
-#include "network/ProtocolReader.h"
+#include "network/PayloadReader.h"
 
 #include <cstring>
 
@@ -42,7 +42,7 @@ void KelPlayer::WritePlayerRecord(std::uint8_t* out) const {
     out[kPlayerRecordFixedSize + m_Name.size()] = 0;
 }
 
-bool KelPlayer::ReadPlayerRecord(ProtocolReader& reader, std::size_t nameCap) {
+bool KelPlayer::ReadPlayerRecord(PayloadReader& reader, std::size_t nameCap) {
     std::uint32_t id = 0;
     std::uint8_t host = 0;
     std::uint8_t address[Network::NetworkAddress::kSize];

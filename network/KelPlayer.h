@@ -15,7 +15,7 @@
 
 namespace Kelvane {
 
-class ProtocolReader;
+class PayloadReader;
 
 #define KEL_PLAYER_SCRIPT_METHODS(X, Class) \
     X(Class, "GetName", ScriptGetName)      \
@@ -61,7 +61,7 @@ public:
     void WritePlayerRecord(std::uint8_t* out) const;
     // Reads a record whose name ends inside the payload within `nameCap` bytes; on failure
     // the reader is failed and the player unchanged.
-    bool ReadPlayerRecord(ProtocolReader& reader, std::size_t nameCap);
+    bool ReadPlayerRecord(PayloadReader& reader, std::size_t nameCap);
 
     KEL_PLAYER_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KelPlayer)
     static const LuaMethodEntry<KelPlayer> s_ScriptMethods[];

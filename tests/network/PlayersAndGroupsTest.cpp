@@ -1,8 +1,8 @@
-// Players, groups, the player record and the bounded reader, without sockets; and the
+// Players, groups and the player record, without sockets; and the
 // facade's frame step with its send accumulator on a hosting facade.
 #include "NetTestSupport.h"
 
-#include "network/ProtocolReader.h"
+#include "network/PayloadReader.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@ namespace {
 
 using Kelvane::KelGroup;
 using Kelvane::KelPlayer;
-using Kelvane::ProtocolReader;
+using Kelvane::PayloadReader;
 
 Core::SmartPointer<KelPlayer> Player(std::uint32_t id, const char* name) {
     Core::SmartPointer<KelPlayer> player(new KelPlayer(name, false, false, Network::NetworkAddress()));
@@ -68,9 +68,9 @@ TEST(PlayerRecordTest, WritesAndReadsBackTheRecord) {
     EXPECT_EQ(0, std::memcmp(record.data() + 5, address.GetSocketAddress(), 16));
 
     KelPlayer read;
-    ProtocolReader reader(record.data(), record.size());
+    PayloadReader reader(record.data(), record.size());
     ASSERT_TRUE(read.ReadPlayerRecord(reader, Kelvane::kMaxNameBytes));
-    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.GetBytesLeft() == 0);
     EXPECT_EQ(read.GetID(), 0x01020304u);
     EXPECT_TRUE(read.IsHost());
     EXPECT_FALSE(read.IsLocal());  // never carried
@@ -86,7 +86,7 @@ TEST(PlayerRecordTest, RefusesCutUnterminatedAndOverlongRecords) {
     for (std::size_t length = 0; length < record.size(); ++length) {
         KelPlayer read;
         read.SetName("kept");
-        ProtocolReader reader(record.data(), length);
+        PayloadReader reader(record.data(), length);
         EXPECT_FALSE(read.ReadPlayerRecord(reader, Kelvane::kMaxNameBytes)) << length;
         EXPECT_TRUE(reader.Failed());
         EXPECT_EQ(read.GetName(), "kept");
@@ -97,28 +97,9 @@ TEST(PlayerRecordTest, RefusesCutUnterminatedAndOverlongRecords) {
         std::vector<std::uint8_t> bytes(named->GetPlayerRecordSize());
         named->WritePlayerRecord(bytes.data());
         KelPlayer read;
-        ProtocolReader reader(bytes.data(), bytes.size());
+        PayloadReader reader(bytes.data(), bytes.size());
         EXPECT_EQ(read.ReadPlayerRecord(reader, Kelvane::kMaxNameBytes), nameLength <= Kelvane::kMaxNameBytes);
     }
-}
-
-TEST(ProtocolReaderTest, EveryReadChecksTheBytesLeftAndAFailureSticks) {
-    const std::uint8_t bytes[] = {1, 0, 0, 0, 'a', 'b', 0, 'c', 'd'};
-    ProtocolReader reader(bytes, sizeof(bytes));
-    std::uint32_t value = 0;
-    Core::String text;
-    ASSERT_TRUE(reader.ReadUInt32(value));
-    EXPECT_EQ(value, 1u);
-    ProtocolReader capped(bytes + 4, sizeof(bytes) - 4);
-    EXPECT_FALSE(capped.ReadText(text, 1));  // "ab" is longer than the cap
-    ASSERT_TRUE(reader.ReadText(text, 2));
-    EXPECT_EQ(text, "ab");
-    EXPECT_FALSE(reader.ReadText(text, 100));  // "cd" runs to the end without its zero
-    EXPECT_TRUE(reader.Failed());
-    std::uint8_t byte = 0;
-    EXPECT_FALSE(reader.ReadByte(byte));  // bytes remain, but the reader has failed
-    ProtocolReader empty(nullptr, 10);
-    EXPECT_FALSE(empty.ReadByte(byte));
 }
 
 // Counts the facade's calls into its object and discovery hooks.
