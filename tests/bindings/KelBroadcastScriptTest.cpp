@@ -39,6 +39,9 @@ TEST_F(BindingsTest, KelNetSharesTemplatesAndTellsTheBroadcastTimeOut) {
     Kelvane::KelNet net;
     Kelvane::NetObjectService objects;
     Kelvane::DiscoveryService discovery;
+    // The facade's own services are replaced by none, then by the test's.
+    net.SetNetObjects(nullptr);
+    net.SetDiscovery(nullptr);
     net.PushToLua(L);
     lua_setglobal(L, "net");
     // Without the services: no template is kept, the time-out is still the default.
