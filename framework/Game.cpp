@@ -193,6 +193,8 @@ void Game::FrameStep(float dt) {
     m_PhysicsEngine->PostCollisionUpdate(dt);
     // The network layer clears its remote keyboards, pumps its sessions and refreshes the
     // found-session list here.
+    Step("network");
+    m_Network->FrameStep(dt);
     Step("node transforms");
     m_CurrentLevel->UpdateNodeTransforms();
     Step("scene");
@@ -227,11 +229,13 @@ void Game::ProcessLevelSwitch() {
     m_CurrentLevelIndex = m_TargetLevelIndex;
     m_LevelFactory->Reload();
     // The network layer forgets its base network objects here.
+    m_Network->LevelSwitchStarting();
     GameObject::ResetIdCounter();
     m_SwitchPending = 0;
     if (!BuildCurrentLevel()) return;
     m_CurrentLevel->OnStart();
     // A client tells the host that it has switched here (the network layer's message 16).
+    m_Network->LevelSwitchDone();
     m_TimeStamp = Core::GetTime();
 }
 

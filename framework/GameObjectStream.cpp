@@ -8,12 +8,16 @@
 #include "framework/ObjectLayer.h"
 #include "framework/script/LuaScript.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/ScriptEngine.h"
+#include "framework/script/ScriptFiles.h"
 #include "lua.hpp"
 #include "math/Color.h"
 #include "math/Point2D.h"
 #include "physics/PhysicsEngine.h"
+#include "platform/PathResolver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Kelvane {
@@ -35,6 +39,20 @@ std::uint8_t ReadByteField(Core::File& file) {
 
 // Object references take at least this many bytes each.
 constexpr std::uint64_t kMinimumReferenceSize = 4;
+
+// A script name in a peer's record: a plain file name in the scripts directory that
+// exists. Anything else would reach files outside it, or end the game with the error box
+// a missing script raises; the record is refused instead.
+bool IsReceivableScriptName(const Core::String& name) {
+    if (name.find('/') != Core::String::npos || name.find('\\') != Core::String::npos) return false;
+    Core::String path;
+    if (!ScriptEngine::MakeScriptPath(name.c_str(), ScriptEngine::ScriptOrigin::Outside, path)) return false;
+    if (ScriptEngine::FindScript(path) != nullptr) return true;
+    std::FILE* file = PAL::OpenFile(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
 
 } // namespace
 
@@ -213,6 +231,11 @@ void GameObject::NetworkLoad(Core::File& file) {
     m_ScriptStarted = ReadByteField(file);
     if (file.HasFailed()) return;
     if (m_ScriptFlag != 0 && m_ScriptStarted != 0) {
+        if (!IsReceivableScriptName(m_ScriptName)) {
+            m_ScriptStarted = 0;
+            file.SetFailed();
+            return;
+        }
         StartScript(false, true);
         if (CanCallHooks()) CallHook("NetworkLoad");
     }
@@ -256,8 +279,14 @@ void GameObject::NetworkSyncReceive(Core::File& file) {
     const std::uint8_t started = ReadByteField(file);
     if (file.HasFailed()) return;
     if (m_ScriptFlag != 0 && started != 0) {
-        ReadText(file, m_ScriptName);
+        Core::String name;
+        ReadText(file, name);
         if (file.HasFailed()) return;
+        if (m_ScriptStarted == 0 && !IsReceivableScriptName(name)) {
+            file.SetFailed();
+            return;
+        }
+        m_ScriptName = name;
         if (m_ScriptStarted == 0) StartScript(true, true);
         if (CanCallHooks()) CallHook("NetworkSyncReceive");
     }

@@ -68,6 +68,12 @@ public:
     virtual bool NetworkShutdown() { return false; }
     // The name sessions of this game are announced under.
     virtual void SetGameName(const Core::String& name) {}
+
+    // Every frame after physics and collision: remote keyboards are cleared, events pumped.
+    virtual void FrameStep(float dt) {}
+    // Around a level switch: before the new level is built, and once it has started.
+    virtual void LevelSwitchStarting() {}
+    virtual void LevelSwitchDone() {}
 };
 
 // No session at all.

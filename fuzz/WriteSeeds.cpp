@@ -42,6 +42,8 @@
 #include "input/KeyRecord.h"
 #include "input/KeyboardImp.h"
 #include "network/engine/NetworkFrame.h"
+#include "network/SessionDiscovery.h"
+#include "network/NetObjectRegistry.h"
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Camera.h"
@@ -674,6 +676,80 @@ void WriteNetworkFrameSeeds() {
     Write("network_frames", "datagram", datagram);
 }
 
+// ---- network messages ------------------------------------------------------------------
+
+// Selector bytes of fuzz/network_messages.cpp: family, message of the family, source (bit 4:
+// the bound peer's own ID in the first word), then the payload.
+void WriteNetworkMessageSeeds() {
+    auto seed = [](const char* name, std::uint8_t family, std::uint8_t message, std::uint8_t source,
+                   const Bytes& payload) {
+        Bytes bytes{family, message, source};
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        Write("network_messages", name, bytes);
+    };
+    auto text = [](Bytes& out, const std::string& value) {
+        out.insert(out.end(), value.begin(), value.end());
+        out.push_back(0);
+    };
+    auto record = [&](std::uint32_t id, bool host, const std::string& name) {
+        Bytes out;
+        PutU32(out, id);
+        out.push_back(host ? 1 : 0);
+        const std::uint8_t address[16] = {2, 0, 0x0B, 0xB8, 127, 0, 0, 1};
+        out.insert(out.end(), address, address + 16);
+        text(out, name);
+        return out;
+    };
+    Bytes join;
+    text(join, "");
+    const Bytes joiner = record(0, false, "joiner");
+    join.insert(join.end(), joiner.begin(), joiner.end());
+    seed("join_request", 0, 0, 2, join);
+    Bytes group;
+    PutU32(group, 0);
+    PutU32(group, 500);
+    text(group, "team");
+    PutU32(group, 1);
+    seed("group_created", 1, 0, 16, group);
+    Bytes destroy;
+    PutU32(destroy, 0);
+    PutU32(destroy, 500);
+    seed("group_destroyed", 1, 1, 16, destroy);
+    Bytes message;
+    PutU32(message, 0);
+    PutU32(message, 1);
+    text(message, "hello");
+    seed("text_to_host", 2, 0, 16, message);
+    seed("text_to_client", 5, 0, 16, message);
+    Bytes data;
+    PutU32(data, 0);
+    PutU32(data, 1);
+    PutU32(data, 7);
+    PutU32(data, 3);
+    data.insert(data.end(), {'a', 'b', 'c'});
+    seed("data_to_host", 2, 1, 16, data);
+    seed("data_to_client", 5, 1, 16, data);
+    Bytes keys;
+    PutU32(keys, 0);
+    keys.insert(keys.end(), 12, 1);
+    seed("keyboard", 3, 1, 17, keys);
+    Bytes id;
+    PutU32(id, 0);
+    seed("ping_reply", 3, 4, 17, id);
+    seed("client_ready", 3, 3, 16, id);
+    Bytes removal;
+    PutU32(removal, 1);
+    PutU32(removal, 1);
+    seed("object_removed", 3, 0, 0, removal);
+    seed("player_record", 4, 0, 0, record(40, false, "newcomer"));
+    seed("player_left", 4, 1, 0, record(40, false, "newcomer"));
+    Bytes level;
+    text(level, "Level1");
+    seed("level_name", 7, 0, 1, level);
+    seed("ping", 7, 1, 1, id);
+    seed("object_sync", 6, 2, 1, removal);
+}
+
 // ---- physics records -----------------------------------------------------------------
 
 // The physics target's first byte picks its reader: 0 engine, 1 one object, 2 force slots.
@@ -1156,6 +1232,66 @@ void WriteSavedGameSeeds() {
     game->Shutdown();
 }
 
+// Announcements as a host builds them, and the damaged forms a reader must drop.
+void WriteNetworkDiscoverySeeds() {
+    Kelvane::AnnouncementInfo info;
+    info.hostAddress.SetIPv4(0x7F000001u);
+    info.hostAddress.SetPort(4000);
+    info.maxPlayers = 4;
+    info.playerCount = 2;
+    info.hasPassword = true;
+    info.sessionName = "Cave";
+    info.networkID = "Vardelune";
+    Bytes announcement;
+    Kelvane::BuildAnnouncement(info, announcement);
+    Write("network_discovery", "announcement", announcement);
+    Bytes bare(announcement.begin(), announcement.begin() + 29);
+    for (int i = 25; i < 29; ++i) bare[i] = 0;
+    Write("network_discovery", "bare", bare);
+    Bytes oversized = announcement;
+    oversized[25] = 0xFF;
+    oversized[26] = 0xFF;
+    oversized[27] = 0xFF;
+    oversized[28] = 0xFF;
+    Write("network_discovery", "name_length_wraps", oversized);
+    Bytes unterminated = announcement;
+    unterminated.pop_back();
+    Write("network_discovery", "unterminated_identifier", unterminated);
+}
+
+// Object messages as a host writes them; the first byte picks the handler of the target.
+void WriteNetworkObjectSeeds() {
+    Kelvane::NetObjectRegistry host;
+    Core::SmartPointer<Kelvane::GameObject> a(new Kelvane::GameObject());
+    Core::SmartPointer<Kelvane::GameObject> b(new Kelvane::GameObject());
+    a->SetName("a");
+    b->SetName("b");
+    a->SetBaseNetworkName("A");
+    b->SetBaseNetworkName("B");
+    a->SetPositionXY(4.0f, 5.0f);
+    Bytes created;
+    host.CreateHostObject(*a, 1, 1, created);
+    Bytes other;
+    host.CreateHostObject(*b, 0, 2, other);
+    Bytes state;
+    host.WriteState(*a, state);
+    Bytes world;
+    host.WriteInitialWorld(world);
+    Kelvane::NetworkFile reference;
+    Kelvane::WriteNetworkObject(reference, a.Get());
+    const auto tagged = [](std::uint8_t tag, const std::uint8_t* data, std::size_t size) {
+        Bytes out{tag};
+        out.insert(out.end(), data, data + size);
+        return out;
+    };
+    Write("network_objects", "created", tagged(0, created.data(), created.size()));
+    Write("network_objects", "state", tagged(1, state.data(), state.size()));
+    Write("network_objects", "initial_world", tagged(2, world.data(), world.size()));
+    Write("network_objects", "reference", tagged(3, reference.GetData(), reference.GetSize()));
+    Write("network_objects", "removal", tagged(4, world.data(), world.size()));
+    host.ClearNetObjects();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
@@ -1175,6 +1311,7 @@ int main(int argc, char** argv) {
     WriteGuiRecordSeeds();
     WriteGuiTextRecordSeeds();
     WriteNetworkFrameSeeds();
+    WriteNetworkMessageSeeds();
     WritePhysicsSeeds();
     WriteSoundSeeds();
     WriteJukeBoxSeeds();
@@ -1189,5 +1326,7 @@ int main(int argc, char** argv) {
     WriteParticleSeeds();
     WriteReplaySeeds();
     WriteSavedGameSeeds();
+    WriteNetworkDiscoverySeeds();
+    WriteNetworkObjectSeeds();
     return g_Failed ? 1 : 0;
 }

@@ -373,9 +373,15 @@ TEST_F(GameObjectScriptTest, NetworkRecordsRoundTripAndTheFirstSyncSnaps) {
 }
 
 TEST_F(GameObjectScriptTest, ScriptValuesTravelInNetworkRecords) {
-    const std::string name = WriteScript("net.lua",
-                                         "function NetworkSave() self:SaveNetworkData(true, 2.5, 'x') end\n"
-                                         "function NetworkLoad() got = {self:LoadNetworkData()} end\n");
+    // A script name in a received record must be a plain name in the scripts directory.
+    const std::string name = m_Folder + "-net.lua";
+    const std::filesystem::path file = m_Directory.parent_path() / name;
+    std::ofstream(file, std::ios::binary) << "function NetworkSave() self:SaveNetworkData(true, 2.5, 'x') end\n"
+                                             "function NetworkLoad() got = {self:LoadNetworkData()} end\n";
+    struct RemoveFile {
+        std::filesystem::path path;
+        ~RemoveFile() { std::filesystem::remove(path); }
+    } removeFile{file};
     ScriptedThing sender;
     sender.SetScripted(true);
     sender.SetScriptName(name.c_str());

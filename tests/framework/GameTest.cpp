@@ -214,6 +214,7 @@ TEST_F(GameTest, AFrameRunsEveryStepInItsOrder) {
                            "post collision update",
                            "game post collision",
                            "contacts",
+                           "network",
                            "node transforms",
                            "scene",
                            "clear",

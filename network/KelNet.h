@@ -1,0 +1,248 @@
+// The framework's network layer: one facade that starts a session of the socket engine in
+// the host or the client role, hosts or joins, keeps the session's players and groups,
+// speaks the session protocol and tells the application what happens. Main thread only.
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "core/SmartPointer.h"
+#include "core/String.h"
+#include "framework/NetworkSeam.h"
+#include "network/KelGroup.h"
+#include "network/KelPlayer.h"
+#include "network/NetMessage.h"
+#include "network/NetworkHooks.h"
+#include "network/engine/Kel_Network_Manager.h"
+#include "network/engine/NetworkAddress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class LuaScript;
+struct lua_State;
+
+namespace Network {
+struct NetworkEvent;
+class Kel_Session;
+} // namespace Network
+
+namespace Kelvane {
+
+class PayloadReader;
+class CallbackNotifications;
+class DiscoveryService;
+class NetObjectService;
+
+#define KEL_NET_SCRIPT_METHODS(X, Class)                                   \
+    X(Class, "AddBaseNetObject", ScriptAddBaseNetObject)                   \
+    X(Class, "RemoveNetObjectsControlledBy", ScriptRemoveNetObjectsControlledBy) \
+    X(Class, "CreateGroup", ScriptCreateGroup)                             \
+    X(Class, "DestroyGroup", ScriptDestroyGroup)                           \
+    X(Class, "SendTextMessage", ScriptSendTextMessage)                     \
+    X(Class, "SendTextMessageToPlayer", ScriptSendTextMessageToPlayer)     \
+    X(Class, "SendDataMessage", ScriptSendDataMessage)                     \
+    X(Class, "SendDataMessageToPlayer", ScriptSendDataMessageToPlayer)     \
+    X(Class, "QueryPlayer", ScriptQueryPlayer)                             \
+    X(Class, "QueryGroup", ScriptQueryGroup)                               \
+    X(Class, "GetSessionPlayers", ScriptGetSessionPlayers)                 \
+    X(Class, "GetSessionPlayersNumber", ScriptGetSessionPlayersNumber)     \
+    X(Class, "GetLocalPlayer", ScriptGetLocalPlayer)                       \
+    X(Class, "GetBroadcastTimeOut", ScriptGetBroadcastTimeOut)
+
+using GroupList = std::vector<Core::SmartPointer<KelGroup>>;
+
+class KelNet : public NetworkServices {
+public:
+    static constexpr const char* kScriptName = "KelNet";
+    static constexpr bool kHasObjectScript = false;
+
+    // What the game passes when it starts a session.
+    static constexpr std::int32_t kDefaultPumpBudget = 5;
+    static constexpr std::int32_t kDefaultPumpMinimum = 3;
+    static constexpr std::int32_t kDefaultSendRate = 60;
+    static constexpr std::uint16_t kDefaultAnnouncementPort = 3000;
+    static constexpr std::int32_t kDefaultDestinationKind = 1;
+    static constexpr float kDefaultBroadcastPeriod = 0.25f;
+    // Failed passwords from one address before it is refused, and for how long.
+    static constexpr std::uint32_t kDefaultJoinFailureLimit = 5;
+    static constexpr double kDefaultJoinRefusalMilliseconds = 30000.0;
+
+    // The game's facade, with its own discovery, networked objects and notifications (to no
+    // callback until one is set); each may be replaced through its setter.
+    KelNet();
+    // The script's KelNet:new(): containers only, no all-players group.
+    explicit KelNet(lua_State* state);
+    KelNet(const KelNet&) = delete;
+    KelNet& operator=(const KelNet&) = delete;
+    virtual ~KelNet();
+
+    virtual LuaScript* GetScriptEngine() { return nullptr; }
+    virtual int PushToLua(lua_State* state);
+    // The per-frame step: ageing, pings, the pump, and at each send tick the state sends.
+    virtual void Update(float dt);
+
+    // ---- hooks (null: none) ----
+    void SetDiscovery(SessionDiscoveryHooks* discovery) { m_Discovery = discovery; }
+    void SetNetObjects(NetObjectHooks* objects) { m_Objects = objects; }
+    SessionDiscoveryHooks* GetDiscovery() const { return m_Discovery; }
+    NetObjectHooks* GetNetObjects() const { return m_Objects; }
+    NetworkNotifications* GetNotifications() const { return m_Notifications; }
+    // The application's callback of the facade's own notifications.
+    void SetMessageCallback(NetworkMessageCallback callback);
+
+    // ---- session control ----
+    bool StartSession(bool host, NetworkNotifications* notifications, const Core::String& sessionName,
+                      const Core::String& password, std::int32_t pumpBudget, std::int32_t pumpMinimum,
+                      std::int32_t sendRate, std::uint16_t announcementPort, std::uint16_t listenerPort);
+    bool HostSession(const Core::String& playerName, std::uint32_t maximumPlayers, std::int32_t destinationKind,
+                     float broadcastPeriod);
+    bool JoinNetworkGame(const Core::String& playerName, const Network::NetworkAddress& hostAddress,
+                         const Core::String& password);
+    bool NetworkShutdown() override;
+    bool ListenForSessions();
+
+    // ---- the framework's seam ----
+    bool IsNetworkGame() const override;
+    bool IsServer() const override { return m_IsServer != 0; }
+    std::int32_t GetLocalPlayerId() const override;
+    bool IsKnownPlayer(std::int32_t playerId) const override;
+    bool AddNetObject(GameObject& object, std::int32_t layerIndex, Core::Object* owner) override;
+    bool RemoveNetObject(GameObject& object) override;
+    GameObject* FindBaseNetObject(const Core::String& name) override;
+    bool StartSession(bool host, const Core::String& sessionName, const Core::String& password) override;
+    bool HostSession(const Core::String& playerName, std::int32_t maximumPlayers) override;
+    void SetGameName(const Core::String& name) override { m_NetworkIdentifier = name; }
+    void FrameStep(float dt) override;
+    void LevelSwitchStarting() override;
+    void LevelSwitchDone() override;
+
+    // ---- per frame ----
+    void ClearRemoteKeyboards(float dt);
+
+    // ---- sending ----
+    // Host: to every non-local player of the group (null: all players); client: to the host.
+    bool Send(std::int32_t messageId, const void* payload, std::uint32_t size, KelGroup* group, bool reliable);
+    bool SendToPlayer(std::int32_t messageId, const void* payload, std::uint32_t size, KelPlayer* player,
+                      bool reliable);
+    bool SendTextMessage(bool reliable, const Core::String& text, bool echo);
+    bool SendTextMessageToGroup(bool reliable, const Core::String& text, KelGroup* group, bool echo);
+    bool SendTextMessageToPlayer(bool reliable, const Core::String& text, KelPlayer* player, bool echo);
+    // The scratch buffer of outgoing payloads, at least `size` bytes.
+    std::uint8_t* EnsureSendBuffer(std::uint32_t size);
+
+    // ---- players and groups ----
+    bool PlayerJoined(KelPlayer* player);
+    bool PlayerLeft(KelPlayer* player);
+    bool CreateGroup(KelGroup* group);
+    bool DestroyGroup(KelGroup* group);
+    KelPlayer* FindPlayerByID(std::uint32_t id) const;
+    KelPlayer* FindPlayerByName(const Core::String& name) const;
+    // Null owner: the local player.
+    KelGroup* FindGroupByID(std::uint32_t id, KelPlayer* owner) const;
+    KelGroup* FindGroupByName(const Core::String& name, KelPlayer* owner) const;
+    PlayerList GetSessionPlayers() const;
+    KelGroup* GetAllPlayers() const { return m_AllPlayers.Get(); }
+    const GroupList& GetGroups() const { return m_Groups; }
+    KelPlayer* GetLocalPlayer() const { return m_LocalPlayer.Get(); }
+    void SendPings();
+    void SendPingReply();
+    void UpdatePingTime(std::uint32_t playerId, double nowMilliseconds);
+
+    // ---- queries ----
+    bool IsHosting() const { return m_Hosting != 0; }
+    bool IsJoined() const { return m_Joined != 0; }
+    const Network::NetworkAddress& GetHostAddress() const { return m_HostAddress; }
+    std::uint32_t GetMaximumPlayers() const { return m_MaximumPlayers; }
+    float GetSendInterval() const { return m_SendInterval; }
+    float GetSendAccumulator() const { return m_SendAccumulator; }
+    const Core::String& GetNetworkIdentifier() const { return m_NetworkIdentifier; }
+    void SetNetworkIdentifier(const Core::String& identifier) { m_NetworkIdentifier = identifier; }
+    std::uint16_t GetAnnouncementPort() const { return m_AnnouncementPort; }
+    Network::Kel_Session* GetSession() const { return m_Session; }
+    Network::Kel_Network_Manager& GetManager() { return m_Manager; }
+    // Joins refused from one address after `failures` wrong passwords, for `milliseconds`.
+    void SetJoinFailureLimit(std::uint32_t failures, double milliseconds);
+
+    // The event callbacks given to the session; each works on the facade owning the session.
+    static bool HostEventCallback(Network::NetworkEvent* event);
+    static bool ClientEventCallback(Network::NetworkEvent* event);
+    // Payload handlers of both roles, the bounded entry of every peer's message. `socketId`
+    // and `source` are where the message came from; nothing of the payload is kept.
+    void HandleHostMessage(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t messageId,
+                           const std::uint8_t* payload, std::size_t size);
+    void HandleClientMessage(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t messageId,
+                             const std::uint8_t* payload, std::size_t size);
+
+    KEL_NET_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KelNet)
+    static const LuaMethodEntry<KelNet> s_ScriptMethods[];
+
+private:
+    struct PingRecord {
+        std::uint32_t playerId;
+        double sendTime;
+    };
+    struct JoinFailures {
+        std::uint32_t count = 0;
+        double refusedUntil = 0.0;
+    };
+
+    bool SendOn(std::int32_t socketId, std::int32_t messageId, const void* payload, std::uint32_t size,
+                const Network::NetworkAddress& target);
+    bool SendText(bool reliable, const Core::String& text, std::uint32_t addressField, KelGroup* group,
+                  KelPlayer* player, bool echo);
+    void SendPlayerRecord(std::int32_t messageId, KelPlayer& player, const Network::NetworkAddress& target);
+    void EndLocalSession(bool wasHost);
+    void ClearJoinAttempt();
+
+    // Host handlers.
+    void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
+    void ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
+    bool PasswordAccepted(const Core::String& offered) const;
+    bool SourceRefused(const Network::NetworkAddress& source);
+    void NoteFailedPassword(const Network::NetworkAddress& source);
+    // The player bound to the connection or datagram source, when it is the one named `id`.
+    KelPlayer* BoundSender(std::uint32_t id, const Network::NetworkAddress& source) const;
+    void HostGroupCreated(KelPlayer& sender, PayloadReader& reader);
+    void HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
+    void HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
+
+    // Client handlers.
+    bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;
+    void ClientPlayerRecord(std::int32_t messageId, PayloadReader& reader);
+
+    std::unique_ptr<DiscoveryService> m_OwnDiscovery;
+    std::unique_ptr<NetObjectService> m_OwnObjects;
+    std::unique_ptr<CallbackNotifications> m_OwnNotifications;
+    Network::Kel_Network_Manager m_Manager;
+    Network::Kel_Session* m_Session = nullptr;
+    NetworkNotifications* m_Notifications = nullptr;
+    SessionDiscoveryHooks* m_Discovery = nullptr;
+    NetObjectHooks* m_Objects = nullptr;
+    std::int32_t m_PumpMinimum = 0;
+    std::int32_t m_PumpBudget = 0;
+    std::uint8_t m_IsServer = 0;
+    std::uint8_t m_Hosting = 0;
+    std::uint8_t m_Joined = 0;
+    std::uint16_t m_AnnouncementPort = 0;
+    std::uint16_t m_ListenerPort = 0;
+    std::int32_t m_DestinationKind = 0;
+    float m_BroadcastPeriod = 0.0f;
+    std::uint32_t m_MaximumPlayers = 0;
+    float m_SendInterval = 0.0f;
+    float m_SendAccumulator = 0.0f;
+    std::vector<std::uint8_t> m_SendBuffer;
+    Core::SmartPointer<KelGroup> m_AllPlayers;
+    GroupList m_Groups;
+    Core::SmartPointer<KelPlayer> m_LocalPlayer;
+    Network::NetworkAddress m_HostAddress;
+    Core::String m_NetworkIdentifier;
+    std::vector<PingRecord> m_PingRecords;
+    std::map<std::uint32_t, JoinFailures> m_JoinFailures;
+    bool m_JoinPending = false;  // a join reply is awaited on the client's connection
+    std::uint32_t m_JoinFailureLimit = kDefaultJoinFailureLimit;
+    double m_JoinRefusalMilliseconds = kDefaultJoinRefusalMilliseconds;
+};
+
+} // namespace Kelvane
