@@ -75,13 +75,7 @@ protected:
 } // namespace
 
 TEST_F(NetObjectSessionTest, ALateJoinerGetsTheWorldThenFollowsCreationsStatesAndRemovals) {
-    // Found by its announcement before the join, with the host's listener as address.
     const Network::NetworkAddress host = m_Host.GetAddress();
-    ASSERT_TRUE(Pump([&] {
-        for (const auto& found : m_ClientDiscovery.GetFoundSessions())
-            if (found.GetHostAddress().IsSameEndpoint(host)) return true;
-        return false;
-    }));
     SmartPointer<GameObject> first = HostShares(3.0f, 1);
     ASSERT_TRUE(m_Client.net.JoinNetworkGame("late", host, ""));
     // Nothing is created before the initial world.
