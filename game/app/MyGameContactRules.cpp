@@ -1,5 +1,7 @@
 // The game's contact filter: each stage and the tutorial have their own rules on which
-// objects touch, bounce or rub. Levels without rules (logo, menu, about) take the preset.
+// objects touch, bounce or rub (the tables are in ContactRules.cpp). Levels without rules
+// (logo, menu, about) take the preset.
+#include "game/app/ContactRules.h"
 #include "game/app/MyGame.h"
 
 bool MyGame::ContactFilter(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) {
@@ -12,17 +14,15 @@ bool MyGame::ContactFilter(Kelvane::GameObject* a, Kelvane::GameObject* b, float
     }
 }
 
-// The rule tables of the stages and the tutorial come with the stages' objects; until
-// then every contact of those levels takes the preset.
 bool MyGame::ContactRulesLevel0(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) {
-    return Kelvane::Game::ContactFilter(a, b, restitution, friction);
+    return ContactRules::Level0(a, b, restitution, friction);
 }
 bool MyGame::ContactRulesLevel1(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) {
-    return Kelvane::Game::ContactFilter(a, b, restitution, friction);
+    return ContactRules::Level1(a, b, restitution, friction);
 }
 bool MyGame::ContactRulesLevel2(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) {
-    return Kelvane::Game::ContactFilter(a, b, restitution, friction);
+    return ContactRules::Level2(a, b, restitution, friction);
 }
 bool MyGame::ContactRulesLevel5(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) {
-    return Kelvane::Game::ContactFilter(a, b, restitution, friction);
+    return ContactRules::Level5(a, b, restitution, friction);
 }
