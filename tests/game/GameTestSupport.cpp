@@ -2,6 +2,8 @@
 
 #include "engine/EngineMain.h"
 #include "framework/script/ScriptGlobals.h"
+#include "framework/Level.h"
+#include "framework/Viewport.h"
 #include "game/app/MyLevelFactory.h"
 #include "platform/Quit.h"
 
@@ -116,6 +118,32 @@ void GameHarness::SetMouseButton(int button, bool down) {
     // Virtual keys of the left, middle and right buttons (buttons 0, 1 and 2).
     static const int kButtonKeys[] = {1, 4, 2};
     if (button >= 0 && button < 3) m_Input.SetDown(kButtonKeys[button], down);
+}
+
+void GameHarness::PointAt(float x, float y) {
+    Kelvane::Level* level = m_Game->GetCurrentLevel();
+    Kelvane::Viewport* viewport = level != nullptr ? level->GetViewport(0) : nullptr;
+    const int width = viewport != nullptr ? viewport->GetWidth() : 800;
+    const int height = viewport != nullptr ? viewport->GetHeight() : 600;
+    // The window's client area is the screen's top-left corner, the size of the viewport;
+    // the mouse's client y counts up from the bottom row.
+    m_Input.SetClientArea(0, 0, width, height);
+    const int clientX = static_cast<int>(x + static_cast<float>(width) / 2.0f);
+    const int clientY = static_cast<int>(y + static_cast<float>(height) / 2.0f);
+    m_Input.MoveCursor(clientX, height - 1 - clientY);
+}
+
+bool GameHarness::Click(const char* name) {
+    Kelvane::Sprite* target = Find(name);
+    if (target == nullptr) return false;
+    PointAt(target->GetPositionX(), target->GetPositionY());
+    // The cursor follows the mouse in this frame's update, and collides after it.
+    Step();
+    SetMouseButton(0, true);
+    Step();
+    SetMouseButton(0, false);
+    Step();
+    return true;
 }
 
 void GameHarness::PressKey(int engineCode) {

@@ -76,6 +76,12 @@ public:
     void PressKey(int engineCode);
     void SetKey(int engineCode, bool down);
     void SetMouseButton(int button, bool down);
+    // Moves the mouse so that the game's cursor, which keeps the middle of the current
+    // level's first viewport at (0, 0), lands on the world point (x, y).
+    void PointAt(float x, float y);
+    // Points at the sprite of that name, holds the left button for one frame, releases it
+    // for one frame. False when the level has no such sprite.
+    bool Click(const char* name);
     double GetClock() const { return m_Clock; }
     std::uint32_t Level() const { return m_Game->GetCurrentLevelIndex(); }
     std::int32_t State() const { return m_Game->GetLevelsManagementSM()->GetCurrentIndex(); }

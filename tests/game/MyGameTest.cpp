@@ -6,6 +6,7 @@
 
 #include "core/File.h"
 #include "framework/Sound.h"
+#include "game/app/MyLevelFactory.h"
 #include "physics/PhysicsEngine.h"
 
 #include <cmath>
@@ -239,6 +240,28 @@ TEST_F(MyGameTest, PlayFadesInTheLoadingScreenThenTheTutorialStarts) {
     std::vector<Kelvane::GameObject*> sounds;
     Game().GetCurrentLevel()->CollectGameObjectsByName("BGM", sounds);
     EXPECT_EQ(sounds.size(), 1u) << "one music object per level";
+}
+
+TEST_F(MyGameTest, WithoutTheMusicsLayerNoMusicIsMade) {
+    GoToMenu();
+    static_cast<TestLevels*>(Game().GetLevelFactory())->layers = 1;
+    m_Harness->PressKey(Input::kKeyEnter);
+    ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 5u; }, 200), -1);
+    EXPECT_TRUE(Step(5));
+    EXPECT_EQ(Kelvane::FindObject<Kelvane::Sound>("BGM"), nullptr);
+}
+
+TEST(MyGameStart, AFactoryScriptThatGivesNoLevelEndsTheRunCleanly) {
+    // Made before the harness starts the script engine: the factory's first call starts
+    // its script.
+    auto* factory = new MyLevelFactory(WriteFixture("nolevel.lua",
+                                                    "function GetLevelsCount() return 7 end\n"
+                                                    "function CreateLevel(index) return nil end\n")
+                                           .c_str());
+    GameHarness harness(factory, MyGame::kStartingLevel);
+    EXPECT_FALSE(harness.Step()) << "no level: the run ends";
+    EXPECT_TRUE(harness.Game().HasFailed());
+    EXPECT_EQ(harness.Game().GetCurrentLevel(), nullptr);
 }
 
 TEST_F(MyGameTest, EscapeOpensTheDialogWhichPausesAndLowersTheVolume) {

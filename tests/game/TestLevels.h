@@ -37,8 +37,8 @@ public:
         Core::SmartPointer<Kelvane::Layer> back(new Kelvane::Layer());
         Core::SmartPointer<Kelvane::Layer> front(new Kelvane::Layer());
         level->AppendLayer(*back);
-        level->AppendLayer(*front);
-        m_Layer = front.Get();
+        if (layers > 1) level->AppendLayer(*front);
+        m_Layer = layers > 1 ? front.Get() : back.Get();
         switch (index) {
         case 6:
             Add("studiologo", 0.0f, 0.0f, true, 0.0f);
@@ -76,6 +76,8 @@ public:
     }
 
     int reloads = 0;
+    // Layers of the levels built from now on: 2, or 1 (no layer for the music).
+    int layers = 2;
 
 private:
     void Add(const char* name, float x, float y, bool visible, float opacity) {
