@@ -27,6 +27,7 @@ const ScriptClassRegistration<Kelvane::Text> s_Text(BindingSlot::Text);
 const ScriptClassRegistration<Kelvane::TileMap> s_TileMap(BindingSlot::TileMap);
 const ScriptClassRegistration<Kelvane::Sound> s_Sound(BindingSlot::Sound);
 const ScriptClassRegistration<Kelvane::Level> s_Level(BindingSlot::Level);
-// The game is bound once, in the place of the game's own application class.
-const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame);
+// The game is bound in the place of the game's own application class while the program
+// has none: the application class takes the place over when it is linked in.
+const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame, ScriptRegistration::Kind::StandIn);
 } // namespace
