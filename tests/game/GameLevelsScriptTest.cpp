@@ -67,7 +67,10 @@ TEST_F(GameLevelsScript, SevenLevelsAndTheTwoNames) {
     EXPECT_EQ(none.Get(), nullptr);
 }
 
-TEST_F(GameLevelsScript, EveryLevelHoldsWhatTheGameLooksFor) {
+// One level per test, so that the pictures of different levels load side by side.
+class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
                                            "innerbar", "hungerbar", "fade", "gameover", "camera0", "background"};
     const struct {
@@ -86,6 +89,7 @@ TEST_F(GameLevelsScript, EveryLevelHoldsWhatTheGameLooksFor) {
         {5, "GameLevelClass_T", play},
     };
     for (const auto& expected : levels) {
+        if (expected.index != GetParam()) continue;
         SCOPED_TRACE(expected.index);
         SmartPointer<Kelvane::Level> level(m_Factory->CreateLevel(expected.index));
         ASSERT_NE(level.Get(), nullptr);
@@ -126,6 +130,8 @@ TEST_F(GameLevelsScript, EveryLevelHoldsWhatTheGameLooksFor) {
         level->TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameLevels, EveryLevel, ::testing::Values(6u, 3u, 4u, 0u, 1u, 2u, 5u));
 
 TEST_F(GameLevelsScript, TheScreenClassesCarryTheGameClassesLists) {
     lua_State* L = ScriptEngine::GetState();
