@@ -386,8 +386,8 @@ int LuaBinding<T>::ForwardScriptCall(lua_State* state) {
 template <class T>
 class ScriptClassRegistration : public ScriptRegistration {
 public:
-    explicit ScriptClassRegistration(BindingSlot slot)
-        : ScriptRegistration(slot, ScriptClass<T>::Name(), &ScriptClassRegistration::Run) {
+    explicit ScriptClassRegistration(BindingSlot slot, Kind kind = Kind::Owner)
+        : ScriptRegistration(slot, ScriptClass<T>::Name(), &ScriptClassRegistration::Run, nullptr, kind) {
         // The tag is constant-initialised, so it can be known before any state exists.
         Core::RegisterScriptClassTag(&LuaBinding<T>::s_Tag);
     }

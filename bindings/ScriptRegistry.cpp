@@ -13,6 +13,7 @@ struct Entry {
     ScriptRegistrationInfo info;
     ScriptRegisterFunction function;
     const void* data;
+    ScriptRegistration::Kind kind;
 };
 
 // Built on first use: the registration objects are static and run in any order.
@@ -29,17 +30,23 @@ std::vector<ScriptRegistrationInfo>& Infos() {
 } // namespace
 
 ScriptRegistration::ScriptRegistration(BindingSlot slot, const char* name, ScriptRegisterFunction function,
-                                       const void* data) {
+                                       const void* data, Kind kind) {
     std::vector<Entry>& entries = Entries();
     auto position = std::lower_bound(entries.begin(), entries.end(), slot,
                                      [](const Entry& entry, BindingSlot value) { return entry.info.slot < value; });
     if (position != entries.end() && position->info.slot == slot) {
+        if (kind == Kind::StandIn) return;
+        if (position->kind == Kind::StandIn) {
+            *position = Entry{{slot, name}, function, data, kind};
+            Infos().clear();
+            return;
+        }
         // Two classes claiming one place is a mistake in the code: say so at start-up.
         std::fprintf(stderr, "script bindings: slot %d is taken by %s; %s is not registered\n",
                      static_cast<int>(slot), position->info.name, name);
         return;
     }
-    entries.insert(position, Entry{{slot, name}, function, data});
+    entries.insert(position, Entry{{slot, name}, function, data, kind});
     Infos().clear();
 }
 

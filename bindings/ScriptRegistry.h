@@ -12,11 +12,16 @@ using ScriptRegisterFunction = void (*)(lua_State* state, const void* data);
 
 class ScriptRegistration {
 public:
+    // A stand-in holds a slot only until the class that owns it registers: the framework's
+    // game stands in for the game's own application class, which programs without the game
+    // (tools, tests) do not have.
+    enum class Kind { Owner, StandIn };
+
     // `name` names the entry in diagnostics and tests: a class's script name or a
-    // library's name. A second registration for a slot that is taken is refused, with a
-    // message on standard error.
+    // library's name. A second owner for a slot that is taken is refused, with a message
+    // on standard error; an owner replaces a stand-in, and a stand-in gives way to an owner.
     ScriptRegistration(BindingSlot slot, const char* name, ScriptRegisterFunction function,
-                       const void* data = nullptr);
+                       const void* data = nullptr, Kind kind = Kind::Owner);
     ScriptRegistration(const ScriptRegistration&) = delete;
     ScriptRegistration& operator=(const ScriptRegistration&) = delete;
 };

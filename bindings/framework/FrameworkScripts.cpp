@@ -44,6 +44,7 @@ const ScriptClassRegistration<Kelvane::RectangleEmitter> s_RectangleEmitter(Bind
 const ScriptClassRegistration<Kelvane::FilledRectangleEmitter> s_FilledRectangleEmitter(
     BindingSlot::FilledRectangleEmitter);
 const ScriptClassRegistration<Kelvane::ParticleSystem> s_ParticleSystem(BindingSlot::ParticleSystem);
-// The game is bound once, in the place of the game's own application class.
-const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame);
+// The game is bound in the place of the game's own application class while the program
+// has none: the application class takes the place over when it is linked in.
+const ScriptClassRegistration<Kelvane::Game> s_Game(BindingSlot::MyGame, ScriptRegistration::Kind::StandIn);
 } // namespace

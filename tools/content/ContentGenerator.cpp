@@ -460,6 +460,495 @@ void WriteParticleTextures(const fs::path& particles) {
     WritePng(particles / "Particle.png", canvas);
 }
 
+// ---- The game's screens and sounds -------------------------------------------------
+//
+// Pictures of the logo, menu, about and play screens, the game's own cursor, the in-game
+// dialog and hunger bar, the click sounds and the music loop. Sprites are drawn around
+// their centre, so a picture of the screen's size placed at (0, 0) fills the 800 x 600
+// view; the positions the level scripts use for the buttons are the ones the backgrounds
+// draw their dark labels at (Resources/Scripts/LevelFactory.Lua).
+
+// Text drawn from the TrueType font, anti-aliased over what is there.
+class TextPainter {
+public:
+    bool Open(const fs::path& trueType) {
+        std::ifstream in(trueType, std::ios::binary);
+        m_Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !m_Data.empty() && stbtt_InitFont(&m_Info, m_Data.data(), stbtt_GetFontOffsetForIndex(m_Data.data(), 0));
+    }
+    // Width in pixels of `text` at `pixelHeight`.
+    int Measure(const std::string& text, float pixelHeight) const {
+        const float scale = stbtt_ScaleForPixelHeight(&m_Info, pixelHeight);
+        float width = 0.0f;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&m_Info, static_cast<unsigned char>(text[i]), &advance, &bearing);
+            width += advance * scale;
+            if (i + 1 < text.size())
+                width += scale * stbtt_GetCodepointKernAdvance(&m_Info, static_cast<unsigned char>(text[i]),
+                                                                static_cast<unsigned char>(text[i + 1]));
+        }
+        return static_cast<int>(std::lround(width));
+    }
+    // `text` with its baseline at y (counted upwards) and centred on x.
+    void DrawCentred(Canvas& canvas, const std::string& text, int x, int baseline, float pixelHeight, Rgba colour) const {
+        Draw(canvas, text, x - Measure(text, pixelHeight) / 2, baseline, pixelHeight, colour);
+    }
+    void Draw(Canvas& canvas, const std::string& text, int x, int baseline, float pixelHeight, Rgba colour) const {
+        const float scale = stbtt_ScaleForPixelHeight(&m_Info, pixelHeight);
+        float pen = static_cast<float>(x);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int code = static_cast<unsigned char>(text[i]);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBox(&m_Info, code, scale, scale, &x0, &y0, &x1, &y1);
+            const int w = x1 - x0;
+            const int h = y1 - y0;
+            if (w > 0 && h > 0) {
+                std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * h, 0);
+                stbtt_MakeCodepointBitmap(&m_Info, coverage.data(), w, h, w, scale, scale, code);
+                const int left = static_cast<int>(std::lround(pen)) + x0;
+                for (int row = 0; row < h; ++row) {
+                    for (int column = 0; column < w; ++column) {
+                        const std::uint8_t alpha = coverage[static_cast<std::size_t>(row) * w + column];
+                        if (alpha == 0) continue;
+                        // Bitmap rows run downwards from the glyph's top (baseline + -y0).
+                        Blend(canvas, left + column, baseline - y0 - row, colour, alpha);
+                    }
+                }
+            }
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&m_Info, code, &advance, &bearing);
+            pen += advance * scale;
+            if (i + 1 < text.size())
+                pen += scale * stbtt_GetCodepointKernAdvance(&m_Info, code, static_cast<unsigned char>(text[i + 1]));
+        }
+    }
+
+    static void Blend(Canvas& canvas, int x, int y, Rgba colour, std::uint8_t coverage) {
+        if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
+        Rgba& pixel = canvas.pixels[static_cast<std::size_t>(canvas.height - 1 - y) * canvas.width + x];
+        const float a = coverage / 255.0f * colour.a / 255.0f;
+        const Rgba over = Mix(pixel, Rgba{colour.r, colour.g, colour.b, 255}, a);
+        pixel = Rgba{over.r, over.g, over.b, static_cast<std::uint8_t>(std::max<int>(pixel.a, std::lround(255.0f * a)))};
+    }
+
+private:
+    std::vector<unsigned char> m_Data;
+    stbtt_fontinfo m_Info{};
+};
+
+// A vertical gradient from `bottom` to `top`.
+void FillGradient(Canvas& canvas, Rgba bottom, Rgba top) {
+    for (int y = 0; y < canvas.height; ++y) {
+        const Rgba row = Mix(bottom, top, static_cast<float>(y) / static_cast<float>(std::max(1, canvas.height - 1)));
+        for (int x = 0; x < canvas.width; ++x) canvas.Set(x, y, row);
+    }
+}
+
+void FillCircle(Canvas& canvas, float cx, float cy, float radius, Rgba colour) {
+    for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y) {
+        for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1; ++x) {
+            const float dx = x + 0.5f - cx;
+            const float dy = y + 0.5f - cy;
+            if (dx * dx + dy * dy <= radius * radius) canvas.Set(x, y, colour);
+        }
+    }
+}
+
+// A rounded frame `thickness` wide around the rectangle, its inside filled with `face`.
+void FillRoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int radius, Rgba face) {
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const int dx = std::max({x0 + radius - x, 0, x - (x0 + w - 1 - radius)});
+            const int dy = std::max({y0 + radius - y, 0, y - (y0 + h - 1 - radius)});
+            if (dx * dx + dy * dy <= radius * radius) canvas.Set(x, y, face);
+        }
+    }
+}
+
+// Deterministic scattered stars over the upper part of a picture.
+void DrawStars(Canvas& canvas, std::uint32_t seed, int count, int fromY) {
+    std::uint32_t state = seed;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(next() % static_cast<std::uint32_t>(canvas.width));
+        const int y = fromY + static_cast<int>(next() % static_cast<std::uint32_t>(std::max(1, canvas.height - fromY)));
+        const std::uint8_t light = static_cast<std::uint8_t>(150 + next() % 100);
+        canvas.Set(x, y, Rgba{light, light, static_cast<std::uint8_t>(std::min(255, light + 30)), 255});
+    }
+}
+
+const Rgba kNight{12, 18, 40, 255};
+const Rgba kDusk{58, 44, 96, 255};
+const Rgba kGold{250, 206, 92, 255};
+const Rgba kDimLabel{120, 118, 150, 255};
+const Rgba kInk{24, 20, 36, 255};
+
+// The screen's size and the centre of the screen, in picture pixels.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// A button as the menus show it. Dark labels are part of the background; the button's
+// own sprite is its lit look.
+struct ScreenButton {
+    const char* name;
+    const char* label;
+    int x;  // centre, world units: (0, 0) is the middle of the screen
+    int y;
+};
+constexpr int kButtonWidth = 220;
+constexpr int kButtonHeight = 64;
+const ScreenButton kMenuButtons[] = {{"play", "Play", 0, 40}, {"credit", "Credits", 0, -50}, {"exit", "Exit", 0, -140}};
+const ScreenButton kBackButton = {"backToMain", "Back", -270, -240};
+
+void DrawDarkButton(Canvas& canvas, const TextPainter& text, const ScreenButton& button) {
+    const int left = kScreenWidth / 2 + button.x - kButtonWidth / 2;
+    const int bottom = kScreenHeight / 2 + button.y - kButtonHeight / 2;
+    FillRoundedBox(canvas, left, bottom, kButtonWidth, kButtonHeight, 14, Rgba{40, 36, 70, 255});
+    FillRoundedBox(canvas, left + 3, bottom + 3, kButtonWidth - 6, kButtonHeight - 6, 11, Rgba{26, 24, 50, 255});
+    text.DrawCentred(canvas, button.label, kScreenWidth / 2 + button.x, bottom + 22, 30.0f, kDimLabel);
+}
+
+void WriteLitButton(const fs::path& images, const TextPainter& text, const ScreenButton& button) {
+    Canvas canvas(kButtonWidth, kButtonHeight);
+    FillRoundedBox(canvas, 0, 0, kButtonWidth, kButtonHeight, 14, kGold);
+    FillRoundedBox(canvas, 3, 3, kButtonWidth - 6, kButtonHeight - 6, 11, Rgba{92, 64, 150, 255});
+    text.DrawCentred(canvas, button.label, kButtonWidth / 2, 22, 30.0f, Rgba{255, 240, 190, 255});
+    WritePng(images / (std::string(button.name) + ".png"), canvas);
+}
+
+void WriteLogos(const fs::path& images, const TextPainter& text) {
+    // The studio's card: a lantern moth over the studio's invented name.
+    Canvas studio(kScreenWidth, kScreenHeight);
+    FillGradient(studio, Rgba{6, 6, 14, 255}, Rgba{20, 16, 40, 255});
+    FillCircle(studio, 400.0f, 360.0f, 70.0f, Rgba{250, 190, 80, 255});
+    FillCircle(studio, 400.0f, 360.0f, 52.0f, Rgba{255, 228, 150, 255});
+    FillPolygon(studio, {{400, 360}, {300, 440}, {290, 330}}, Rgba{60, 40, 90, 255});
+    FillPolygon(studio, {{400, 360}, {500, 440}, {510, 330}}, Rgba{60, 40, 90, 255});
+    text.DrawCentred(studio, "ORROWMERE STUDIO", 400, 200, 56.0f, Rgba{240, 232, 214, 255});
+    text.DrawCentred(studio, "presents", 400, 150, 24.0f, Rgba{170, 160, 190, 255});
+    WritePng(images / "studiologo.png", studio);
+
+    // The engine's card, shown once the studio's has faded.
+    Canvas engine(kScreenWidth, kScreenHeight);
+    FillGradient(engine, Rgba{4, 10, 18, 255}, Rgba{10, 34, 52, 255});
+    for (int ring = 0; ring < 3; ++ring)
+        FillCircle(engine, 400.0f, 350.0f, 90.0f - ring * 24.0f, ring % 2 == 0 ? Rgba{70, 180, 200, 255} : Rgba{10, 34, 52, 255});
+    FillPolygon(engine, {{372, 300}, {372, 400}, {392, 400}, {392, 362}, {426, 400}, {452, 400}, {410, 352},
+                         {452, 300}, {426, 300}, {392, 342}, {392, 300}},
+                Rgba{240, 250, 255, 255});
+    text.DrawCentred(engine, "made with the KELVANE engine", 400, 190, 34.0f, Rgba{200, 236, 244, 255});
+    WritePng(images / "kvlogo.png", engine);
+}
+
+void WriteMenuScreens(const fs::path& images, const TextPainter& text) {
+    Canvas menu(kScreenWidth, kScreenHeight);
+    FillGradient(menu, kDusk, kNight);
+    DrawStars(menu, 7u, 160, 300);
+    FillCircle(menu, 640.0f, 480.0f, 46.0f, Rgba{236, 232, 200, 255});
+    FillCircle(menu, 622.0f, 494.0f, 40.0f, kNight);
+    // Hills along the bottom.
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const int top = 70 + static_cast<int>(std::lround(24.0 * std::sin(x / 90.0) + 12.0 * std::sin(x / 37.0)));
+        for (int y = 0; y < top; ++y) menu.Set(x, y, Rgba{18, 30, 28, 255});
+    }
+    text.DrawCentred(menu, "VARDELUNE", 400, 450, 84.0f, kGold);
+    text.DrawCentred(menu, "a night in the vale", 400, 410, 24.0f, Rgba{190, 180, 220, 255});
+    for (const ScreenButton& button : kMenuButtons) DrawDarkButton(menu, text, button);
+    WritePng(images / "menu_bg.png", menu);
+    for (const ScreenButton& button : kMenuButtons) WriteLitButton(images, text, button);
+
+    Canvas about(kScreenWidth, kScreenHeight);
+    FillGradient(about, Rgba{30, 22, 60, 255}, Rgba{8, 10, 26, 255});
+    DrawStars(about, 11u, 120, 0);
+    DrawDarkButton(about, text, kBackButton);
+    WritePng(images / "about_bg.png", about);
+    WriteLitButton(images, text, kBackButton);
+
+    // The credits that scroll up the about screen.
+    const char* const lines[] = {
+        "VARDELUNE",
+        "",
+        "A small game of a hunter",
+        "in a moonlit vale.",
+        "",
+        "Made by the team of",
+        "Orrowmere Studio",
+        "",
+        "Design, pictures, sounds",
+        "and music: the studio",
+        "",
+        "Built on the Kelvane engine",
+        "",
+        "Keys",
+        "A and D walk, W jumps",
+        "Space throws the spear",
+        "S crouches, Z sleeps",
+        "Esc opens the pause dialog",
+        "F12 switches full screen",
+        "",
+        "Thank you for playing!",
+    };
+    const int lineHeight = 40;
+    Canvas thanks(600, static_cast<int>(sizeof(lines) / sizeof(lines[0])) * lineHeight + 40);
+    int baseline = thanks.height - 50;
+    for (const char* line : lines) {
+        const bool heading = std::string(line) == "VARDELUNE" || std::string(line) == "Keys";
+        text.DrawCentred(thanks, line, thanks.width / 2, baseline, heading ? 38.0f : 28.0f,
+                         heading ? kGold : Rgba{236, 232, 250, 255});
+        baseline -= lineHeight;
+    }
+    WritePng(images / "thanks.png", thanks);
+
+    Canvas loading(kScreenWidth, kScreenHeight);
+    FillGradient(loading, Rgba{4, 4, 10, 255}, Rgba{14, 12, 30, 255});
+    text.DrawCentred(loading, "Loading...", 400, 290, 48.0f, Rgba{230, 226, 240, 255});
+    WritePng(images / "loading.png", loading);
+
+    // Two frames: black, and the dark red the dying hunter's screen turns to.
+    Canvas fade(kScreenWidth * 2, kScreenHeight);
+    fade.Fill(0, 0, kScreenWidth, kScreenHeight, Rgba{0, 0, 0, 255});
+    fade.Fill(kScreenWidth, 0, kScreenWidth, kScreenHeight, Rgba{40, 0, 0, 255});
+    WritePng(images / "fade.png", fade);
+}
+
+// A speaker, with sound waves when on and a cross when muted.
+void WriteVolumeIcons(const fs::path& images) {
+    for (int muted = 0; muted < 2; ++muted) {
+        Canvas icon(48, 48);
+        FillRoundedBox(icon, 0, 0, 48, 48, 10, Rgba{30, 28, 56, 230});
+        const Rgba white{240, 240, 250, 255};
+        icon.Fill(8, 18, 8, 12, white);
+        FillPolygon(icon, {{16, 18}, {26, 8}, {26, 40}, {16, 30}}, white);
+        if (muted == 0) {
+            for (int r = 0; r < 2; ++r) {
+                const float radius = 8.0f + r * 7.0f;
+                for (int a = -40; a <= 40; ++a) {
+                    const float angle = a * 3.14159265f / 180.0f;
+                    icon.Set(26 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                             24 + static_cast<int>(std::lround(radius * std::sin(angle))), white);
+                    icon.Set(27 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                             24 + static_cast<int>(std::lround(radius * std::sin(angle))), white);
+                }
+            }
+        } else {
+            for (int i = 0; i < 12; ++i) {
+                for (int t = 0; t < 2; ++t) {
+                    icon.Set(30 + i + t, 18 + i, Rgba{240, 80, 80, 255});
+                    icon.Set(30 + i + t, 29 - i, Rgba{240, 80, 80, 255});
+                }
+            }
+        }
+        WritePng(images / (muted ? "vol_0.png" : "vol_1.png"), icon);
+    }
+}
+
+// Five 32 x 32 frames in one row, each pointing or aiming at the picture's centre (where
+// the mouse is): 0 the hunter's pointer, 1 and 2 the spear's aim opening up, 3 the aim's
+// flash, 4 the menus' pointer.
+void WriteGameCursor(const fs::path& images) {
+    Canvas strip(32 * 5, 32);
+    auto arrow = [&strip](int frame, Rgba fill, Rgba edge) {
+        const float x = frame * 32.0f;
+        FillPolygon(strip, {{x + 16, 16}, {x + 16, 0}, {x + 20, 5}, {x + 25, 0}, {x + 28, 2}, {x + 23, 8}, {x + 30, 10}},
+                    edge);
+        FillPolygon(strip, {{x + 17.5f, 14}, {x + 17.5f, 3}, {x + 20.2f, 6.8f}, {x + 25, 2}, {x + 26, 3},
+                            {x + 21.5f, 8.5f}, {x + 26.5f, 10}},
+                    fill);
+    };
+    auto ring = [&strip](int frame, float radius, Rgba colour) {
+        const float cx = frame * 32.0f + 16.0f;
+        for (int a = 0; a < 360; a += 3) {
+            const float angle = a * 3.14159265f / 180.0f;
+            strip.Set(static_cast<int>(cx + radius * std::cos(angle)), static_cast<int>(16.0f + radius * std::sin(angle)),
+                      colour);
+        }
+        strip.Fill(static_cast<int>(cx) - 1, 15, 2, 2, colour);
+    };
+    arrow(0, Rgba{250, 250, 250, 255}, Rgba{10, 10, 10, 255});
+    ring(1, 6.0f, Rgba{250, 220, 120, 255});
+    ring(2, 11.0f, Rgba{250, 170, 60, 255});
+    ring(3, 14.0f, Rgba{255, 255, 255, 255});
+    arrow(4, kGold, Rgba{60, 30, 10, 255});
+    WritePng(images / "cursor.png", strip);
+}
+
+// The pause dialog, the volume slider and the hunger bar.
+void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
+    Canvas panel(400, 220);
+    FillRoundedBox(panel, 0, 0, 400, 220, 18, Rgba{230, 210, 160, 255});
+    FillRoundedBox(panel, 4, 4, 392, 212, 15, Rgba{44, 38, 74, 255});
+    text.DrawCentred(panel, "Leave for the menu?", 200, 176, 28.0f, Rgba{250, 240, 220, 255});
+    // Dark "Yes" and "No" where the lit buttons come to (dialog at (20, -1), yes at
+    // (-130, -19), no at (93, -16)); the volume row along the bottom.
+    const struct {
+        const char* label;
+        int x, y;
+    } choices[] = {{"Yes", 200 - 150, 110 - 18}, {"No", 200 + 73, 110 - 15}};
+    for (const auto& choice : choices) {
+        FillRoundedBox(panel, choice.x - 50, choice.y - 24, 100, 48, 10, Rgba{30, 26, 52, 255});
+        text.DrawCentred(panel, choice.label, choice.x, choice.y - 9, 26.0f, kDimLabel);
+    }
+    text.Draw(panel, "Volume", 16, 10, 18.0f, Rgba{200, 190, 220, 255});
+    WritePng(images / "yesno.png", panel);
+    for (const auto& lit : {std::make_pair("yes", "Yes"), std::make_pair("no", "No")}) {
+        Canvas button(100, 48);
+        FillRoundedBox(button, 0, 0, 100, 48, 10, kGold);
+        FillRoundedBox(button, 3, 3, 94, 42, 8, Rgba{92, 64, 150, 255});
+        text.DrawCentred(button, lit.second, 50, 15, 26.0f, Rgba{255, 240, 190, 255});
+        WritePng(images / (std::string(lit.first) + ".png"), button);
+    }
+    Canvas track(220, 12);
+    FillRoundedBox(track, 0, 0, 220, 12, 5, Rgba{20, 18, 30, 255});
+    FillRoundedBox(track, 2, 2, 216, 8, 3, Rgba{120, 110, 160, 255});
+    WritePng(images / "barslider.png", track);
+    Canvas handle(18, 30);
+    FillRoundedBox(handle, 0, 0, 18, 30, 6, Rgba{250, 230, 170, 255});
+    FillRoundedBox(handle, 2, 2, 14, 26, 4, Rgba{220, 170, 60, 255});
+    WritePng(images / "barhandle.png", handle);
+
+    Canvas frame(208, 28);
+    FillRoundedBox(frame, 0, 0, 208, 28, 8, Rgba{240, 230, 210, 255});
+    FillRoundedBox(frame, 3, 3, 202, 22, 6, Rgba{30, 24, 20, 200});
+    WritePng(images / "hungerbar.png", frame);
+    Canvas fill(200, 20);
+    for (int x = 0; x < 200; ++x) {
+        const Rgba colour = Mix(Rgba{200, 60, 40, 255}, Rgba{120, 200, 70, 255}, x / 199.0f);
+        for (int y = 0; y < 20; ++y) fill.Set(x, y, y > 13 ? Mix(colour, Rgba{255, 255, 255, 255}, 0.3f) : colour);
+    }
+    WritePng(images / "innerbar.png", fill);
+
+    // "GAME OVER" growing in over 25 frames of 320 x 80, five to a row, the first row
+    // at the bottom of the picture as the frames are counted.
+    constexpr int kFrameW = 320, kFrameH = 80, kColumns = 5, kFrames = 25;
+    Canvas over(kFrameW * kColumns, kFrameH * (kFrames / kColumns));
+    for (int i = 0; i < kFrames; ++i) {
+        const int x0 = (i % kColumns) * kFrameW;
+        const int y0 = (i / kColumns) * kFrameH;
+        const float size = 20.0f + 40.0f * static_cast<float>(i) / (kFrames - 1);
+        const std::uint8_t alpha = static_cast<std::uint8_t>(40 + std::lround(215.0f * i / (kFrames - 1)));
+        Canvas cell(kFrameW, kFrameH);
+        text.DrawCentred(cell, "GAME OVER", kFrameW / 2, kFrameH / 2 - static_cast<int>(size * 0.35f), size,
+                         Rgba{230, 40, 40, alpha});
+        for (int y = 0; y < kFrameH; ++y)
+            for (int x = 0; x < kFrameW; ++x)
+                over.Set(x0 + x, y0 + y, cell.pixels[static_cast<std::size_t>(kFrameH - 1 - y) * kFrameW + x]);
+    }
+    WritePng(images / "gameover.png", over);
+}
+
+// One background per play level: its own sky over the same ground line.
+void WriteStageBackgrounds(const fs::path& images, const TextPainter& text) {
+    const struct {
+        const char* name;
+        const char* title;
+        Rgba low, high, ground;
+    } stages[] = {
+        {"stage0_bg", "The Meadow", Rgba{120, 170, 220, 255}, Rgba{40, 80, 160, 255}, Rgba{60, 120, 50, 255}},
+        {"stage1_bg", "The Falls", Rgba{90, 150, 140, 255}, Rgba{30, 60, 80, 255}, Rgba{40, 90, 60, 255}},
+        {"stage2_bg", "The Summit", Rgba{240, 170, 100, 255}, Rgba{110, 60, 120, 255}, Rgba{90, 70, 60, 255}},
+        {"tutorial_bg", "First Steps", Rgba{150, 190, 230, 255}, Rgba{70, 110, 190, 255}, Rgba{80, 130, 60, 255}},
+    };
+    for (const auto& stage : stages) {
+        Canvas canvas(kScreenWidth, kScreenHeight);
+        FillGradient(canvas, stage.low, stage.high);
+        canvas.Fill(0, 0, kScreenWidth, 110, stage.ground);
+        canvas.Fill(0, 106, kScreenWidth, 4, Mix(stage.ground, Rgba{255, 255, 255, 255}, 0.25f));
+        text.DrawCentred(canvas, stage.title, 400, 40, 30.0f, Rgba{240, 240, 230, 200});
+        WritePng(images / (std::string(stage.name) + ".png"), canvas);
+    }
+}
+
+// ---- Sounds ------------------------------------------------------------------------
+
+constexpr int kSampleRate = 22050;
+
+void WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples) {
+    Core::MemoryFile file;
+    const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    for (char c : std::string("RIFF")) file.WriteByte(static_cast<std::uint8_t>(c));
+    file.WriteUInt32(36 + bytes);
+    for (char c : std::string("WAVEfmt ")) file.WriteByte(static_cast<std::uint8_t>(c));
+    file.WriteUInt32(16);
+    file.WriteUInt16(1);  // PCM
+    file.WriteUInt16(1);  // mono
+    file.WriteUInt32(kSampleRate);
+    file.WriteUInt32(kSampleRate * 2);
+    file.WriteUInt16(2);
+    file.WriteUInt16(16);
+    for (char c : std::string("data")) file.WriteByte(static_cast<std::uint8_t>(c));
+    file.WriteUInt32(bytes);
+    for (std::int16_t sample : samples) file.WriteUInt16(static_cast<std::uint16_t>(sample));
+    WriteFile(path, file);
+}
+
+std::int16_t ToSample(double value) {
+    return static_cast<std::int16_t>(std::lround(std::max(-1.0, std::min(1.0, value)) * 32767.0));
+}
+
+// A short click: `silenceMs` of nothing (so that a click restarted every frame stays
+// silent), then a decaying tone gliding from `from` to `to` Hz.
+std::vector<std::int16_t> Click(double silenceMs, double from, double to, double lengthMs) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(silenceMs * kSampleRate / 1000.0), 0);
+    const int count = static_cast<int>(lengthMs * kSampleRate / 1000.0);
+    double phase = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / count;
+        phase += 2.0 * 3.14159265358979 * (from + (to - from) * t) / kSampleRate;
+        const double envelope = std::min(1.0, i / 40.0) * std::exp(-5.0 * t);
+        samples.push_back(ToSample(0.6 * envelope * (std::sin(phase) + 0.3 * std::sin(2.0 * phase))));
+    }
+    return samples;
+}
+
+// A slow drone of a few partials, each a whole number of cycles over the loop so that
+// its end meets its start without a click.
+std::vector<std::int16_t> DroneLoop(int seconds) {
+    const int count = seconds * kSampleRate;
+    const double partials[][2] = {{55.0, 0.30}, {82.5, 0.18}, {110.0, 0.14}, {165.0, 0.07}, {220.5, 0.04}};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        double value = 0.0;
+        for (std::size_t p = 0; p < sizeof(partials) / sizeof(partials[0]); ++p) {
+            // Each partial swells and fades a whole number of times per loop.
+            const double swell = 0.6 + 0.4 * std::sin(2.0 * 3.14159265358979 * (p + 1) * t / seconds);
+            value += partials[p][1] * swell * std::sin(2.0 * 3.14159265358979 * partials[p][0] * t);
+        }
+        samples[static_cast<std::size_t>(i)] = ToSample(value);
+    }
+    return samples;
+}
+
+void WriteSounds(const fs::path& sounds) {
+    WriteWav(sounds / "click1.wav", Click(30.0, 900.0, 1300.0, 70.0));
+    WriteWav(sounds / "click2.wav", Click(30.0, 700.0, 500.0, 80.0));
+    WriteWav(sounds / "click3.wav", Click(30.0, 1100.0, 1500.0, 60.0));
+    WriteWav(sounds / "click4.wav", Click(30.0, 600.0, 900.0, 90.0));
+    // 12 s at 22050 Hz: long enough to be streamed, as music is.
+    WriteWav(sounds / "QUENTARI2DRONE.wav", DroneLoop(12));
+}
+
+bool WriteGameArt(const fs::path& resources, const fs::path& trueType) {
+    TextPainter text;
+    if (!text.Open(trueType)) {
+        std::fprintf(stderr, "content: cannot read the font %s\n", trueType.string().c_str());
+        return false;
+    }
+    const fs::path images = resources / "Images";
+    WriteLogos(images, text);
+    WriteMenuScreens(images, text);
+    WriteVolumeIcons(images);
+    WriteGameCursor(images);
+    WriteDialogAndHud(images, text);
+    WriteStageBackgrounds(images, text);
+    WriteSounds(resources / "Sounds");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -473,5 +962,6 @@ int main(int argc, char** argv) {
     WriteCursors(resources / "Cursors");
     WriteParticleTextures(resources / "ParticleSystems");
     if (!WriteFont(resources / "Fonts", argv[2])) g_Failed = true;
+    if (!WriteGameArt(resources, argv[2])) g_Failed = true;
     return g_Failed ? 1 : 0;
 }

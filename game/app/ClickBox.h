@@ -1,0 +1,24 @@
+// Gives a screen sprite the bounding rectangle that the game's clicks test: a collision
+// object in its layer's collision layer, as large as its picture's frame (or a given
+// size), taking part also while nothing moves. The rectangles' shapes are kept for the
+// whole run, one per size, so that levels made and unmade again and again share them.
+#pragma once
+
+#include <initializer_list>
+
+namespace Kelvane {
+class Sprite;
+}
+
+namespace ClickBox {
+
+// Nothing when the sprite already has a collision object, is in no layer with a collision
+// layer, or (without a size) has no picture.
+void Ensure(Kelvane::Sprite& sprite);
+void Ensure(Kelvane::Sprite& sprite, float width, float height);
+
+// The current level's sprite "cursor" (a small rectangle at its point) and the named
+// sprites (their pictures' size), those that exist.
+void EnsureCursorAndButtons(std::initializer_list<const char*> buttons);
+
+} // namespace ClickBox

@@ -1,0 +1,118 @@
+#include "game/app/GameLevelClass.h"
+
+#include "core/Clock.h"
+#include "framework/FindObject.h"
+#include "framework/GameRandom.h"
+#include "framework/Sprite.h"
+#include "game/app/ClickBox.h"
+#include "game/app/GameInput.h"
+#include "game/app/MyGame.h"
+
+#include <cmath>
+
+CORE_IMPLEMENT_CLASS(GameLevelClass, "GameLevelClass")
+
+namespace {
+
+// The mute icons' places in a stage: in view, or out of it.
+constexpr float kIconShownY = -95.0f;
+constexpr float kIconHiddenY = 600.0f;
+constexpr float kFullFood = 100.0f;
+// Food at or below this kills.
+constexpr float kDeadlyFood = 1.0f;
+// Below this much food the bar blinks.
+constexpr float kLowFood = 40.0f;
+constexpr float kBlinkStep = 0.04f;
+// The bar never gets thinner than this fraction of its width.
+constexpr float kThinnestBar = 0.3f;
+
+Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+
+} // namespace
+
+void GameLevelClass::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, true); }
+
+void GameLevelClass::Update(float dt) {
+    (void)dt;
+    UpdateButtons();
+    UpdateHunger({hungerRunning, barX, blinkStep});
+}
+
+void GameLevelClass::StartHunger(HungerDisplay display, bool drawBar) {
+    ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"});
+    // Only the creatures' whims use the generator; each visit plays differently.
+    Kelvane::SetRandomSeed(static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)));
+    MyGame* game = GetMyGame();
+    if (game != nullptr) game->food = kFullFood;
+    display.hungerRunning = false;
+    Kelvane::Sprite* bar = FindSprite("innerbar");
+    display.barX = bar != nullptr ? bar->GetPositionX() : 0.0f;
+    if (Kelvane::Sprite* cursor = FindSprite("cursor")) cursor->SetCurrentFrameIndex(0, false);
+    display.blinkStep = 0.0f;
+    if (drawBar && bar != nullptr && game != nullptr) DrawBar(*bar, display.barX, game->food);
+    Kelvane::Sprite* handle = FindSprite("barhandle");
+    if (handle != nullptr && game != nullptr) handle->SetPositionX(handle->GetPositionX() + game->sliderX);
+}
+
+// The bar's width follows the food down to its thinnest; from there it slides left instead.
+void GameLevelClass::DrawBar(Kelvane::Sprite& bar, float barX, float food) {
+    float scale = food / kFullFood;
+    if (scale < kThinnestBar) scale = kThinnestBar;
+    bar.SetScale(scale, 1.0f);
+    const float eaten = kFullFood - food;
+    float x = barX - eaten * 0.5f - eaten / 3.0f;
+    if (bar.GetScaleX() <= kThinnestBar) x -= 30.0f - food;
+    bar.SetPositionX(x);
+}
+
+void GameLevelClass::UpdateButtons() {
+    Kelvane::Sprite* cursor = FindSprite("cursor");
+    if (cursor == nullptr) return;
+    Kelvane::Sprite* on = FindSprite("vol_1");
+    Kelvane::Sprite* off = FindSprite("vol_0");
+    MyGame* game = GetMyGame();
+    if (on != nullptr && GameInput::Overlaps(*cursor, "vol_1") && GameInput::MouseWentDown(0)) {
+        on->SetPositionY(kIconHiddenY);
+        if (off != nullptr) off->SetPositionY(kIconShownY);
+        if (game != nullptr) game->mute = true;
+    }
+    if (off != nullptr && GameInput::Overlaps(*cursor, "vol_0") && GameInput::MouseWentDown(0)) {
+        if (on != nullptr) on->SetPositionY(kIconShownY);
+        off->SetPositionY(kIconHiddenY);
+        if (game != nullptr) game->mute = false;
+    }
+    for (const char* name : {"yes", "no"}) {
+        if (Kelvane::Sprite* button = FindSprite(name)) button->SetVisible(GameInput::Overlaps(*cursor, name));
+    }
+}
+
+void GameLevelClass::UpdateHunger(HungerDisplay display) {
+    MyGame* game = GetMyGame();
+    if (game == nullptr || game->pause) return;
+    const Character character = FindCharacter();
+    Kelvane::Sprite* bar = FindSprite("innerbar");
+    if (game->food == kFullFood) display.hungerRunning = true;
+    if (display.hungerRunning) {
+        if (game->food > kFullFood) game->food = kFullFood;
+        if (game->food <= kDeadlyFood && character.dead != nullptr) *character.dead = true;
+        game->food = static_cast<float>(static_cast<double>(game->food) - 0.01);
+        if (bar != nullptr) DrawBar(*bar, display.barX, game->food);
+        if (character.dead != nullptr && (*character.dead || character.asleep)) display.hungerRunning = false;
+    } else if (character.dead != nullptr && !*character.dead && !character.asleep) {
+        display.hungerRunning = true;
+    }
+
+    if (bar == nullptr) return;
+    Kelvane::Sprite* frame = FindSprite("hungerbar");
+    if (game->food < kLowFood) {
+        if (bar->GetOpacity() >= 1.0f)
+            display.blinkStep = -kBlinkStep;
+        else if (bar->GetOpacity() <= 0.0f)
+            display.blinkStep = kBlinkStep;
+        bar->SetOpacity(bar->GetOpacity() + display.blinkStep);
+    } else {
+        bar->SetOpacity(1.0f);
+        display.blinkStep = 0.0f;
+    }
+    if (frame != nullptr) frame->SetOpacity(bar->GetOpacity());
+}

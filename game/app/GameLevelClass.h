@@ -1,0 +1,70 @@
+// The level class of a stage: its heads-up display. The hunger bar "innerbar" shrinks as
+// the game's food runs down and blinks when it is low, the mute icons switch the sound,
+// the dialog's "yes" and "no" light up under the cursor, and hunger kills the player
+// character. The tutorial and the two later stages use the variants, which differ in the
+// character class they look for and in small steps (GameLevelClass_S1.h ...).
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "framework/Level.h"
+
+struct lua_State;
+class LuaScript;
+
+namespace Kelvane {
+class Sprite;
+}
+
+class GameLevelClass : public Kelvane::Level {
+    CORE_DECLARE_CLASS(GameLevelClass)
+public:
+    static constexpr const char* kScriptName = "GameLevelClass";
+    static constexpr bool kHasObjectScript = false;
+
+    GameLevelClass() = default;
+    // GameLevelClass.new(...): an empty level; the arguments are not read.
+    explicit GameLevelClass(lua_State* state);
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<GameLevelClass> s_ScriptMethods[];
+
+    // The hunger clock runs: food falls every unpaused frame.
+    bool hungerRunning = false;
+    // The x of the full hunger bar.
+    float barX = 0.0f;
+    // Opacity change per frame of the low-hunger blink.
+    float blinkStep = 0.0f;
+
+protected:
+    // The hunger display's state; each variant keeps its own.
+    struct HungerDisplay {
+        bool& hungerRunning;
+        float& barX;
+        float& blinkStep;
+    };
+    // The player character of the level, as far as hunger is concerned.
+    struct Character {
+        bool* dead = nullptr;  // null: the level holds no character of the level's class
+        bool asleep = false;   // the character class's process-wide sleep flag
+    };
+
+    // Start: the food full, the bar at its full place (drawn when `drawBar`), the cursor
+    // at its first frame, and the volume handle moved to the game's slider place.
+    void StartHunger(HungerDisplay display, bool drawBar);
+    // Step 1 of every frame: the mute icons and the dialog's highlights.
+    void UpdateButtons();
+    // Steps 2 to 5: nothing while paused; the hunger clock, the bar and its blink.
+    void UpdateHunger(HungerDisplay display);
+
+    // "character" of the class that goes with this level class. The character classes
+    // supply it; a level without its character neither dies of hunger nor stops the clock.
+    virtual Character FindCharacter() { return Character(); }
+
+private:
+    static void DrawBar(Kelvane::Sprite& bar, float barX, float food);
+};

@@ -1,0 +1,26 @@
+// The level class of the waterfall stage's heads-up display: GameLevelClass's display with a hunger
+// state of its own, its own player character class, and no bar drawn at the start.
+#pragma once
+
+#include "game/app/GameLevelClass.h"
+
+class GameLevelClass_S1 : public GameLevelClass {
+    CORE_DECLARE_CLASS(GameLevelClass_S1)
+public:
+    static constexpr const char* kScriptName = "GameLevelClass_S1";
+
+    GameLevelClass_S1() = default;
+    // GameLevelClass_S1.new(...): an empty level; the arguments are not read.
+    explicit GameLevelClass_S1(lua_State* state);
+
+    int PushToLua(lua_State* state) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<GameLevelClass_S1> s_ScriptMethods[];
+
+    // This level's own hunger state (the base's three stay untouched).
+    bool hungerRunning = false;
+    float barX = 0.0f;
+    float blinkStep = 0.0f;
+};

@@ -1,0 +1,94 @@
+#include "game/app/MenuClass.h"
+
+#include "framework/FindObject.h"
+#include "framework/Sound.h"
+#include "framework/Sprite.h"
+#include "game/app/ClickBox.h"
+#include "game/app/GameInput.h"
+#include "game/app/MyGame.h"
+#include "input/KeyCodes.h"
+
+CORE_IMPLEMENT_CLASS(MenuClass, "MenuClass")
+
+namespace {
+
+// Where the mute icons stand: in view on the menu, or out of it.
+constexpr float kIconShownY = -256.0f;
+constexpr float kIconHiddenY = 600.0f;
+// The cursor's frame on the screens outside play.
+constexpr std::int32_t kMenuCursorFrame = 4;
+
+struct MenuButton {
+    const char* name;
+    std::int32_t index;  // its value of `selected`
+    const char* sound;   // restarted while the button is not highlighted
+};
+
+// The order in which the buttons are looked at.
+const MenuButton kButtons[] = {{"play", 1, "click1"}, {"exit", 3, "click2"}, {"credit", 2, "click3"}};
+
+Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+
+} // namespace
+
+void MenuClass::OnStart() {
+    ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"});
+    if (Kelvane::Sprite* loading = FindSprite("loading")) loading->SetVisible(false);
+    selected = 0;
+    keyboardUsed = false;
+}
+
+// The first arrow of a visit picks "play"; then right steps play, credit, exit, none and
+// round again, left the other way.
+void MenuClass::StepSelection() {
+    const bool left = GameInput::KeyWentDown(Input::kKeyLeft);
+    if (!left && !GameInput::KeyWentDown(Input::kKeyRight)) return;
+    if (!keyboardUsed) {
+        selected = 1;
+        keyboardUsed = true;
+        return;
+    }
+    if (left) {
+        selected -= 1;
+        if (selected == -1) selected = 3;
+    } else {
+        selected += 1;
+        if (selected == 4) selected = 0;
+    }
+}
+
+void MenuClass::Update(float dt) {
+    (void)dt;
+    StepSelection();
+    Kelvane::Sprite* cursor = FindSprite("cursor");
+    if (cursor == nullptr) return;
+    cursor->SetCurrentFrameIndex(kMenuCursorFrame, false);
+
+    for (const MenuButton& entry : kButtons) {
+        Kelvane::Sprite* button = FindSprite(entry.name);
+        if (GameInput::Overlaps(*cursor, entry.name) || selected == entry.index) {
+            if (button != nullptr) button->SetVisible(true);
+            // The mouse takes over from the keyboard.
+            if (selected != entry.index) selected = 0;
+        } else {
+            if (button != nullptr) button->SetVisible(false);
+            // Restarted every frame, the click stays in its leading silence until the
+            // button lights up and lets it play.
+            if (auto* sound = Kelvane::FindObject<Kelvane::Sound>(Core::String(entry.sound))) sound->Play(true);
+        }
+    }
+
+    Kelvane::Sprite* on = FindSprite("vol_1");
+    Kelvane::Sprite* off = FindSprite("vol_0");
+    MyGame* game = GetMyGame();
+    if (on != nullptr && GameInput::Overlaps(*cursor, "vol_1") && GameInput::MouseWentDown(0)) {
+        on->SetPositionY(kIconHiddenY);
+        if (off != nullptr) off->SetPositionY(kIconShownY);
+        if (game != nullptr) game->mute = true;
+    }
+    if (off != nullptr && GameInput::Overlaps(*cursor, "vol_0") && GameInput::MouseWentDown(0)) {
+        if (on != nullptr) on->SetPositionY(kIconShownY);
+        off->SetPositionY(kIconHiddenY);
+        if (game != nullptr) game->mute = false;
+    }
+}

@@ -1,0 +1,217 @@
+#include "game/app/MyGame.h"
+
+#include "bindings/ScriptBindings.h"
+#include "core/File.h"
+#include "framework/CollisionData.h"
+#include "framework/FindObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Sound.h"
+#include "framework/Sprite.h"
+#include "framework/script/ScriptEngine.h"
+#include "game/app/MyGameLevelsManagementSM.h"
+#include "input/KeyCodes.h"
+#include "physics/PhysicsEngine.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using Kelvane::FindObject;
+using Kelvane::Sound;
+using Kelvane::Sprite;
+
+constexpr float kPhysicsScale = 15.0f;        // game units to physics units
+constexpr std::uint32_t kSolverIterations = 150;
+constexpr double kFrameRate = 60.0;
+
+constexpr int kKeyF4 = Input::kKeyF1 + 3;
+constexpr int kKeyF12 = Input::kKeyF1 + 11;
+
+constexpr std::uint32_t kMenuLevel = 3;
+constexpr std::uint32_t kAboutLevel = 4;
+constexpr std::uint32_t kLogoLevel = 6;
+// The dialog is on screen while its panel is above this y.
+constexpr float kDialogShownBelow = 300.0f;
+// The music's layer in every level that plays it.
+constexpr std::uint32_t kMusicLayer = 1;
+constexpr float kMusicIntensity = 10.0f;
+constexpr float kMusicFadePerFrame = 0.005f;
+// "gameover" is placed and played only while the player starved, not in the closing scene.
+constexpr float kStarvedAbove = -50.0f;
+constexpr float kGameOverFood = 1.0f;
+
+bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || index == 2 || index == 5; }
+
+Sprite* FindSprite(const char* name) { return FindObject<Sprite>(name); }
+
+} // namespace
+
+MyGame* GetMyGame() { return static_cast<MyGame*>(Kelvane::Game::GetInstance()); }
+
+MyGame::MyGame(Kelvane::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startingLevel)
+    : Kelvane::Game(factory, settings, startingLevel) {
+    SetDesiredFrameRate(kFrameRate);
+    LockFrameRate(true);
+    SetMasterVolume(1.0f);
+    Physics2D::PhysicsEngine::SetScale(kPhysicsScale);
+    GetPhysicsEngine()->SetAccuracy(kSolverIterations);
+    GetWindow()->SetTitle("MyGame");
+    Core::String icon(PAL::GetExecutableDirectory());
+    icon += "\\Resources\\GameIcon\\GameIcon.ico";
+    GetWindow()->SetIcon(icon.c_str());
+    levelsManagementSM = BuildLevelsManagementSM(this);
+}
+
+MyGame::~MyGame() {
+    // The level's objects end while their scripts still exist; then every script goes.
+    if (!IsShutDown()) Shutdown();
+    ScriptEngine::Shutdown();
+    levelsManagementSM = nullptr;
+}
+
+int MyGame::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
+
+void MyGame::Save(Core::File& file) {
+    Kelvane::Game::Save(file);
+    if (levelsManagementSM) levelsManagementSM->Save(file);
+}
+
+void MyGame::Load(Core::File& file) {
+    // Every script and binding is built anew before the saved level is read; the level
+    // factory starts a fresh run of its script at its next call.
+    ScriptEngine::Shutdown();
+    ScriptEngine::Initialize();
+    RegisterScriptBindings();
+    Kelvane::Game::Load(file);
+    if (levelsManagementSM) levelsManagementSM->Load(file);
+}
+
+void MyGame::OnStart() {
+    food = 100.0f;
+    levelComplete = false;
+    menuChoice = 0;
+    volume = 1.0f;
+    mute = false;
+    sliderX = 0.0f;
+    logoPhase = 0;
+    pause = false;
+}
+
+bool MyGame::IsClicked(Core::String name) {
+    Sprite* cursor = FindSprite("cursor");
+    if (cursor == nullptr) return false;
+    const Kelvane::CollisionData data = cursor->GetCollisionData();
+    if (data.IsNull() || !data.IsCollidedWithSprite(name, false)) return false;
+    return GetMouse()->IsTriggered(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The per-frame hook
+
+void MyGame::PreLevelUpdate(float dt) {
+    UpdatePause();
+    if (levelsManagementSM) levelsManagementSM->UpdateWithOwner(dt);
+    const std::uint32_t level = GetCurrentLevelIndex();
+    if (level == kLogoLevel) return;
+    KeepMusicAlive();
+    RunGameOverFade();
+    Input::Keyboard* keyboard = GetKeyboard();
+    if (keyboard->IsTriggered(Input::kKeyEscape) && level != kMenuLevel && level != kAboutLevel) OpenDialog();
+    ApplyMasterVolume();
+    if (keyboard->IsTriggered(kKeyF12)) ToggleFullScreen();
+    if (keyboard->IsPressed(kKeyF4) && keyboard->IsPressed(Input::kKeyAlt)) Engine::Application::Exit();
+    if (level == kMenuLevel && keyboard->IsTriggered(Input::kKeyEnter)) {
+        Sprite* exit = FindSprite("exit");
+        Sprite* credit = FindSprite("credit");
+        Sprite* play = FindSprite("play");
+        if (exit != nullptr && exit->GetVisible())
+            Engine::Application::Exit();
+        else if (play != nullptr && play->GetVisible())
+            menuChoice = 1;
+        else
+            menuChoice = credit != nullptr && credit->GetVisible() ? 2 : 0;
+    }
+    if (level == kAboutLevel && keyboard->IsTriggered(Input::kKeyEnter)) {
+        Sprite* back = FindSprite("backToMain");
+        if (back != nullptr && back->GetVisible()) menuChoice = 3;
+    }
+}
+
+void MyGame::UpdatePause() {
+    Sprite* panel = FindSprite("yesno");
+    if (panel == nullptr || !(panel->GetPositionY() < kDialogShownBelow)) {
+        pause = false;
+        return;
+    }
+    // A loading screen fading in keeps the game running under the dialog.
+    Sprite* loading = FindSprite("loading");
+    if (loading != nullptr && loading->GetOpacity() > 0.0f) return;
+    pause = true;
+}
+
+void MyGame::KeepMusicAlive() {
+    if (!IsMusicLevel(GetCurrentLevelIndex()) || FindObject<Sound>("BGM") != nullptr) return;
+    Kelvane::Level* level = GetCurrentLevel();
+    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(kMusicLayer) : nullptr;
+    // Without the music's layer there is nowhere to keep it.
+    if (layer == nullptr) return;
+    Core::String path(PAL::GetExecutableDirectory());
+    path += "\\Resources\\Sounds\\QUENTARI2DRONE.wav";
+    Core::SmartPointer<Sound> music(ENGINE_NEW Sound(path, 0, kMusicIntensity, false, 0.0f, false));
+    music->SetName("BGM");
+    music->SetPositionXY(0.0f, 0.0f);
+    // Silent at first: the player character raises it.
+    music->Play(true);
+    music->SetLooping(true);
+    music->SetVolume(0.0f);
+    music->SetPitch(1.0f);
+    music->SetLifeTime(0.0f);
+    layer->AddGameObject(music.Get(), false, nullptr);
+}
+
+void MyGame::RunGameOverFade() {
+    if (!(food <= kGameOverFood)) return;
+    Sprite* fade = FindSprite("fade");
+    if (fade == nullptr) return;
+    if (fade->GetOpacity() >= 1.0f) {
+        Sound* music = FindObject<Sound>("BGM");
+        if (music != nullptr && music->GetVolume() > 0.0f) music->SetVolume(music->GetVolume() - kMusicFadePerFrame);
+        Sprite* gameOver = FindSprite("gameover");
+        if (gameOver != nullptr && !gameOver->GetVisible() && food >= kStarvedAbove) {
+            gameOver->SetPositionXY(0.0f, -64.0f);
+            gameOver->Play(true);
+            gameOver->SetVisible(true);
+            if (Sprite* cursor = FindSprite("cursor")) cursor->SetVisible(false);
+        }
+    } else {
+        fade->SetCurrentFrameIndex(1, false);
+    }
+}
+
+void MyGame::OpenDialog() {
+    Sprite* panel = FindSprite("yesno");
+    Sprite* yes = FindSprite("yes");
+    Sprite* no = FindSprite("no");
+    Sprite* handle = FindSprite("barhandle");
+    Sprite* bar = FindSprite("barslider");
+    Sprite* muted = FindSprite("vol_0");
+    Sprite* sounding = FindSprite("vol_1");
+    if (panel != nullptr && yes != nullptr && no != nullptr) {
+        panel->SetPositionXY(20.0f, -1.0f);
+        yes->SetPositionXY(-130.0f, -19.0f);
+        no->SetPositionXY(93.0f, -16.0f);
+        if (handle != nullptr) handle->SetPositionY(-95.0f);
+        if (bar != nullptr) bar->SetPositionY(-95.0f);
+    }
+    Sprite* icon = mute ? muted : sounding;
+    if (icon != nullptr) icon->SetPositionY(-95.0f);
+}
+
+void MyGame::ApplyMasterVolume() {
+    if (mute) {
+        SetMasterVolume(0.0f);
+        return;
+    }
+    Sprite* panel = FindSprite("yesno");
+    SetMasterVolume(panel != nullptr && panel->GetPositionY() <= 0.0f ? volume / 3.0f : volume);
+}

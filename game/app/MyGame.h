@@ -1,0 +1,114 @@
+// The game's application: the framework game with the values the whole game shares, the
+// levels-management state machine that runs the logo, menu, about screen, tutorial and
+// stages, the per-frame game hook and the contact filter.
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "core/SmartPointer.h"
+#include "core/String.h"
+#include "framework/Game.h"
+#include "framework/StateMachine.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+namespace Kelvane {
+class GameObject;
+}
+
+class MyGame : public Kelvane::Game {
+public:
+    static constexpr const char* kScriptName = "MyGame";
+    // The level the game starts on: the logo.
+    static constexpr std::uint32_t kStartingLevel = 6;
+
+    // Builds the framework game over `factory` (counted from then on), paces frames at 60
+    // per second, sets the volume, the physics scale and accuracy, the title and icon, and
+    // builds the levels-management machine. The shared values are set by OnStart.
+    MyGame(Kelvane::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startingLevel);
+    // Closes the script engine: every script goes with the game.
+    ~MyGame() override;
+
+    int PushToLua(lua_State* state) override;
+    // The framework game's record, then the levels-management machine's record. The
+    // shared values are not saved.
+    void Save(Core::File& file) override;
+    // Restarts the script engine and the script API, then reads what Save wrote into the
+    // machine the constructor built. The shared values keep what they held.
+    void Load(Core::File& file) override;
+
+    // At the first frame, before the starting level's own start: the shared values'
+    // start values.
+    void OnStart() override;
+    // The per-frame game hook: pause, the levels-management machine, music, the game-over
+    // fade, the dialog, the master volume and the global keys.
+    void PreLevelUpdate(float dt) override;
+    // Picks the rule set of the current level (MyGameContactRules.cpp).
+    bool ContactFilter(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction) override;
+    bool ContactRulesLevel0(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);
+    bool ContactRulesLevel1(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);
+    bool ContactRulesLevel2(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);
+    bool ContactRulesLevel5(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);
+
+    // True when the current level's sprite "cursor" overlaps (bounding rectangles) the
+    // object named `name` in this frame's collision results and the left mouse button
+    // went down this frame.
+    bool IsClicked(Core::String name);
+
+    Kelvane::StateMachine<MyGame>* GetLevelsManagementSM() const { return levelsManagementSM.Get(); }
+
+    // The levels-management machine's steps (MyGameLevelsManagementSM.cpp), in the
+    // order of its states.
+    void LogoStart(float dt);
+    void LogoUpdate(float dt);
+    void AboutStart(float dt);
+    void AboutUpdate(float dt);
+    void Level1Start(float dt);
+    void Level2Start(float dt);
+    void Level0Start(float dt);
+    void StageUpdate(float dt);
+    void MenuStart(float dt);
+    void MenuUpdate(float dt);
+    void TutorialStart(float dt);
+    void TutorialUpdate(float dt);
+    bool LogoFinishedOrSkipped(float dt);
+    bool BackToMainMenu(float dt);
+    bool PlayChosen(float dt);
+    bool CreditsChosen(float dt);
+    bool GameOverOrYes(float dt);
+    bool EndOfStage2(float dt);
+    bool LevelCompleted(float dt);
+
+    // ObjectFunction(name, results, ...) of scripts: calls the global function `name` of
+    // `script` with the arguments from the third on and hands back `results` values.
+    // Nothing without a script; a failed call hands back nothing and leaves the script's
+    // stack as it was.
+    static int CallScriptFunction(LuaScript* script, lua_State* state);
+    int ScriptObjectFunction(lua_State* state);
+    static const LuaMethodEntry<MyGame> s_ScriptMethods[];
+
+    // The shared values, read and written by the game's classes through GetMyGame.
+    float food = 0.0f;               // hunger: 100 full, at or below 1 game over, -100 and below the ending
+    bool levelComplete = false;      // the player finished the level
+    std::int32_t menuChoice = 0;     // keyboard choice: 0 none, 1 play, 2 credits, 3 back to the menu
+    float volume = 0.0f;             // the volume setting, 0 to 1
+    bool mute = false;
+    float sliderX = 0.0f;            // x of the volume slider's handle "barhandle"
+    std::int32_t logoPhase = 0;      // logo sequence: negative waiting, 0 fade in and hold, 1 fade out
+    std::int32_t logoCounter = 0;    // frames counted by the logo sequence
+    bool pause = false;              // the yes/no dialog is on screen
+    Core::SmartPointer<Kelvane::StateMachine<MyGame>> levelsManagementSM;
+
+private:
+    void UpdatePause();
+    void KeepMusicAlive();
+    void RunGameOverFade();
+    void OpenDialog();
+    void ApplyMasterVolume();
+    void CloseDialogOnNo();
+};
+
+// The running application; null while none exists. The game's classes use it every frame.
+MyGame* GetMyGame();

@@ -1,0 +1,58 @@
+#include "game/app/VolSlider.h"
+
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/GameInput.h"
+#include "game/app/MyGame.h"
+
+CORE_IMPLEMENT_CLASS(VolSlider, "VolSlider")
+
+namespace {
+Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+} // namespace
+
+Core::Object* VolSlider::Clone() { return ENGINE_NEW VolSlider(*this); }
+
+void VolSlider::OnStart() {
+    dragging = false;
+    halfRange = 100;
+    const Kelvane::Sprite* track = FindSprite("barslider");
+    MyGame* game = GetMyGame();
+    if (track == nullptr || game == nullptr) return;
+    const float range = static_cast<float>(halfRange);
+    SetPositionX((track->GetPositionX() - range) + game->volume * 2.0f * range);
+    game->sliderX = GetPositionX();
+}
+
+void VolSlider::Update(float dt) {
+    (void)dt;
+    MyGame* game = GetMyGame();
+    if (game == nullptr) return;
+    if (GameInput::Overlaps(*this, "cursor") && GameInput::MouseWentDown(0)) dragging = true;
+    // The dialog moves the handle up and down only; across, it stands where the game says.
+    SetPositionX(game->sliderX);
+    const Kelvane::Sprite* track = FindSprite("barslider");
+    const float range = static_cast<float>(halfRange);
+    if (dragging) {
+        if (GameInput::MouseHeld(0)) {
+            const Kelvane::Sprite* cursor = FindSprite("cursor");
+            if (cursor != nullptr && track != nullptr) {
+                float x = cursor->GetPositionX();
+                const float left = track->GetPositionX() - range;
+                const float right = track->GetPositionX() + range;
+                if (x < left)
+                    x = left;
+                else if (x > right)
+                    x = right;
+                SetPositionX(x);
+                game->sliderX = x;
+            }
+        } else {
+            dragging = false;
+        }
+    }
+    if (track == nullptr || halfRange <= 0) return;
+    // A handle that a stale sliderX left off the track still gives a volume in range.
+    const float volume = (GetPositionX() - (track->GetPositionX() - range)) / (2.0f * range);
+    game->volume = !(volume >= 0.0f) ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+}

@@ -1,0 +1,41 @@
+// The handle of the in-game dialog's volume slider: pressed while under the cursor, it
+// follows the cursor along its track "barslider" until the button is let go, and its place
+// on the track is the game's volume (0 at the left end, 1 at the right end).
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "framework/Sprite.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+class VolSlider : public Kelvane::Sprite {
+    CORE_DECLARE_CLASS(VolSlider)
+public:
+    static constexpr const char* kScriptName = "VolSlider";
+    static constexpr bool kHasObjectScript = false;
+
+    VolSlider() = default;
+    // VolSlider.new(animation, ...): the animations in argument order.
+    explicit VolSlider(lua_State* state);
+    // The sprite part is copied; the copy starts undragged.
+    VolSlider(const VolSlider& source) : Kelvane::Sprite(source) {}
+    VolSlider& operator=(const VolSlider&) = delete;
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // Takes its place on the track from the game's volume.
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<VolSlider> s_ScriptMethods[];
+
+    // The handle is being dragged.
+    bool dragging = false;
+    // Half the track's length: the handle moves from the track's x - halfRange to x + halfRange.
+    std::int32_t halfRange = 100;
+};
