@@ -39,6 +39,8 @@ inline Network::NetworkAddress Loopback(std::uint16_t port = 0) {
 inline std::uint16_t AnnouncementPort() { return static_cast<std::uint16_t>(20000 + getpid() % 10000); }
 
 struct Seen {
+    Seen() = default;
+    explicit Seen(const char* k) : kind(k) {}
     std::string kind;
     std::string text;
     std::uint32_t playerId = 0;
@@ -57,8 +59,8 @@ inline Seen Make(const char* kind, const Core::String& text, std::uint32_t playe
 // Records every notification; thread-safe because the host's arrive on its own thread.
 class Notes : public Kelvane::NetworkNotifications {
 public:
-    void SessionHosted(const Network::NetworkAddress&) override { Add({"hosted"}); }
-    void SessionJoined(const Network::NetworkAddress&) override { Add({"joined"}); }
+    void SessionHosted(const Network::NetworkAddress&) override { Add(Seen("hosted")); }
+    void SessionJoined(const Network::NetworkAddress&) override { Add(Seen("joined")); }
     bool JoinRequest(Kelvane::KelPlayer& player) override {
         Add(Make("request", player.GetName(), player.GetID()));
         return admit.load();
@@ -80,7 +82,7 @@ public:
         if (data != nullptr) seen.data.assign(reinterpret_cast<const char*>(data), size);
         Add(seen);
     }
-    void SessionEnded(const Network::NetworkAddress&) override { Add({"ended"}); }
+    void SessionEnded(const Network::NetworkAddress&) override { Add(Seen("ended")); }
 
     std::vector<Seen> All() {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -125,7 +125,9 @@ void RunRefusals(const std::string& password) {
         EXPECT_EQ(joined, item.reply >= 0) << item.password;
         EXPECT_EQ(client.net.GetLocalPlayer() != nullptr, joined);
         ASSERT_FALSE(client.notes.Of("reply").empty());
-        if (item.reply < 0) EXPECT_EQ(lastReply(), item.reply);
+        if (item.reply < 0) {
+            EXPECT_EQ(lastReply(), item.reply);
+        }
         EXPECT_EQ(host.PlayerCount(), joined ? 2u : 1u);
     }
 
