@@ -27,6 +27,9 @@ struct Shape {
     Collision2D::CollisionActor actor;
 };
 
+// Frames of a screen sprite's animation that its rectangle answers for.
+constexpr int kFramesCovered = 16;
+
 Collision2D::CollisionActor* ActorFor(float width, float height) {
     static std::map<std::pair<float, float>, std::unique_ptr<Shape>> shapes;
     std::unique_ptr<Shape>& shape = shapes[std::make_pair(width, height)];
@@ -34,7 +37,9 @@ Collision2D::CollisionActor* ActorFor(float width, float height) {
         shape = std::make_unique<Shape>();
         shape->frame.SetBoundingRectangle(Collision2D::KelRect(height / 2.0f, -width / 2.0f, width / 2.0f, -height / 2.0f),
                                           true);
-        shape->animation.AddFrame(&shape->frame);
+        // The one rectangle stands for every frame the sprite may show: a sprite showing a
+        // frame its actor lacks has no collision at all (the cursor shows frames 0 to 4).
+        for (int frame = 0; frame < kFramesCovered; ++frame) shape->animation.AddFrame(&shape->frame);
         shape->actor.AddAnimation(&shape->animation);
     }
     return &shape->actor;
