@@ -274,6 +274,9 @@ protected:
     // the load is known good; false refuses the whole save.
     virtual void SaveApplicationRecord(Core::File&) {}
     virtual bool LoadApplicationRecord(Core::File&) { return true; }
+    // The load was good and has replaced the running game: what LoadApplicationRecord
+    // kept takes effect.
+    virtual void CommitApplicationRecord() {}
 
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
     // replay data, 4 start a replay.

@@ -308,6 +308,7 @@ struct SavedGameLoader {
         GameObject::SetIdCounter(m_NextObjectIdentifier);
         RelinkBodies();
         game.m_TimeStamp = Core::GetTime();
+        game.CommitApplicationRecord();
         m_Committed = true;
     }
 

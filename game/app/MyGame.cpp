@@ -71,19 +71,29 @@ MyGame::~MyGame() {
 
 int MyGame::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
-void MyGame::Save(Core::File& file) {
-    Kelvane::Game::Save(file);
+void MyGame::SaveApplicationRecord(Core::File& file) {
     if (levelsManagementSM) levelsManagementSM->Save(file);
 }
 
-void MyGame::Load(Core::File& file) {
-    // Every script and binding is built anew before the saved level is read; the level
-    // factory starts a fresh run of its script at its next call.
-    ScriptEngine::Shutdown();
-    ScriptEngine::Initialize();
-    RegisterScriptBindings();
-    Kelvane::Game::Load(file);
-    if (levelsManagementSM) levelsManagementSM->Load(file);
+bool MyGame::LoadApplicationRecord(Core::File& file) {
+    m_LoadedMachineRecord.clear();
+    if (!levelsManagementSM) return true;
+    // Read into a copy first: the running machine must not change before the whole save
+    // is known good. The copy's own record is what the commit reads back.
+    Core::SmartPointer<Kelvane::StateBase<MyGame>> staged(levelsManagementSM->Clone());
+    staged->Load(file);
+    if (file.HasFailed()) return false;
+    Core::MemoryFile record;
+    staged->Save(record);
+    m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
+    return true;
+}
+
+void MyGame::CommitApplicationRecord() {
+    if (!levelsManagementSM || m_LoadedMachineRecord.empty()) return;
+    Core::MemoryFile record(m_LoadedMachineRecord.data(), m_LoadedMachineRecord.size());
+    levelsManagementSM->Load(record);
+    m_LoadedMachineRecord.clear();
 }
 
 void MyGame::OnStart() {

@@ -10,6 +10,7 @@
 #include "framework/StateMachine.h"
 
 #include <cstdint>
+#include <vector>
 
 struct lua_State;
 class LuaScript;
@@ -32,12 +33,6 @@ public:
     ~MyGame() override;
 
     int PushToLua(lua_State* state) override;
-    // The framework game's record, then the levels-management machine's record. The
-    // shared values are not saved.
-    void Save(Core::File& file) override;
-    // Restarts the script engine and the script API, then reads what Save wrote into the
-    // machine the constructor built. The shared values keep what they held.
-    void Load(Core::File& file) override;
 
     // At the first frame, before the starting level's own start: the shared values'
     // start values.
@@ -101,7 +96,17 @@ public:
     bool pause = false;              // the yes/no dialog is on screen
     Core::SmartPointer<Kelvane::StateMachine<MyGame>> levelsManagementSM;
 
+protected:
+    // The saved game ends with the levels-management machine's record (the shared values
+    // are not saved). A load reads it into a copy and takes it over only once the whole
+    // save was sound and has replaced the running game.
+    void SaveApplicationRecord(Core::File& file) override;
+    bool LoadApplicationRecord(Core::File& file) override;
+    void CommitApplicationRecord() override;
+
 private:
+    // The machine's record of a load under way, applied at its commit.
+    std::vector<std::uint8_t> m_LoadedMachineRecord;
     void UpdatePause();
     void KeepMusicAlive();
     void RunGameOverFade();

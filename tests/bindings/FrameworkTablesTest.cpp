@@ -137,12 +137,9 @@ const Names kGame{
     // Saved games and replays.
     "Save", "Load", "GetSavedGames", "GetReplayFiles", "ReplayRecordingStart", "ReplayRecordingStop",
     "ReplayStart", "ReplayStop"};
-// Entries of the game's table that other work brings: the network layer (the engine object
-// and joining a session) and saved games and replays. Until then they may be missing, and
-// only they.
-const std::set<std::string> kGameStillToCome{"GetNetworkEngine", "JoinNetworkGame", "Save", "Load",
-                                             "GetSavedGames", "GetReplayFiles", "ReplayRecordingStart",
-                                             "ReplayRecordingStop", "ReplayStart", "ReplayStop"};
+// Entries of the game's table that the network layer brings once the game installs it
+// (the engine object and joining a session). Until then they may be missing, and only they.
+const std::set<std::string> kGameStillToCome{"GetNetworkEngine", "JoinNetworkGame"};
 
 // Game-object methods that reach the network layer, which other work brings: until then a
 // table may lack them, and only them.

@@ -345,19 +345,20 @@ TEST_F(MyGameTest, StarvationShowsGameOverOnceTheFadeIsOpaque) {
     EXPECT_EQ(State(), kTutorialState) << "the machine leaves once the animation reaches frame 24";
 }
 
-TEST_F(MyGameTest, TheMachineRecordFollowsTheStatesInOrderAndLoadsBack) {
+TEST_F(MyGameTest, TheMachineRecordEndsTheSaveAndLoadsBackOnlyWithAWholeSave) {
     GoToMenu();
     Game().food = 42.0f;
     Core::MemoryFile file;
     Game().Save(file);
-    // Each state: its transitions (target, hold, accumulated), its name, its minimum time;
-    // then the time in state, the current, pending and initial indices and the entering flag.
+    // The saved game ends with the machine. Each state: its transitions (target, hold,
+    // accumulated), its name, its minimum time; then the time in state, the current,
+    // pending and initial indices and the entering flag.
     const char* names[] = {"StudioLogo", "ABOUT", "Level1", "level2", "Level0", "Menu", "Tutorial"};
     const int transitions[] = {1, 1, 2, 1, 2, 2, 2};
-    std::size_t expected = 4 + 4 + 4 + 4 + 1;
-    for (int i = 0; i < 7; ++i) expected += transitions[i] * 12 + 4 + std::strlen(names[i]) + 4;
-    ASSERT_EQ(file.GetSize(), expected);
-    Core::MemoryFile reader(file.GetData(), file.GetSize());
+    std::size_t machine = 4 + 4 + 4 + 4 + 1;
+    for (int i = 0; i < 7; ++i) machine += transitions[i] * 12 + 4 + std::strlen(names[i]) + 4;
+    ASSERT_GT(file.GetSize(), machine);
+    Core::MemoryFile reader(file.GetData() + file.GetSize() - machine, machine);
     std::int32_t target = 0;
     reader.ReadInt32(target);
     EXPECT_EQ(target, kMenuState) << "StudioLogo's transition goes to Menu";
@@ -367,29 +368,34 @@ TEST_F(MyGameTest, TheMachineRecordFollowsTheStatesInOrderAndLoadsBack) {
     EXPECT_EQ(tail[12], kLogoState) << "the initial state";
     EXPECT_EQ(tail[16], 0) << "not entering";
 
-    // Another game, still on the logo, resumes in the saved state; its values stay.
-    GameHarness other(new TestLevels(), MyGame::kStartingLevel);
-    other.Step(3);
-    other.Game().food = 77.0f;
-    Core::MemoryFile input(file.GetData(), file.GetSize());
-    other.Game().Load(input);
-    EXPECT_FALSE(input.HasFailed());
-    EXPECT_EQ(other.State(), kMenuState);
-    EXPECT_EQ(other.Game().food, 77.0f);
-    EXPECT_NE(ScriptEngine::GetState(), nullptr) << "the script engine runs again";
-
-    // A damaged record is refused whole.
+    // The game moves on to the tutorial; a damaged or short save is refused whole and
+    // leaves it there.
+    m_Harness->PressKey(Input::kKeyEnter);
+    ASSERT_EQ(State(), kTutorialState);
+    ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 5u; }, 200), -1);
+    Game().food = 77.0f;
     std::vector<std::uint8_t> damaged(file.GetData(), file.GetData() + file.GetSize());
     damaged[damaged.size() - 13] = 9;  // current index 9
     Core::MemoryFile bad(damaged.data(), damaged.size());
     Game().Load(bad);
     EXPECT_TRUE(bad.HasFailed());
-    EXPECT_EQ(State(), kMenuState);
+    EXPECT_EQ(State(), kTutorialState);
+    EXPECT_EQ(Level(), 5u);
     Core::MemoryFile shortRecord(file.GetData(), file.GetSize() - 1);
     Game().Load(shortRecord);
     EXPECT_TRUE(shortRecord.HasFailed());
+    EXPECT_EQ(State(), kTutorialState);
+
+    // The whole save brings the menu and its machine state back; the shared values are not
+    // saved and keep what they hold.
+    Core::MemoryFile input(file.GetData(), file.GetSize());
+    Game().Load(input);
+    EXPECT_FALSE(input.HasFailed());
     EXPECT_EQ(State(), kMenuState);
+    EXPECT_EQ(Level(), 3u);
+    EXPECT_EQ(Game().food, 77.0f);
     EXPECT_TRUE(Step());
+    EXPECT_EQ(State(), kMenuState);
 }
 
 } // namespace
