@@ -205,6 +205,8 @@ public:
 protected:
     void SetScript(LuaScript* script);
     void SetSourceScript(LuaScript* script);
+    template <class T>
+    friend LuaScript* StartObjectScript(T& object, const Core::String& path, bool outsideName);
 
 private:
     void TearDownBase();

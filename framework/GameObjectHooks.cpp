@@ -1,5 +1,6 @@
 // A game object's own script: finding and starting it, and calling its hooks.
 #include "framework/GameObject.h"
+#include "framework/StartObjectScript.h"
 
 #include "framework/script/LuaScript.h"
 #include "framework/script/ScriptGlobals.h"
@@ -56,22 +57,8 @@ bool GameObject::StartScript(bool skipConstructor, bool outsideName) {
     Core::String path;
     const auto origin = outsideName ? ScriptEngine::ScriptOrigin::Outside : ScriptEngine::ScriptOrigin::Game;
     if (!ScriptEngine::MakeScriptPath(m_ScriptName.c_str(), origin, path)) return false;
-    LuaScript* script = GetScript();
-    if (script == nullptr) {
-        script = ScriptEngine::CreateScript();
-        if (script == nullptr) return false;
-        SetScript(script);
-    }
-    LuaScript* source = ScriptEngine::FindScript(path);
-    SetSourceScript(source);
-    lua_State* thread = script->GetThread();
-    lua_checkstack(thread, 1);
-    PushToLua(thread);
-    if (!ScriptEngine::SetGlobalProtected(thread, "self")) lua_pop(thread, 1);
-    if (source != nullptr)
-        script->StartFromBytecode(source);
-    else
-        script->Start(path.c_str(), !outsideName);
+    LuaScript* script = StartObjectScript(*this, path, outsideName);
+    if (script == nullptr) return false;
     m_ScriptStarted = 1;
     if (!skipConstructor) script->CallHook("Constructor");
     return true;

@@ -1,6 +1,7 @@
 // The emitter base: its script (started by name or from a copied emitter's bytecode),
 // its hooks, its managed objects and its record.
 #include "framework/ParticleEmitter.h"
+#include "framework/StartObjectScript.h"
 
 #include "core/File.h"
 #include "framework/script/LuaScript.h"
@@ -55,23 +56,7 @@ void ParticleEmitter::AddManagedObject(Core::Object& object, const Core::String&
 }
 
 bool ParticleEmitter::StartScript(const Core::String& path, bool outsideName) {
-    LuaScript* script = GetScript();
-    if (script == nullptr) {
-        script = ScriptEngine::CreateScript();
-        if (script == nullptr) return false;
-        SetScript(script);
-    }
-    LuaScript* source = ScriptEngine::FindScript(path);
-    SetSourceScript(source);
-    lua_State* thread = script->GetThread();
-    lua_checkstack(thread, 1);
-    PushToLua(thread);
-    if (!ScriptEngine::SetGlobalProtected(thread, "self")) lua_pop(thread, 1);
-    if (source != nullptr)
-        script->StartFromBytecode(source);
-    else
-        script->Start(path.c_str(), !outsideName);
-    return true;
+    return StartObjectScript(*this, path, outsideName) != nullptr;
 }
 
 void ParticleEmitter::RunScript() {

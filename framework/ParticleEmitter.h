@@ -102,6 +102,8 @@ protected:
     }
 
 private:
+    template <class T>
+    friend LuaScript* StartObjectScript(T& object, const Core::String& path, bool outsideName);
     void SetScript(LuaScript* script);
     LuaScript* GetSourceScript() const;
     void SetSourceScript(LuaScript* script);
