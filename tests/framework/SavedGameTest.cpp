@@ -21,6 +21,8 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Line.h"
+#include "framework/DiskEmitter.h"
+#include "framework/ParticleSystem.h"
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
@@ -201,6 +203,12 @@ private:
         auto* walker = new SavedGameTest::Walker();
         walker->SetName("walker");
         layer.AddGameObject(walker);
+
+        auto* sparks = new Kelvane::ParticleSystem("Particle.png", 6, 32.0f, Math::Vector2D(0.0f, -9.8f));
+        sparks->SetName("sparks");
+        sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(1.0f, 2.0f), 8.0f));
+        sparks->SetParticleLifeTime(0.5f, 1.0f);
+        layer.AddGameObject(sparks);
     }
 };
 
@@ -277,6 +285,10 @@ bool Contains(const Bytes& bytes, const std::string& text) {
 
 TEST_F(SavedGame, EveryKindOfObjectSavesLoadsAndSavesTheSameBytes) {
     AdvanceWalker();
+    auto* sparks = dynamic_cast<Kelvane::ParticleSystem*>(Find("sparks"));
+    ASSERT_NE(sparks, nullptr);
+    for (int step = 0; step < 5; ++step) sparks->FrameUpdate(1.0f / 30.0f);
+    ASSERT_GT(sparks->GetEmittedCount(), 0u) << "particles in flight are saved";
     auto* sound = dynamic_cast<Kelvane::Sound*>(Find("sound"));
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->IsPlaying());
@@ -285,7 +297,8 @@ TEST_F(SavedGame, EveryKindOfObjectSavesLoadsAndSavesTheSameBytes) {
     for (const char* kind : {"Kelvane::Level", "Kelvane::Layer", "Kelvane::GameObject", "Kelvane::Sprite",
                              "Engine::SpriteAnimation", "Engine::TileBank", "Kelvane::Text", "Kelvane::Circle", "Kelvane::Line",
                              "Kelvane::TileMap", "Kelvane::Camera", "Kelvane::Viewport", "Kelvane::Sound",
-                             "Physics2D::PhysicsEngine", "Physics2D::JointHinge", "SavedGameTest::Walker"})
+                             "Physics2D::PhysicsEngine", "Physics2D::JointHinge", "SavedGameTest::Walker",
+                             "Kelvane::ParticleSystem", "Kelvane::DiskEmitter"})
         EXPECT_TRUE(Contains(first, kind)) << kind << " is not in the save";
 
     Kelvane::Level* before = m_Game->GetCurrentLevel();
