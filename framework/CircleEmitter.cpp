@@ -4,16 +4,9 @@
 #include "core/File.h"
 #include "framework/GameRandom.h"
 
-#include <cmath>
-
 namespace Kelvane {
 
 CORE_IMPLEMENT_CLASS(Kelvane::CircleEmitter, "Kelvane::CircleEmitter")
-
-namespace {
-// 2 pi in single precision.
-constexpr float kTwoPi = 6.2831855f;
-} // namespace
 
 CircleEmitter::CircleEmitter() = default;
 
@@ -23,23 +16,17 @@ Core::Object* CircleEmitter::Clone() { return CloneWithScript(*this); }
 
 void CircleEmitter::Save(Core::File& file) {
     ParticleEmitter::Save(file);
-    WritePoints(file, &m_Centre, 1);
-    file.WriteFloat(m_Radius);
+    WriteCentreAndRadius(file, m_Centre, m_Radius);
 }
 
 void CircleEmitter::Load(Core::File& file) {
     ParticleEmitter::Load(file);
     if (file.HasFailed()) return;
-    Math::Point2D centre;
-    float radius = 0.0f;
-    if (!ReadPoints(file, &centre, 1) || !file.ReadFloat(radius)) return;
-    m_Centre = centre;
-    m_Radius = radius;
+    ReadCentreAndRadius(file, m_Centre, m_Radius);
 }
 
 void CircleEmitter::GetPositionAndDirection(float, Math::Point2D& position, Math::Vector2D& direction) {
-    const float angle = RandomFloat(0.0f, kTwoPi);
-    direction = Math::Vector2D(std::cos(angle), std::sin(angle));
+    direction = RandomDirection();
     position = m_Centre.Add(direction.Scale(m_Radius));
 }
 

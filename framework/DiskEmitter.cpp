@@ -4,16 +4,9 @@
 #include "core/File.h"
 #include "framework/GameRandom.h"
 
-#include <cmath>
-
 namespace Kelvane {
 
 CORE_IMPLEMENT_CLASS(Kelvane::DiskEmitter, "Kelvane::DiskEmitter")
-
-namespace {
-// 2 pi in single precision.
-constexpr float kTwoPi = 6.2831855f;
-} // namespace
 
 DiskEmitter::DiskEmitter() = default;
 
@@ -23,24 +16,18 @@ Core::Object* DiskEmitter::Clone() { return CloneWithScript(*this); }
 
 void DiskEmitter::Save(Core::File& file) {
     ParticleEmitter::Save(file);
-    WritePoints(file, &m_Centre, 1);
-    file.WriteFloat(m_Radius);
+    WriteCentreAndRadius(file, m_Centre, m_Radius);
 }
 
 void DiskEmitter::Load(Core::File& file) {
     ParticleEmitter::Load(file);
     if (file.HasFailed()) return;
-    Math::Point2D centre;
-    float radius = 0.0f;
-    if (!ReadPoints(file, &centre, 1) || !file.ReadFloat(radius)) return;
-    m_Centre = centre;
-    m_Radius = radius;
+    ReadCentreAndRadius(file, m_Centre, m_Radius);
 }
 
 void DiskEmitter::GetPositionAndDirection(float, Math::Point2D& position, Math::Vector2D& direction) {
     const float distance = RandomFloat(0.0f, m_Radius);
-    const float angle = RandomFloat(0.0f, kTwoPi);
-    direction = Math::Vector2D(std::cos(angle), std::sin(angle));
+    direction = RandomDirection();
     position = m_Centre.Add(direction.Scale(distance));
 }
 

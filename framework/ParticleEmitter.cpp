@@ -4,12 +4,15 @@
 #include "framework/StartObjectScript.h"
 
 #include "core/File.h"
+#include "framework/GameRandom.h"
 #include "framework/script/LuaScript.h"
 #include "framework/script/LuaValues.h"
 #include "framework/script/ScriptEngine.h"
 #include "framework/script/ScriptFiles.h"
 #include "framework/script/ScriptGlobals.h"
 #include "lua.hpp"
+
+#include <cmath>
 
 namespace Kelvane {
 
@@ -186,6 +189,26 @@ void ParticleEmitter::MakeCorners(float x, float y, float width, float height, M
 Math::Vector2D ParticleEmitter::GetSideDirection(int side) {
     static const Math::Vector2D kDirections[4] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}};
     return kDirections[side & 3];
+}
+
+void ParticleEmitter::WriteCentreAndRadius(Core::File& file, const Math::Point2D& centre, float radius) {
+    WritePoints(file, &centre, 1);
+    file.WriteFloat(radius);
+}
+
+bool ParticleEmitter::ReadCentreAndRadius(Core::File& file, Math::Point2D& centre, float& radius) {
+    Math::Point2D readCentre;
+    float readRadius = 0.0f;
+    if (!ReadPoints(file, &readCentre, 1) || !file.ReadFloat(readRadius)) return false;
+    centre = readCentre;
+    radius = readRadius;
+    return true;
+}
+
+Math::Vector2D ParticleEmitter::RandomDirection() {
+    constexpr float kTwoPi = 6.2831855f; // 2 pi in single precision
+    const float angle = RandomFloat(0.0f, kTwoPi);
+    return Math::Vector2D(std::cos(angle), std::sin(angle));
 }
 
 void ParticleEmitter::CopyScript(ParticleEmitter& source, ParticleEmitter& copy) {

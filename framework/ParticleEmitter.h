@@ -92,6 +92,11 @@ protected:
     static void MakeCorners(float x, float y, float width, float height, Math::Point2D corners[4]);
     // The outward normal of side 0 (c0 → c1, bottom), 1 (right), 2 (top) or 3 (left).
     static Math::Vector2D GetSideDirection(int side);
+    // Round kinds (circle, disk): the centre then the radius; a read is whole or changes nothing.
+    static void WriteCentreAndRadius(Core::File& file, const Math::Point2D& centre, float radius);
+    static bool ReadCentreAndRadius(Core::File& file, Math::Point2D& centre, float& radius);
+    // A direction at an angle drawn uniformly from the game's generator.
+    static Math::Vector2D RandomDirection();
 
     // Clone of each kind: the kind's copy with its own script.
     template <class T>
