@@ -5,6 +5,7 @@
 //   2  keyboard replay snapshot: n, n key codes, m, m five-byte records
 //   3  mouse replay snapshot: last x, last y, moved, x, y, then buttons and records as above
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/QuietInputSource.h"
 #include "input/InputSource.h"
 #include "input/KeyboardImp.h"
 #include "input/MouseImp.h"
@@ -20,30 +21,6 @@ using Input::KeyRecord;
 using Input::MouseImp;
 
 Input::WindowHandle const kWindow = reinterpret_cast<Input::WindowHandle>(0x1000);
-
-// A machine with every key up, the cursor still, and an 800 x 600 window at (10, 20).
-class QuietInputSource : public Input::InputSource {
-public:
-    void Poll() override {}
-    bool IsKeyDown(int) const override { return false; }
-    bool IsKeyToggled(int) const override { return false; }
-    void GetCursorPosition(int& x, int& y) const override {
-        x = 100;
-        y = 100;
-    }
-    void SetCursorPosition(int, int) override {}
-    bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override {
-        if (window == nullptr) return false;
-        left = 10;
-        top = 20;
-        width = 800;
-        height = 600;
-        return true;
-    }
-    void ShowCursor(bool) override {}
-    bool IsCursorVisible() const override { return true; }
-    int TakeWheelDelta() override { return 0; }
-};
 
 std::vector<KeyRecord> ReadRecords(Fuzz::Input& input) {
     std::vector<KeyRecord> records(input.Byte());
@@ -164,7 +141,7 @@ void MouseReplay(Fuzz::Input& input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QuietInputSource source;
+    static Fuzz::QuietInputSource source;
     Input::SetInputSource(&source);
     Fuzz::Input input(data, size);
     switch (input.Byte() % 4) {

@@ -3,6 +3,7 @@
 #include "core/File.h"
 #include "framework/Replay.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/QuietInputSource.h"
 #include "input/InputSource.h"
 #include "input/KeyboardImp.h"
 #include "input/MouseImp.h"
@@ -16,37 +17,13 @@ namespace {
 
 Input::WindowHandle const kWindow = reinterpret_cast<Input::WindowHandle>(0x1000);
 
-// Every key up, the cursor still, and a 640 x 480 window at (0, 0).
-class QuietInputSource : public Input::InputSource {
-public:
-    void Poll() override {}
-    bool IsKeyDown(int) const override { return false; }
-    bool IsKeyToggled(int) const override { return false; }
-    void GetCursorPosition(int& x, int& y) const override {
-        x = 10;
-        y = 10;
-    }
-    void SetCursorPosition(int, int) override {}
-    bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override {
-        if (window == nullptr) return false;
-        left = 0;
-        top = 0;
-        width = 640;
-        height = 480;
-        return true;
-    }
-    void ShowCursor(bool) override {}
-    bool IsCursorVisible() const override { return true; }
-    int TakeWheelDelta() override { return 0; }
-};
-
 const std::vector<std::uint8_t> kNoCodes;
 const std::vector<Input::KeyRecord> kNoRecords;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QuietInputSource source;
+    static Fuzz::QuietInputSource source;
     Input::SetInputSource(&source);
     Core::MemoryFile file(data, size);
     Kelvane::ReplayData replay;
