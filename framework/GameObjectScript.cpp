@@ -85,13 +85,8 @@ const LuaMethodEntry<GameObject> GameObject::s_ScriptMethods[] = {
 // --- scripts ---------------------------------------------------------------------------
 
 int GameObject::ScriptObjectFunction(lua_State* state) {
-    if (ArgumentCount(state) < 1 || lua_type(state, kFirst) != LUA_TSTRING) return 0;
     LuaScript* script = GetScript();
-    if (script == nullptr) return 0;
-    std::int32_t wanted = 0;
-    if (ArgumentCount(state) >= 2) ReadInt32(state, kSecond, wanted);
-    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
-                                            kMaxObjectFunctionResults);
+    return ScriptEngine::CallObjectFunction(state, script != nullptr ? script->GetThread() : nullptr, kMaxObjectFunctionResults);
 }
 
 int GameObject::ScriptAddManagedObject(lua_State* state) {

@@ -74,17 +74,8 @@ const char kExeExtension[] = ".exe";
 // The game's own script
 
 int Game::ScriptObjectFunction(lua_State* state) {
-    if (ArgumentCount(state) < 1 || !IsString(state, kFirst)) return 0;
-    // Nothing in the framework gives the game a script: without one the call answers nothing.
     LuaScript* script = GetScript();
-    if (script == nullptr) return 0;
-    int wanted = 0;
-    if (ArgumentCount(state) >= 2 && IsNumber(state, kSecond)) {
-        const double number = lua_tonumber(state, kSecond);
-        if (number > 0.0) wanted = number >= kMaxObjectFunctionResults ? kMaxObjectFunctionResults : static_cast<int>(number);
-    }
-    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
-                                            kMaxObjectFunctionResults);
+    return ScriptEngine::CallObjectFunction(state, script != nullptr ? script->GetThread() : nullptr, kMaxObjectFunctionResults);
 }
 
 // ---------------------------------------------------------------------------------------

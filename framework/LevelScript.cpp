@@ -73,17 +73,8 @@ const LuaMethodEntry<Level> Level::s_ScriptMethods[] = {
 };
 
 int Level::ScriptObjectFunction(lua_State* state) {
-    if (ArgumentCount(state) < 1 || lua_type(state, kFirst) != LUA_TSTRING) return 0;
-    // A level without a script answers nothing.
     LuaScript* script = GetScript();
-    if (script == nullptr) return 0;
-    int wanted = 0;
-    if (ArgumentCount(state) >= 2 && IsNumber(state, kSecond)) {
-        const double number = lua_tonumber(state, kSecond);
-        if (number > 0.0) wanted = number >= kMaxObjectFunctionResults ? kMaxObjectFunctionResults : static_cast<int>(number);
-    }
-    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
-                                            kMaxObjectFunctionResults);
+    return ScriptEngine::CallObjectFunction(state, script != nullptr ? script->GetThread() : nullptr, kMaxObjectFunctionResults);
 }
 
 int Level::ScriptAddManagedObject(lua_State* state) {

@@ -31,18 +31,8 @@ const LuaMethodEntry<ParticleEmitter> ParticleEmitter::s_ScriptMethods[] = {
 
 // An emitter without a script has nobody to call: nothing is returned.
 int ParticleEmitter::ScriptObjectFunction(lua_State* state) {
-    if (ArgumentCount(state) < 1 || lua_type(state, kFirst) != LUA_TSTRING) return 0;
     LuaScript* script = GetScript();
-    if (script == nullptr) return 0;
-    std::int32_t wanted = 0;
-    if (ArgumentCount(state) >= 2 && lua_type(state, kSecond) == LUA_TNUMBER) {
-        const double number = lua_tonumber(state, kSecond);
-        wanted = std::isnan(number) || number < 0.0 ? 0
-                 : number > kMaxObjectFunctionResults ? kMaxObjectFunctionResults
-                                                      : static_cast<std::int32_t>(number);
-    }
-    return ScriptEngine::CallGlobalForState(state, script->GetThread(), lua_tostring(state, kFirst), kSecond + 1, wanted,
-                                            kMaxObjectFunctionResults);
+    return ScriptEngine::CallObjectFunction(state, script != nullptr ? script->GetThread() : nullptr, kMaxObjectFunctionResults);
 }
 
 int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* state) {

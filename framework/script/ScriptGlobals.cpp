@@ -94,4 +94,17 @@ int CallGlobalForState(lua_State* state, lua_State* thread, const char* name, in
     return pushed;
 }
 
+int CallObjectFunction(lua_State* state, lua_State* thread, int maxResults) {
+    // Stack positions after self.
+    constexpr int kName = 2;
+    constexpr int kWanted = 3;
+    if (thread == nullptr || lua_gettop(state) < kName || lua_type(state, kName) != LUA_TSTRING) return 0;
+    int wanted = 0;
+    if (lua_gettop(state) >= kWanted && lua_type(state, kWanted) == LUA_TNUMBER) {
+        const double number = lua_tonumber(state, kWanted);
+        if (number > 0.0) wanted = number >= maxResults ? maxResults : static_cast<int>(number);
+    }
+    return CallGlobalForState(state, thread, lua_tostring(state, kName), kWanted + 1, wanted, maxResults);
+}
+
 } // namespace ScriptEngine

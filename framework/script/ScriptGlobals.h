@@ -29,6 +29,13 @@ bool CallGlobalProtected(lua_State* thread, const char* name);
 int CallGlobalForState(lua_State* state, lua_State* thread, const char* name, int firstArgument, int wanted,
                        int maxResults);
 
+// The script method ObjectFunction of every scripted object, called as
+// obj:ObjectFunction(name [, wanted, arguments...]): calls `name` on `thread` (the object's
+// script; null when it has none) as CallGlobalForState does. A name that is not a string or
+// an object without a script answers nothing; the wanted count is clamped to 0..maxResults,
+// NaN counting as 0.
+int CallObjectFunction(lua_State* state, lua_State* thread, int maxResults);
+
 // Pushes field `name` of the table at `index` of `thread` as an ordinary read would (a
 // metatable's __index applies) and returns true. When a metamethod raises, Lua's message
 // is pushed instead and the result is false.
