@@ -7,6 +7,7 @@
 #include "game/app/ClickBox.h"
 #include "game/app/GameInput.h"
 #include "game/app/MyGame.h"
+#include "game/app/ScreenSprites.h"
 
 #include <cmath>
 
@@ -14,9 +15,8 @@ CORE_IMPLEMENT_CLASS(GameLevelClass, "GameLevelClass")
 
 namespace {
 
-// The mute icons' places in a stage: in view, or out of it.
+// Where the mute icon in view stands in a stage.
 constexpr float kIconShownY = -95.0f;
-constexpr float kIconHiddenY = 600.0f;
 constexpr float kFullFood = 100.0f;
 // Food at or below this kills.
 constexpr float kDeadlyFood = 1.0f;
@@ -26,7 +26,7 @@ constexpr float kBlinkStep = 0.04f;
 // The bar never gets thinner than this fraction of its width.
 constexpr float kThinnestBar = 0.3f;
 
-Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+using ScreenSprites::FindSprite;
 
 } // namespace
 
@@ -68,19 +68,7 @@ void GameLevelClass::DrawBar(Kelvane::Sprite& bar, float barX, float food) {
 void GameLevelClass::UpdateButtons() {
     Kelvane::Sprite* cursor = FindSprite("cursor");
     if (cursor == nullptr) return;
-    Kelvane::Sprite* on = FindSprite("vol_1");
-    Kelvane::Sprite* off = FindSprite("vol_0");
-    MyGame* game = GetMyGame();
-    if (on != nullptr && GameInput::Overlaps(*cursor, "vol_1") && GameInput::MouseWentDown(0)) {
-        on->SetPositionY(kIconHiddenY);
-        if (off != nullptr) off->SetPositionY(kIconShownY);
-        if (game != nullptr) game->mute = true;
-    }
-    if (off != nullptr && GameInput::Overlaps(*cursor, "vol_0") && GameInput::MouseWentDown(0)) {
-        if (on != nullptr) on->SetPositionY(kIconShownY);
-        off->SetPositionY(kIconHiddenY);
-        if (game != nullptr) game->mute = false;
-    }
+    ScreenSprites::UpdateMuteIcons(*cursor, kIconShownY);
     for (const char* name : {"yes", "no"}) {
         if (Kelvane::Sprite* button = FindSprite(name)) button->SetVisible(GameInput::Overlaps(*cursor, name));
     }

@@ -6,15 +6,15 @@
 #include "game/app/ClickBox.h"
 #include "game/app/GameInput.h"
 #include "game/app/MyGame.h"
+#include "game/app/ScreenSprites.h"
 #include "input/KeyCodes.h"
 
 CORE_IMPLEMENT_CLASS(MenuClass, "MenuClass")
 
 namespace {
 
-// Where the mute icons stand: in view on the menu, or out of it.
+// Where the mute icon in view stands on the menu.
 constexpr float kIconShownY = -256.0f;
-constexpr float kIconHiddenY = 600.0f;
 // The cursor's frame on the screens outside play.
 constexpr std::int32_t kMenuCursorFrame = 4;
 
@@ -27,7 +27,7 @@ struct MenuButton {
 // The order in which the buttons are looked at.
 const MenuButton kButtons[] = {{"play", 1, "click1"}, {"exit", 3, "click2"}, {"credit", 2, "click3"}};
 
-Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+using ScreenSprites::FindSprite;
 
 } // namespace
 
@@ -78,17 +78,5 @@ void MenuClass::Update(float dt) {
         }
     }
 
-    Kelvane::Sprite* on = FindSprite("vol_1");
-    Kelvane::Sprite* off = FindSprite("vol_0");
-    MyGame* game = GetMyGame();
-    if (on != nullptr && GameInput::Overlaps(*cursor, "vol_1") && GameInput::MouseWentDown(0)) {
-        on->SetPositionY(kIconHiddenY);
-        if (off != nullptr) off->SetPositionY(kIconShownY);
-        if (game != nullptr) game->mute = true;
-    }
-    if (off != nullptr && GameInput::Overlaps(*cursor, "vol_0") && GameInput::MouseWentDown(0)) {
-        if (on != nullptr) on->SetPositionY(kIconShownY);
-        off->SetPositionY(kIconHiddenY);
-        if (game != nullptr) game->mute = false;
-    }
+    ScreenSprites::UpdateMuteIcons(*cursor, kIconShownY);
 }

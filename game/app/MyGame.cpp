@@ -10,6 +10,7 @@
 #include "framework/Sprite.h"
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGameLevelsManagementSM.h"
+#include "game/app/ScreenSprites.h"
 #include "input/KeyCodes.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -42,7 +43,7 @@ constexpr float kGameOverFood = 1.0f;
 
 bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || index == 2 || index == 5; }
 
-Sprite* FindSprite(const char* name) { return FindObject<Sprite>(name); }
+using ScreenSprites::FindSprite;
 
 } // namespace
 

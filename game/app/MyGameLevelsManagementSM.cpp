@@ -3,6 +3,7 @@
 #include "framework/FindObject.h"
 #include "framework/Sprite.h"
 #include "game/app/MyGame.h"
+#include "game/app/ScreenSprites.h"
 #include "game/app/StateMachineTable.h"
 #include "gui/HUD.h"
 
@@ -55,7 +56,7 @@ constexpr float kGameOverFood = 1.0f;
 constexpr float kEndingStarts = -100.0f;
 constexpr float kEndingOver = -110.0f;
 
-Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Sprite>(name); }
+using ScreenSprites::FindSprite;
 
 // Opacity steps are summed in double precision and stored in single, as the fades'
 // frame counts rely on.

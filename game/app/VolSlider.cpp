@@ -4,11 +4,12 @@
 #include "framework/FindObject.h"
 #include "game/app/GameInput.h"
 #include "game/app/MyGame.h"
+#include "game/app/ScreenSprites.h"
 
 CORE_IMPLEMENT_CLASS(VolSlider, "VolSlider")
 
 namespace {
-Kelvane::Sprite* FindSprite(const char* name) { return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name)); }
+using ScreenSprites::FindSprite;
 } // namespace
 
 Core::Object* VolSlider::Clone() { return ENGINE_NEW VolSlider(*this); }
