@@ -104,6 +104,9 @@ void Playlist::Load(Core::File& file) {
 // ---- JukeBox: life and tracks -------------------------------------------------------------
 
 JukeBox::~JukeBox() {
+    // Nothing steps a fade once the jukebox is gone: its music ends with it.
+    DestroySource(m_FadeOutSource);
+    DestroySource(m_CurrentSource);
     for (auto& playlist : m_Playlists) {
         if (playlist->GetJukeBox() == this) playlist->SetJukeBox(nullptr);
     }
