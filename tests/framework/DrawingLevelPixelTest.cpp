@@ -8,6 +8,8 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Line.h"
+#include "framework/Sprite.h"
+#include "framework/SpriteAnimation.h"
 #include "framework/Text.h"
 #include "framework/TileMap.h"
 #include "framework/Viewport.h"
@@ -26,25 +28,32 @@ protected:
         m_Scene->UpdateScene(dt);
         level.RenderViewports(dt);
     }
+
+    // A 64 x 64 window on a level of one layer, whose camera over the origin shows one world
+    // unit per pixel through a viewport cleared to black.
+    SmartPointer<Kelvane::Level> OpenLevel(SmartPointer<Kelvane::Layer>& layer) {
+        Open(64, 64);
+        SmartPointer<Kelvane::Level> level(new Kelvane::Level());
+        layer = new Kelvane::Layer();
+        level->AppendLayer(*layer);
+        SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
+        camera->SetZ(64.0f / (2.0f * std::tan(camera->GetFOV() * 0.5f * 0.017453292f)));
+        camera->SetPosition(Math::Point2D(0.0f, 0.0f));  // places the node at its new height
+        layer->AddGameObject(camera.Get());
+        SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, 64, 64));
+        view->SetCamera(camera.Get());
+        view->SetClearColor(Math::Color{0.0f, 0.0f, 0.0f, 1.0f});
+        level->AppendViewport(*view);
+        return level;
+    }
 };
 
 } // namespace
 
 TEST_F(DrawingLevelPixels, TextTileMapCircleAndLineThroughALevelsViewport) {
     BitmapFontCache fonts;
-    Open(64, 64);
-    SmartPointer<Kelvane::Level> level(new Kelvane::Level());
-    SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer());
-    level->AppendLayer(*layer);
-    // A camera over the origin showing one world unit per pixel.
-    SmartPointer<Kelvane::Camera> camera(new Kelvane::Camera());
-    camera->SetZ(64.0f / (2.0f * std::tan(camera->GetFOV() * 0.5f * 0.017453292f)));
-    camera->SetPosition(Math::Point2D(0.0f, 0.0f));  // places the node at its new height
-    layer->AddGameObject(camera.Get());
-    SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, 64, 64));
-    view->SetCamera(camera.Get());
-    view->SetClearColor(Math::Color{0.0f, 0.0f, 0.0f, 1.0f});
-    level->AppendViewport(*view);
+    SmartPointer<Kelvane::Layer> layer;
+    SmartPointer<Kelvane::Level> level = OpenLevel(layer);
 
     // Bank tile (1, 0) red, (2, 0) green; tile (1, 0) alternates with (2, 0).
     DrawTest::Picture picture(256, 256);
@@ -94,5 +103,43 @@ TEST_F(DrawingLevelPixels, TextTileMapCircleAndLineThroughALevelsViewport) {
 
     Frame(*level, 0.6f);
     EXPECT_PIXEL(8, 8, DrawTest::kGreen);  // the animated tile moved on
+    level->TearDown();
+}
+
+TEST_F(DrawingLevelPixels, AnAnimatedSpriteOfALayerStepsItsFramesAndMirrorsThroughALevelsViewport) {
+    SmartPointer<Kelvane::Layer> layer;
+    SmartPointer<Kelvane::Level> level = OpenLevel(layer);
+    // A 32 x 16 sheet of two 16-pixel frames: frame 0 red on its left half and blue on its
+    // right, frame 1 green.
+    DrawTest::Picture sheet(32, 16);
+    sheet.Fill(0, 0, 8, 16, 255, 0, 0, 255);
+    sheet.Fill(8, 0, 16, 16, 0, 0, 255, 255);
+    sheet.Fill(16, 0, 32, 16, 0, 255, 0, 255);
+    const std::string path = DrawTest::TempPath("level_sheet.png");
+    DrawTest::WritePng(path, sheet);
+    SmartPointer<Kelvane::SpriteAnimation> animation(
+        new Kelvane::SpriteAnimation(Core::String(path.c_str()), 2, 1, 2, 0.05f));
+    SmartPointer<Kelvane::Sprite> sprite(new Kelvane::Sprite());
+    sprite->SetAnimations({animation.Get()});
+    sprite->SetLoop(false);
+    sprite->Play(true);
+    layer->AddGameObject(sprite.Get());
+
+    // The quad spans pixels 24..40 both ways around the window's centre.
+    Frame(*level, 0.0f);
+    EXPECT_PIXEL(28, 32, DrawTest::kRed);
+    EXPECT_PIXEL(36, 32, DrawTest::kBlue);
+    EXPECT_PIXEL(20, 32, DrawTest::kBlack);
+    Frame(*level, 0.1f);
+    EXPECT_EQ(sprite->GetCurrentFrameIndex(), 1);
+    EXPECT_PIXEL(28, 32, DrawTest::kGreen);
+    EXPECT_PIXEL(36, 32, DrawTest::kGreen);
+
+    sprite->Pause();
+    sprite->SetCurrentFrameIndex(0, true);
+    sprite->SetFlipHorizontal(true);
+    Frame(*level, 0.0f);
+    EXPECT_PIXEL(28, 32, DrawTest::kBlue);
+    EXPECT_PIXEL(36, 32, DrawTest::kRed);
     level->TearDown();
 }
