@@ -121,6 +121,10 @@ TEST_F(NetTwoProcessTest, PlayersTextsDataGroupsInputAndPingsCrossBetweenProcess
     ASSERT_TRUE(b.Finish(PeerGroup::kDeadlineMilliseconds));
     ASSERT_TRUE(m_Peers.Saw(*m_Host, "player- " + bob + " bob"));
     ASSERT_TRUE(m_Peers.Saw(a, "player- " + bob + " bob"));
+
+    // The host ends: alice's session ends with it.
+    ASSERT_TRUE(m_Host->Finish(PeerGroup::kDeadlineMilliseconds));
+    ASSERT_TRUE(m_Peers.Saw(a, "ended"));
 }
 
 TEST_F(NetTwoProcessTest, ObjectsAreCreatedMovedHalfWayRemovedAndSentWholeToALateJoiner) {
