@@ -119,7 +119,9 @@ void NetObjectService::RemoveNetObjectsControlledBy(KelPlayer* player) {
 
 bool NetObjectService::SendInitialWorld(KelNet& net, KelPlayer& player) {
     std::vector<std::uint8_t> world;
-    if (!m_Registry.WriteInitialWorld(world)) return false;
+    // An empty world (count 0) is sent too: a client applies creations and states only once
+    // it has had its world, so one that is ready before anything is shared would miss them.
+    if (!m_Registry.WriteInitialWorld(world)) world.assign(4, 0);
     return net.SendToPlayer(kMessageInitialWorld, world.data(), static_cast<std::uint32_t>(world.size()), &player,
                             true);
 }

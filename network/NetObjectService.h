@@ -26,7 +26,7 @@ public:
     bool AddBaseNetObject(GameObject* object, const Core::String& name);
     // Asks each object the player owns to leave its layer (on a client: asks the host).
     void RemoveNetObjectsControlledBy(KelPlayer* player);
-    // Message 13 for that player; nothing while no object is shared.
+    // Message 13 for that player, with a count of 0 while no object is shared.
     bool SendInitialWorld(KelNet& net, KelPlayer& player);
 
     NetObjectRegistry& GetRegistry() { return m_Registry; }
