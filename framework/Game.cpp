@@ -114,8 +114,9 @@ void Game::InstallServices() {
 void Game::SetNetwork(NetworkServices* network) {
     m_Network->SetGameEvents(nullptr);
     m_Network = network != nullptr ? network : &m_NoNetwork;
+    if (m_ShutDown) return;
     m_Network->SetGameEvents(this);
-    if (!m_ShutDown) InstallServices();
+    InstallServices();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -250,6 +251,8 @@ void Game::Shutdown() {
     m_ShutDown = true;
     delete m_HUD;
     m_HUD = nullptr;
+    // The session ends unheard: the level's script is not called while the game comes apart.
+    m_Network->SetGameEvents(nullptr);
     m_Network->NetworkShutdown();
     if (m_CurrentLevel) {
         m_CurrentLevel->EndAllObjects();
@@ -262,7 +265,6 @@ void Game::Shutdown() {
     m_LevelFactory = nullptr;
     ClearGameServices();
     if (GetJukeBoxHost() == m_JukeBoxHost.get()) SetJukeBoxHost(nullptr);
-    m_Network->SetGameEvents(nullptr);
     m_Network = &m_NoNetwork;
     m_OwnNetwork.reset();
     delete m_SoundEngine;

@@ -31,11 +31,10 @@ void GameNotifications::DataMessage(std::int32_t value, std::uint32_t size, cons
 }
 
 void GameNotifications::SessionEnded(const Network::NetworkAddress&) {
-    const bool client = !m_Net.IsServer();
-    if (client && m_Net.GetNetObjects() != nullptr) m_Net.GetNetObjects()->RemoveAllNetObjects(m_Net);
+    // The level hears the end with the replicas already gone; the facade itself starts
+    // browsing again once the session is over.
+    if (!m_Net.IsServer() && m_Net.GetNetObjects() != nullptr) m_Net.GetNetObjects()->RemoveAllNetObjects(m_Net);
     m_Events.OnNetworkSessionEnded();
-    // A session being shut down has no listener to open again.
-    if (client && !m_Net.IsShuttingDown()) m_Net.ListenForSessions();
 }
 
 } // namespace Kelvane

@@ -21,7 +21,7 @@ public:
     void PlayerLeft(KelPlayer& player) override;
     void TextMessage(const Core::String& text, KelPlayer* sender) override;
     void DataMessage(std::int32_t value, std::uint32_t size, const std::uint8_t* data, KelPlayer* sender) override;
-    // On a client the replicas leave first, and afterwards it listens for sessions again.
+    // On a client the replicas leave first.
     void SessionEnded(const Network::NetworkAddress& host) override;
 
 private:

@@ -271,9 +271,7 @@ bool KelNet::NetworkShutdown() {
     if (m_Objects != nullptr) m_Objects->ClearNetObjects(*this);
     Network::Kel_Session* session = m_Session;
     // The stop delivers the closing of every socket here, which ends the local session.
-    m_ShuttingDown = true;
     m_Manager.DestroySession(session);
-    m_ShuttingDown = false;
     UnregisterFacade(session);
     m_Session = nullptr;
     // Whatever the close events did, nothing of the session stays.

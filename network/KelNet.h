@@ -136,8 +136,6 @@ public:
     const std::vector<KelBroadcast>& GetOnlineSessions() const { return m_OnlineSessions; }
     // The announcement port of the sessions the game starts (3000 unless changed).
     void SetGameAnnouncementPort(std::uint16_t port) { m_GameAnnouncementPort = port; }
-    // True while NetworkShutdown is ending the session: nothing may start on it then.
-    bool IsShuttingDown() const { return m_ShuttingDown; }
 
     // ---- per frame ----
     void ClearRemoteKeyboards(float dt);
@@ -239,7 +237,6 @@ private:
     std::unique_ptr<GameNotifications> m_GameNotifications;
     std::vector<KelBroadcast> m_OnlineSessions;
     std::uint16_t m_GameAnnouncementPort = kDefaultAnnouncementPort;
-    bool m_ShuttingDown = false;
     Network::Kel_Network_Manager m_Manager;
     Network::Kel_Session* m_Session = nullptr;
     NetworkNotifications* m_Notifications = nullptr;

@@ -232,12 +232,26 @@ TEST_F(NetworkGameScriptTest, AGameFindsASessionJoinsItAndTalksToItsHost) {
     ASSERT_TRUE(FramesUntil([&] { return (seen = hostInput()).find("button") == std::string::npos; })) << seen;
     EXPECT_EQ(seen.find("key"), std::string::npos) << seen;
 
-    // Leaving: the level hears the end, the host sees the player go.
-    EXPECT_EQ(Eval(L, "game:NetworkShutdown()"), "true");
-    EXPECT_TRUE(HeardHas("ended")) << Heard();
+    // The host ends its session: the level hears it, and the game browses again, so that
+    // it finds and joins the next session (which only takes the new password).
+    EXPECT_TRUE(host.Run([](Kelvane::KelNet& net) { return net.NetworkShutdown(); }));
+    ASSERT_TRUE(FramesUntil([&] { return HeardHas("ended"); })) << Heard();
     EXPECT_EQ(Eval(L, "game:IsNetworkGame()"), "false");
     EXPECT_EQ(Eval(L, "net:GetLocalPlayer()"), "nil");
-    EXPECT_TRUE(NetTest::UpdateUntil({}, [&] { return host.PlayerCount() == 1; }));
+    host.Stop();
+    NetTest::HostRunner next;
+    next.Net().SetNetworkIdentifier(kGameName);
+    ASSERT_TRUE(next.Start("pw2", 4, "keeper"));
+    ASSERT_TRUE(FramesUntil([&] {
+        return Eval(L, "game:GetOnlineSessionsCount() == 1 and "
+                       "game:JoinNetworkGame('alice', game:GetOnlineSession(0), 'pw2')") == "true";
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return HeardHas("player+ keeper"); })) << Heard();
+
+    // Leaving: the level hears the end, the host sees the player go.
+    EXPECT_EQ(Eval(L, "game:NetworkShutdown()"), "true");
+    EXPECT_EQ(Eval(L, "game:IsNetworkGame()"), "false");
+    EXPECT_TRUE(NetTest::UpdateUntil({}, [&] { return next.PlayerCount() == 1; }));
 }
 
 TEST_F(NetworkGameScriptTest, AHostingGameHandsAnObjectToAPlayerWhoseInputThenDrivesIt) {
