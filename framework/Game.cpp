@@ -67,7 +67,10 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     m_SoundEngine = ENGINE_NEW SoundEngine();
     m_SoundEngine->Initialize(kDefaultSoundDevice, kSoundStreamPeriod);
     m_SoundEngine->SetDistanceModel(kInverseDistanceClamped);
-    // The network layer is installed with SetNetwork; until then the game has none.
+    // The network layer of the application, when one was installed; else none.
+    if (NetworkFactory factory = GetNetworkFactory()) m_OwnNetwork = factory();
+    m_Network = m_OwnNetwork ? m_OwnNetwork.get() : &m_NoNetwork;
+    m_Network->SetGameEvents(this);
     m_ResolutionWidth = settings.width;
     m_ResolutionHeight = settings.height;
     m_JukeBoxHost.reset(ENGINE_NEW GameJukeBoxHost(*this));
@@ -109,8 +112,11 @@ void Game::InstallServices() {
 }
 
 void Game::SetNetwork(NetworkServices* network) {
+    m_Network->SetGameEvents(nullptr);
     m_Network = network != nullptr ? network : &m_NoNetwork;
-    if (!m_ShutDown) InstallServices();
+    if (m_ShutDown) return;
+    m_Network->SetGameEvents(this);
+    InstallServices();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -195,6 +201,7 @@ void Game::FrameStep(float dt) {
     // found-session list here.
     Step("network");
     m_Network->FrameStep(dt);
+    m_Network->UpdateOnlineSessions();
     Step("node transforms");
     m_CurrentLevel->UpdateNodeTransforms();
     Step("scene");
@@ -244,6 +251,8 @@ void Game::Shutdown() {
     m_ShutDown = true;
     delete m_HUD;
     m_HUD = nullptr;
+    // The session ends unheard: the level's script is not called while the game comes apart.
+    m_Network->SetGameEvents(nullptr);
     m_Network->NetworkShutdown();
     if (m_CurrentLevel) {
         m_CurrentLevel->EndAllObjects();
@@ -257,6 +266,7 @@ void Game::Shutdown() {
     ClearGameServices();
     if (GetJukeBoxHost() == m_JukeBoxHost.get()) SetJukeBoxHost(nullptr);
     m_Network = &m_NoNetwork;
+    m_OwnNetwork.reset();
     delete m_SoundEngine;
     m_SoundEngine = nullptr;
     delete m_PhysicsEngine;
@@ -334,6 +344,11 @@ bool Game::HostNetwork(const Core::String& sessionName, const Core::String& play
     if (!m_Network->NetworkShutdown()) return false;
     if (!m_Network->StartSession(true, sessionName, password)) return false;
     return m_Network->HostSession(playerName, maximumPlayers);
+}
+
+bool Game::JoinNetwork(const Core::String& playerName, lua_State* state, int sessionIndex,
+                       const Core::String& password) {
+    return m_Network->JoinNetworkGame(playerName, state, sessionIndex, password);
 }
 
 // ---------------------------------------------------------------------------------------

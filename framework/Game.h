@@ -42,6 +42,7 @@ class HUD;
     X(Class, "GetExecutableNameNoExtension", ScriptGetExecutableNameNoExtension) \
     X(Class, "GetCollisionEngine", ScriptGetCollisionEngine)                     \
     X(Class, "GetPhysicsEngine", ScriptGetPhysicsEngine)                         \
+    X(Class, "GetNetworkEngine", ScriptGetNetworkEngine)                         \
     X(Class, "GetSoundEngine", ScriptGetSoundEngine)                                    \
     X(Class, "GetSceneGraph", ScriptGetSceneGraph)                                     \
     X(Class, "SetMasterVolume", ScriptSetMasterVolume)                           \
@@ -53,6 +54,7 @@ class HUD;
     X(Class, "NetworkStart", ScriptNetworkStart)                                 \
     X(Class, "NetworkShutdown", ScriptNetworkShutdown)                           \
     X(Class, "HostNetworkGame", ScriptHostNetworkGame)                           \
+    X(Class, "JoinNetworkGame", ScriptJoinNetworkGame)                           \
     X(Class, "IsNetworkGame", ScriptIsNetworkGame)                               \
     X(Class, "IsServer", ScriptIsServer)                                         \
     X(Class, "GetOnlineSessionsCount", ScriptGetOnlineSessionsCount)             \
@@ -97,7 +99,7 @@ class GameObject;
 class JukeBoxHost;
 class Level;
 
-class Game : public Engine::RenderingApplication {
+class Game : public Engine::RenderingApplication, public NetworkGameEvents {
 public:
     static constexpr const char* kScriptName = "Game";
     // Restitution and friction a contact gets before the contact filter sees it.
@@ -163,6 +165,21 @@ public:
     virtual bool ContactFilter(GameObject* a, GameObject* b, float& restitution, float& friction);
     virtual void PostCollisionUpdate(float dt) {}
 
+    // The session's events. The framework hands each to the current level's script, to
+    // the global function of the hook's name (players as their script objects); a join
+    // request is refused only when that function returns false. The game's application
+    // class may override them.
+    bool OnNetworkJoinRequest(Core::Object& player) override;
+    void OnNetworkJoinReply(std::int32_t status) override;
+    void OnNetworkSessionJoined() override;
+    void OnNetworkSessionHosted() override;
+    void OnNetworkSessionEnded() override;
+    void OnNetworkPlayerJoined(Core::Object& player) override;
+    void OnNetworkPlayerLeft(Core::Object& player) override;
+    void OnNetworkTextMessage(Core::Object* sender, const Core::String& text) override;
+    void OnNetworkDataMessage(Core::Object* sender, std::int32_t value, std::uint32_t size,
+                              const void* data) override;
+
     // Level requests: recorded only, carried out at the next frame step. An index not below
     // the level count and an unknown name are ignored; the last request of a frame wins.
     void GoToLevel(std::uint32_t index);
@@ -219,7 +236,11 @@ public:
     bool HostNetwork(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
                      std::int32_t maximumPlayers);
 
-    // Installs the network layer (null: none); the caller keeps it alive while set.
+    // Joins a found session (a script's session value at `sessionIndex` of `state`).
+    bool JoinNetwork(const Core::String& playerName, lua_State* state, int sessionIndex, const Core::String& password);
+
+    // Installs the network layer (null: none); the caller keeps it alive while set. The
+    // game starts with the layer the installed factory makes (SetNetworkFactory).
     void SetNetwork(NetworkServices* network);
 
     // Replays. Names are checked as save names (IsValidSaveName): a refused name starts
@@ -322,6 +343,9 @@ private:
     SoundEngine* m_SoundEngine = nullptr;
     NoNetwork m_NoNetwork;
     NetworkServices* m_Network = &m_NoNetwork;
+    // The layer the factory made for this game; destroyed at shutdown after it has ended
+    // its session.
+    std::unique_ptr<NetworkServices> m_OwnNetwork;
     Core::SmartPointer<Level> m_CurrentLevel;
     double m_TimeStamp = 0.0;
     double m_LastFrameDuration = 0.0;

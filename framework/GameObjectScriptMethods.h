@@ -7,6 +7,7 @@
     X(Class, "ObjectFunction", ScriptObjectFunction)                  \
     X(Class, "AddManagedObject", ScriptAddManagedObject)              \
     GAME_OBJECT_POSE_SCRIPT_METHODS(X, Class)                         \
+    X(Class, "ChangeNetworkOwner", ScriptChangeNetworkOwner)          \
     GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)                        \
     GAME_OBJECT_COLLIDED_DATA_SCRIPT_METHODS(X, Class)                \
     X(Class, "SetScript", ScriptSetScript)                            \
@@ -112,7 +113,15 @@
     X(Class, "AddForce", ScriptAddForce)                              \
     X(Class, "RemoveForce", ScriptRemoveForce)                        \
     X(Class, "RemoveAllForces", ScriptRemoveAllForces)                \
-    X(Class, "GetPhysicsId", ScriptGetPhysicsId)
+    X(Class, "GetPhysicsId", ScriptGetPhysicsId)                      \
+    GAME_OBJECT_NETWORK_INPUT_SCRIPT_METHODS(X, Class)
+
+// The input and the owner of a networked object. Only the bound class "GameObject" lets a
+// script change the owner (ChangeNetworkOwner follows these in its table).
+#define GAME_OBJECT_NETWORK_INPUT_SCRIPT_METHODS(X, Class)            \
+    X(Class, "GetNetworkKeyboard", ScriptGetNetworkKeyboard)          \
+    X(Class, "GetNetworkMouse", ScriptGetNetworkMouse)                \
+    X(Class, "GetNetworkOwner", ScriptGetNetworkOwner)
 
 // What the object collided with this frame.
 #define GAME_OBJECT_QUERY_SCRIPT_METHODS(X, Class)                    \

@@ -144,6 +144,7 @@ int Game::ScriptGetResolutionHeight(lua_State* state) { return PushNumber(state,
 int Game::ScriptGetCollisionEngine(lua_State* state) {
     return m_CollisionEngine != nullptr ? m_CollisionEngine->PushToLua(state) : 0;
 }
+int Game::ScriptGetNetworkEngine(lua_State* state) { return m_Network->PushToLua(state); }
 int Game::ScriptGetPhysicsEngine(lua_State* state) { return PushObject(state, m_PhysicsEngine); }
 int Game::ScriptGetSoundEngine(lua_State*) { return 0; }
 int Game::ScriptGetSceneGraph(lua_State*) { return 0; }
@@ -234,11 +235,23 @@ int Game::ScriptHostNetworkGame(lua_State* state) {
     return PushBoolean(state, HostNetwork(ArgumentString(state, kFirst), ArgumentString(state, kSecond),
                                           ArgumentString(state, kThird), maximumPlayers));
 }
+int Game::ScriptJoinNetworkGame(lua_State* state) {
+    if (ArgumentCount(state) < 3) return 0;
+    return PushBoolean(state,
+                       JoinNetwork(ArgumentString(state, kFirst), state, kSecond, ArgumentString(state, kThird)));
+}
 int Game::ScriptIsNetworkGame(lua_State* state) { return PushBoolean(state, m_Network->IsNetworkGame()); }
 int Game::ScriptIsServer(lua_State* state) { return PushBoolean(state, m_Network->IsServer()); }
-// The network layer keeps the list of sessions found; until it exists none are.
-int Game::ScriptGetOnlineSessionsCount(lua_State* state) { return PushNumber(state, 0); }
-int Game::ScriptGetOnlineSession(lua_State*) { return 0; }
+// The network layer keeps the game's found sessions, taken anew every frame.
+int Game::ScriptGetOnlineSessionsCount(lua_State* state) {
+    return PushNumber(state, static_cast<double>(m_Network->GetOnlineSessionsCount()));
+}
+int Game::ScriptGetOnlineSession(lua_State* state) {
+    if (ArgumentCount(state) < 1 || !IsNumber(state, kFirst)) return 0;
+    const double index = std::trunc(lua_tonumber(state, kFirst));
+    if (!(index >= 0.0) || index >= static_cast<double>(m_Network->GetOnlineSessionsCount())) return 0;
+    return m_Network->PushOnlineSession(state, static_cast<std::size_t>(index));
+}
 
 const LuaMethodEntry<Game> Game::s_ScriptMethods[] = {
     GAME_SCRIPT_METHODS(LUA_METHOD_ENTRY, Game){nullptr, nullptr},

@@ -7,7 +7,11 @@ namespace Kelvane {
 namespace {
 GameServices g_Services;
 NoNetwork g_NoNetwork;
+NetworkFactory g_NetworkFactory = nullptr;
 } // namespace
+
+void SetNetworkFactory(NetworkFactory factory) { g_NetworkFactory = factory; }
+NetworkFactory GetNetworkFactory() { return g_NetworkFactory; }
 
 void SetGameServices(const GameServices& services) { g_Services = services; }
 void ClearGameServices() { g_Services = GameServices(); }

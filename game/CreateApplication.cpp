@@ -4,11 +4,14 @@
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGame.h"
 #include "game/app/MyLevelFactory.h"
+#include "network/NetworkLayer.h"
 
 Core::SmartPointer<Engine::Application> CreateApplication(const char* commandLine) {
     (void)commandLine;
     ScriptEngine::Initialize();
     RegisterScriptBindings();
+    // The game hosts and joins sessions through the framework's network layer.
+    Kelvane::InstallNetworkLayer();
     // The game's settings: 800 x 600 at 60 Hz, no multisampling, full screen (the window
     // when the display cannot), vertical sync.
     const Engine::ApplicationSettings settings(800, 600, 60, 0, true, true);

@@ -7,6 +7,7 @@
 #include "framework/Level.h"
 #include "network/CallbackNotifications.h"
 #include "network/DiscoveryService.h"
+#include "network/GameNotifications.h"
 #include "network/KelNetInternal.h"
 #include "network/NetObjectService.h"
 #include "network/NetProtocol.h"
@@ -139,7 +140,7 @@ bool KelNet::StartSession(bool host, NetworkNotifications* notifications, const 
 
 bool KelNet::StartSession(bool host, const Core::String& sessionName, const Core::String& password) {
     return StartSession(host, m_Notifications, sessionName, password, kDefaultPumpBudget, kDefaultPumpMinimum,
-                        kDefaultSendRate, kDefaultAnnouncementPort, 0);
+                        kDefaultSendRate, m_GameAnnouncementPort, 0);
 }
 
 bool KelNet::HostSession(const Core::String& playerName, std::int32_t maximumPlayers) {
@@ -535,7 +536,8 @@ bool KelNet::CreateGroup(KelGroup* group) {
         return true;
     }
     if (!m_Joined) return false;
-    Core::SmartPointer<KelGroup> keep(group);
+    // No reference is taken before the group is listed: a script's group that is refused
+    // here stays the script's.
     group->SetOwner(m_LocalPlayer.Get());
     if (group->GetSize() == 0) return false;
     const Core::String name = WireName(group->GetName());
@@ -549,7 +551,7 @@ bool KelNet::CreateGroup(KelGroup* group) {
     std::uint8_t* out = payload + 8 + name.size() + 1;
     for (std::size_t index = 0; index < count; ++index, out += 4) WriteUInt32LE(out, members[index]->GetID());
     if (!Send(kMessageGroupCreated, payload, size, nullptr, true)) return false;
-    m_Groups.push_back(keep);
+    m_Groups.emplace_back(group);
     return true;
 }
 
@@ -560,7 +562,7 @@ bool KelNet::DestroyGroup(KelGroup* group) {
                                       [&](const Core::SmartPointer<KelGroup>& entry) { return entry.Get() == group; }),
                        m_Groups.end());
     };
-    Core::SmartPointer<KelGroup> keep(group);
+    // Only the list's references go, last of all: a refused call leaves the group as it was.
     if (m_IsServer) {
         if (!m_Hosting) return false;
         removeFromList();

@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "core/String.h"
 #include "framework/NetworkSeam.h"
+#include "network/KelBroadcast.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
 #include "network/NetMessage.h"
@@ -32,6 +33,7 @@ namespace Kelvane {
 
 class PayloadReader;
 class CallbackNotifications;
+class GameNotifications;
 class DiscoveryService;
 class NetObjectService;
 
@@ -79,7 +81,7 @@ public:
     virtual ~KelNet();
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    virtual int PushToLua(lua_State* state);
+    int PushToLua(lua_State* state) override;
     // The per-frame step: ageing, pings, the pump, and at each send tick the state sends.
     virtual void Update(float dt);
 
@@ -117,6 +119,23 @@ public:
     void FrameStep(float dt) override;
     void LevelSwitchStarting() override;
     void LevelSwitchDone() override;
+    // The game's events replace the facade's own notifications while set.
+    void SetGameEvents(NetworkGameEvents* events) override;
+    void UpdateOnlineSessions() override;
+    std::size_t GetOnlineSessionsCount() const override { return m_OnlineSessions.size(); }
+    int PushOnlineSession(lua_State* state, std::size_t index) override;
+    bool JoinNetworkGame(const Core::String& playerName, lua_State* state, int sessionIndex,
+                         const Core::String& password) override;
+    Core::Object* FindPlayer(std::int32_t playerId) const override;
+    bool GetScriptPlayerId(lua_State* state, int index, std::int32_t& playerId) const override;
+    Input::Keyboard* GetPlayerKeyboard(std::int32_t playerId) const override;
+    Input::Mouse* GetPlayerMouse(std::int32_t playerId) const override;
+
+    // The sessions heard on the network (every game's), and this game's of the last frame.
+    const std::vector<KelBroadcast>& GetFoundSessions() const;
+    const std::vector<KelBroadcast>& GetOnlineSessions() const { return m_OnlineSessions; }
+    // The announcement port of the sessions the game starts (3000 unless changed).
+    void SetGameAnnouncementPort(std::uint16_t port) { m_GameAnnouncementPort = port; }
 
     // ---- per frame ----
     void ClearRemoteKeyboards(float dt);
@@ -215,6 +234,9 @@ private:
     std::unique_ptr<DiscoveryService> m_OwnDiscovery;
     std::unique_ptr<NetObjectService> m_OwnObjects;
     std::unique_ptr<CallbackNotifications> m_OwnNotifications;
+    std::unique_ptr<GameNotifications> m_GameNotifications;
+    std::vector<KelBroadcast> m_OnlineSessions;
+    std::uint16_t m_GameAnnouncementPort = kDefaultAnnouncementPort;
     Network::Kel_Network_Manager m_Manager;
     Network::Kel_Session* m_Session = nullptr;
     NetworkNotifications* m_Notifications = nullptr;

@@ -90,6 +90,7 @@
     X(Class, "RemoveForce", ScriptRemoveForce) \
     X(Class, "RemoveAllForces", ScriptRemoveAllForces) \
     X(Class, "GetPhysicsId", ScriptGetPhysicsId) \
+    GAME_OBJECT_NETWORK_INPUT_SCRIPT_METHODS(X, Class) \
     X(Class, "GetNumberOfCollidedSprites", ScriptGetNumberOfCollidedSprites) \
     X(Class, "GetNumberOfCollidedCircles", ScriptGetNumberOfCollidedCircles) \
     X(Class, "GetNumberOfCollidedLineSegments", ScriptGetNumberOfCollidedLineSegments) \

@@ -137,24 +137,6 @@ const Names kGame{
     // Saved games and replays.
     "Save", "Load", "GetSavedGames", "GetReplayFiles", "ReplayRecordingStart", "ReplayRecordingStop",
     "ReplayStart", "ReplayStop"};
-// Entries of the game's table that the network layer brings once the game installs it
-// (the engine object and joining a session). Until then they may be missing, and only they.
-const std::set<std::string> kGameStillToCome{"GetNetworkEngine", "JoinNetworkGame"};
-
-// Game-object methods that reach the network layer, which other work brings: until then a
-// table may lack them, and only them.
-const std::set<std::string> kNetworkStillToCome{"GetNetworkKeyboard", "GetNetworkMouse", "GetNetworkOwner",
-                                                "ChangeNetworkOwner"};
-
-// The expected list less the entries still to come that the bound table does not have.
-Names WithoutMissingToCome(const Names& expected, const Names& bound, const std::set<std::string>& toCome) {
-    Names kept;
-    for (const std::string& name : expected)
-        if (toCome.count(name) == 0 || std::find(bound.begin(), bound.end(), name) != bound.end())
-            kept.push_back(name);
-    return kept;
-}
-
 template <class T>
 Names BoundNames() {
     Names names;
@@ -222,8 +204,7 @@ TEST(FrameworkTablesTest, EveryFrameworkTableHoldsExactlyItsEntriesInOrder) {
         const TableCase& table = cases[i];
         ASSERT_STREQ(sizes[i].first, table.name);
         EXPECT_EQ(table.expected.size(), sizes[i].second) << table.name << ": the composition itself";
-        const Names expected = WithoutMissingToCome(table.expected, table.bound, kNetworkStillToCome);
-        EXPECT_EQ(table.bound, expected) << table.name << ": " << Difference(table.bound, expected);
+        EXPECT_EQ(table.bound, table.expected) << table.name << ": " << Difference(table.bound, table.expected);
     }
 }
 
@@ -237,7 +218,6 @@ TEST(FrameworkTablesTest, TheGameTableHoldsEachOfItsNamesOnceAndNothingElse) {
         EXPECT_EQ(expected.count(name), 1u) << name << " is not a method of the game";
     }
     for (const std::string& name : kGame) {
-        if (kGameStillToCome.count(name) != 0) continue;
         EXPECT_EQ(counted.count(name), 1u) << name << " is missing";
     }
 }

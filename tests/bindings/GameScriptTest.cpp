@@ -142,6 +142,8 @@ TEST_F(GameScriptTest, VolumeFrameRateWindowAndNetworkWithoutANetwork) {
         {"game:HostNetworkGame('s', 'p', 'pw', 4)", "false"},
         {"game:GetOnlineSessionsCount()", "0"},
         {"select('#', game:GetOnlineSession(0))", "0"},
+        {"select('#', game:GetNetworkEngine())", "0"},
+        {"game:JoinNetworkGame('p', 's', '')", "false"},
         {"game:GetExecutableNameNoExtension() == game:GetExecutableName()", "true"},
     };
     for (const auto& check : checks) EXPECT_EQ(Eval(L, check[0]), check[1]) << check[0];

@@ -101,6 +101,7 @@ TEST_F(ParticleScriptTest, TablesHoldExactlyTheirMethods) {
         "GetParticleSpeed", "SetParticleStartingScale", "GetParticleStartingScale", "SetParticleEndingScale",
         "GetParticleEndingScale", "SetParticleDirection", "GetParticleDirection", "Reset", "Clone", "WarmUp"};
     ASSERT_EQ(own.size(), 38u);
+    EXPECT_EQ(names.size(), 146u);
     EXPECT_TRUE(std::equal(own.begin(), own.end(), names.end() - static_cast<std::ptrdiff_t>(own.size())));
     std::set<std::string> expected(own.begin(), own.end());
     for (const std::string& name : Names<Kelvane::GameObject>()) {

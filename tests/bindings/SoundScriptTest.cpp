@@ -179,10 +179,11 @@ TEST_F(SoundScripts, TheTableHoldsTheGameObjectsMethodsThenTheSoundsThenClone) {
     std::vector<std::string> names;
     for (const auto* entry = Sound::s_ScriptMethods; entry->name != nullptr; ++entry) names.emplace_back(entry->name);
     std::vector<std::string> gameObject;
-    // The game object's entries up to its collided-data tables, which a sound does not bind.
+    // The game object's entries up to its collided-data tables, which a sound does not bind,
+    // and without ChangeNetworkOwner, which only the plain game object binds.
     for (const auto* entry = Kelvane::GameObject::s_ScriptMethods;
          entry->name != nullptr && std::string(entry->name) != "GetCollidedCircleData"; ++entry)
-        gameObject.emplace_back(entry->name);
+        if (std::string(entry->name) != "ChangeNetworkOwner") gameObject.emplace_back(entry->name);
     ASSERT_GT(names.size(), gameObject.size() + 14);
     EXPECT_EQ(std::find(names.begin(), names.end(), "GetCollidedSpriteData"), names.end());
     EXPECT_TRUE(std::equal(gameObject.begin(), gameObject.end(), names.begin()));

@@ -3,6 +3,8 @@
 #include "GameTestSupport.h"
 
 #include "core/Clock.h"
+#include "framework/GameServices.h"
+#include "network/KelNet.h"
 
 using namespace GameTest;
 
@@ -49,6 +51,19 @@ TEST_F(GameFlowTest, WithoutInputTheLogoReachesTheMenu) {
     EXPECT_EQ(std::string(Game().GetWindow()->GetTitle()), "VARDELUNE v3.0");
     for (const char* name : {"cursor", "play", "credit", "exit", "vol_1", "vol_0", "loading", "fade"})
         EXPECT_NE(Find(name), nullptr) << name;
+}
+
+TEST_F(GameFlowTest, TheGameRunsWithTheNetworkLayerAndNoSessionUntilAScriptStartsOne) {
+    auto* net = dynamic_cast<Kelvane::KelNet*>(Game().GetNetworkEngine());
+    ASSERT_NE(net, nullptr) << "the application installs the network layer";
+    EXPECT_EQ(&Kelvane::GetNetwork(), net) << "game objects reach the same layer";
+    EXPECT_EQ(net->GetSession(), nullptr);
+    EXPECT_FALSE(net->IsNetworkGame());
+    ASSERT_NE(net->GetAllPlayers(), nullptr);
+    EXPECT_EQ(net->GetAllPlayers()->GetSize(), 0u);
+    m_Harness->Release();
+    EXPECT_FALSE(Kelvane::GetNetwork().IsNetworkGame());
+    EXPECT_EQ(Kelvane::GetNetwork().PushToLua(nullptr), 0) << "no layer is left behind the game";
 }
 
 TEST_F(GameFlowTest, AKeySkipsTheLogo) {

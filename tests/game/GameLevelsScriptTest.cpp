@@ -150,16 +150,17 @@ TEST_F(GameLevelsScript, TheScreenClassesCarryTheGameClassesLists) {
         lua_pop(L, 1);
         return names;
     };
-    // Class table: the list, then className, new and RegisterFunction. The sprite list's
-    // three network-owner calls join once game objects have them.
+    // Class table: the list, then className, new and RegisterFunction. The sprite list reads
+    // a networked object's owner and input but cannot change the owner.
     for (const char* sprite : {"cursorClass", "VolSlider"}) {
         const std::set<std::string> names = keys(sprite);
-        EXPECT_EQ(names.size(), 141u + 3u) << sprite;
+        EXPECT_EQ(names.size(), 144u + 3u) << sprite;
         for (const char* present : {"GetFramesCount", "SetCurrentFrameIndex", "GetCollidedSpriteData", "IsCollidedWithSprite",
-                                    "className", "new", "RegisterFunction"})
+                                    "GetNetworkKeyboard", "GetNetworkMouse", "GetNetworkOwner", "className", "new",
+                                    "RegisterFunction"})
             EXPECT_EQ(names.count(present), 1u) << sprite << " " << present;
         for (const char* absent : {"Destroy", "Clone", "SetScript", "RunScript", "ObjectFunction", "ResetAge",
-                                   "AddManagedObject", "SaveNetworkData", "LoadNetworkData"})
+                                   "AddManagedObject", "SaveNetworkData", "LoadNetworkData", "ChangeNetworkOwner"})
             EXPECT_EQ(names.count(absent), 0u) << sprite << " " << absent;
     }
     for (const char* level : {"MenuClass", "CommonLevelsClass", "GameLevelClass", "GameLevelClass_S1", "GameLevelClass_S2",
