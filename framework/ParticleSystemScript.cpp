@@ -61,7 +61,10 @@ ParticleSystem::ParticleSystem(lua_State* state) : ParticleSystemBase(state) {
 int ParticleSystem::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
 const LuaMethodEntry<ParticleSystem> ParticleSystem::s_ScriptMethods[] = {
-    GAME_OBJECT_COMMON_SCRIPT_METHODS(LUA_METHOD_ENTRY, ParticleSystem)
+    GAME_OBJECT_SHARED_SCRIPT_METHODS(LUA_METHOD_ENTRY, ParticleSystem)
+    {"AddManagedObject", &ParticleSystem::ScriptAddManagedObject},
+    {"SetScript", &ParticleSystem::ScriptSetScript},
+    {"RunScript", &ParticleSystem::ScriptRunScript},
     {"SaveNetworkData", &ParticleSystem::ScriptSaveNetworkData},
     {"LoadNetworkData", &ParticleSystem::ScriptLoadNetworkData},
     PARTICLE_SYSTEM_OWN_SCRIPT_METHODS(LUA_METHOD_ENTRY, ParticleSystem)

@@ -14,6 +14,7 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/ParticleSystem.h"
 #include "framework/Line.h"
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
@@ -92,6 +93,16 @@ const Names kSpriteOwn{
     "IsInViewport", "SetHUDObject", "IsHUDObject", "SetCollisionActorIndex", "SetVisibleCollisionData",
     "GetVisibleCollisionData", "SetCollisionDataColor", "GetCollisionDataColor", "SetVisibleBoundingRectangle",
     "GetVisibleBoundingRectangle", "SetBoundingRectangleColor", "GetBoundingRectangleColor", "Clone"};
+
+const Names kParticleSystemOwn{
+    "SetSrcBlendFactor", "GetSrcBlendFactor", "SetDstBlendFactor", "GetDstBlendFactor", "IsInViewport",
+    "SetHUDObject", "IsHUDObject", "SetUseLocalCoordinates", "GetUseLocalCoordinates", "SetEmitter", "GetEmitter",
+    "SetGravity", "GetGravity", "SetEmissionRate", "GetEmissionRate", "SetRecycleParticles", "GetRecycleParticles",
+    "SetDestroyIfNotRecycling", "GetDestroyIfNotRecycling", "SetParticleStartingColor", "GetParticleStartingColor",
+    "SetParticleEndingColor", "GetParticleEndingColor", "SetParticleLifeTime", "GetParticleLifeTime",
+    "SetParticleRotationSpeed", "GetParticleRotationSpeed", "SetParticleSpeed", "GetParticleSpeed",
+    "SetParticleStartingScale", "GetParticleStartingScale", "SetParticleEndingScale", "GetParticleEndingScale",
+    "SetParticleDirection", "GetParticleDirection", "Reset", "Clone", "WarmUp"};
 
 const Names kLevel{"ObjectFunction", "AddManagedObject", "SetName", "GetName", "AddLayer", "GetLayersCount",
                    "GetLayer", "AddViewport", "RemoveViewport", "GetViewportsCount", "GetViewport", "CreateJukeBox",
@@ -195,11 +206,13 @@ TEST(FrameworkTablesTest, EveryFrameworkTableHoldsExactlyItsEntriesInOrder) {
         {"TileBank", BoundNames<Kelvane::TileBank>(), {"SetAnimation"}},
         {"TileBankEntry", BoundNames<Kelvane::TileBankEntry>(), {}},
         {"JukeBox", BoundNames<Kelvane::JukeBox>(), kJukeBox},
+        {"ParticleSystem", BoundNames<Kelvane::ParticleSystem>(), Join({shared, {"AddManagedObject"}, kScriptEntries,
+                                                                          kParticleSystemOwn})},
     };
     const std::pair<const char*, std::size_t> sizes[] = {
         {"GameObject", 111}, {"Sprite", 153}, {"Sound", 123}, {"Text", 113},          {"TileMap", 123},
         {"Camera", 114},     {"Level", 21},   {"Layer", 27},  {"Viewport", 20},       {"SpriteAnimation", 11},
-        {"TileBank", 1},     {"TileBankEntry", 0}, {"JukeBox", 17}};
+        {"TileBank", 1},     {"TileBankEntry", 0}, {"JukeBox", 17}, {"ParticleSystem", 146}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const TableCase& table = cases[i];
         ASSERT_STREQ(sizes[i].first, table.name);
