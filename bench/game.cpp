@@ -45,6 +45,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerLevel = 60;
 constexpr float kHalf = 16.0f;   // half a box's side
 constexpr float kGravity = 9.8f * 2.0f * kHalf;
+// Contacts that start a frame already touching count down to this depth, so a box that the
+// boxes above push a little into the floor or into the box below still rests there.
+constexpr float kThickness = 4.0f;
 
 // What every object's script does each frame: read its state and keep a little of its own.
 const char kObjectScript[] = R"(
@@ -74,9 +77,11 @@ private:
     std::filesystem::path m_Path;
 };
 
+// The box's outline walks clockwise, so that each side's front (its left normal) faces
+// outwards, the way collision meets a shape.
 Collision2D::CollisionActor* MakeBoxActor() {
     auto* frame = new Collision2D::CollisionFrame();
-    const Math::Point2D corners[] = {{-kHalf, -kHalf}, {kHalf, -kHalf}, {kHalf, kHalf}, {-kHalf, kHalf}};
+    const Math::Point2D corners[] = {{kHalf, -kHalf}, {-kHalf, -kHalf}, {-kHalf, kHalf}, {kHalf, kHalf}};
     for (int i = 0; i < 4; ++i)
         frame->AddLineSegment(corners[i], corners[(i + 1) % 4], static_cast<std::uint32_t>(i + 1), true);
     frame->SetBoundingRectangle(Collision2D::KelRect(kHalf, -kHalf, kHalf, -kHalf), true);
@@ -97,11 +102,14 @@ public:
         auto* level = new Kelvane::Level();
         Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(0.0f, true));
         level->AppendLayer(*layer);
-        layer->SetCollisionProperties(Math::Point2D(-700.0f, -100.0f), 15, 10);
+        // The grid's extent in units: 15 by 10 cells of 100 around the pit. A grid smaller
+        // than the pit would clamp every box into its border cells and test each pair.
+        layer->SetCollisionProperties(Math::Point2D(-700.0f, -100.0f), 1500, 1000);
+        // Each static side faces (with its left normal) into the pit.
         constexpr std::uint8_t kStaticZ = 1;
         layer->AddStaticSegment(Math::Point2D(-640, 0), Math::Point2D(640, 0), kStaticZ, 1);
-        layer->AddStaticSegment(Math::Point2D(-640, 0), Math::Point2D(-640, 800), kStaticZ, 2);
-        layer->AddStaticSegment(Math::Point2D(640, 800), Math::Point2D(640, 0), kStaticZ, 3);
+        layer->AddStaticSegment(Math::Point2D(-640, 800), Math::Point2D(-640, 0), kStaticZ, 2);
+        layer->AddStaticSegment(Math::Point2D(640, 0), Math::Point2D(640, 800), kStaticZ, 3);
 
         Kelvane::Game& game = *Kelvane::Game::GetInstance();
         Collision2D::CollisionActor* actor = MakeBoxActor();
@@ -125,6 +133,7 @@ public:
             object->StartScript(false);
             auto* outline = new Collision2D::DynamicObject();
             outline->SetCollisionType(1);
+            outline->SetCollisionThickness(kThickness);
             outline->SetCanCollid(0, true);
             outline->SetCanCollid(kStaticZ, true);
             outline->SetCollisionActor(actor, 0, 0);

@@ -35,9 +35,17 @@ CollisionResults::CollisionResults()
 void CollisionResults::Clear() {
     if (!m_Written) return;
     m_Written = false;
+    // The records to visit: those reached since the last reset, within what is held.
+    auto reached = [this](ArrayIndex a, std::size_t held) {
+        const std::size_t count = static_cast<std::size_t>(m_ReachedAll ? buffer[a] : m_Reached[a]);
+        m_Reached[a] = 0;
+        return count < held ? count : held;
+    };
     current[Rectangles] = 0;
-    for (std::int32_t g = 0; g < buffer[Geometry]; ++g) {
-        DGEO_C& result = geometry[static_cast<std::size_t>(g)];
+    reached(Rectangles, rectangles.size());
+    const std::size_t geometryReached = reached(Geometry, geometry.size());
+    for (std::size_t g = 0; g < geometryReached; ++g) {
+        DGEO_C& result = geometry[g];
         for (std::int32_t i = 0; i < result.buffer_Circles; ++i) {
             result.circles[static_cast<std::size_t>(i)].myCircleUserId[0] = kEmptyUserId;
             result.circles[static_cast<std::size_t>(i)].myLineSegmentUserId[0] = kEmptyUserId;
@@ -50,17 +58,20 @@ void CollisionResults::Clear() {
         result.currentLineSegmentsNumber = 0;
     }
     current[Geometry] = 0;
-    for (std::int32_t i = 0; i < buffer[Circles]; ++i) circles[static_cast<std::size_t>(i)].ResetOwnUserIds();
+    const std::size_t circlesReached = reached(Circles, circles.size());
+    for (std::size_t i = 0; i < circlesReached; ++i) circles[i].ResetOwnUserIds();
     current[Circles] = 0;
-    for (std::int32_t i = 0; i < buffer[LineSegments]; ++i) {
-        lineSegments[static_cast<std::size_t>(i)].ResetOwnUserIds();
-    }
+    const std::size_t lineSegmentsReached = reached(LineSegments, lineSegments.size());
+    for (std::size_t i = 0; i < lineSegmentsReached; ++i) lineSegments[i].ResetOwnUserIds();
     current[LineSegments] = 0;
-    for (TMAP_C& result : tileMaps) {
-        result.currentNewIdsNumber = 0;
-        result.currentStaticIdsNumber = 0;
+    const std::size_t tileMapsReached = m_ReachedAll ? tileMaps.size() : reached(TileMaps, tileMaps.size());
+    m_Reached[TileMaps] = 0;
+    for (std::size_t i = 0; i < tileMapsReached; ++i) {
+        tileMaps[i].currentNewIdsNumber = 0;
+        tileMaps[i].currentStaticIdsNumber = 0;
     }
     current[TileMaps] = 0;
+    m_ReachedAll = false;
 }
 
 bool CollisionResults::HasAny() const {
@@ -100,6 +111,7 @@ bool CollisionResults::Load(Core::File& file, RecordBudget& budget) {
     }
     *this = std::move(read);
     m_Written = true;
+    m_ReachedAll = true;
     return true;
 }
 

@@ -24,11 +24,11 @@ public:
     // The record a writer fills before committing it with the matching Add.
     // Writers reach records only through these, so the container knows whether anything
     // changed since its last reset.
-    BRECT_C& NextRectangleResult() { return Touch(rectangles[Index(Rectangles)]); }
-    DGEO_C& NextGeometryResult() { return Touch(geometry[Index(Geometry)]); }
-    CIR_C& NextCircleResult() { return Touch(circles[Index(Circles)]); }
-    LNS_C& NextLineSegmentResult() { return Touch(lineSegments[Index(LineSegments)]); }
-    TMAP_C& NextTileMapResult() { return Touch(tileMaps[Index(TileMaps)]); }
+    BRECT_C& NextRectangleResult() { return Touch(rectangles, Rectangles); }
+    DGEO_C& NextGeometryResult() { return Touch(geometry, Geometry); }
+    CIR_C& NextCircleResult() { return Touch(circles, Circles); }
+    LNS_C& NextLineSegmentResult() { return Touch(lineSegments, LineSegments); }
+    TMAP_C& NextTileMapResult() { return Touch(tileMaps, TileMaps); }
 
     void AddRectangleResult() { Commit(rectangles, Rectangles); }
     void AddGeometryResult() { Commit(geometry, Geometry); }
@@ -39,7 +39,8 @@ public:
     // The per-frame reset: current counts to 0 and the own-shape user-id slots that the
     // framework's queries read back to the empty value. Nothing is freed. A container
     // that no writer reached since its last reset is already in that state, so the reset
-    // of an object that touched nothing costs nothing.
+    // of an object that touched nothing costs nothing, and of the records kept from busier
+    // frames it visits only those a writer reached since.
     void Clear();
 
     // True when any of the five current counts is not 0.
@@ -62,20 +63,28 @@ public:
     std::int32_t reserved = 20;
 
 private:
-    std::size_t Index(ArrayIndex a) const { return static_cast<std::size_t>(current[a]); }
     template <class Record>
-    Record& Touch(Record& record) {
-        m_Written = true;
-        return record;
+    Record& Touch(std::vector<Record>& records, ArrayIndex a) {
+        Reach(a, current[a] + 1);
+        return records[static_cast<std::size_t>(current[a])];
     }
     template <class Record>
     void Commit(std::vector<Record>& records, ArrayIndex a) {
-        m_Written = true;
         CommitRecord(records, current[a], buffer[a], delta);
+        Reach(a, current[a]);
+    }
+    void Reach(ArrayIndex a, std::int32_t count) {
+        m_Written = true;
+        if (m_Reached[a] < count) m_Reached[a] = count;
     }
 
     // False only while every record is as the last reset (or construction) left it.
     bool m_Written = false;
+    // Per array, the leading records a writer may have changed since the last reset;
+    // the ones beyond are as that reset left them. A loaded container counts as
+    // changed throughout.
+    std::int32_t m_Reached[ArrayCount] = {0, 0, 0, 0, 0};
+    bool m_ReachedAll = false;
 };
 
 } // namespace Collision2D

@@ -55,14 +55,16 @@ public:
     }
     void Penetration(float value) { m_Record.penetrationDistance = NonNegative(value); }
 
-    // A crossing at fraction tau of the sub-step.
-    bool AtFraction(float tau, const ContactPoint* points, std::int32_t m, float penetration) {
+    // A crossing at fraction tau of the sub-step. Crossings whose fractions lie within
+    // `tie` of the earliest so far count as simultaneous and join it.
+    bool AtFraction(float tau, const ContactPoint* points, std::int32_t m, float penetration, float tie = 0.0f) {
         hit = true;
-        if (tau > fraction) return false;
-        if (tau < fraction) {
+        if (tau > fraction + tie) return false;
+        if (tau < fraction - tie) {
             fraction = tau;
             Restart(points, m);
         } else {
+            if (tau < fraction) fraction = tau;
             Add(points, m);
         }
         Penetration(penetration);
@@ -302,18 +304,22 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             auto staticPen = [&](const Crossing& c, const Math::Point2D& e, const Math::Vector2D& along) {
                 return Dot(atFrameEnd(c.point).Subtract(e), along);
             };
-            auto one = [&](float tau, const Math::Point2D& p, const Math::Vector2D& normal, float pen) {
+            // The corners of one flat face are met by different own segments, whose
+            // crossings differ only by rounding: the tie of one segment's two ends (a
+            // distance of kTolerance) holds across segments too, so a face keeps all its
+            // points.
+            auto one = [&](const Crossing& c, const Math::Point2D& p, const Math::Vector2D& normal, float pen) {
                 const ContactPoint cp{p, normal, id, false};
-                record.AtFraction(tau, &cp, 1, pen);
+                record.AtFraction(c.Fraction(), &cp, 1, pen, kTolerance / c.length);
             };
-            auto two = [&](float tau, const Math::Point2D& p, const Math::Point2D& q, float pen) {
+            auto two = [&](const Crossing& c, const Math::Point2D& p, const Math::Point2D& q, float pen) {
                 const ContactPoint cp[2] = {{p, ns, id, false}, {q, ns, id, false}};
-                record.AtFraction(tau, cp, 2, pen);
+                record.AtFraction(c.Fraction(), cp, 2, pen, kTolerance / c.length);
             };
-            auto aloneA = [&] { one(ca.Fraction(), ca.point, ns, ownPen(ca, endA)); };
-            auto aloneB = [&] { one(cb.Fraction(), cb.point, ns, ownPen(cb, endB)); };
-            auto aloneSA = [&] { one(csa.Fraction(), sa, o.GetNegated(), staticPen(csa, sa, o)); };
-            auto aloneSB = [&] { one(csb.Fraction(), sb, o.GetNegated(), staticPen(csb, sb, o)); };
+            auto aloneA = [&] { one(ca, ca.point, ns, ownPen(ca, endA)); };
+            auto aloneB = [&] { one(cb, cb.point, ns, ownPen(cb, endB)); };
+            auto aloneSA = [&] { one(csa, sa, o.GetNegated(), staticPen(csa, sa, o)); };
+            auto aloneSB = [&] { one(csb, sb, o.GetNegated(), staticPen(csb, sb, o)); };
             // Of two crossings: both as one pair when they tie, else the earlier alone.
             auto firstOf = [&](const Crossing& x, const Crossing& y, auto pair, auto aloneX, auto aloneY) {
                 if (tied(x.distance, y.distance)) {
@@ -325,21 +331,21 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
                 }
             };
             if (ca.set && cb.set) {
-                firstOf(ca, cb, [&] { two(ca.Fraction(), ca.point, cb.point, ownPen(ca, endA)); }, aloneA, aloneB);
+                firstOf(ca, cb, [&] { two(ca, ca.point, cb.point, ownPen(ca, endA)); }, aloneA, aloneB);
             } else if (ca.set) {
                 if (!csa.set) {
                     aloneA();
                 } else {
-                    firstOf(ca, csa, [&] { two(ca.Fraction(), ca.point, sa, ownPen(ca, endA)); }, aloneA, aloneSA);
+                    firstOf(ca, csa, [&] { two(ca, ca.point, sa, ownPen(ca, endA)); }, aloneA, aloneSA);
                 }
             } else if (cb.set) {
                 if (!csb.set) {
                     aloneB();
                 } else {
-                    firstOf(cb, csb, [&] { two(cb.Fraction(), cb.point, sb, ownPen(cb, endB)); }, aloneB, aloneSB);
+                    firstOf(cb, csb, [&] { two(cb, cb.point, sb, ownPen(cb, endB)); }, aloneB, aloneSB);
                 }
             } else if (csa.set && csb.set) {
-                firstOf(csa, csb, [&] { two(csa.Fraction(), sa, sb, staticPen(csa, sa, behind)); }, aloneSA, aloneSB);
+                firstOf(csa, csb, [&] { two(csa, sa, sb, staticPen(csa, sa, behind)); }, aloneSA, aloneSB);
             } else if (csa.set) {
                 aloneSA();
             } else if (csb.set) {

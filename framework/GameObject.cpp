@@ -352,7 +352,15 @@ bool GameObject::AddManagedObject(Core::Object& object, const Core::String& name
 std::uint32_t GameObject::AddCollision(Collision2D::MainCollisionObject& object, std::uint8_t layer) {
     if (!HasGame()) return 0;
     object.SetOwner(this);
-    m_CollisionId = GetCollisionEngine()->AddObject(object, layer, m_Position);
+    Collision2D::CollisionEngine& collision = *GetCollisionEngine();
+    m_CollisionId = collision.AddObject(object, layer, m_Position);
+    // An object already in its layer does not enter it again, and entering is where the
+    // old pose is reset: without this the next frame would sweep the new outline from
+    // wherever it stood before (the origin, for a new one) through everything in between.
+    if (m_Layer != nullptr && m_CollisionId != 0) {
+        collision.SetObjectOrientation(m_CollisionId, m_Rotation);
+        if (Collision2D::DynamicObject* dynamic = collision.FindDynamicObject(m_CollisionId)) dynamic->ResetOldPose();
+    }
     return m_CollisionId;
 }
 

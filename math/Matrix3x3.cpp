@@ -45,11 +45,6 @@ Matrix3x3 Matrix3x3::Rotation(float degrees) {
     return Matrix3x3(c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-Point2D Matrix3x3::TransformPoint(const Matrix3x3& matrix, const Point2D& point) {
-    const float* m = matrix.m;
-    return Point2D(m[0] * point.x + m[1] * point.y + m[2], m[3] * point.x + m[4] * point.y + m[5]);
-}
-
 Point2D Matrix3x3::TransformPointRowTranslation(const Matrix3x3& matrix, const Point2D& point) {
     const float* m = matrix.m;
     return Point2D(m[0] * point.x + m[1] * point.y + m[6], m[3] * point.x + m[4] * point.y + m[7]);

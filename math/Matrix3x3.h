@@ -25,8 +25,12 @@ public:
     // Counter-clockwise for positive degrees with y up.
     static Matrix3x3 Rotation(float degrees);
 
-    // (m0 x + m1 y + m2, m3 x + m4 y + m5)
-    static Point2D TransformPoint(const Matrix3x3& matrix, const Point2D& point);
+    // (m0 x + m1 y + m2, m3 x + m4 y + m5). Inline: the collision sweeps place points with
+    // it many times per object and frame.
+    static Point2D TransformPoint(const Matrix3x3& matrix, const Point2D& point) {
+        const float* m = matrix.m;
+        return Point2D(m[0] * point.x + m[1] * point.y + m[2], m[3] * point.x + m[4] * point.y + m[5]);
+    }
     // (m0 x + m1 y + m6, m3 x + m4 y + m7): for matrices that keep their translation in
     // the bottom row; with a bottom row (0, 0, 1) it turns a direction without moving it.
     static Point2D TransformPointRowTranslation(const Matrix3x3& matrix, const Point2D& point);

@@ -37,6 +37,13 @@ int CallGlobalField(lua_State* state) {
 
 bool GetGlobalProtected(lua_State* thread, const char* name) {
     lua_checkstack(thread, 2);
+    // A global that is there is read as the plain lookup would read it (a guard on the
+    // globals only ever sees missing names), without a closure and a protected call for
+    // every hook of every object each frame.
+    lua_pushstring(thread, name);
+    lua_rawget(thread, LUA_GLOBALSINDEX);
+    if (!lua_isnil(thread, -1)) return true;
+    lua_pop(thread, 1);
     lua_pushcfunction(thread, GetGlobalField);
     lua_pushstring(thread, name);
     return lua_pcall(thread, 1, 1, 0) == 0;

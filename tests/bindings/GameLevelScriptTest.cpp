@@ -1,7 +1,8 @@
 // A whole game running a level that a Lua script builds: two layers, a box with a rigid
-// body falling onto a static floor. The box comes to rest on the floor, a level switch
-// builds everything anew, and nothing is left behind at shutdown (the sanitizer run checks
-// the memory). The game owns the window (Xvfb).
+// body falling onto a static floor. The box comes to rest on the floor and stays there, a
+// level switch builds everything anew (with a second box that lands on the first), and
+// nothing is left behind at shutdown (the sanitizer run checks the memory). The game owns
+// the window (Xvfb).
 #include "BindingTestSupport.h"
 
 #include "collision/CollisionEngine.h"
@@ -17,6 +18,7 @@
 #include "physics/PhysicsEngine.h"
 #include "platform/Quit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 150;  // 2.5 s more: the fall from 10 takes about 1.4 s, the bounces 0.7 s
+constexpr int kRestingFrames = 1200;  // 20 s lying still: slow sinking shows over a long run
 constexpr float kHalfSize = 1.0f;
 
 // Two levels, both built by the falling-box script.
@@ -94,9 +97,9 @@ protected:
         BindingsTest::TearDown();
     }
 
-    static Kelvane::GameObject* FindBox(const Kelvane::Game& game) {
+    static Kelvane::GameObject* FindBox(const Kelvane::Game& game, const char* name = "box") {
         std::vector<Kelvane::GameObject*> boxes;
-        if (game.GetCurrentLevel() != nullptr) game.GetCurrentLevel()->CollectGameObjectsByName("box", boxes);
+        if (game.GetCurrentLevel() != nullptr) game.GetCurrentLevel()->CollectGameObjectsByName(name, boxes);
         return boxes.size() == 1 ? boxes[0] : nullptr;
     }
     static void Frames(Kelvane::Game& game, int count) {
@@ -118,6 +121,35 @@ protected:
         Math::Vector2D velocity;
         ASSERT_TRUE(box->GetVelocity(velocity));
         EXPECT_LT(velocity.GetLength(), 0.5f) << "and at rest";
+    }
+    // Runs the level for a long while and checks after every frame that each box stays at
+    // its resting height (y) and place (x = 0).
+    struct Resting {
+        const char* name;
+        float y;
+    };
+    static void ExpectBoxesStayAtRest(Kelvane::Game& game, std::vector<Resting> boxes) {
+        std::vector<Kelvane::GameObject*> objects;
+        for (const Resting& rest : boxes) {
+            objects.push_back(FindBox(game, rest.name));
+            ASSERT_NE(objects.back(), nullptr) << rest.name;
+        }
+        std::vector<float> worst(boxes.size(), 0.0f);
+        std::vector<int> worstFrame(boxes.size(), 0);
+        for (int frame = 0; frame < kRestingFrames; ++frame) {
+            game.FrameStep(kFrame);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                const Math::Point2D& at = objects[i]->GetPositionRef();
+                const float off = std::max(std::fabs(at.y - boxes[i].y), std::fabs(at.x));
+                if (off > worst[i]) {
+                    worst[i] = off;
+                    worstFrame[i] = frame;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_LT(worst[i], 0.5f) << boxes[i].name << " left its place at frame " << worstFrame[i];
+        }
     }
 
     PAL::MessageBoxPresenter m_Previous = nullptr;
@@ -143,6 +175,7 @@ TEST_F(GameLevelScriptTest, ABoxFallsOntoTheFloorAndALevelSwitchBuildsItAgain) {
         Frames(game, 1);  // the box enters its layer
         ExpectBoxComesToRest(game);
         EXPECT_EQ(FindBox(game)->GetIdentifier(), 0u);
+        ExpectBoxesStayAtRest(game, {{"box", kHalfSize}});
         const std::size_t collisionLayers = game.GetCollisionEngine()->GetLayerCount();
 
         // The switch tears the level down and the script builds a new one from the start.
@@ -160,6 +193,7 @@ TEST_F(GameLevelScriptTest, ABoxFallsOntoTheFloorAndALevelSwitchBuildsItAgain) {
         EXPECT_EQ(game.GetCollisionEngine()->GetLayerCount(), collisionLayers) << "only the new level's layers";
         ExpectBoxComesToRest(game);
         EXPECT_EQ(FindBox(game)->GetIdentifier(), 0u) << "identifiers start again";
+        ExpectBoxesStayAtRest(game, {{"box", kHalfSize}, {"top", 3.0f * kHalfSize}});
         game.Shutdown();
         EXPECT_TRUE(g_Boxes.empty()) << g_Boxes[0];
     }

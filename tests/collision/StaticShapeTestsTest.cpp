@@ -127,6 +127,35 @@ TEST_F(SweepAgainstStaticSegment, EndPointsOfTheStaticSegmentMeetTheOwnFace) {
     ExpectPoint(r.contactPosition, 0.3f, 0);
 }
 
+TEST_F(SweepAgainstStaticSegment, ABoxFaceOnTheFloorKeepsBothCorners) {
+    // A closed box outline, walked clockwise so that its sides face outwards. Its bottom
+    // corners are met by the bottom side and by the two upright sides, whose crossing
+    // fractions differ only by rounding when the box starts on the floor.
+    struct Case {
+        const char* name;
+        float from, to;
+    };
+    const Case cases[] = {{"landing from above", 1.5f, 0.5f}, {"lying on the floor, pressed down", 1.0f, 0.99f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeActor box;
+        box.Segment({1, -1}, {-1, -1}, 1).Segment({-1, -1}, {-1, 1}, 2).Segment({-1, 1}, {1, 1}, 3).Segment({1, 1}, {1, -1}, 4);
+        auto own = MakeBody(box, {{0.2f, c.from}}, {{0.2f, c.to}});
+        own->SweepAgainstStaticLineSegment(floor, kLayer);
+        ASSERT_EQ(own->GetResults().current[CollisionResults::LineSegments], 1);
+        const LNS_C& r = own->GetResults().lineSegments[0];
+        bool left = false, right = false;
+        for (std::int32_t i = 0; i < r.numberOfIntersectedPoints; ++i) {
+            EXPECT_NEAR(r.contactPoint[i].y, 0.0f, 1e-4f);
+            ExpectVector(r.normal[i], 0, 1);
+            left = left || std::fabs(r.contactPoint[i].x + 0.8f) < 1e-4f;
+            right = right || std::fabs(r.contactPoint[i].x - 1.2f) < 1e-4f;
+        }
+        EXPECT_TRUE(left && right) << "both corners of the face, of " << r.numberOfIntersectedPoints << " points";
+        EXPECT_NEAR(r.penetrationDistance, 1.0f - c.to, 1e-4f);
+    }
+}
+
 TEST_F(SweepAgainstStaticSegment, PlainTestOfAnUnmovedObject) {
     ShapeActor shape;
     shape.Segment(Math::Point2D(0, 1), Math::Point2D(0, -1), 1)

@@ -306,6 +306,34 @@ TEST_F(WithEngines, PhysicsGlueOnTheObjectsBody) {
     EXPECT_EQ(m_Physics.GetRigidBody(body).Get(), nullptr);
 }
 
+// Collision added to an object that already stands in its layer starts where the object
+// stands: its first sweep must not run from the origin through the level.
+TEST_F(WithEngines, CollisionAddedInsideALayerStartsWhereTheObjectStands) {
+    RecordingLayer layer;
+    for (const bool inLayer : {true, false}) {
+        SCOPED_TRACE(inLayer ? "in a layer" : "not yet in a layer");
+        GameObject object;
+        object.SetPosition(Math::Point2D(50.0f, 30.0f));
+        object.SetRotationAngle(20.0f);
+        if (inLayer) object.SetLayer(&layer);
+        auto* outline = new Collision2D::DynamicObject();
+        ASSERT_NE(object.AddCollision(*outline, 0), 0u);
+        EXPECT_FLOAT_EQ(outline->GetPosition().x, 50.0f);
+        EXPECT_FLOAT_EQ(outline->GetPosition().y, 30.0f);
+        if (inLayer) {
+            EXPECT_FLOAT_EQ(outline->GetOldPosition().x, 50.0f);
+            EXPECT_FLOAT_EQ(outline->GetOldPosition().y, 30.0f);
+            EXPECT_FLOAT_EQ(outline->GetOrientation(), 20.0f);
+            EXPECT_FLOAT_EQ(outline->GetOldOrientation(), 20.0f);
+        } else {
+            // Entering the layer resets the old pose later (the layer's own test).
+            EXPECT_FLOAT_EQ(outline->GetOldPosition().x, 0.0f);
+        }
+        object.SetLayer(nullptr);
+        object.TearDown();
+    }
+}
+
 TEST_F(WithEngines, RemovedCollisionIsNotRemovedAgainAtTeardown) {
     GameObject first;
     first.AddCollision(*new Collision2D::DynamicObject(), 0);

@@ -151,6 +151,40 @@ TEST_F(PhysicsWorld, CarryOverSharesAMovingBodyOnly) {
     EXPECT_EQ(engine.GetContacts().size(), 26u);
 }
 
+// Which previous contacts are carried, and in which order, when the new contacts share
+// their first body with some and their second body with others.
+TEST_F(PhysicsWorld, CarryOverTakesSharersInTheirOwnOrderUpToTheLimits) {
+    const int a = Add(1, {});
+    const int b = Add(1, {});
+    const int c = Add(1, {});
+    ScriptedContacts scripted;
+    engine.SetContactListUpdate(&ScriptedContacts::Build);
+    engine.SetContactListUpdateData(&scripted);
+    struct Case {
+        std::uint32_t perContact;
+        std::vector<std::size_t> carried;  // previous contacts, by position
+    };
+    // New (a, c) shares a with 0 and 3 and c with 1 and 5; new (b, c) then shares b with 4.
+    const Case cases[] = {{25, {0, 1, 3, 5, 4}}, {2, {0, 1, 3, 4}}, {0, {}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.perContact);
+        engine.SetCarryOverLimits(PhysicsEngine::kCarryOverLimit, k.perContact);
+        scripted.pairs = {};
+        engine.PostCollisionUpdate(0.02f);
+        scripted.pairs = {{a, b}, {b, c}, {c, a}, {a, c}, {b, 0}, {0, c}};
+        engine.PostCollisionUpdate(0.02f);
+        std::vector<Contact*> previous;
+        for (const auto& contact : engine.GetContacts()) previous.push_back(contact.Get());
+        ASSERT_EQ(previous.size(), 6u);
+        scripted.pairs = {{a, c}, {b, c}};
+        engine.PostCollisionUpdate(0.02f);
+        const auto& now = engine.GetContacts();
+        ASSERT_EQ(now.size(), 2u + k.carried.size());
+        for (std::size_t i = 0; i < k.carried.size(); ++i)
+            EXPECT_EQ(now[2 + i].Get(), previous[k.carried[i]]) << "carried " << i;
+    }
+}
+
 TEST_F(PhysicsWorld, PositionPassReachesJointsThroughTouchedBodies) {
     const int a = Add(1, Math::Point2D(0, 0));
     const int b = Add(1, Math::Point2D(1, 0));
