@@ -89,6 +89,9 @@ protected:
     void SetUp() override {
         BindingsTest::SetUp();
         g_Boxes.clear();
+        // Earlier tests in the same process have drawn identifiers; the first level starts
+        // where a fresh game would.
+        Kelvane::GameObject::ResetIdCounter();
         m_Previous = PAL::SetMessageBoxPresenter(&RecordBox);
     }
     void TearDown() override {
