@@ -218,7 +218,7 @@ Object* File::ReadObject() {
     const bool outermost = m_ReadDepth == 0;
     ReadEntry* entry = nullptr;
     Object* object = ReadObjectRecord(entry);
-    if (outermost && object != nullptr) HandOverHeld(*entry);
+    m_LastReadHandedOver = outermost && object != nullptr && HandOverHeld(*entry);
     return object;
 }
 
@@ -272,8 +272,8 @@ Object* File::ReadObjectRecord(ReadEntry*& entry) {
     return object;
 }
 
-void File::HandOverHeld(ReadEntry& entry) {
-    if (entry.heldSlot == kNotHeld) return;
+bool File::HandOverHeld(ReadEntry& entry) {
+    if (entry.heldSlot == kNotHeld) return false;
     const std::size_t slot = entry.heldSlot;
     entry.heldSlot = kNotHeld;
     Object* object = m_Held[slot];
@@ -281,6 +281,7 @@ void File::HandOverHeld(ReadEntry& entry) {
     if (slot + 1 == m_Held.size()) m_Held.pop_back();
     // Not freed at 0: the caller takes it, as from a stream that holds nothing.
     object->RemoveReference();
+    return true;
 }
 
 void File::RefuseReadObject(Object* object) {
@@ -289,7 +290,10 @@ void File::RefuseReadObject(Object* object) {
 }
 
 bool File::FreeUnheldReadObject(Object* object) {
-    if (object == nullptr || !m_LastReadCreated || object->GetReferenceCount() != 0) return false;
+    // A repeat of an object made inside an earlier record is handed over as well: checking
+    // only for a fresh object left such a repeat at count 0 with nothing to free it.
+    if (object == nullptr || !(m_LastReadCreated || m_LastReadHandedOver) || object->GetReferenceCount() != 0)
+        return false;
     for (ObjectEntry& entry : m_Objects) {
         if (entry.object == object) entry.object = nullptr;
     }

@@ -46,12 +46,14 @@ public:
     // True when the last ReadObject of this stream created its object rather than
     // returning one read before.
     bool LastReadCreatedObject() const { return m_LastReadCreated; }
-    // Fails the stream for an object its reader cannot take. An object handed to the
-    // caller that the last read made and nothing holds is freed at once; any other is
-    // left to the stream's holding.
+    // Fails the stream for an object its reader cannot take. An object the last read
+    // handed to the caller (made by it, or made inside an earlier record and held by the
+    // stream until then) that nothing holds is freed at once; any other is left to the
+    // stream's holding.
     void RefuseReadObject(Object* object);
-    // Frees an object handed to the caller that the last read made and nothing holds
-    // (the caller keeps no counted reference to it); later repeats of it read as null.
+    // Frees an object the last read handed to the caller (as RefuseReadObject says) that
+    // nothing holds (the caller keeps no counted reference to it); later repeats of it read
+    // as null.
     // True when it was freed.
     bool FreeUnheldReadObject(Object* object);
 
@@ -104,7 +106,8 @@ private:
     };
     // `entry` is set to the table entry of the object returned.
     Object* ReadObjectRecord(ReadEntry*& entry);
-    void HandOverHeld(ReadEntry& entry);
+    // True when the stream held the object and now no longer does.
+    bool HandOverHeld(ReadEntry& entry);
     void ReleaseHeldObjects();
 
     std::vector<ObjectEntry> m_Objects;
@@ -117,6 +120,7 @@ private:
     std::int32_t m_LastIdentifier = 0;
     int m_ReadDepth = 0;  // records being read, the outermost included
     bool m_LastReadCreated = false;
+    bool m_LastReadHandedOver = false;  // the last outermost read gave up the stream's hold
     bool m_Failed = false;
 };
 

@@ -557,6 +557,22 @@ TEST(ObjectStreamHolding, UncountedReferencesFreeWhatNothingHolds) {
     }
     EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
 
+    // A repeat of an object made inside an earlier record and dropped there: the stream
+    // gives up its hold, and nothing else has one.
+    Bytes dropped;
+    dropped.push_back(1); Name(dropped, "Test::Dropper"); Int(dropped, 1);
+    dropped.push_back(1); Name(dropped, "Test::Node"); Int(dropped, 2); Int(dropped, 5); dropped.push_back(0);
+    dropped.push_back(1); Name(dropped, "Test::Node"); Int(dropped, 2);
+    {
+        MemoryFile reader(dropped.data(), dropped.size());
+        Core::SmartPointer<Object> dropper(reader.ReadObject());
+        ASSERT_TRUE(dropper);
+        EXPECT_EQ(Core::ReadUncountedReference<Node>(reader), nullptr) << "nothing holds the dropped node";
+        EXPECT_EQ(Node::s_Destroyed, destroyed + 2) << "freed at once, not left at count 0";
+        EXPECT_FALSE(reader.HasFailed());
+    }
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 2);
+
     // An object something holds is handed on as it is.
     Bytes nested;
     nested.push_back(1); Name(nested, "Test::Node"); Int(nested, 1); Int(nested, 7); nested.push_back(0);
