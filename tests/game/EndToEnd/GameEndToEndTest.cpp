@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace EndToEnd;
@@ -171,13 +172,13 @@ protected:
         EXPECT_TRUE(picture.SavePng(m_Output + "/" + m_Run + "-" + name + ".png")) << name;
     }
 
-    // The window pixel of a point in the game's coordinates.
-    void PointAt(GamePoint point) {
+    // Moves the pointer to a point in the game's coordinates; false when it cannot.
+    bool PointAt(GamePoint point) {
         int width = kGameWidth, height = kGameHeight;
-        ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
+        if (!m_Display.WindowSize(m_Window, &width, &height)) return false;
         const int x = width / 2 + point.x * width / kGameWidth;
         const int y = height / 2 - point.y * height / kGameHeight;
-        ASSERT_TRUE(m_Display.MovePointer(m_Window, x, y));
+        return m_Display.MovePointer(m_Window, x, y);
     }
 
     // Holds a key or the left button down at least kShortestHold and until the game shows
@@ -202,7 +203,7 @@ protected:
     // (or the game ends).
     bool Click(GamePoint point, const std::string& name, double changedAbove = kOtherScreenAbove) {
         const Screenshot before = Capture();
-        PointAt(point);
+        if (!PointAt(point)) return false;
         Screenshot moved;
         if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenTimeout,
                      &moved))
@@ -248,8 +249,8 @@ protected:
 };
 
 TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
-    StartGame("flow");
-    PointAt(kQuietCorner);
+    ASSERT_NO_FATAL_FAILURE(StartGame("flow"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
 
     // The logo, once it has faded in and holds.
     Screenshot logo;
@@ -320,8 +321,8 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
 }
 
 TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
-    StartGame("keys");
-    PointAt(kQuietCorner);
+    ASSERT_NO_FATAL_FAILURE(StartGame("keys"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
     Screenshot logo;
     ASSERT_TRUE(WaitFor("logo", NotBlank, kScreenTimeout, &logo));
     ASSERT_TRUE(HoldKey("Return", "skip-logo", TitleIs(kMenuTitle)));
