@@ -40,13 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (static_cast<std::int64_t>(image.width) * image.height > kMaxRescaledPixels) return 0;
     const std::pair<int, int> target =
         Renderer::ComputeTargetSize(image.width, image.height, image.width % 2 == 0, kMaxTextureSize);
+    // As a texture builds its chain: each level from the one above it.
+    Renderer::Bitmap previous = image;
     for (const std::pair<int, int>& level : Renderer::ComputeLevelSizes(target.first, target.second, true)) {
         FUZZ_CHECK(level.first >= 1 && level.second >= 1);
         FUZZ_CHECK(level.first <= kMaxTextureSize && level.second <= kMaxTextureSize);
         Renderer::Bitmap scaled;
-        Renderer::ResizeBitmap(image, level.first, level.second, scaled);
+        Renderer::ResizeBitmap(previous, level.first, level.second, scaled);
         Core::SmartPointer<Renderer::Surface> surface = Renderer::CopyBitmapToSurface(scaled);
         FUZZ_CHECK(surface->GetWidth() == level.first && surface->GetHeight() == level.second);
+        previous = std::move(scaled);
     }
     return 0;
 }

@@ -81,11 +81,11 @@ void ResizeBitmap(const Bitmap& source, int width, int height, Bitmap& result) {
     if (height < 1) height = 1;
     result.width = width;
     result.height = height;
-    result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     if (source.width == width && source.height == height) {
         result.pixels = source.pixels;
         return;
     }
+    result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     if (source.width <= 0 || source.height <= 0) return;
     // Alpha-weighted, so the colour of fully transparent pixels does not bleed into
     // their neighbours; edges clamp so borders keep their colour.

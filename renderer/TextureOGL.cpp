@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Renderer {
 
@@ -92,10 +93,22 @@ bool TextureOGL::LoadImageLevels(const Core::String& name, bool mipmaps, bool no
     m_Height = image.height;
     std::pair<int, int> target = ComputeTargetSize(image.width, image.height, nonPowerOfTwo, maxSize);
     std::vector<Core::SmartPointer<Surface>> surfaces;
+    // Each level is filtered from the one above it, not from the full image: resampling
+    // reads every source row, so a chain from the full image costs its size once per level
+    // (ten times for 800 x 600), while this costs it about once and a third.
+    // A level of the image's own size is the image itself, not a copy.
+    Bitmap previous;
+    const Bitmap* above = &image;
     for (const std::pair<int, int>& size : ComputeLevelSizes(target.first, target.second, mipmaps)) {
+        if (above->width == size.first && above->height == size.second) {
+            surfaces.push_back(CopyBitmapToSurface(*above));
+            continue;
+        }
         Bitmap level;
-        ResizeBitmap(image, size.first, size.second, level);
+        ResizeBitmap(*above, size.first, size.second, level);
         surfaces.push_back(CopyBitmapToSurface(level));
+        previous = std::move(level);
+        above = &previous;
     }
     m_MipmapsRequested = mipmaps ? 1 : 0;
     m_HasMipmaps = m_MipmapsRequested;

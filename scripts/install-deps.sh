@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libvorbis-dev libogg-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libx11-dev libxtst-dev
 )
 
 missing=()

@@ -86,6 +86,23 @@ TEST_F(GameFlowTest, AClickOnPlayFadesToTheTutorial) {
     EXPECT_EQ(State(), kTutorialState);
 }
 
+TEST_F(GameFlowTest, CreditsShowTheAboutScreenAndBackReturnsToTheMenu) {
+    SkipLogo();
+    ASSERT_TRUE(m_Harness->Click("credit"));
+    ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 4u; }, 120), -1) << "the fade to the about screen";
+    // While the credits pass behind the button, and once they have gone.
+    for (int frames : {5, 300, 1200}) {
+        Step(frames);
+        ASSERT_TRUE(m_Harness->Click("backToMain"));
+        EXPECT_NE(m_Harness->StepUntil([&] { return Level() == 3u; }, 120), -1) << "back on the menu after " << frames;
+        EXPECT_EQ(State(), kMenuState);
+        if (frames == 1200) break;
+        Step(5);
+        ASSERT_TRUE(m_Harness->Click("credit"));
+        ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 4u; }, 120), -1);
+    }
+}
+
 TEST_F(GameFlowTest, EscapeOpensTheDialogAtAThirdOfTheVolumeAndNoClosesIt) {
     SkipLogo();
     ASSERT_TRUE(m_Harness->Click("play"));

@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,43 @@ TEST_F(TextureTest, EscapingMissingAndEmptyNamesGiveTheDefaultPattern) {
         EXPECT_EQ(texture->GetHeight(), 256) << name;
         EXPECT_EQ(LevelSize(texture->GetHandle(), 0, GL_TEXTURE_WIDTH), 256) << name;
     }
+}
+
+// Each level is filtered from the one above it: down to one texel, the chain keeps the
+// opaque colour and the share of coverage, and no transparent texel's colour bleeds in.
+TEST_F(TextureTest, MipmapChainKeepsColourAndCoverageDownToOneTexel) {
+    TempDirectory directory;
+    Pixels image(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (x < 32)
+                image.Set(x, y, 200, 40, 20, 255);  // left half opaque
+            else
+                image.Set(x, y, 0, 255, 255, 0);  // right half transparent, its colour never shown
+        }
+    RendererTest::WritePng(directory.Path("half.png"), image);
+    SmartPointer<TextureOGL> texture = TextureManager::GetTexture(directory.Path("half.png").c_str(), true);
+    ASSERT_TRUE(texture->LoadImageLevels(directory.Path("half.png").c_str(), true, true, 4096));
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    const int levels = static_cast<int>(ComputeLevelSizes(64, 32, true).size());
+    ASSERT_EQ(levels, 7);
+    for (int level = 1; level < levels; ++level) {
+        const int width = LevelSize(texture->GetHandle(), level, GL_TEXTURE_WIDTH);
+        const int height = LevelSize(texture->GetHandle(), level, GL_TEXTURE_HEIGHT);
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        double alpha = 0.0;
+        for (int i = 0; i < width * height; ++i) {
+            const std::uint8_t* t = &texels[static_cast<std::size_t>(i) * 4];
+            alpha += t[3];
+            if (t[3] == 0) continue;
+            EXPECT_NEAR(t[0], 200, 3) << "level " << level << " texel " << i;
+            EXPECT_NEAR(t[1], 40, 3) << "level " << level << " texel " << i;
+            EXPECT_NEAR(t[2], 20, 3) << "level " << level << " texel " << i;
+        }
+        EXPECT_NEAR(alpha / (width * height), 127.5, 12.0) << "half covered at level " << level;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 TEST_F(TextureTest, SizesFollowTheDriverButTheImageSizeIsReported) {

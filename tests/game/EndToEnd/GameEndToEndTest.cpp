@@ -1,0 +1,356 @@
+// The built game as a player meets it: the executable runs on a virtual display of its
+// own, gets real key and mouse events, and is judged by what its window shows. The
+// screenshots of every screen are kept beside the test for a person to look at.
+#include "ChildProcess.h"
+#include "Screenshot.h"
+#include "VirtualDisplay.h"
+#include "XdoTool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace EndToEnd;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Deadlines are generous: the game may be built with sanitizers and the machine busy.
+constexpr auto kStartTimeout = 180s;
+constexpr auto kScreenTimeout = 120s;
+constexpr auto kReactionTimeout = 30s;
+constexpr auto kPollInterval = 100ms;
+// A screen has settled when looks this far apart, three in a row, barely differ: fades
+// have ended. Software rendering draws a still scene to the same bits every frame, and a
+// fade step changes most pixels by a level at least, so any change counts.
+constexpr auto kSettleGap = 600ms;
+constexpr int kSettledLooks = 3;
+constexpr int kSettleTolerance = 0;
+constexpr double kSettledBelow = 0.003;
+// Settled enough for a screen with a slow motion of its own (the credits scroll).
+constexpr double kNearlySettledBelow = 0.10;
+// The drawn cursor has moved when this share of the screen changed by this much.
+constexpr double kCursorMovedAbove = 0.0005;
+constexpr int kCursorTolerance = 6;
+// Held at least this long: several frames even of a sanitizer build on a busy machine.
+constexpr auto kShortestHold = 500ms;
+// A click that leaves a screen with a motion of its own shows it by changing this much.
+constexpr double kScreenLeftAbove = 0.30;
+// Pixels differ in content when a channel differs by more than this.
+constexpr int kContentTolerance = 24;
+// A screen shows something when more than this share of it is not its background.
+constexpr double kNotBlankAbove = 0.01;
+// Two screens are different screens when more than this share of their pixels differ;
+// the cursor alone covers far less.
+constexpr double kOtherScreenAbove = 0.02;
+
+// The game's own coordinates: origin at the window's centre, y up, 800 x 600 units.
+constexpr int kGameWidth = 800;
+constexpr int kGameHeight = 600;
+struct GamePoint {
+    int x;
+    int y;
+};
+constexpr GamePoint kPlay{0, 40};
+constexpr GamePoint kCredit{0, -50};
+constexpr GamePoint kExit{0, -140};
+constexpr GamePoint kBackToMain{-270, -240};
+constexpr GamePoint kDialogYes{-130, -19};
+constexpr GamePoint kDialogNo{93, -16};
+constexpr GamePoint kQuietCorner{390, -290};
+// The window's title once the menu started.
+constexpr const char* kMenuTitle = "VARDELUNE v3.0";
+// What the game writes when full screen at its size cannot be had and it keeps its window.
+constexpr const char* kWindowFallBack = "is not offered by this display; running in a window";
+
+std::string OutputDirectory() {
+    const char* configured = std::getenv("GAME_SCREENSHOT_DIR");
+    std::string directory = configured != nullptr ? configured : "screenshots";
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
+class GameEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* executable = std::getenv("GAME_EXECUTABLE");
+        ASSERT_NE(executable, nullptr) << "GAME_EXECUTABLE names the built game";
+        m_Executable = executable;
+        ASSERT_TRUE(m_Display.Ready()) << "the virtual display did not start";
+        m_Input = std::make_unique<XdoTool>(m_Display.Name());
+        m_Output = OutputDirectory();
+    }
+
+    void TearDown() override {
+        if (m_Game) m_Game->Stop();
+    }
+
+    // Starts the game and waits for its window; its output goes to <run>.log.
+    void StartGame(const std::string& run) {
+        m_Run = run;
+        const std::filesystem::path executable(m_Executable);
+        m_Game = std::make_unique<ChildProcess>(
+            std::vector<std::string>{executable.string()},
+            std::vector<std::string>{"DISPLAY=" + m_Display.Name(), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"},
+            executable.parent_path().string(), m_Output + "/" + run + ".log");
+        ASSERT_TRUE(m_Game->Started());
+        const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+        while ((m_Window = m_Display.FindWindowOf(m_Game->Pid())) == 0 && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_FALSE(m_Game->ExitCode()) << "the game ended before it opened its window: " << *m_Game->ExitCode();
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        ASSERT_NE(m_Window, 0u) << "no window of the game within the start-up deadline";
+        ASSERT_TRUE(m_Input->Focus(m_Window));
+    }
+
+    // Every look at the window; with GAME_E2E_TRACE set, each is saved too, numbered.
+    Screenshot Capture() {
+        Screenshot picture = m_Display.Capture(m_Window);
+        if (std::getenv("GAME_E2E_TRACE") != nullptr) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05d", ++m_Looks);
+            picture.SavePng(m_Output + "/trace-" + m_Run + "-" + number + ".png");
+        }
+        return picture;
+    }
+
+    // Looks at the window until `accept` holds, the game ends or the timeout passes; the
+    // last look is kept in `last` (and saved as <run>-<name>-timeout.png on a timeout).
+    bool WaitFor(const std::string& name, const std::function<bool(const Screenshot&)>& accept,
+                 std::chrono::steady_clock::duration timeout, Screenshot* last) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            *last = Capture();
+            if (!last->Empty() && accept(*last)) return true;
+            if (m_Game->ExitCode()) return false;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        last->SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        return false;
+    }
+
+    // Waits until the screen stops changing (less than `below` of it between two looks:
+    // fades and transitions are over) and that still screen passes `accept`.
+    bool WaitForSettled(const std::string& name, double below, const std::function<bool(const Screenshot&)>& accept,
+                        Screenshot* settled) {
+        const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+        Screenshot previous = Capture();
+        int stillLooks = 1;
+        for (;;) {
+            std::this_thread::sleep_for(kSettleGap);
+            *settled = Capture();
+            const bool still =
+                !settled->Empty() && settled->DifferenceFraction(previous, kSettleTolerance) < below;
+            stillLooks = still ? stillLooks + 1 : 1;
+            if (stillLooks >= kSettledLooks && accept(*settled)) return true;
+            if (m_Game->ExitCode() || std::chrono::steady_clock::now() >= deadline) break;
+            previous = *settled;
+        }
+        settled->SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        return false;
+    }
+
+    // How many lines of the game's output so far hold `text`.
+    int CountInLog(const std::string& text) const {
+        std::ifstream log(m_Output + "/" + m_Run + ".log");
+        int count = 0;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(text) != std::string::npos) ++count;
+        return count;
+    }
+
+    void Keep(const Screenshot& picture, const std::string& name) {
+        EXPECT_TRUE(picture.SavePng(m_Output + "/" + m_Run + "-" + name + ".png")) << name;
+    }
+
+    // Moves the pointer to a point in the game's coordinates; false when it cannot.
+    bool PointAt(GamePoint point) {
+        int width = kGameWidth, height = kGameHeight;
+        if (!m_Display.WindowSize(m_Window, &width, &height)) return false;
+        const int x = width / 2 + point.x * width / kGameWidth;
+        const int y = height / 2 - point.y * height / kGameHeight;
+        return m_Display.MovePointer(m_Window, x, y);
+    }
+
+    // Holds a key or the left button down at least kShortestHold and until the game shows
+    // it noticed (`reacted`) or ends, then lets go: the game samples its devices once a
+    // frame, so a press shorter than a frame could pass unseen.
+    bool Hold(const std::function<bool()>& press, const std::function<bool()>& release, const std::string& name,
+              const std::function<bool(const Screenshot&)>& reacted) {
+        if (!press()) return false;
+        const auto shortest = std::chrono::steady_clock::now() + kShortestHold;
+        Screenshot last;
+        const bool seen = WaitFor(name, reacted, kReactionTimeout, &last) || m_Game->ExitCode().has_value();
+        std::this_thread::sleep_until(shortest);
+        const bool released = release();
+        return seen && released;
+    }
+    bool HoldKey(const std::string& keys, const std::string& name,
+                 const std::function<bool(const Screenshot&)>& reacted) {
+        return Hold([&] { return m_Input->KeyDown(keys); }, [&] { return m_Input->KeyUp(keys); }, name, reacted);
+    }
+    // Points at a button, waits until the game drew its cursor there, and clicks until
+    // more than `changedAbove` of the screen changed from what it showed under the pointer
+    // (or the game ends).
+    bool Click(GamePoint point, const std::string& name, double changedAbove = kOtherScreenAbove) {
+        const Screenshot before = Capture();
+        if (!PointAt(point)) return false;
+        Screenshot moved;
+        if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenTimeout,
+                     &moved))
+            return false;
+        Screenshot hovering;
+        if (!WaitForSettled(name + "-hover", kNearlySettledBelow, [](const Screenshot&) { return true; }, &hovering))
+            return false;
+        return Hold([&] { return m_Input->MouseDown(1); }, [&] { return m_Input->MouseUp(1); }, name,
+                    OtherThan(hovering, kContentTolerance, changedAbove));
+    }
+
+    static std::function<bool(const Screenshot&)> OtherThan(const Screenshot& before,
+                                                            int tolerance = kContentTolerance,
+                                                            double above = kOtherScreenAbove) {
+        return [before, tolerance, above](const Screenshot& now) {
+            return now.DifferenceFraction(before, tolerance) > above;
+        };
+    }
+    static bool NotBlank(const Screenshot& picture) {
+        return picture.ForegroundFraction(kContentTolerance) > kNotBlankAbove;
+    }
+    // The game's window title is `title` (the menu sets its own).
+    std::function<bool(const Screenshot&)> TitleIs(const std::string& title) const {
+        return [this, title](const Screenshot&) { return m_Display.WindowTitle(m_Window) == title; };
+    }
+    // Another screen than `before`, and one that shows something.
+    static std::function<bool(const Screenshot&)> NewScreen(const Screenshot& before) {
+        return [before](const Screenshot& now) { return OtherThan(before)(now) && NotBlank(now); };
+    }
+    // The same screen as `before`, give or take the cursor.
+    static std::function<bool(const Screenshot&)> SameScreen(const Screenshot& before) {
+        return [before](const Screenshot& now) { return !OtherThan(before)(now); };
+    }
+
+    std::string m_Executable;
+    VirtualDisplay m_Display;
+    std::unique_ptr<XdoTool> m_Input;
+    std::string m_Output;
+    std::string m_Run;
+    std::unique_ptr<ChildProcess> m_Game;
+    unsigned long m_Window = 0;
+    int m_Looks = 0;
+};
+
+TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
+    ASSERT_NO_FATAL_FAILURE(StartGame("flow"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+
+    // The logo, once it has faded in and holds.
+    Screenshot logo;
+    ASSERT_TRUE(WaitForSettled("logo", kSettledBelow, NotBlank, &logo)) << "the logo never showed";
+    Keep(logo, "1-logo");
+
+    // A key skips the logo; the menu comes out of black.
+    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle))) << "space did not skip the logo";
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu))
+        << "no menu after the logo";
+    Keep(menu, "2-menu");
+    EXPECT_TRUE(NotBlank(menu));
+    EXPECT_GT(menu.DifferenceFraction(logo, kContentTolerance), kOtherScreenAbove);
+
+    // "Credits": the menu fades to black and the about screen's credits start to scroll.
+    ASSERT_TRUE(Click(kCredit, "credit")) << "a click on credits did nothing";
+    Screenshot about;
+    ASSERT_TRUE(WaitForSettled("about", kNearlySettledBelow,
+                               NewScreen(menu), &about))
+        << "no about screen";
+    Keep(about, "3-about");
+    EXPECT_TRUE(NotBlank(about));
+    EXPECT_GT(about.DifferenceFraction(menu, kContentTolerance), kOtherScreenAbove);
+
+    // The credits scroll on under the pointer; the menu comes back out of black.
+    ASSERT_TRUE(Click(kBackToMain, "back", kScreenLeftAbove)) << "a click on back did nothing";
+    Screenshot menuAgain;
+    ASSERT_TRUE(WaitForSettled("menu-again", kSettledBelow, SameScreen(menu),
+                               &menuAgain))
+        << "back did not return to the menu";
+
+    // "Play": the loading screen fades in, then the tutorial level.
+    ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
+    Screenshot level;
+    ASSERT_TRUE(WaitForSettled("tutorial", kSettledBelow,
+                               NewScreen(menu), &level))
+        << "the tutorial level did not come";
+    Keep(level, "4-tutorial");
+
+    // Escape brings the pause dialog; "no" takes it away and the level goes on.
+    ASSERT_TRUE(HoldKey("Escape", "escape", OtherThan(level))) << "Escape did not open the dialog";
+    Screenshot dialog;
+    ASSERT_TRUE(WaitForSettled("dialog", kSettledBelow, OtherThan(level), &dialog));
+    Keep(dialog, "5-dialog");
+    EXPECT_TRUE(NotBlank(dialog));
+    EXPECT_GT(dialog.DifferenceFraction(level, kContentTolerance), kOtherScreenAbove);
+    ASSERT_TRUE(Click(kDialogNo, "no")) << "no did nothing";
+    Screenshot closed;
+    ASSERT_TRUE(WaitForSettled("dialog-closed", kSettledBelow, OtherThan(dialog), &closed));
+    EXPECT_LT(closed.DifferenceFraction(level, kContentTolerance), kOtherScreenAbove) << "the level as before";
+
+    // Escape again, and "yes" leaves the level for the menu.
+    ASSERT_TRUE(HoldKey("Escape", "escape-again", OtherThan(closed)));
+    Screenshot dialogAgain;
+    ASSERT_TRUE(WaitForSettled("dialog-again", kSettledBelow, OtherThan(closed), &dialogAgain));
+    ASSERT_TRUE(Click(kDialogYes, "yes")) << "yes did nothing";
+    Screenshot backInMenu;
+    ASSERT_TRUE(WaitForSettled("menu-after-play", kSettledBelow,
+                               SameScreen(menu), &backInMenu))
+        << "yes did not lead back to the menu";
+    Keep(backInMenu, "6-menu-after-play");
+
+    ASSERT_TRUE(Click(kExit, "exit")) << "exit did nothing";
+    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+    ASSERT_TRUE(code.has_value()) << "the game did not quit from the menu";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
+    ASSERT_NO_FATAL_FAILURE(StartGame("keys"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    Screenshot logo;
+    ASSERT_TRUE(WaitFor("logo", NotBlank, kScreenTimeout, &logo));
+    ASSERT_TRUE(HoldKey("Return", "skip-logo", TitleIs(kMenuTitle)));
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+
+    int width = 0, height = 0;
+    ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
+    // F12 asks for full screen at 800 x 600. This display offers no such mode, so every
+    // press ends in the window fall-back, which the game reports on its error output.
+    for (int press = 1; press <= 2; ++press) {
+        const int fallBacks = CountInLog(kWindowFallBack);
+        ASSERT_TRUE(HoldKey("F12", "f12", [&](const Screenshot&) { return CountInLog(kWindowFallBack) > fallBacks; }))
+            << "F12 press " << press << " asked for no full screen";
+        Screenshot after;
+        ASSERT_TRUE(WaitForSettled("after-f12", kSettledBelow, NotBlank, &after)) << "the game draws on after F12";
+        Keep(after, "f12-" + std::to_string(press));
+        int nowWidth = 0, nowHeight = 0;
+        ASSERT_TRUE(m_Display.WindowSize(m_Window, &nowWidth, &nowHeight));
+        EXPECT_EQ(nowWidth, width);
+        EXPECT_EQ(nowHeight, height);
+    }
+
+    ASSERT_TRUE(m_Input->Focus(m_Window));
+    ASSERT_TRUE(HoldKey("alt+F4", "alt-f4", [](const Screenshot&) { return false; }));
+    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+    ASSERT_TRUE(code.has_value()) << "Alt+F4 did not quit";
+    EXPECT_EQ(*code, 0);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "Screenshot.h"
+
+#include <cstdlib>
+#include <unordered_map>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace EndToEnd {
+
+namespace {
+
+bool Near(const std::uint8_t* a, const std::uint8_t* b, int tolerance) {
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs(int(a[channel]) - int(b[channel])) > tolerance) return false;
+    return true;
+}
+
+std::size_t PixelCount(const Screenshot& picture) {
+    return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+}
+
+} // namespace
+
+double Screenshot::ForegroundFraction(int tolerance) const {
+    const std::size_t pixels = PixelCount(*this);
+    if (Empty() || rgb.size() < pixels * 3) return 0.0;
+    std::unordered_map<std::uint32_t, std::size_t> counts;
+    std::uint32_t background = 0;
+    std::size_t backgroundCount = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &rgb[i * 3];
+        const std::uint32_t colour = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        const std::size_t count = ++counts[colour];
+        if (count > backgroundCount) {
+            backgroundCount = count;
+            background = colour;
+        }
+    }
+    const std::uint8_t reference[3] = {std::uint8_t(background >> 16), std::uint8_t(background >> 8),
+                                       std::uint8_t(background)};
+    std::size_t foreground = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (!Near(&rgb[i * 3], reference, tolerance)) ++foreground;
+    return double(foreground) / double(pixels);
+}
+
+double Screenshot::DifferenceFraction(const Screenshot& other, int tolerance) const {
+    if (Empty() || width != other.width || height != other.height) return 1.0;
+    const std::size_t pixels = PixelCount(*this);
+    if (rgb.size() < pixels * 3 || other.rgb.size() < pixels * 3) return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (!Near(&rgb[i * 3], &other.rgb[i * 3], tolerance)) ++differing;
+    return double(differing) / double(pixels);
+}
+
+bool Screenshot::SavePng(const std::string& path) const {
+    if (Empty()) return false;
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+} // namespace EndToEnd

@@ -1,0 +1,48 @@
+// A display of the end-to-end test's own: an X virtual frame buffer started for it, so
+// that no other test's window covers the game's or takes its clicks. It finds the game's
+// window and reads back what the window shows.
+#pragma once
+
+#include "ChildProcess.h"
+#include "Screenshot.h"
+
+#include <memory>
+#include <string>
+
+struct _XDisplay;
+
+namespace EndToEnd {
+
+class VirtualDisplay {
+public:
+    // Starts the server (1024 x 768, 24 bits) and connects to it; Ready() tells whether it worked.
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool Ready() const { return m_Display != nullptr; }
+    // The DISPLAY value of the server, ":<number>".
+    const std::string& Name() const { return m_Name; }
+    // The mapped top-level window the process made (by its _NET_WM_PID), or 0.
+    unsigned long FindWindowOf(int pid) const;
+    // What the window shows now; empty when it cannot be read (gone or unmapped).
+    Screenshot Capture(unsigned long window) const;
+    // Moves the pointer to (x, y) of the window, counted from its top-left pixel, through
+    // the test extension, as a mouse moving there would (a warp would not do: it makes
+    // no device motion, so a program that follows the device never sees it). xdotool's
+    // own "mousemove" leaves the pointer where it was on this server, which is why the
+    // motion is made here. False when the pointer did not get there.
+    bool MovePointer(unsigned long window, int x, int y) const;
+    // The window's title; empty when it has none or is gone.
+    std::string WindowTitle(unsigned long window) const;
+    // The window's size in pixels; false when it is gone.
+    bool WindowSize(unsigned long window, int* width, int* height) const;
+
+private:
+    std::unique_ptr<ChildProcess> m_Server;
+    std::string m_Name;
+    ::_XDisplay* m_Display = nullptr;
+};
+
+} // namespace EndToEnd
