@@ -125,13 +125,21 @@ function(engine_benchmark name)
 endfunction()
 
 # Copies the game's data beside an executable, as the program expects it: the committed
-# data and what the content generator drew (tools/content).
+# data and what the content generator drew (tools/content). The copy is its own step,
+# redone whenever either changes, so a rebuild never runs a program on stale data.
 function(engine_copy_resources target)
-  add_custom_command(TARGET ${target} POST_BUILD
+  file(GLOB_RECURSE committed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/*)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.resources.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ENGINE_CONTENT_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${committed} ${ENGINE_CONTENT_DIR}/content.stamp
     VERBATIM)
-  add_dependencies(${target} game_content)
+  add_custom_target(${target}_resources DEPENDS ${stamp})
+  add_dependencies(${target}_resources game_content)
+  add_dependencies(${target} ${target}_resources)
 endfunction()
 
 # engine_subsystem(<name> [DEPENDS ...] [LIBS ...] [EXCLUDE <file>...]): the library of every

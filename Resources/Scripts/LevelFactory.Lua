@@ -187,13 +187,14 @@ local function CreatePlayLevel(class, name, background)
     local hud = layers[3]
     Picture(hud, "hungerbar", "hungerbar", -250, 260)
     Picture(hud, "innerbar", "innerbar", -250, 260)
-    VolumeIcons(hud, 170, 600)
     -- The dialog, out of view until Escape brings it to (20, -1).
     Picture(hud, "yesno", "yesno", -1, 660)
     LitButton(hud, "yes", -153, -680)
     LitButton(hud, "no", 74, -675)
     Picture(hud, "barslider", "barslider", -10, 489)
     Place(hud, VolSlider(Animation("barhandle", 1, 1, 1)), "barhandle", -10, 489)
+    -- After the dialog, so the icon it brings beside the slider is drawn over the panel.
+    VolumeIcons(hud, 170, 600)
     local over = Place(hud, Sprite(Animation("gameover", 5, 5, 25, 0.08)), "gameover", 0, -64)
     over:SetLoop(false)
     over:Stop()

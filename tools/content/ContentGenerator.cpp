@@ -778,16 +778,17 @@ void WriteGameCursor(const fs::path& images) {
 
 // The pause dialog, the volume slider and the hunger bar.
 void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
-    Canvas panel(400, 220);
-    FillRoundedBox(panel, 0, 0, 400, 220, 18, Rgba{230, 210, 160, 255});
-    FillRoundedBox(panel, 4, 4, 392, 212, 15, Rgba{44, 38, 74, 255});
-    text.DrawCentred(panel, "Leave for the menu?", 200, 176, 28.0f, Rgba{250, 240, 220, 255});
+    // Wide enough to frame the lit "Yes" at its place and the volume label left of the slider.
+    Canvas panel(480, 220);
+    FillRoundedBox(panel, 0, 0, 480, 220, 18, Rgba{230, 210, 160, 255});
+    FillRoundedBox(panel, 4, 4, 472, 212, 15, Rgba{44, 38, 74, 255});
+    text.DrawCentred(panel, "Leave for the menu?", 240, 176, 28.0f, Rgba{250, 240, 220, 255});
     // Dark "Yes" and "No" where the lit buttons come to (dialog at (20, -1), yes at
     // (-130, -19), no at (93, -16)); the volume row along the bottom.
     const struct {
         const char* label;
         int x, y;
-    } choices[] = {{"Yes", 200 - 150, 110 - 18}, {"No", 200 + 73, 110 - 15}};
+    } choices[] = {{"Yes", 240 - 150, 110 - 18}, {"No", 240 + 73, 110 - 15}};
     for (const auto& choice : choices) {
         FillRoundedBox(panel, choice.x - 50, choice.y - 24, 100, 48, 10, Rgba{30, 26, 52, 255});
         text.DrawCentred(panel, choice.label, choice.x, choice.y - 9, 26.0f, kDimLabel);
