@@ -4,6 +4,7 @@
 //
 //   net_peer host   <announcement port> <password or ->
 //   net_peer client <announcement port> <password or -> <name> <host port> [discover]
+//   net_peer gamehost <announcement port> <level name>   (see GameHostPeer.h)
 //
 // Both roles run the same frame: commands, local input, the facade's frame step, then the
 // layers (which move replicas); what changed since the previous frame is printed then.
@@ -32,6 +33,7 @@
 #include "network/NetProtocol.h"
 #include "network/engine/Kel_Session.h"
 #include "platform/Sockets.h"
+#include "tests/network/peer/GameHostPeer.h"
 #include "tests/input/FakeInputSource.h"
 
 #include <poll.h>
@@ -487,7 +489,8 @@ private:
 int Usage() {
     std::fprintf(stderr,
                  "usage: net_peer host <announcement port> <password|->\n"
-                 "       net_peer client <announcement port> <password|-> <name> <host port> [discover]\n");
+                 "       net_peer client <announcement port> <password|-> <name> <host port> [discover]\n"
+                 "       net_peer gamehost <announcement port> <level name>\n");
     return 2;
 }
 
@@ -499,6 +502,7 @@ int main(int argc, char** argv) {
     const std::uint16_t announcementPort = static_cast<std::uint16_t>(std::atoi(argv[2]));
     const std::string password = std::strcmp(argv[3], "-") == 0 ? "" : argv[3];
     PAL::RestrictSocketsToLoopback(true);
+    if (role == "gamehost") return NetTest::RunGameHost(argc, argv);
     if (role == "host") {
         Peer peer(true);
         if (!peer.Host(announcementPort, password)) return 1;
