@@ -27,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,22 +213,32 @@ TEST_F(NetworkGameScriptTest, AGameFindsASessionJoinsItAndTalksToItsHost) {
 
     // The game's keys and mouse reach the host's replicas of its player, and a released key
     // is gone from them once the game stops sending it.
-    const auto hostInput = [&] {
-        return host.Run([&](Kelvane::KelNet& net) {
-            Kelvane::KelPlayer* alice = net.FindPlayerByID(aliceId);
-            if (alice == nullptr || alice->GetKeyboard() == nullptr || alice->GetMouse() == nullptr) return std::string();
-            return std::string(alice->GetKeyboard()->IsPressed(kKey) ? "key " : "") +
-                   (alice->GetMouse()->IsPressed(0) ? "button " : "") + std::to_string(alice->GetMouse()->GetPositionX()) +
-                   "," + std::to_string(alice->GetMouse()->GetPositionY());
-        });
+    const auto describeInput = [aliceId](Kelvane::KelNet& net) {
+        Kelvane::KelPlayer* alice = net.FindPlayerByID(aliceId);
+        if (alice == nullptr || alice->GetKeyboard() == nullptr || alice->GetMouse() == nullptr) return std::string();
+        return std::string(alice->GetKeyboard()->IsPressed(kKey) ? "key " : "") +
+               (alice->GetMouse()->IsPressed(0) ? "button " : "") + std::to_string(alice->GetMouse()->GetPositionX()) +
+               "," + std::to_string(alice->GetMouse()->GetPositionY());
     };
+    const auto hostInput = [&] { return host.Run(describeInput); };
     EXPECT_EQ(hostInput().find("key"), std::string::npos);
-    // The host clears a replica's keys before each of its frames' pumps: a key shows until
-    // the next frame without a key message, so each state is read once.
-    std::string seen;
+    // The host clears a replica's keys before each of its frames' pumps: a key shows only
+    // in the frame that received it, so it is looked for right after each host frame.
+    std::mutex seenMutex;
+    std::string seenPressed;
+    host.SetStepObserver([&](Kelvane::KelNet& net) {
+        const std::string now = describeInput(net);
+        std::lock_guard<std::mutex> lock(seenMutex);
+        if (seenPressed.empty() && now.find("key button") == 0) seenPressed = now;
+    });
     m_Game->press = true;
-    ASSERT_TRUE(FramesUntil([&] { return (seen = hostInput()).find("key button") == 0; })) << seen;
-    EXPECT_EQ(seen, "key button " + std::to_string(m_Game->mouseX) + "," + std::to_string(m_Game->mouseY));
+    ASSERT_TRUE(FramesUntil([&] {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        return !seenPressed.empty();
+    })) << hostInput();
+    host.SetStepObserver(nullptr);
+    EXPECT_EQ(seenPressed, "key button " + std::to_string(m_Game->mouseX) + "," + std::to_string(m_Game->mouseY));
+    std::string seen;
     m_Game->press = false;
     ASSERT_TRUE(FramesUntil([&] { return (seen = hostInput()).find("button") == std::string::npos; })) << seen;
     EXPECT_EQ(seen.find("key"), std::string::npos) << seen;

@@ -170,6 +170,12 @@ public:
         signal.wait(lock, [&] { return finished; });
         return *result;
     }
+    // `observer` runs on the host's thread after each of its frames, until replaced; it sees
+    // what one frame received before the next frame clears it (remote keys).
+    void SetStepObserver(std::function<void(Kelvane::KelNet&)> observer) {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        m_Observer = std::move(observer);
+    }
     Notes& GetNotes() { return m_Peer.notes; }
     Network::NetworkAddress GetAddress() {
         return Run([](Kelvane::KelNet& net) { return net.GetHostAddress(); });
@@ -191,6 +197,10 @@ private:
             for (auto& item : work) item();
             m_Peer.net.ClearRemoteKeyboards(1.0f / 60.0f);
             m_Peer.net.Update(1.0f / 60.0f);
+            {
+                std::lock_guard<std::mutex> lock(m_QueueMutex);
+                if (m_Observer) m_Observer(m_Peer.net);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -199,6 +209,7 @@ private:
     std::atomic<bool> m_Stop{false};
     std::mutex m_QueueMutex;
     std::deque<std::function<void()>> m_Queue;
+    std::function<void(Kelvane::KelNet&)> m_Observer;
 };
 
 // Updates client facades on the calling thread until the condition holds or 5 s passed.
