@@ -205,17 +205,23 @@ void Report(benchmark::State& state, const SyncSession& session, std::int64_t by
     state.counters["states_per_frame"] = kObjects * kClients;
 }
 
-// The host's frame alone: what syncing costs the machine that runs the game.
-void BM_HostSyncFrame(benchmark::State& state) {
-    SyncSession session;
+// A started session after ten frames, or the benchmark skipped.
+bool WarmUp(benchmark::State& state, SyncSession& session) {
     if (!session.IsReady()) {
         state.SkipWithError("the session did not start");
-        return;
+        return false;
     }
-    for (int frame = 0; frame < 10; ++frame) {  // warm-up
+    for (int frame = 0; frame < 10; ++frame) {
         session.HostFrame();
         session.ClientFrames();
     }
+    return true;
+}
+
+// The host's frame alone: what syncing costs the machine that runs the game.
+void BM_HostSyncFrame(benchmark::State& state) {
+    SyncSession session;
+    if (!WarmUp(state, session)) return;
     const std::int64_t bytes = session.ReceivedBytes(), lost = session.Lost();
     for (auto _ : state) {
         session.HostFrame();
@@ -229,14 +235,7 @@ void BM_HostSyncFrame(benchmark::State& state) {
 // A whole frame: the host's sends until every client has applied every state.
 void BM_SyncFrameDelivered(benchmark::State& state) {
     SyncSession session;
-    if (!session.IsReady()) {
-        state.SkipWithError("the session did not start");
-        return;
-    }
-    for (int frame = 0; frame < 10; ++frame) {  // warm-up
-        session.HostFrame();
-        session.ClientFrames();
-    }
+    if (!WarmUp(state, session)) return;
     const std::int64_t bytes = session.ReceivedBytes(), lost = session.Lost();
     for (auto _ : state) {
         session.HostFrame();
