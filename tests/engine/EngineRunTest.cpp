@@ -23,8 +23,9 @@
 
 namespace {
 
-// The placeholder application's window title.
-const char* const kWindowTitle = "MyGame";
+// The game's window titles: the application's first, then the levels' ("(Loading Game)
+// VARDELUNE", "VARDELUNE v3.0"). A slow machine may first see the window under any of them.
+const char* const kWindowTitles = "^(MyGame|.*VARDELUNE.*)$";
 
 // The game's output goes to this file, shown when a check fails.
 std::string GameLogPath() {
@@ -68,7 +69,7 @@ pid_t StartGame(const char* argument = nullptr) {
 // early, so the search is repeated rather than trusted once.
 unsigned long WaitForWindow(pid_t child) {
     const std::string command = std::string("xdotool search --all --onlyvisible --pid ") + std::to_string(child) +
-                                " --name '^" + kWindowTitle + "$' 2>/dev/null";
+                                " --name '" + kWindowTitles + "' 2>/dev/null";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         siginfo_t ended{};  // left for WaitForExit to collect
