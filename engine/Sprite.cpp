@@ -221,16 +221,14 @@ void Sprite::Draw() {
         const Math::ProjectionFrustum* frustum = GetCullingFrustum();
         if (frustum != nullptr && IsBoxOutside(*frustum, m_BoundingVolume.GetBox())) return;
     }
-    RenderItem item;
-    item.m_WorldMatrix = world;
-    item.m_TextureMatrix = GetFrameTextureMatrix();
-    item.m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
-    item.m_Texture = animation->GetTexture();
-    item.m_PrimitiveType = 4;
-    item.m_MeshSubset = 0;
-    item.m_SharedQuad = 1;
-    item.m_ScreenSpace = m_ScreenSpace;
-    queue->AddRenderItem(std::move(item));
+    RenderItem* item = queue->AddSharedQuad(m_ScreenSpace);
+    if (item == nullptr) return;
+    item->m_WorldMatrix = world;
+    item->m_TextureMatrix = GetFrameTextureMatrix();
+    item->m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
+    item->m_Texture = animation->GetTexture();
+    item->m_PrimitiveType = 4;
+    item->m_MeshSubset = 0;
 }
 
 void Sprite::GetWorldBoundingBox(Math::Frustum& box) {
