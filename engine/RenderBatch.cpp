@@ -71,15 +71,12 @@ private:
 
 } // namespace
 
-bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& world, const Math::Matrix4x4& texture,
-                         const Math::Color& color) {
-    if (mesh.HasVertexBuffer() || mesh.GetPrimitiveType() != Renderer::Primitive::Triangles) return false;
+bool RenderBatch::PlanSubset(const Mesh& mesh, int subset, SubsetPlan& plan) {
     int first = 0;
     int last = 0;
     if (!mesh.GetSubsetRange(subset, first, last)) return false;
     const int count = last - first + 1;
-    if (count % 3 != 0 || count > kMaxVertices - m_IndexCount) return false;
-    if (!KeepsW(world) || !KeepsQ(texture)) return false;
+    if (count % 3 != 0) return false;
 
     const std::vector<Math::Vector3>& positions = mesh.GetVertices();
     const std::vector<TexCoord>& coordinates = mesh.GetTexCoords();
@@ -104,9 +101,39 @@ bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& wo
     }
     // The span of vertices the indices use goes over once when it is no longer than the
     // indices (a quad's four corners for its six); otherwise each index gets its vertex.
-    const bool span = index == nullptr || high - low < static_cast<std::size_t>(count);
-    const int vertices = span ? static_cast<int>(high - low + 1) : count;
-    if (vertices > kMaxVertices - m_VertexCount) return false;
+    plan.span = index == nullptr || high - low < static_cast<std::size_t>(count);
+    plan.vertices = plan.span ? static_cast<int>(high - low + 1) : count;
+    plan.mesh = &mesh;
+    plan.identity = mesh.GetIdentity();
+    plan.revision = mesh.GetRevision();
+    plan.subset = subset;
+    plan.first = first;
+    plan.count = count;
+    plan.low = low;
+    plan.indexed = index != nullptr;
+    return true;
+}
+
+bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& world, const Math::Matrix4x4& texture,
+                         const Math::Color& color) {
+    if (mesh.HasVertexBuffer() || mesh.GetPrimitiveType() != Renderer::Primitive::Triangles) return false;
+    if (!KeepsW(world) || !KeepsQ(texture)) return false;
+    if (m_Plan.mesh != &mesh || m_Plan.subset != subset || m_Plan.identity != mesh.GetIdentity() ||
+        m_Plan.revision != mesh.GetRevision()) {
+        SubsetPlan plan;
+        if (!PlanSubset(mesh, subset, plan)) return false;
+        m_Plan = plan;
+    }
+    const int count = m_Plan.count;
+    const int vertices = m_Plan.vertices;
+    const bool span = m_Plan.span;
+    const std::size_t low = m_Plan.low;
+    if (count > kMaxVertices - m_IndexCount || vertices > kMaxVertices - m_VertexCount) return false;
+
+    const std::vector<Math::Vector3>& positions = mesh.GetVertices();
+    const std::vector<TexCoord>& coordinates = mesh.GetTexCoords();
+    const std::vector<Math::Vector4>& colors = mesh.GetColors();
+    const std::uint32_t* index = m_Plan.indexed ? mesh.GetIndices().data() + m_Plan.first : nullptr;
 
     const std::size_t start = static_cast<std::size_t>(m_VertexCount);
     if (m_VertexCount + vertices > m_Capacity || m_IndexCount + count > m_IndexCapacity) {
