@@ -40,6 +40,9 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
       m_DebugColor(other.m_DebugColor),
       m_WorldIsTransformed(other.m_WorldIsTransformed),
       m_WorldIsMerged(other.m_WorldIsMerged),
+      m_SummaryValid(other.m_SummaryValid),
+      m_SummaryLow(other.m_SummaryLow),
+      m_SummaryHigh(other.m_SummaryHigh),
       m_TransformedBy(other.m_TransformedBy) {
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
@@ -56,6 +59,9 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     m_DebugColor = other.m_DebugColor;
     m_WorldIsTransformed = other.m_WorldIsTransformed;
     m_WorldIsMerged = other.m_WorldIsMerged;
+    m_SummaryValid = other.m_SummaryValid;
+    m_SummaryLow = other.m_SummaryLow;
+    m_SummaryHigh = other.m_SummaryHigh;
     m_TransformedBy = other.m_TransformedBy;
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
@@ -90,6 +96,7 @@ void BoundingVolume::SetBox(const Math::Frustum& box) {
     m_PlanesStale = false;
     m_WorldIsTransformed = false;
     m_WorldIsMerged = false;
+    m_SummaryValid = false;
     NoteLocalBoxShape();
     RefreshDebugMesh();
 }
@@ -120,6 +127,7 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
     m_TransformedBy = matrix;
     m_WorldIsTransformed = true;
     m_WorldIsMerged = false;
+    m_SummaryValid = false;
     if (!m_LocalIsAlignedBox) {
         for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
         return;
@@ -165,12 +173,17 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     if (other.m_WorldIsMerged) {
         Math::GrowBoundsByLaidOutBox(low, high, other.m_WorldBox);
     } else {
-        Math::GrowBounds(low, high, other.m_WorldBox);
+        if (!other.m_SummaryValid) {
+            Math::SummariseBox(other.m_SummaryLow, other.m_SummaryHigh, other.m_WorldBox);
+            other.m_SummaryValid = true;
+        }
+        Math::GrowBoundsBySummary(low, high, other.m_SummaryLow, other.m_SummaryHigh);
     }
     Math::SetBoxCorners(m_WorldBox, low, high, 0.0f);
     m_PlanesStale = true;
     m_WorldIsTransformed = false;
     m_WorldIsMerged = true;
+    m_SummaryValid = false;
 }
 
 void BoundingVolume::RefreshPlanes() const {

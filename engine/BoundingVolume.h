@@ -76,6 +76,11 @@ private:
     // True while the world corners are those the last merge laid out from a low and a
     // high corner, which lets the next merge fold them in three steps instead of eight.
     bool m_WorldIsMerged = false;
+    // SummariseBox of the world corners, made when this box is first merged into another
+    // and kept until the corners change, so that a box that stays put folds in one step.
+    mutable bool m_SummaryValid = false;
+    mutable Math::Vector3 m_SummaryLow;
+    mutable Math::Vector3 m_SummaryHigh;
     Math::Matrix4x4 m_TransformedBy;
     // Until the mesh exists: the corners its vertices take when it is built.
     Math::Vector3 m_DebugCorners[8];

@@ -222,6 +222,40 @@ TEST(Frustum, GrowBoundsByLaidOutBoxGivesTheBitsOfTheEightCornerFold) {
     }
 }
 
+// A box summarised once folds in with one step and the bits of all eight corners, from
+// any low and high, whatever zeros, infinities and NaNs the corners hold.
+TEST(Frustum, GrowBoundsBySummaryGivesTheBitsOfTheEightCornerFold) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, inf, -inf, nan, -nan};
+    const int count = static_cast<int>(sizeof(values) / sizeof(values[0]));
+    auto bits = [](const Vector3& v) {
+        std::uint32_t out[3];
+        std::memcpy(out, &v, sizeof out);
+        return std::vector<std::uint32_t>(out, out + 3);
+    };
+    std::uint32_t state = 777u;
+    auto pick = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return values[(state >> 16) % static_cast<std::uint32_t>(count)];
+    };
+    for (int round = 0; round < 3000; ++round) {
+        Frustum box;
+        for (Vector3& corner : box.corners) corner = Vector3(pick(), pick(), pick());
+        Vector3 boxLow;
+        Vector3 boxHigh;
+        Math::SummariseBox(boxLow, boxHigh, box);
+        Vector3 expectedLow(pick(), pick(), pick());
+        Vector3 expectedHigh(pick(), pick(), pick());
+        Vector3 low = expectedLow;
+        Vector3 high = expectedHigh;
+        Math::GrowBounds(expectedLow, expectedHigh, box);
+        Math::GrowBoundsBySummary(low, high, boxLow, boxHigh);
+        ASSERT_EQ(bits(expectedLow), bits(low)) << "round " << round;
+        ASSERT_EQ(bits(expectedHigh), bits(high)) << "round " << round;
+    }
+}
+
 TEST(Frustum, ScratchPairLivesBetweenCreateAndDestroy) {
     EXPECT_EQ(nullptr, Math::GetFrustumScratch());
     Math::CreateFrustumScratch();
