@@ -37,7 +37,13 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
       m_LocalIsAlignedBox(other.m_LocalIsAlignedBox),
       m_LocalLow(other.m_LocalLow),
       m_LocalHigh(other.m_LocalHigh),
-      m_DebugColor(other.m_DebugColor) {
+      m_DebugColor(other.m_DebugColor),
+      m_WorldIsTransformed(other.m_WorldIsTransformed),
+      m_WorldIsMerged(other.m_WorldIsMerged),
+      m_SummaryValid(other.m_SummaryValid),
+      m_SummaryLow(other.m_SummaryLow),
+      m_SummaryHigh(other.m_SummaryHigh),
+      m_TransformedBy(other.m_TransformedBy) {
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
 }
@@ -51,6 +57,12 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     m_LocalLow = other.m_LocalLow;
     m_LocalHigh = other.m_LocalHigh;
     m_DebugColor = other.m_DebugColor;
+    m_WorldIsTransformed = other.m_WorldIsTransformed;
+    m_WorldIsMerged = other.m_WorldIsMerged;
+    m_SummaryValid = other.m_SummaryValid;
+    m_SummaryLow = other.m_SummaryLow;
+    m_SummaryHigh = other.m_SummaryHigh;
+    m_TransformedBy = other.m_TransformedBy;
     for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
     m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
     return *this;
@@ -82,6 +94,9 @@ void BoundingVolume::SetBox(const Math::Frustum& box) {
     m_LocalBox = box;
     m_WorldBox = box;
     m_PlanesStale = false;
+    m_WorldIsTransformed = false;
+    m_WorldIsMerged = false;
+    m_SummaryValid = false;
     NoteLocalBoxShape();
     RefreshDebugMesh();
 }
@@ -105,8 +120,14 @@ void BoundingVolume::NoteLocalBoxShape() {
 }
 
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
+    // Planes are stale only after a merge, which also ends the transformed state.
+    if (m_WorldIsTransformed && std::memcmp(matrix.m, m_TransformedBy.m, sizeof(matrix.m)) == 0) return;
     // The planes stay those of the merged corners that are about to be overwritten.
     if (m_PlanesStale) RefreshPlanes();
+    m_TransformedBy = matrix;
+    m_WorldIsTransformed = true;
+    m_WorldIsMerged = false;
+    m_SummaryValid = false;
     if (!m_LocalIsAlignedBox) {
         for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
         return;
@@ -144,10 +165,25 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     // Both boxes are read before this one is written, so merging with itself holds.
     Math::Vector3 low = m_WorldBox.corners[0];
     Math::Vector3 high = low;
-    Math::GrowBounds(low, high, m_WorldBox);
-    Math::GrowBounds(low, high, other.m_WorldBox);
+    if (m_WorldIsMerged) {
+        Math::GrowBoundsByLaidOutBox(low, high, m_WorldBox);
+    } else {
+        Math::GrowBounds(low, high, m_WorldBox);
+    }
+    if (other.m_WorldIsMerged) {
+        Math::GrowBoundsByLaidOutBox(low, high, other.m_WorldBox);
+    } else {
+        if (!other.m_SummaryValid) {
+            Math::SummariseBox(other.m_SummaryLow, other.m_SummaryHigh, other.m_WorldBox);
+            other.m_SummaryValid = true;
+        }
+        Math::GrowBoundsBySummary(low, high, other.m_SummaryLow, other.m_SummaryHigh);
+    }
     Math::SetBoxCorners(m_WorldBox, low, high, 0.0f);
     m_PlanesStale = true;
+    m_WorldIsTransformed = false;
+    m_WorldIsMerged = true;
+    m_SummaryValid = false;
 }
 
 void BoundingVolume::RefreshPlanes() const {

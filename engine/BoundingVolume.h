@@ -70,6 +70,18 @@ private:
     Math::Vector3 m_LocalLow;
     Math::Vector3 m_LocalHigh;
     Math::Color m_DebugColor;
+    // True while the world corners are exactly those Transform made with m_TransformedBy
+    // from the local box: the same matrix again changes nothing and is skipped.
+    bool m_WorldIsTransformed = false;
+    // True while the world corners are those the last merge laid out from a low and a
+    // high corner, which lets the next merge fold them in three steps instead of eight.
+    bool m_WorldIsMerged = false;
+    // SummariseBox of the world corners, made when this box is first merged into another
+    // and kept until the corners change, so that a box that stays put folds in one step.
+    mutable bool m_SummaryValid = false;
+    mutable Math::Vector3 m_SummaryLow;
+    mutable Math::Vector3 m_SummaryHigh;
+    Math::Matrix4x4 m_TransformedBy;
     // Until the mesh exists: the corners its vertices take when it is built.
     Math::Vector3 m_DebugCorners[8];
     mutable Core::SmartPointer<Mesh> m_DebugMesh;

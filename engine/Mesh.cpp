@@ -1,10 +1,18 @@
 #include "engine/Mesh.h"
 
+#include <atomic>
+
 namespace Engine {
 
 static_assert(sizeof(Math::Vector3) == 3 * sizeof(float), "positions are handed to the renderer as floats");
 static_assert(sizeof(Math::Vector4) == 4 * sizeof(float), "colours are handed to the renderer as floats");
 static_assert(sizeof(TexCoord) == 2 * sizeof(float), "coordinates are handed to the renderer as floats");
+
+std::uint64_t MeshIdentity::Next() {
+    // Meshes may be built on a loading thread.
+    static std::atomic<std::uint64_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Mesh::Mesh() = default;
 
@@ -25,6 +33,7 @@ void Mesh::Clear() {
     m_Effects.clear();
     m_Normals.clear();
     m_SecondaryColors.clear();
+    ++m_Revision;
 }
 
 void Mesh::Bind(Renderer::IRenderer& renderer) {

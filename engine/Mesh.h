@@ -28,6 +28,23 @@ struct TexCoord {
     float v = 0.0f;
 };
 
+// A number no other mesh has had in this run, taken anew by a copy or an assignment, so
+// that a mesh made where a freed one lay is never taken for it.
+class MeshIdentity {
+public:
+    MeshIdentity() : m_Value(Next()) {}
+    MeshIdentity(const MeshIdentity&) : m_Value(Next()) {}
+    MeshIdentity& operator=(const MeshIdentity&) {
+        m_Value = Next();
+        return *this;
+    }
+    std::uint64_t Get() const { return m_Value; }
+
+private:
+    static std::uint64_t Next();
+    std::uint64_t m_Value;
+};
+
 class Mesh : public Core::Object {
 public:
     Mesh();
@@ -36,11 +53,26 @@ public:
     // are shared.
     Core::Object* Clone() override;
 
-    void AddSubset(const MeshSubset& subset) { m_Subsets.push_back(subset); }
-    void AddVertex(const Math::Vector3& position) { m_Positions.push_back(position); }
-    void AddColor(const Math::Vector4& color) { m_Colors.push_back(color); }
-    void AddTexCoord(float u, float v) { m_TexCoords.push_back(TexCoord{u, v}); }
-    void AddIndex(std::uint32_t index) { m_Indices.push_back(index); }
+    void AddSubset(const MeshSubset& subset) {
+        m_Subsets.push_back(subset);
+        ++m_Revision;
+    }
+    void AddVertex(const Math::Vector3& position) {
+        m_Positions.push_back(position);
+        ++m_Revision;
+    }
+    void AddColor(const Math::Vector4& color) {
+        m_Colors.push_back(color);
+        ++m_Revision;
+    }
+    void AddTexCoord(float u, float v) {
+        m_TexCoords.push_back(TexCoord{u, v});
+        ++m_Revision;
+    }
+    void AddIndex(std::uint32_t index) {
+        m_Indices.push_back(index);
+        ++m_Revision;
+    }
     void AddEffect(const Core::SmartPointer<Renderer::Effect>& effect) { m_Effects.push_back(effect); }
 
     // The caller keeps the index inside the array.
@@ -73,6 +105,10 @@ public:
     void DrawSubsetFromBuffers(Renderer::IRenderer& renderer, int subset);
     void UnbindBuffers(Renderer::IRenderer& renderer);
 
+    // The mesh's own number and a count of the changes to its array sizes, indices and
+    // subsets: while both stay, a subset checked once against the arrays stays valid.
+    std::uint64_t GetIdentity() const { return m_Identity.Get(); }
+    std::uint64_t GetRevision() const { return m_Revision; }
     int GetSubsetCount() const { return static_cast<int>(m_Subsets.size()); }
     const MeshSubset& GetSubset(int index) const { return m_Subsets[index]; }
     int GetVertexCount() const { return static_cast<int>(m_Positions.size()); }
@@ -104,6 +140,8 @@ private:
     // Kept empty by the engine; handed to the renderer as none.
     std::vector<Math::Vector3> m_Normals;
     std::vector<Math::Vector4> m_SecondaryColors;
+    MeshIdentity m_Identity;
+    std::uint64_t m_Revision = 0;
 };
 
 } // namespace Engine

@@ -34,17 +34,49 @@ bool SameBits(const void* a, const void* b) {
     return x[0] == y[0] && x[1] == y[1] && x[2] == y[2] && x[3] == y[3];
 }
 
+// Four floats worked on at once. Each lane does the same multiplications and additions,
+// in the same order, as the one-coordinate-at-a-time sums they replace
+// (((x term + y term) + z term) + translation), so the results are the same bits.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes LoadLanes(const float* source) {
+    Lanes lanes;
+    std::memcpy(&lanes, source, sizeof(lanes));
+    return lanes;
+}
+
+Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
+
+// A world matrix and a unit-0 texture matrix by columns, taken once per subset.
+class VertexTransform {
+public:
+    VertexTransform(const Math::Matrix4x4& world, const Math::Matrix4x4& texture)
+        : m_World{LoadLanes(world.m), LoadLanes(world.m + 4), LoadLanes(world.m + 8), LoadLanes(world.m + 12)},
+          m_Texture{LoadLanes(texture.m), LoadLanes(texture.m + 4), LoadLanes(texture.m + 12)} {}
+
+    // Writes the moved position (three floats, and one float of scratch after them,
+    // which the next vertex or the arrays' spare float takes) and texture coordinates.
+    void Apply(const Math::Vector3& p, const TexCoord& c, float* position, float* coordinate) const {
+        const Lanes moved = ((m_World[0] * Broadcast(p.x) + m_World[1] * Broadcast(p.y)) +
+                             m_World[2] * Broadcast(p.z)) + m_World[3];
+        std::memcpy(position, &moved, sizeof(moved));
+        const Lanes mapped = (m_Texture[0] * Broadcast(c.u) + m_Texture[1] * Broadcast(c.v)) + m_Texture[2];
+        std::memcpy(coordinate, &mapped, 2 * sizeof(float));
+    }
+
+private:
+    Lanes m_World[4];
+    Lanes m_Texture[3];  // columns 0, 1 and 3: two-float coordinates have r = 0
+};
+
 } // namespace
 
-bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& world, const Math::Matrix4x4& texture,
-                         const Math::Color& color) {
-    if (mesh.HasVertexBuffer() || mesh.GetPrimitiveType() != Renderer::Primitive::Triangles) return false;
+bool RenderBatch::PlanSubset(const Mesh& mesh, int subset, SubsetPlan& plan) {
     int first = 0;
     int last = 0;
     if (!mesh.GetSubsetRange(subset, first, last)) return false;
     const int count = last - first + 1;
-    if (count % 3 != 0 || count > kMaxVertices - m_IndexCount) return false;
-    if (!KeepsW(world) || !KeepsQ(texture)) return false;
+    if (count % 3 != 0) return false;
 
     const std::vector<Math::Vector3>& positions = mesh.GetVertices();
     const std::vector<TexCoord>& coordinates = mesh.GetTexCoords();
@@ -69,17 +101,47 @@ bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& wo
     }
     // The span of vertices the indices use goes over once when it is no longer than the
     // indices (a quad's four corners for its six); otherwise each index gets its vertex.
-    const bool span = index == nullptr || high - low < static_cast<std::size_t>(count);
-    const int vertices = span ? static_cast<int>(high - low + 1) : count;
-    if (vertices > kMaxVertices - m_VertexCount) return false;
+    plan.span = index == nullptr || high - low < static_cast<std::size_t>(count);
+    plan.vertices = plan.span ? static_cast<int>(high - low + 1) : count;
+    plan.mesh = &mesh;
+    plan.identity = mesh.GetIdentity();
+    plan.revision = mesh.GetRevision();
+    plan.subset = subset;
+    plan.first = first;
+    plan.count = count;
+    plan.low = low;
+    plan.indexed = index != nullptr;
+    return true;
+}
+
+bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& world, const Math::Matrix4x4& texture,
+                         const Math::Color& color) {
+    if (mesh.HasVertexBuffer() || mesh.GetPrimitiveType() != Renderer::Primitive::Triangles) return false;
+    if (!KeepsW(world) || !KeepsQ(texture)) return false;
+    if (m_Plan.mesh != &mesh || m_Plan.subset != subset || m_Plan.identity != mesh.GetIdentity() ||
+        m_Plan.revision != mesh.GetRevision()) {
+        SubsetPlan plan;
+        if (!PlanSubset(mesh, subset, plan)) return false;
+        m_Plan = plan;
+    }
+    const int count = m_Plan.count;
+    const int vertices = m_Plan.vertices;
+    const bool span = m_Plan.span;
+    const std::size_t low = m_Plan.low;
+    if (count > kMaxVertices - m_IndexCount || vertices > kMaxVertices - m_VertexCount) return false;
+
+    const std::vector<Math::Vector3>& positions = mesh.GetVertices();
+    const std::vector<TexCoord>& coordinates = mesh.GetTexCoords();
+    const std::vector<Math::Vector4>& colors = mesh.GetColors();
+    const std::uint32_t* index = m_Plan.indexed ? mesh.GetIndices().data() + m_Plan.first : nullptr;
 
     const std::size_t start = static_cast<std::size_t>(m_VertexCount);
-    Reserve(m_VertexCount + vertices, m_IndexCount + count);
+    if (m_VertexCount + vertices > m_Capacity || m_IndexCount + count > m_IndexCapacity) {
+        Reserve(m_VertexCount + vertices, m_IndexCount + count);
+    }
     float* position = m_Positions.data() + 3 * start;
     float* coordinate = m_TexCoords.data() + 2 * start;
     float* tint = m_Colors.data() + 4 * start;
-    const float* w = world.m;
-    const float* t = texture.m;
     // Compared bit for bit with the batch's first colour, so that drawing them as one
     // current colour gives the driver exactly the values the array would.
     const void* reference = m_Colors.data();
@@ -91,24 +153,23 @@ bool RenderBatch::Append(const Mesh& mesh, int subset, const Math::Matrix4x4& wo
     const Math::Vector3* sourcePositions = positions.data();
     const TexCoord* sourceCoordinates = coordinates.data();
     const Math::Vector4* sourceColors = colors.empty() ? nullptr : colors.data();
-    for (int k = 0; k < vertices; ++k) {
-        const std::size_t v = span ? low + static_cast<std::size_t>(k) : index[k];
-        const Math::Vector3& p = sourcePositions[v];
-        position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
-        position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
-        position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
-        const TexCoord& c = sourceCoordinates[v];
-        coordinate[0] = t[0] * c.u + t[4] * c.v + t[12];
-        coordinate[1] = t[1] * c.u + t[5] * c.v + t[13];
-        if (sourceColors == nullptr) {
-            std::memcpy(tint, &color, 4 * sizeof(float));
-        } else {
-            std::memcpy(tint, &sourceColors[v], 4 * sizeof(float));
+
+    const VertexTransform transform(world, texture);
+    if (sourceColors == nullptr) {
+        Lanes tintLanes;
+        std::memcpy(&tintLanes, &color, sizeof(tintLanes));
+        for (int k = 0; k < vertices; ++k) {
+            const std::size_t v = span ? low + static_cast<std::size_t>(k) : index[k];
+            transform.Apply(sourcePositions[v], sourceCoordinates[v], position + 3 * k, coordinate + 2 * k);
+            std::memcpy(tint + 4 * k, &tintLanes, sizeof(tintLanes));
+        }
+    } else {
+        for (int k = 0; k < vertices; ++k) {
+            const std::size_t v = span ? low + static_cast<std::size_t>(k) : index[k];
+            transform.Apply(sourcePositions[v], sourceCoordinates[v], position + 3 * k, coordinate + 2 * k);
+            std::memcpy(tint + 4 * k, &sourceColors[v], 4 * sizeof(float));
             if (m_OneColor && !SameBits(&sourceColors[v], reference)) m_OneColor = false;
         }
-        position += 3;
-        coordinate += 2;
-        tint += 4;
     }
 
     std::uint32_t* out = m_Indices.data() + m_IndexCount;
@@ -156,7 +217,8 @@ void RenderBatch::Reserve(int vertices, int indices) {
     if (vertices > m_Capacity) {
         m_Capacity = std::min(std::max(vertices, 2 * m_Capacity), kMaxVertices);
         const std::size_t capacity = static_cast<std::size_t>(m_Capacity);
-        m_Positions.resize(3 * capacity);
+        // One spare float: each vertex writes four floats and the next overwrites the last.
+        m_Positions.resize(3 * capacity + 1);
         m_TexCoords.resize(2 * capacity);
         m_Colors.resize(4 * capacity);
     }

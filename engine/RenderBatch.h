@@ -57,6 +57,23 @@ private:
     // Grows the arrays to hold at least `vertices` and `indices`, keeping what they hold.
     void Reserve(int vertices, int indices);
 
+    // What Append found checking a subset against its mesh's arrays: reused while the
+    // mesh keeps its identity and revision, as a sprite's unit quad does frame after frame.
+    struct SubsetPlan {
+        const Mesh* mesh = nullptr;
+        std::uint64_t identity = 0;
+        std::uint64_t revision = 0;
+        int subset = -1;
+        int first = 0;
+        int count = 0;     // indices (or vertices, without an index array)
+        int vertices = 0;  // vertices sent
+        std::size_t low = 0;
+        bool span = true;
+        bool indexed = false;
+    };
+    // Checks `subset` of `mesh` as Append describes; false when it cannot be batched.
+    static bool PlanSubset(const Mesh& mesh, int subset, SubsetPlan& plan);
+
     // Sized for the most vertices any batch held, so that a steady frame neither
     // allocates nor clears them; only the first m_VertexCount vertices are in use.
     std::vector<float> m_Positions;  // 3 per vertex
@@ -68,6 +85,7 @@ private:
     int m_VertexCount = 0;
     int m_IndexCount = 0;
     bool m_OneColor = true;
+    SubsetPlan m_Plan;
 };
 
 } // namespace Engine

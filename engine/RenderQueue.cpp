@@ -239,6 +239,20 @@ void RenderQueue::AddRenderItem(const RenderItem& item) { Route(item); }
 
 void RenderQueue::AddRenderItem(RenderItem&& item) { Route(std::move(item)); }
 
+RenderItem* RenderQueue::AddSharedQuad(std::uint8_t screenSpace) {
+    std::vector<RenderItem>* list = &m_Transparent;
+    if (screenSpace) {
+        if (!IsLastViewport()) return nullptr;
+        list = &m_ScreenSpace;
+    }
+    RenderItem& item = list->emplace_back();
+    item.m_Effect = m_QuadEffect;
+    item.m_Mesh = m_UnitQuad;
+    item.m_SharedQuad = 1;
+    item.m_ScreenSpace = screenSpace;
+    return &item;
+}
+
 void RenderQueue::AddBackground(const Engine::TextRenderContext& background) {
     if (!background.GetTexture()) return;
     m_Backgrounds.push_back(background);

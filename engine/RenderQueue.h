@@ -40,6 +40,11 @@ public:
     // Copies (or moves) the item into the list it belongs to, or drops it.
     void AddRenderItem(const RenderItem& item);
     void AddRenderItem(RenderItem&& item);
+    // The item of a shared quad (a sprite's frame) made in place in the list it belongs
+    // to, with the queue's quad effect and unit quad, for the caller to fill in; null when
+    // it is dropped (a screen-space quad outside the last viewport). The same item as
+    // AddRenderItem makes of one with m_SharedQuad set, without building it twice.
+    RenderItem* AddSharedQuad(std::uint8_t screenSpace);
     // Kept only with a texture; it is drawn with the queue's background effect.
     void AddBackground(const Engine::TextRenderContext& background);
     // Kept only when the object has an effect.

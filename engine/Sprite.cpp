@@ -8,6 +8,7 @@
 #include "engine/RenderQueue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Engine {
@@ -178,14 +179,30 @@ Math::Matrix4x4 Sprite::GetFrameTextureMatrix() const {
     // Column and row are taken modulo 256.
     const float column = static_cast<float>(static_cast<std::uint8_t>(frame.column));
     const float row = static_cast<float>(static_cast<std::uint8_t>(frame.row));
-    return Math::Matrix4x4::Translation(u * column, v * row, 0.0f) * Math::Matrix4x4::Scale(u, v, 1.0f);
+    const float key[4] = {u, v, column, row};
+    TextureMatrixCache& cache = m_TextureMatrixCache;
+    if (!cache.valid || std::memcmp(key, cache.key, sizeof(key)) != 0) {
+        cache.matrix = Math::Matrix4x4::Translation(u * column, v * row, 0.0f) * Math::Matrix4x4::Scale(u, v, 1.0f);
+        std::memcpy(cache.key, key, sizeof(key));
+        cache.valid = true;
+    }
+    return cache.matrix;
 }
 
 Math::Matrix4x4 Sprite::GetQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld) const {
     const float xs = m_FlipHorizontal ? -1.0f : 1.0f;
     const float ys = m_FlipVertical ? -1.0f : 1.0f;
-    return parentWorld * Math::Matrix4x4::Scale(xs * static_cast<float>(animation.GetFrameWidth()),
-                                                ys * static_cast<float>(animation.GetFrameHeight()), 1.0f);
+    const float scale[2] = {xs * static_cast<float>(animation.GetFrameWidth()),
+                            ys * static_cast<float>(animation.GetFrameHeight())};
+    QuadMatrixCache& cache = m_QuadMatrixCache;
+    if (!cache.valid || std::memcmp(scale, cache.scale, sizeof(scale)) != 0 ||
+        std::memcmp(parentWorld.m, cache.parentWorld.m, sizeof(parentWorld.m)) != 0) {
+        cache.matrix = parentWorld * Math::Matrix4x4::Scale(scale[0], scale[1], 1.0f);
+        cache.parentWorld = parentWorld;
+        std::memcpy(cache.scale, scale, sizeof(scale));
+        cache.valid = true;
+    }
+    return cache.matrix;
 }
 
 void Sprite::Render(const Math::ProjectionFrustum&) { Draw(); }
@@ -204,16 +221,14 @@ void Sprite::Draw() {
         const Math::ProjectionFrustum* frustum = GetCullingFrustum();
         if (frustum != nullptr && IsBoxOutside(*frustum, m_BoundingVolume.GetBox())) return;
     }
-    RenderItem item;
-    item.m_WorldMatrix = world;
-    item.m_TextureMatrix = GetFrameTextureMatrix();
-    item.m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
-    item.m_Texture = animation->GetTexture();
-    item.m_PrimitiveType = 4;
-    item.m_MeshSubset = 0;
-    item.m_SharedQuad = 1;
-    item.m_ScreenSpace = m_ScreenSpace;
-    queue->AddRenderItem(std::move(item));
+    RenderItem* item = queue->AddSharedQuad(m_ScreenSpace);
+    if (item == nullptr) return;
+    item->m_WorldMatrix = world;
+    item->m_TextureMatrix = GetFrameTextureMatrix();
+    item->m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
+    item->m_Texture = animation->GetTexture();
+    item->m_PrimitiveType = 4;
+    item->m_MeshSubset = 0;
 }
 
 void Sprite::GetWorldBoundingBox(Math::Frustum& box) {

@@ -76,6 +76,50 @@ inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
     high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
 }
 
+// GrowBounds over a box whose corners SetBoxCorners laid out (high in corner 0, low in
+// corner 6), with the same bits as going over all eight: folding a value in again right
+// after it changes nothing, and a pair folded in twice gives what it gives once, so the
+// corners' x values (high, low, high, low, high), y values (high, then low) and z values
+// (high, low, high, low) come down to three folds.
+inline void GrowBoundsByLaidOutBox(Vector3& low, Vector3& high, const Frustum& box) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
+    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
+    const Vector3& h = box.corners[0];
+    const Vector3& l = box.corners[6];
+    const Lanes folds[3] = {{h.x, h.y, h.z, 0.0f}, {l.x, l.y, l.z, 0.0f}, {h.x, l.y, l.z, 0.0f}};
+    for (const Lanes& c : folds) {
+        const auto notANumber = c != c;
+        lowLanes = (lowLanes < c) | notANumber ? lowLanes : c;
+        highLanes = (highLanes > c) | notANumber ? highLanes : c;
+    }
+    low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
+    high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
+}
+
+// What GrowBounds over the box does, in one fold: starting from NaN, the lanes end on the
+// box's last lowest and last highest value, and folding those two in gives the same bits
+// as folding in all eight corners, from any low and high.
+inline void SummariseBox(Vector3& low, Vector3& high, const Frustum& box) {
+    const float nan = __builtin_nanf("");
+    low = Vector3(nan, nan, nan);
+    high = low;
+    GrowBounds(low, high, box);
+}
+
+// GrowBounds over a box whose SummariseBox gave `boxLow` and `boxHigh`.
+inline void GrowBoundsBySummary(Vector3& low, Vector3& high, const Vector3& boxLow, const Vector3& boxHigh) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
+    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
+    const Lanes l = {boxLow.x, boxLow.y, boxLow.z, 0.0f};
+    const Lanes h = {boxHigh.x, boxHigh.y, boxHigh.z, 0.0f};
+    lowLanes = (lowLanes < l) | (l != l) ? lowLanes : l;
+    highLanes = (highLanes > h) | (h != h) ? highLanes : h;
+    low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
+    high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
+}
+
 // The scratch pair exists between Create and Destroy (the engine's run function);
 // GetFrustumScratch is null outside that time.
 void CreateFrustumScratch();

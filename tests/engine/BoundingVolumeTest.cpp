@@ -85,3 +85,62 @@ TEST(BoundingVolume, TransformGivesEachCornerThroughTheMatrixBitForBit) {
         ExpectCornersAsTransformPoint(copy, matrix);
     }
 }
+
+// A volume skips a transform by the matrix it already holds and folds a box that a merge
+// laid out in fewer steps; neither may change a bit of what the full work gives, and any
+// change to the box in between (a merge, a new local box) must make the next transform
+// by the same matrix happen again.
+TEST(BoundingVolume, RepeatedTransformsAndChainedMergesGiveTheBitsOfTheFullWork) {
+    const Math::Matrix4x4 matrix = Math::Matrix4x4::Translation(12.0f, -3.0f, 0.0f) * Math::Matrix4x4::Scale(-2.0f, 0.5f, 1.0f);
+    Engine::BoundingVolume volume;
+    volume.Transform(matrix);
+    volume.Transform(matrix);
+    ExpectCornersAsTransformPoint(volume, matrix);
+
+    Engine::BoundingVolume far;
+    far.Transform(Math::Matrix4x4::Translation(100.0f, 200.0f, -0.0f));
+    volume.Merge(far);
+    volume.Transform(matrix);
+    ExpectCornersAsTransformPoint(volume, matrix);
+
+    volume.SetBox(Engine::MakeBox(-0.0f, 1.0f, -4.0f, 4.0f, 0.0f, 0.0f));
+    volume.Transform(matrix);
+    ExpectCornersAsTransformPoint(volume, matrix);
+    Engine::BoundingVolume copy(volume);
+    copy.Transform(matrix);
+    ExpectCornersAsTransformPoint(copy, matrix);
+
+    // A parent merging several children, and a merged child merged in turn: each merge is
+    // the full fold of both boxes' corners, laid out again with no margin.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Math::Matrix4x4 places[] = {Math::Matrix4x4::Translation(-0.0f, 5.0f, 0.0f),
+                                      Math::Matrix4x4::Translation(7.0f, -0.0f, 1.0f),
+                                      Math::Matrix4x4::Scale(0.0f, -1.0f, nan), Math::Matrix4x4::Translation(-9.0f, 2.0f, -6.0f)};
+    Engine::BoundingVolume parent;
+    Engine::BoundingVolume grandparent;
+    Math::Frustum expected = parent.GetBox();
+    Math::Frustum expectedGrand = grandparent.GetBox();
+    for (const Math::Matrix4x4& place : places) {
+        Engine::BoundingVolume child;
+        child.Transform(place);
+        Math::Vector3 low = expected.corners[0];
+        Math::Vector3 high = low;
+        Math::GrowBounds(low, high, expected);
+        Math::GrowBounds(low, high, child.GetBox());
+        Math::SetBoxCorners(expected, low, high, 0.0f);
+        parent.Merge(child);
+
+        low = expectedGrand.corners[0];
+        high = low;
+        Math::GrowBounds(low, high, expectedGrand);
+        Math::GrowBounds(low, high, expected);
+        Math::SetBoxCorners(expectedGrand, low, high, 0.0f);
+        grandparent.Merge(parent);
+        for (int i = 0; i < 8; ++i) {
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(Bits((&expected.corners[i].x)[axis]), Bits((&parent.GetBox().corners[i].x)[axis]));
+                EXPECT_EQ(Bits((&expectedGrand.corners[i].x)[axis]), Bits((&grandparent.GetBox().corners[i].x)[axis]));
+            }
+        }
+    }
+}

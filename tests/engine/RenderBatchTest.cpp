@@ -217,6 +217,50 @@ TEST(RenderBatch, RefusesGeometryThatNeedsItsOwnDrawAndStaysAsItWas) {
     EXPECT_EQ(batch.GetVertexCount(), 3 * triangles);
 }
 
+// A batch remembers what it checked of a subset; the same mesh changed afterwards (its
+// indices rebuilt in the same storage, a colour array that falls short) must be checked
+// again, and a mesh made where a freed one lay must never pass for it.
+TEST(RenderBatch, ChecksAMeshAgainAfterItChanges) {
+    const Math::Matrix4x4 identity;
+    const Math::Color white(1, 1, 1, 1);
+    RenderBatch batch;
+    SmartPointer<Mesh> square = MakeSquare();
+    ASSERT_TRUE(batch.Append(*square, 0, identity, identity, white));
+
+    // Same counts, same storage, one index now past the vertices.
+    square->Clear();
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : corners) {
+        square->AddVertex(Math::Vector3(corner[0], corner[1], 0));
+        square->AddTexCoord(corner[0], corner[1]);
+    }
+    for (std::uint32_t index : {0u, 1u, 2u, 2u, 7u, 0u, 1u, 2u, 3u}) square->AddIndex(index);
+    square->AddSubset(Subset(0, 5));
+    EXPECT_FALSE(batch.Append(*square, 0, identity, identity, white));
+
+    SmartPointer<Mesh> other = MakeSquare();
+    ASSERT_TRUE(batch.Append(*other, 0, identity, identity, white));
+    other->AddColor(Math::Vector4(1, 1, 1, 1));
+    EXPECT_FALSE(batch.Append(*other, 0, identity, identity, white));
+    EXPECT_EQ(batch.GetVertexCount(), 8);
+
+    // A copy has a number of its own; a mesh made after the copy is freed (often at its
+    // address) with a bad index in the same subset is checked afresh.
+    SmartPointer<Mesh> copy(static_cast<Mesh*>(MakeSquare()->Clone()));
+    EXPECT_NE(copy->GetIdentity(), other->GetIdentity());
+    ASSERT_TRUE(batch.Append(*copy, 1, identity, identity, white));
+    copy = nullptr;
+    SmartPointer<Mesh> successor(new Mesh());
+    for (int i = 0; i < 4; ++i) {
+        successor->AddVertex(Math::Vector3(0, 0, 0));
+        successor->AddTexCoord(0, 0);
+    }
+    for (std::uint32_t index : {0u, 1u, 2u, 0u, 1u, 2u, 1u, 9u, 3u}) successor->AddIndex(index);
+    successor->AddSubset(Subset(0, 5));
+    successor->AddSubset(Subset(6, 8));
+    EXPECT_FALSE(batch.Append(*successor, 1, identity, identity, white));
+}
+
 namespace {
 
 class QueueBatching : public EngineTest::SceneFixture {};

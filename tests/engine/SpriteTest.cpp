@@ -197,6 +197,45 @@ TEST(Sprite, QueuedQuadIsFrameSizedFlippedAndAlwaysTransparent) {
     EXPECT_EQ(queue.GetTransparentItems().size(), 1u);
 }
 
+// A sprite reuses its last quad and frame matrices while nothing they come from changes;
+// a moved parent, another frame, a flip or a new sheet size must each show at once.
+TEST(Sprite, QueuedMatricesFollowEveryChangeFromFrameToFrame) {
+    RenderQueue queue;
+    Core::SmartPointer<Group> parent(new Group());
+    std::vector<SpriteFrame> frames = {{0, 0, 0.1f}, {1, 0, 0.1f}};
+    TestSupport::FakeTexture* sheet = new TestSupport::FakeTexture(128, 64);
+    Core::SmartPointer<Renderer::ITexture> texture(sheet);
+    Core::SmartPointer<SpriteAnimation> animation(new SpriteAnimation(texture, 64, 64, frames));
+    auto sprite = MakeSprite({animation});
+    parent->AddChild(NodePtr(sprite));
+
+    auto drawn = [&]() {
+        queue.Clear();
+        parent->DrawTree();
+        EXPECT_EQ(queue.GetTransparentItems().size(), 1u);
+        return queue.GetTransparentItems().empty() ? RenderItem() : queue.GetTransparentItems()[0];
+    };
+    auto corner = [](const Math::Matrix4x4& matrix, float x, float y) {
+        return Math::TransformPoint(matrix, Math::Vector3(x, y, 0));
+    };
+    EXPECT_FLOAT_EQ(corner(drawn().m_WorldMatrix, 0.5f, 0.5f).x, 32.0f);
+    EXPECT_FLOAT_EQ(corner(drawn().m_TextureMatrix, 0, 0).x, 0.0f);
+
+    parent->GetWorldMatrix() = Math::Matrix4x4::Translation(10, 20, 0);
+    EXPECT_FLOAT_EQ(corner(drawn().m_WorldMatrix, 0.5f, 0.5f).x, 42.0f);
+    EXPECT_FLOAT_EQ(corner(drawn().m_WorldMatrix, 0.5f, 0.5f).y, 52.0f);
+
+    sprite->SetFlipHorizontal(true);
+    EXPECT_FLOAT_EQ(corner(drawn().m_WorldMatrix, 0.5f, 0.5f).x, 10.0f - 32.0f);
+
+    sprite->SetCurrentFrameIndex(1, true);
+    EXPECT_FLOAT_EQ(corner(drawn().m_TextureMatrix, 0, 0).x, 0.5f);
+
+    sheet->SetSize(256, 64);
+    EXPECT_FLOAT_EQ(corner(drawn().m_TextureMatrix, 0, 0).x, 0.25f);
+    EXPECT_FLOAT_EQ(corner(drawn().m_TextureMatrix, 1, 1).x, 0.5f);
+}
+
 TEST(Sprite, BadIndexesFromASavedGameAreClampedWhenUsed) {
     auto sprite = MakeSprite({MakeAnimation(3, 0.1f)});
     Core::MemoryFile out;

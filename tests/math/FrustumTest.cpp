@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using Math::Frustum;
 using Math::Matrix4x4;
@@ -179,6 +180,79 @@ TEST(Frustum, GrowBoundsFoldsEveryCornerLikeTheScalarMinAndMax) {
         ASSERT_EQ(bits(expectedHigh.x), bits(high.x)) << "round " << round;
         ASSERT_EQ(bits(expectedHigh.y), bits(high.y)) << "round " << round;
         ASSERT_EQ(bits(expectedHigh.z), bits(high.z)) << "round " << round;
+    }
+}
+
+// The three-fold shortcut for a laid-out box must give GrowBounds' bits for any low and
+// high, zeros of either sign, infinities and NaNs included, on each axis.
+TEST(Frustum, GrowBoundsByLaidOutBoxGivesTheBitsOfTheEightCornerFold) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, inf, -inf, nan, -nan};
+    auto bits = [](const Vector3& v) {
+        std::uint32_t out[3];
+        std::memcpy(out, &v, sizeof out);
+        return std::vector<std::uint32_t>(out, out + 3);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float boxLow : values) {
+            for (float boxHigh : values) {
+                for (float startLow : values) {
+                    for (float startHigh : values) {
+                        Vector3 low(0.5f, 0.5f, 0.5f);
+                        Vector3 high(2.0f, 2.0f, 2.0f);
+                        (&low.x)[axis] = boxLow;
+                        (&high.x)[axis] = boxHigh;
+                        Frustum box;
+                        Math::SetBoxCorners(box, low, high, 0.0f);
+                        Vector3 expectedLow(1.0f, 1.0f, 1.0f);
+                        Vector3 expectedHigh(1.0f, 1.0f, 1.0f);
+                        (&expectedLow.x)[axis] = startLow;
+                        (&expectedHigh.x)[axis] = startHigh;
+                        Vector3 shortLow = expectedLow;
+                        Vector3 shortHigh = expectedHigh;
+                        Math::GrowBounds(expectedLow, expectedHigh, box);
+                        Math::GrowBoundsByLaidOutBox(shortLow, shortHigh, box);
+                        ASSERT_EQ(bits(expectedLow), bits(shortLow)) << axis << " " << boxLow << " " << boxHigh;
+                        ASSERT_EQ(bits(expectedHigh), bits(shortHigh)) << axis << " " << boxLow << " " << boxHigh;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A box summarised once folds in with one step and the bits of all eight corners, from
+// any low and high, whatever zeros, infinities and NaNs the corners hold.
+TEST(Frustum, GrowBoundsBySummaryGivesTheBitsOfTheEightCornerFold) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, inf, -inf, nan, -nan};
+    const int count = static_cast<int>(sizeof(values) / sizeof(values[0]));
+    auto bits = [](const Vector3& v) {
+        std::uint32_t out[3];
+        std::memcpy(out, &v, sizeof out);
+        return std::vector<std::uint32_t>(out, out + 3);
+    };
+    std::uint32_t state = 777u;
+    auto pick = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return values[(state >> 16) % static_cast<std::uint32_t>(count)];
+    };
+    for (int round = 0; round < 3000; ++round) {
+        Frustum box;
+        for (Vector3& corner : box.corners) corner = Vector3(pick(), pick(), pick());
+        Vector3 boxLow;
+        Vector3 boxHigh;
+        Math::SummariseBox(boxLow, boxHigh, box);
+        Vector3 expectedLow(pick(), pick(), pick());
+        Vector3 expectedHigh(pick(), pick(), pick());
+        Vector3 low = expectedLow;
+        Vector3 high = expectedHigh;
+        Math::GrowBounds(expectedLow, expectedHigh, box);
+        Math::GrowBoundsBySummary(low, high, boxLow, boxHigh);
+        ASSERT_EQ(bits(expectedLow), bits(low)) << "round " << round;
+        ASSERT_EQ(bits(expectedHigh), bits(high)) << "round " << round;
     }
 }
 

@@ -11,6 +11,11 @@ public:
     FakeTexture(int width, int height, const char* name = "fake") : m_Width(width), m_Height(height), m_Name(name) {}
     int GetWidth() const override { return m_Width; }
     int GetHeight() const override { return m_Height; }
+    // As a reloaded sheet of another size.
+    void SetSize(int width, int height) {
+        m_Width = width;
+        m_Height = height;
+    }
     int GetFormat() const override { return 0; }
     int GetType() const override { return 1; }
     unsigned int GetHandle() const override { return 0; }
