@@ -60,18 +60,24 @@ void SetBoxPlanes(Frustum& box);
 inline float MinLikeFmin(float a, float b) { return a < b ? a : (b != b ? a : b); }
 inline float MaxLikeFmax(float a, float b) { return a > b ? a : (b != b ? a : b); }
 
-// MinLikeFmin and MaxLikeFmax of every corner, on x, y and z at once (the fourth lane
-// is unused): scene groups merge every child's box on every update.
+// Bounds on x, y and z at once in the lanes of one vector (the fourth lane is unused).
+typedef float BoundsLanes __attribute__((vector_size(16)));
+
+inline BoundsLanes ToBoundsLanes(const Vector3& v) { return BoundsLanes{v.x, v.y, v.z, 0.0f}; }
+
+// MinLikeFmin into `low` and MaxLikeFmax into `high`, lane by lane, of the value `c`.
+inline void FoldIntoBounds(BoundsLanes& low, BoundsLanes& high, const BoundsLanes& c) {
+    const auto notANumber = c != c;
+    low = (low < c) | notANumber ? low : c;
+    high = (high > c) | notANumber ? high : c;
+}
+
+// MinLikeFmin and MaxLikeFmax of every corner: scene groups merge every child's box on
+// every update.
 inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
-    typedef float Lanes __attribute__((vector_size(16)));
-    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
-    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
-    for (const Vector3& corner : box.corners) {
-        const Lanes c = {corner.x, corner.y, corner.z, 0.0f};
-        const auto notANumber = c != c;
-        lowLanes = (lowLanes < c) | notANumber ? lowLanes : c;
-        highLanes = (highLanes > c) | notANumber ? highLanes : c;
-    }
+    BoundsLanes lowLanes = ToBoundsLanes(low);
+    BoundsLanes highLanes = ToBoundsLanes(high);
+    for (const Vector3& corner : box.corners) FoldIntoBounds(lowLanes, highLanes, ToBoundsLanes(corner));
     low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
     high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
 }
@@ -82,17 +88,13 @@ inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
 // corners' x values (high, low, high, low, high), y values (high, then low) and z values
 // (high, low, high, low) come down to three folds.
 inline void GrowBoundsByLaidOutBox(Vector3& low, Vector3& high, const Frustum& box) {
-    typedef float Lanes __attribute__((vector_size(16)));
-    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
-    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
+    BoundsLanes lowLanes = ToBoundsLanes(low);
+    BoundsLanes highLanes = ToBoundsLanes(high);
     const Vector3& h = box.corners[0];
     const Vector3& l = box.corners[6];
-    const Lanes folds[3] = {{h.x, h.y, h.z, 0.0f}, {l.x, l.y, l.z, 0.0f}, {h.x, l.y, l.z, 0.0f}};
-    for (const Lanes& c : folds) {
-        const auto notANumber = c != c;
-        lowLanes = (lowLanes < c) | notANumber ? lowLanes : c;
-        highLanes = (highLanes > c) | notANumber ? highLanes : c;
-    }
+    FoldIntoBounds(lowLanes, highLanes, ToBoundsLanes(h));
+    FoldIntoBounds(lowLanes, highLanes, ToBoundsLanes(l));
+    FoldIntoBounds(lowLanes, highLanes, BoundsLanes{h.x, l.y, l.z, 0.0f});
     low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
     high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
 }
@@ -109,11 +111,10 @@ inline void SummariseBox(Vector3& low, Vector3& high, const Frustum& box) {
 
 // GrowBounds over a box whose SummariseBox gave `boxLow` and `boxHigh`.
 inline void GrowBoundsBySummary(Vector3& low, Vector3& high, const Vector3& boxLow, const Vector3& boxHigh) {
-    typedef float Lanes __attribute__((vector_size(16)));
-    Lanes lowLanes = {low.x, low.y, low.z, 0.0f};
-    Lanes highLanes = {high.x, high.y, high.z, 0.0f};
-    const Lanes l = {boxLow.x, boxLow.y, boxLow.z, 0.0f};
-    const Lanes h = {boxHigh.x, boxHigh.y, boxHigh.z, 0.0f};
+    BoundsLanes lowLanes = ToBoundsLanes(low);
+    BoundsLanes highLanes = ToBoundsLanes(high);
+    const BoundsLanes l = ToBoundsLanes(boxLow);
+    const BoundsLanes h = ToBoundsLanes(boxHigh);
     lowLanes = (lowLanes < l) | (l != l) ? lowLanes : l;
     highLanes = (highLanes > h) | (h != h) ? highLanes : h;
     low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
