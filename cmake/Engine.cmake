@@ -126,20 +126,26 @@ endfunction()
 
 # Copies the game's data beside an executable, as the program expects it: the committed
 # data and what the content generator drew (tools/content). The copy is its own step,
-# redone whenever either changes, so a rebuild never runs a program on stale data.
+# redone whenever either changes, so a rebuild never runs a program on stale data; it is
+# made once per folder, as programs built side by side share their Resources folder and
+# two copies into it at once collide.
 function(engine_copy_resources target)
-  file(GLOB_RECURSE committed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/*)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.resources.stamp)
-  add_custom_command(
-    OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ENGINE_CONTENT_DIR}/Resources $<TARGET_FILE_DIR:${target}>/Resources
-    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${committed} ${ENGINE_CONTENT_DIR}/content.stamp
-    VERBATIM)
-  add_custom_target(${target}_resources DEPENDS ${stamp})
-  add_dependencies(${target}_resources game_content)
-  add_dependencies(${target} ${target}_resources)
+  string(MD5 folder_key "${CMAKE_CURRENT_BINARY_DIR}")
+  set(copy_target resources_${folder_key})
+  if(NOT TARGET ${copy_target})
+    file(GLOB_RECURSE committed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/*)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/resources.stamp)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources ${CMAKE_CURRENT_BINARY_DIR}/Resources
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${ENGINE_CONTENT_DIR}/Resources ${CMAKE_CURRENT_BINARY_DIR}/Resources
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${committed} ${ENGINE_CONTENT_DIR}/content.stamp
+      VERBATIM)
+    add_custom_target(${copy_target} DEPENDS ${stamp})
+    add_dependencies(${copy_target} game_content)
+  endif()
+  add_dependencies(${target} ${copy_target})
 endfunction()
 
 # engine_subsystem(<name> [DEPENDS ...] [LIBS ...] [EXCLUDE <file>...]): the library of every
