@@ -5,6 +5,12 @@
 #define LEVEL_SCRIPT_METHODS(X, Class)                          \
     X(Class, "ObjectFunction", ScriptObjectFunction)           \
     X(Class, "AddManagedObject", ScriptAddManagedObject)       \
+    LEVEL_OWN_SCRIPT_METHODS(X, Class)                         \
+    X(Class, "SetScript", ScriptSetScript)                     \
+    X(Class, "RunScript", ScriptRunScript)
+
+// The level's own operations, which the game's level classes bind alone.
+#define LEVEL_OWN_SCRIPT_METHODS(X, Class)                      \
     X(Class, "SetName", ScriptSetName)                         \
     X(Class, "GetName", ScriptGetName)                         \
     X(Class, "AddLayer", ScriptAddLayer)                       \
@@ -21,6 +27,4 @@
     X(Class, "SetClearColor", ScriptSetClearColor)             \
     X(Class, "GetClearColor", ScriptGetClearColor)             \
     X(Class, "GetGameObjects", ScriptGetGameObjects)           \
-    X(Class, "GetGameObjectsByName", ScriptGetGameObjectsByName) \
-    X(Class, "SetScript", ScriptSetScript)                     \
-    X(Class, "RunScript", ScriptRunScript)
+    X(Class, "GetGameObjectsByName", ScriptGetGameObjectsByName)

@@ -11,47 +11,17 @@
 
 // The members Kelvane::ParticleSystem adds to the game object's script methods.
 #define PARTICLE_SYSTEM_OWN_SCRIPT_METHODS(X, Class)                    \
-    X(Class, "SetSrcBlendFactor", ScriptSetSrcBlendFactor)             \
-    X(Class, "GetSrcBlendFactor", ScriptGetSrcBlendFactor)             \
-    X(Class, "SetDstBlendFactor", ScriptSetDstBlendFactor)             \
-    X(Class, "GetDstBlendFactor", ScriptGetDstBlendFactor)             \
-    X(Class, "IsInViewport", ScriptIsInViewport)                       \
-    X(Class, "SetHUDObject", ScriptSetHUDObject)                       \
-    X(Class, "IsHUDObject", ScriptIsHUDObject)                         \
-    X(Class, "SetUseLocalCoordinates", ScriptSetUseLocalCoordinates)   \
-    X(Class, "GetUseLocalCoordinates", ScriptGetUseLocalCoordinates)   \
-    X(Class, "SetEmitter", ScriptSetEmitter)                           \
-    X(Class, "GetEmitter", ScriptGetEmitter)                           \
-    X(Class, "SetGravity", ScriptSetGravity)                           \
-    X(Class, "GetGravity", ScriptGetGravity)                           \
-    X(Class, "SetEmissionRate", ScriptSetEmissionRate)                 \
-    X(Class, "GetEmissionRate", ScriptGetEmissionRate)                 \
-    X(Class, "SetRecycleParticles", ScriptSetRecycleParticles)         \
-    X(Class, "GetRecycleParticles", ScriptGetRecycleParticles)         \
-    X(Class, "SetDestroyIfNotRecycling", ScriptSetDestroyIfNotRecycling) \
-    X(Class, "GetDestroyIfNotRecycling", ScriptGetDestroyIfNotRecycling) \
-    X(Class, "SetParticleStartingColor", ScriptSetParticleStartingColor) \
-    X(Class, "GetParticleStartingColor", ScriptGetParticleStartingColor) \
-    X(Class, "SetParticleEndingColor", ScriptSetParticleEndingColor)   \
-    X(Class, "GetParticleEndingColor", ScriptGetParticleEndingColor)   \
-    X(Class, "SetParticleLifeTime", ScriptSetParticleLifeTime)         \
-    X(Class, "GetParticleLifeTime", ScriptGetParticleLifeTime)         \
-    X(Class, "SetParticleRotationSpeed", ScriptSetParticleRotationSpeed) \
-    X(Class, "GetParticleRotationSpeed", ScriptGetParticleRotationSpeed) \
-    X(Class, "SetParticleSpeed", ScriptSetParticleSpeed)               \
-    X(Class, "GetParticleSpeed", ScriptGetParticleSpeed)               \
-    X(Class, "SetParticleStartingScale", ScriptSetParticleStartingScale) \
-    X(Class, "GetParticleStartingScale", ScriptGetParticleStartingScale) \
-    X(Class, "SetParticleEndingScale", ScriptSetParticleEndingScale)   \
-    X(Class, "GetParticleEndingScale", ScriptGetParticleEndingScale)   \
-    X(Class, "SetParticleDirection", ScriptSetParticleDirection)       \
-    X(Class, "GetParticleDirection", ScriptGetParticleDirection)       \
-    X(Class, "Reset", ScriptReset)                                     \
+    PARTICLE_SYSTEM_SETTINGS_SCRIPT_METHODS(X, Class)                  \
     X(Class, "Clone", ScriptClone)                                     \
     X(Class, "WarmUp", ScriptWarmUp)
 
 // Methods declared by Kelvane::ParticleSystem itself (Clone is the game object's).
 #define PARTICLE_SYSTEM_DECLARED_SCRIPT_METHODS(X, Class)               \
+    PARTICLE_SYSTEM_SETTINGS_SCRIPT_METHODS(X, Class)                  \
+    X(Class, "WarmUp", ScriptWarmUp)
+
+// Blending, placement, emitter and particle settings, and Reset.
+#define PARTICLE_SYSTEM_SETTINGS_SCRIPT_METHODS(X, Class)               \
     X(Class, "SetSrcBlendFactor", ScriptSetSrcBlendFactor)             \
     X(Class, "GetSrcBlendFactor", ScriptGetSrcBlendFactor)             \
     X(Class, "SetDstBlendFactor", ScriptSetDstBlendFactor)             \
@@ -87,8 +57,7 @@
     X(Class, "GetParticleEndingScale", ScriptGetParticleEndingScale)   \
     X(Class, "SetParticleDirection", ScriptSetParticleDirection)       \
     X(Class, "GetParticleDirection", ScriptGetParticleDirection)       \
-    X(Class, "Reset", ScriptReset)                                     \
-    X(Class, "WarmUp", ScriptWarmUp)
+    X(Class, "Reset", ScriptReset)
 
 namespace Kelvane {
 

@@ -7,6 +7,7 @@
 
 #include "framework/Camera.h"
 #include "framework/GameObjectScriptMethods.h"
+#include "framework/LevelScriptMethods.h"
 #include "framework/SpriteScriptMethods.h"
 
 // The 100 game-object operations that the sprite and camera lists begin with.
@@ -28,21 +29,4 @@
     CAMERA_OWN_SCRIPT_METHODS(X, Class)
 
 // The level list (17).
-#define GAME_CLASS_LEVEL_SCRIPT_METHODS(X, Class) \
-    X(Class, "SetName", ScriptSetName) \
-    X(Class, "GetName", ScriptGetName) \
-    X(Class, "AddLayer", ScriptAddLayer) \
-    X(Class, "GetLayersCount", ScriptGetLayersCount) \
-    X(Class, "GetLayer", ScriptGetLayer) \
-    X(Class, "AddViewport", ScriptAddViewport) \
-    X(Class, "RemoveViewport", ScriptRemoveViewport) \
-    X(Class, "GetViewportsCount", ScriptGetViewportsCount) \
-    X(Class, "GetViewport", ScriptGetViewport) \
-    X(Class, "CreateJukeBox", ScriptCreateJukeBox) \
-    X(Class, "GetJukeBox", ScriptGetJukeBox) \
-    X(Class, "SetClearBackBuffer", ScriptSetClearBackBuffer) \
-    X(Class, "GetClearBackBuffer", ScriptGetClearBackBuffer) \
-    X(Class, "SetClearColor", ScriptSetClearColor) \
-    X(Class, "GetClearColor", ScriptGetClearColor) \
-    X(Class, "GetGameObjects", ScriptGetGameObjects) \
-    X(Class, "GetGameObjectsByName", ScriptGetGameObjectsByName)
+#define GAME_CLASS_LEVEL_SCRIPT_METHODS(X, Class) LEVEL_OWN_SCRIPT_METHODS(X, Class)
