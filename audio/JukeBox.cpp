@@ -504,6 +504,9 @@ void JukeBox::Load(Core::File& file) {
     Core::SmartPointer<Playlist> current;
     file >> current;
     if (file.HasFailed()) return;
+    // Records read inside this one may have claimed a playlist for another jukebox: every
+    // playlist this one holds names it.
+    for (auto& playlist : m_Playlists) playlist->SetJukeBox(this);
     // Only a playlist this jukebox holds can be current; the fresh Default one stays
     // otherwise (also for a saved Default).
     for (auto& playlist : m_Playlists) {
