@@ -1,0 +1,10 @@
+// Script face of BirdClass: the sprite list of the game's classes, nothing of its own.
+#include "game/app/GameClassScriptMethods.h"
+#include "game/world/BirdClass.h"
+
+int BirdClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
+
+const LuaMethodEntry<BirdClass> BirdClass::s_ScriptMethods[] = {
+    GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BirdClass)
+    {nullptr, nullptr},
+};
