@@ -5,6 +5,7 @@
 #include "collision/CollisionFrame.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "engine/SceneGraph.h"
 #include "framework/Camera.h"
 #include "framework/CurrentLevel.h"
 #include "framework/LevelFactory.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -110,8 +112,11 @@ void CritterWorld::SetUp() {
     m_World->SetCollisionProperties(Math::Point2D(-3000.0f, -3000.0f), 6000, 6000);
     m_Level->AppendLayer(*m_Cast);
     m_Level->AppendLayer(*m_World);
-    auto* camera = new Kelvane::Camera();
+    // A camera over (0, 0) showing one world unit per pixel of the 800 x 600 viewport.
+    auto* camera = new Kelvane::Camera(45.0f);
     camera->SetName("camera");
+    camera->SetZ(600.0f / (2.0f * std::tan(22.5f * 0.017453292f)));
+    camera->UpdateNodeTransform();
     m_World->AddGameObject(camera);
     m_Objects.emplace_back(camera);
     Core::SmartPointer<Kelvane::Viewport> viewport(new Kelvane::Viewport(0, 0, 800, 600));
@@ -174,6 +179,7 @@ CharacterClass& CritterWorld::MakeCharacter(float x, float y) {
     character = AddToCast<CharacterClass>("character", x, y, shape);
     for (const char* name : {"power", "morpher", "emotion"}) AddToCast<Kelvane::Sprite>(name, -5000.0f, -5000.0f, shape);
     character->SetCurrentAnimationIndex(0, false);
+    character->dead = false;
     return *character;
 }
 
@@ -213,7 +219,8 @@ void CritterWorld::AddLine(float x1, float y1, float x2, float y2, std::uint32_t
 }
 
 Kelvane::Sound& CritterWorld::AddSound(const char* name) {
-    auto* sound = new Kelvane::Sound(Core::String(m_SoundPath.c_str()), 0, 10.0f, false, 0.0f, true);
+    // Looping, so that a sound that was started still plays when a test looks.
+    auto* sound = new Kelvane::Sound(Core::String(m_SoundPath.c_str()), 0, 10.0f, true, 0.0f, true);
     sound->SetName(name);
     m_World->AddGameObject(sound);
     m_Objects.emplace_back(sound);
@@ -231,6 +238,7 @@ void CritterWorld::Step(int frames) {
         collision.Update(kDt);
         physics.PostCollisionUpdate(kDt);
         m_Level->UpdateNodeTransforms();
+        m_Game->GetSceneGraph()->UpdateScene(kDt);
     }
 }
 

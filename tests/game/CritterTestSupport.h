@@ -46,8 +46,9 @@ Core::SmartPointer<Kelvane::SpriteAnimation> Strip(int frames);
 // without a body.
 std::vector<std::int32_t> ForceKinds(const Kelvane::GameObject& object);
 
+// Its helpers are public: tables of cases reach them through a reference to the world.
 class CritterWorld : public ::testing::Test {
-protected:
+public:
     // Shape of a new sprite.
     struct Shape {
         int animations = 4;
@@ -85,8 +86,9 @@ protected:
     // Puts an object made elsewhere (a clone) in the world layer as the game does.
     void Adopt(Kelvane::GameObject& object);
 
-    // The character "character" (14 animations, standing: animation 0) at (x, y), facing
-    // right, with the sprites its power display reads; the spear "spear", lying far away.
+    // The character "character" (14 animations, standing: animation 0, alive) at (x, y),
+    // facing right, with the sprites its power display reads; the spear "spear" at (x, y),
+    // lying (neither held nor flying).
     CharacterClass& MakeCharacter(float x, float y);
     SpearClass& MakeSpear(float x, float y);
     // The character squats (animation 3, squat asked) or stands (animation 0, not asked).
