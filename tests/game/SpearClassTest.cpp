@@ -3,6 +3,7 @@
 // its hints, its collision layer by the bull's flags, the pause, records and clones.
 #include "SpearTestSupport.h"
 
+#include "bindings/LuaBinding.h"
 #include "collision/CollisionResults.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -237,6 +238,22 @@ TEST_F(SpearTest, InFlightGravityAndDragActAndTheSpearTurnsWithItsDirection) {
     EXPECT_TRUE(fell);
     EXPECT_GT(highest, Character()->GetPositionY() + 20.0f);
     EXPECT_EQ(SpearState(), SpearClass::kParticleEffect) << "it lands on the ground";
+}
+
+// atan(0 / 0) has no value: a flying spear brought to rest keeps the angle it had.
+TEST_F(SpearTest, AFlyingSpearAtRestKeepsItsAngle) {
+    Start();
+    PickUp();
+    Throw(300.0f, 100.0f);
+    const float angle = Spear()->flightAngle;
+    Spear()->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    Spear()->ThrowingUpdate(kDt);
+    EXPECT_FLOAT_EQ(Spear()->flightAngle, angle);
+    EXPECT_FLOAT_EQ(Spear()->GetRotationAngle(), angle + 270.0f);
+    // Straight down is a direction: -90 degrees.
+    Spear()->SetVelocity(Math::Vector2D(0.0f, -5.0f));
+    Spear()->ThrowingUpdate(kDt);
+    EXPECT_FLOAT_EQ(Spear()->flightAngle, -90.0f);
 }
 
 TEST_F(SpearTest, ALandingStopsTheSpearWithABurstAndItsSoundThenItLiesFree) {
@@ -681,6 +698,26 @@ TEST_F(SpearTest, AClonesMachineIsItsOwnInTheSameState) {
     EXPECT_FALSE(clone->owned);
     EXPECT_TRUE(Spear()->owned);
     EXPECT_EQ(SpearState(), SpearClass::kHolding);
+}
+
+class SpearScript : public GameTest::ScriptApiTest {};
+
+// A spear made by a script without animations still has its machine, which its update
+// and its records need.
+TEST_F(SpearScript, AScriptMadeSpearAlwaysHasItsMachine) {
+    ASSERT_EQ(luaL_loadstring(L, "spear = SpearClass:new() return spear"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+    Core::SmartPointer<SpearClass> held(LuaBinding<SpearClass>::CheckObject(L, -1));
+    lua_pop(L, 1);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->MovingSM);
+    EXPECT_EQ(held->MovingSM->GetOwner(), held.Get());
+    EXPECT_EQ(held->MovingSM->GetInitialIndex(), SpearClass::kNotHolding);
+    EXPECT_EQ(held->MovingSM->GetStateCount(), 4);
+    EXPECT_EQ(held->GetScriptEngine(), nullptr);
+    EXPECT_EQ(GameTest::Eval(L, "spear.className"), "SpearClass");
+    EXPECT_EQ(GameTest::Eval(L, "type(spear.GetCurrentFrameIndex)"), "function");
+    GameTest::Run(L, "spear = nil");
 }
 
 } // namespace
