@@ -83,6 +83,40 @@ TEST_F(SpearTest, ALyingSpearIsMarkedAndPickedUpIntoTheHand) {
     EXPECT_FALSE(Sprite("spearArrow")->GetVisible());
 }
 
+// The character's pick-up condition reads the spear's reach: a box 48 to either side and
+// 58 above and below a free, lying spear.
+TEST_F(SpearTest, ThePickUpBoxIsTheSpearsReachWideAndTenHigher) {
+    struct Case {
+        float dx, dy;  // the character relative to the spear
+        std::int32_t reach;
+        bool reachable;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, 0.0f, 48, true},     {48.0f, 0.0f, 48, true},    {-48.0f, 0.0f, 48, true},
+        {48.5f, 0.0f, 48, false},   {-49.0f, 0.0f, 48, false},  {0.0f, 58.0f, 48, true},
+        {0.0f, -58.0f, 48, true},   {0.0f, 58.5f, 48, false},   {48.0f, -58.0f, 48, true},
+        {30.0f, 0.0f, 20, false},   {20.0f, 30.0f, 20, true},   {0.0f, 31.0f, 20, false},
+    };
+    Start();
+    const float x = Spear()->GetPositionX();
+    const float y = Spear()->GetPositionY();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy << " reach " << c.reach);
+        Spear()->pickUpReach = c.reach;
+        Character()->SetPositionXY(x + c.dx, y + c.dy);
+        EXPECT_EQ(Character()->SpearReachable(kDt), c.reachable);
+    }
+    // Held, owned or flying, it is not there to be picked up.
+    Character()->SetPositionXY(x, y);
+    Spear()->pickUpReach = 48;
+    ASSERT_TRUE(Character()->SpearReachable(kDt));
+    Spear()->owned = true;
+    EXPECT_FALSE(Character()->SpearReachable(kDt));
+    Spear()->owned = false;
+    Spear()->flying = true;
+    EXPECT_FALSE(Character()->SpearReachable(kDt));
+}
+
 // Each case changes one thing from a standing, awake character aiming ahead of itself.
 TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
     struct Case {
@@ -130,7 +164,9 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
         } else {
             EXPECT_EQ(SpearState(), SpearClass::kHolding);
             EXPECT_FALSE(Character()->throwRequested);
-            if (c.cursorFrame >= 0) EXPECT_EQ(cursor->GetCurrentFrameIndex(), c.cursorFrame);
+            if (c.cursorFrame >= 0) {
+                EXPECT_EQ(cursor->GetCurrentFrameIndex(), c.cursorFrame);
+            }
             EXPECT_EQ(cursor->IsPlaying(), c.cursorPlaying);
         }
         TearDown();
