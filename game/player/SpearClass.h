@@ -86,7 +86,34 @@ public:
     Core::SmartPointer<Kelvane::StateMachine<SpearClass>> MovingSM;
 
 protected:
-    // Pieces the stage variants share with this class.
+    // Pieces the stage variants share with this class. They read and write no member
+    // that a variant declares again: what they need of those comes as arguments.
+
+    // Character animations and frames the spear watches.
+    static constexpr std::int32_t kCharacterStand = 0;
+    static constexpr std::int32_t kCharacterAttack = 5;
+    static constexpr std::int32_t kCharacterPickUp = 6;
+    static constexpr std::int32_t kReleaseFrame = 3;
+    // Cursor frames: idle, aiming (its animation starts here), no throw possible.
+    static constexpr std::int32_t kCursorIdle = 0;
+    static constexpr std::int32_t kCursorAimStart = 1;
+    static constexpr std::int32_t kCursorNoThrow = 4;
+    // The yes/no dialog is on its way in at this y or below: no aiming.
+    static constexpr float kDialogClosedAbove = 400.0f;
+    // Degrees: held and thrown facing right the sprite points along +x at this rotation.
+    static constexpr float kHoldRotation = 270.0f;
+    // ShowHints with no limit on the left hints.
+    static constexpr float kNoHintLimit = 3.0e38f;
+
+    // What the aim asks of the character (its stage's class holds these).
+    struct AimInputs {
+        bool asleep = false;
+        bool squatRequested = false;
+        bool dead = false;
+        bool controlsEnabled = true;
+        bool inAir = false;
+        bool moving = false;
+    };
 
     // The pause: true when this frame is paused (velocity 0, forces removed); on the first
     // frame after it the velocity of the last unpaused frame comes back. Then the
@@ -96,21 +123,27 @@ protected:
     // of `camera` on the game's screen (integer, truncated towards zero).
     static void AimVector(const Kelvane::GameObject* camera, const Kelvane::GameObject& reference,
                           std::int32_t& dx, std::int32_t& dy);
-    // The screen-edge hints towards a lying spear out of view of `camera`; a held or
-    // flying spear shows none. `leftAllowed` lets a variant refuse the left ones.
-    void ShowHints(const Kelvane::GameObject* camera, bool leftAllowed) const;
+    // The aim condition with its cursor: refused while the dialog comes in or the
+    // character cannot throw; otherwise the cursor plays, and a left click while the
+    // character stands still with the aim `dx` ahead of it starts a throw.
+    static bool Aim(Kelvane::Sprite& character, const AimInputs& inputs, Kelvane::Sprite& cursor,
+                    const Kelvane::Sprite& dialog, std::int32_t dx, bool spearFlying);
+    // The screen-edge hints towards a `lying` spear out of view of `camera`; the left
+    // ones only while the camera's x is below `leftHintsBelowX`.
+    void ShowHints(const Kelvane::GameObject* camera, bool lying, float leftHintsBelowX) const;
     static void HideHints();
     // The arrow above the spear, at its first frame.
     void ShowArrow() const;
     // A copy of "spearTouch" named "spearTouchCopy" bursting where the template stands,
     // for 0.4 s, in layer 1 of the current level.
     static void MakeTouchBurst();
-    // The velocity set to the cursor's direction at the throw speed.
+    // The velocity set to the direction (dx, dy) at the throw speed.
     void Launch(std::int32_t dx, std::int32_t dy);
     // Gravity and drag of a flying spear, in place of any other force.
     void ApplyFlightForces();
-    // The rotation follows the flight direction.
-    void TurnWithFlight();
+    // The rotation follows the flight direction; returns the flight angle (degrees,
+    // atan(vy / vx)), or `previousAngle` while the spear does not move.
+    float TurnWithFlight(float previousAngle, float offset);
     // A wall pushes the spear back for one short moment.
     void PushBackFromWall();
     // Velocity (0, 0) and no forces.

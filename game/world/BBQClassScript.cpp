@@ -1,6 +1,9 @@
 // Script face of BBQClass: the sprite list of the game's classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BBQClass.h"
+#include "game/world/WorldObject.h"
+
+BBQClass::BBQClass(lua_State* state) { WorldObject::TakeScriptAnimations(*this, state); }
 
 int BBQClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

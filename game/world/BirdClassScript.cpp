@@ -1,6 +1,9 @@
 // Script face of BirdClass: the sprite list of the game's classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BirdClass.h"
+#include "game/world/WorldObject.h"
+
+BirdClass::BirdClass(lua_State* state) : birdSM(BuildBirdSM(this)) { WorldObject::TakeScriptAnimations(*this, state); }
 
 int BirdClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

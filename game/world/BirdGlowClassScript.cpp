@@ -1,6 +1,9 @@
-// Script face of BirdGlowClass: the sprite list of the game's classes, nothing of its own.
+// Script face of BirdGlowClass: the bird's script constructor and the sprite list of the game's
+// classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BirdGlowClass.h"
+
+BirdGlowClass::BirdGlowClass(lua_State* state) : BirdClass(state) {}
 
 int BirdGlowClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

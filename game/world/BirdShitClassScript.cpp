@@ -1,6 +1,9 @@
-// Script face of BirdShitClass: the sprite list of the game's classes, nothing of its own.
+// Script face of BirdShitClass: the bird's script constructor and the sprite list of the game's
+// classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BirdShitClass.h"
+
+BirdShitClass::BirdShitClass(lua_State* state) : BirdClass(state) {}
 
 int BirdShitClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

@@ -113,9 +113,8 @@ private:
     void SetCharacterCanJump(bool canJump);
     bool IsCharacterDead() const;
     bool HasCharacterJumped() const;
-    // x of the character (class) and of its sprite, in double precision.
+    // The character's x, in double precision.
     double CharacterX() const;
-    double CharacterSpriteX() const;
 };
 
 // The machine named "AggroSM", starting in IDLE, owned by `owner`.

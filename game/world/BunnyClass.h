@@ -63,6 +63,15 @@ public:
 
     static const LuaMethodEntry<BunnyClass> s_ScriptMethods[];
 
+protected:
+    // Whether a bunny at `bunny` with these window values is caught this frame: visible,
+    // with the character in its window either striking or the bunny already dead; or hit
+    // by the spear in flight.
+    static bool IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int32_t reach, std::int32_t biasLeft,
+                         std::int32_t biasRight);
+
+public:
+
     bool dead = false;               // caught; cleared when eaten
     std::int32_t reach = 0;          // half width of the catch window, pixels
     std::int32_t startX = 0;         // where the bunny comes back

@@ -1,6 +1,11 @@
 // Script face of BunnyClass: the sprite list of the game's classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BunnyClass.h"
+#include "game/world/WorldObject.h"
+
+BunnyClass::BunnyClass(lua_State* state) : animationSM(BuildAnimationSM(this)) {
+    WorldObject::TakeScriptAnimations(*this, state);
+}
 
 int BunnyClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

@@ -1,6 +1,9 @@
-// Script face of GBunnyClass: the sprite list of the game's classes, nothing of its own.
+// Script face of GBunnyClass: the bunny's script constructor, then its own machine; the
+// sprite list of the game's classes, nothing of its own.
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/GBunnyClass.h"
+
+GBunnyClass::GBunnyClass(lua_State* state) : BunnyClass(state), animationSM(BuildAnimationSM(this)) {}
 
 int GBunnyClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

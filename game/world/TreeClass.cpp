@@ -5,11 +5,14 @@
 #include "collision/DynamicObject.h"
 #include "core/Memory.h"
 #include "framework/FindObject.h"
+#include "game/player/CharacterClass.h"
 
 CORE_IMPLEMENT_CLASS(TreeClass, "TreeClass")
 
 namespace {
 
+// The character's walk force while it charges.
+constexpr std::int32_t kChargingWalkForce = 480;
 // After the hit the tree meets only what lies in Z 1: the character walks over it.
 constexpr std::uint8_t kFallenZ = 1;
 constexpr std::uint8_t kStandingZ = 0;
@@ -66,5 +69,14 @@ void TreeClass::CheckCharge() {
 // ---------------------------------------------------------------------------------------
 // The character
 
-bool TreeClass::IsCharacterCharging() const { return false; }
-void TreeClass::StopCharacter() {}
+bool TreeClass::IsCharacterCharging() const {
+    const CharacterClass* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
+    return character != nullptr && character->walkForce == kChargingWalkForce;
+}
+
+void TreeClass::StopCharacter() {
+    if (CharacterClass* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName)) {
+        character->RemoveAllForces();
+        character->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    }
+}
