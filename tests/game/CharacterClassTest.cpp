@@ -691,16 +691,21 @@ TEST_F(CharacterTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWai
     EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kSquatAnimation);
     EXPECT_EQ(CountNamed(1, "birdchargeCopy"), 0u);
     Release(C::kSquatKey);
-    Step(2);
+    ASSERT_GE(StepUntil([&] { return CountNamed(1, "birdchargeCopy") == 1u; }, 5), 0);
     EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kMorphAnimation);
-    ASSERT_EQ(CountNamed(1, "birdchargeCopy"), 1u);
-    Kelvane::GameObject& glow = *(*Front().FindNameList("birdchargeCopy"))[0];
-    EXPECT_FLOAT_EQ(glow.GetScaleX(), 0.75f);
-    EXPECT_FLOAT_EQ(glow.GetOpacity(), 0.4f);
-    EXPECT_NEAR(glow.GetPositionX(), character.GetPositionX(), 5.0f);
+    Kelvane::GameObject* glow = (*Front().FindNameList("birdchargeCopy"))[0].Get();
+    EXPECT_FLOAT_EQ(glow->GetScaleX(), 0.75f);
+    EXPECT_FLOAT_EQ(glow->GetOpacity(), 0.4f);
+    EXPECT_FLOAT_EQ(glow->GetPositionX(), character.GetPositionX());
     EXPECT_TRUE(Kelvane::FindObject<Kelvane::Sound>("morp")->IsPlaying());
-    ASSERT_GE(StepUntil([&] { return character.morphDone; }, 60), 0);
-    EXPECT_EQ(CountNamed(1, "birdchargeCopy"), 1u) << "one copy while the sound plays";
+    // One copy while the sound plays (the copy shrinks away on its own meanwhile).
+    while (!character.morphDone) {
+        ASSERT_LE(CountNamed(1, "birdchargeCopy"), 1u);
+        if (CountNamed(1, "birdchargeCopy") == 1u)
+            EXPECT_EQ((*Front().FindNameList("birdchargeCopy"))[0].Get(), glow);
+        Step();
+    }
+    EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kStandAnimation);
 }
 
 TEST_F(CharacterTest, At120FramesOfWalkingAtPowerLevel2TheCharacterChargesAndJumpsAtOnce) {

@@ -186,7 +186,8 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
     GiveAnimations(*tree, 1, 1);
     if (contents.glow) {
-        auto* glow = Place(layer, new BirdGlowClass(), "birdcharge", 3000.0f, 1500.0f);
+        // The template waits on its shelf, left of x -500, where it does not shrink.
+        auto* glow = Place(layer, new BirdGlowClass(), "birdcharge", -1000.0f, 1500.0f);
         GiveAnimations(*glow, 2, 4);
     }
     if (contents.bull) {
