@@ -161,6 +161,22 @@ TEST_F(CharacterTest, ZLaysTheIdleCharacterDownWithoutDyingButNotWhileBusy) {
     EXPECT_GE(StepUntilState(C::kStand, 60), 0);
 }
 
+TEST_F(CharacterTest, DyingWhileAsleepWakesIntoTheDeath) {
+    StartAwake();
+    CharacterClass& character = Character();
+    Tap(C::kSleepKey);
+    ASSERT_GE(StepUntil([&] { return character.GetCurrentFrameIndex() == 0 && !character.IsPlaying(); }, 120), 0);
+    ASSERT_EQ(AnimationState(), C::kAwaken);
+    // The level's hunger, for one, kills a sleeper.
+    character.dead = true;
+    Step();
+    EXPECT_FALSE(C::asleep);
+    ASSERT_GE(StepUntilState(C::kDead, 2), 0);
+    EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kDieAnimation);
+    EXPECT_TRUE(character.IsPlaying());
+    EXPECT_GE(StepUntilState(C::kRespawn, 60), 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // Input and forces
 
@@ -802,6 +818,8 @@ TEST_F(CharacterTest, AFallingTreeTakesTheInputAndTheJumpAndAFallenOneIsWalkedOn
     Collision2D::DynamicObject& own = *character.GetCollisionObject();
     EXPECT_EQ(own.GetZCollision(), 1);
     EXPECT_TRUE(own.GetCanCollid(1));
+    EXPECT_TRUE(Spear().GetCollisionObject()->GetCanCollid(1)) << "the spear lands on the trunk too";
+    EXPECT_TRUE(own.GetCanCollid(0)) << "and the ground is still there";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -182,6 +182,7 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
 
     auto* spear = Place(layer, new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
+    GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
     Place(layer, new Camera0Class(), "camera0", 0.0f, 0.0f);
     auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
     GiveAnimations(*tree, 1, 1);
