@@ -1,4 +1,5 @@
 // Script face of SpearClass: the sprite list of the game's classes.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/player/SpearClass.h"
 
@@ -8,3 +9,7 @@ const LuaMethodEntry<SpearClass> SpearClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, SpearClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<SpearClass> s_SpearClass(BindingSlot::SpearClass);
+} // namespace

@@ -4,6 +4,7 @@
 // records and clones, which keep the camera but not the follow point.
 #include "SpearTestSupport.h"
 
+#include "bindings/LuaBinding.h"
 #include "core/File.h"
 #include "framework/GameRandom.h"
 
@@ -43,6 +44,25 @@ TEST(Camera0Construction, TheFieldOfViewIs45OrTheScriptsFirstArgument) {
     EXPECT_TRUE(wide->IsScripted());
     EXPECT_EQ(wide->GetScriptEngine(), nullptr) << "it runs no script";
     EXPECT_STREQ(wide->GetClassName(), "Camera0Class");
+}
+
+class Camera0Script : public GameTest::ScriptApiTest {};
+
+// Through the binding: Camera0Class:new() and Camera0Class:new(60), held by the test
+// once made (a script does not own what it makes).
+TEST_F(Camera0Script, AScriptMadeCameraHasTheFieldOfViewItWasGiven) {
+    for (const auto& c : {std::make_pair("Camera0Class:new()", "45"), std::make_pair("Camera0Class:new(60)", "60")}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_EQ(luaL_loadstring(L, (std::string("camera = ") + c.first + " return camera").c_str()), 0);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        Core::SmartPointer<Camera0Class> held(LuaBinding<Camera0Class>::CheckObject(L, -1));
+        lua_pop(L, 1);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(GameTest::Eval(L, "camera:GetFOV()"), c.second);
+        EXPECT_EQ(GameTest::Eval(L, "camera.className"), "Camera0Class");
+        EXPECT_TRUE(held->IsScripted());
+        GameTest::Run(L, "camera = nil");
+    }
 }
 
 TEST(Camera0Construction, RecordsAndClonesKeepTheCameraAndLoseTheFollowPoint) {

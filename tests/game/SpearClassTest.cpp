@@ -3,6 +3,7 @@
 // its hints, its collision layer by the bull's flags, the pause, records and clones.
 #include "SpearTestSupport.h"
 
+#include "bindings/LuaBinding.h"
 #include "collision/CollisionResults.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -82,6 +83,40 @@ TEST_F(SpearTest, ALyingSpearIsMarkedAndPickedUpIntoTheHand) {
     EXPECT_FALSE(Sprite("spearArrow")->GetVisible());
 }
 
+// The character's pick-up condition reads the spear's reach: a box 48 to either side and
+// 58 above and below a free, lying spear.
+TEST_F(SpearTest, ThePickUpBoxIsTheSpearsReachWideAndTenHigher) {
+    struct Case {
+        float dx, dy;  // the character relative to the spear
+        std::int32_t reach;
+        bool reachable;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, 0.0f, 48, true},     {48.0f, 0.0f, 48, true},    {-48.0f, 0.0f, 48, true},
+        {48.5f, 0.0f, 48, false},   {-49.0f, 0.0f, 48, false},  {0.0f, 58.0f, 48, true},
+        {0.0f, -58.0f, 48, true},   {0.0f, 58.5f, 48, false},   {48.0f, -58.0f, 48, true},
+        {30.0f, 0.0f, 20, false},   {20.0f, 30.0f, 20, true},   {0.0f, 31.0f, 20, false},
+    };
+    Start();
+    const float x = Spear()->GetPositionX();
+    const float y = Spear()->GetPositionY();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy << " reach " << c.reach);
+        Spear()->pickUpReach = c.reach;
+        Character()->SetPositionXY(x + c.dx, y + c.dy);
+        EXPECT_EQ(Character()->SpearReachable(kDt), c.reachable);
+    }
+    // Held, owned or flying, it is not there to be picked up.
+    Character()->SetPositionXY(x, y);
+    Spear()->pickUpReach = 48;
+    ASSERT_TRUE(Character()->SpearReachable(kDt));
+    Spear()->owned = true;
+    EXPECT_FALSE(Character()->SpearReachable(kDt));
+    Spear()->owned = false;
+    Spear()->flying = true;
+    EXPECT_FALSE(Character()->SpearReachable(kDt));
+}
+
 // Each case changes one thing from a standing, awake character aiming ahead of itself.
 TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
     struct Case {
@@ -129,7 +164,9 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
         } else {
             EXPECT_EQ(SpearState(), SpearClass::kHolding);
             EXPECT_FALSE(Character()->throwRequested);
-            if (c.cursorFrame >= 0) EXPECT_EQ(cursor->GetCurrentFrameIndex(), c.cursorFrame);
+            if (c.cursorFrame >= 0) {
+                EXPECT_EQ(cursor->GetCurrentFrameIndex(), c.cursorFrame);
+            }
             EXPECT_EQ(cursor->IsPlaying(), c.cursorPlaying);
         }
         TearDown();
@@ -237,6 +274,22 @@ TEST_F(SpearTest, InFlightGravityAndDragActAndTheSpearTurnsWithItsDirection) {
     EXPECT_TRUE(fell);
     EXPECT_GT(highest, Character()->GetPositionY() + 20.0f);
     EXPECT_EQ(SpearState(), SpearClass::kParticleEffect) << "it lands on the ground";
+}
+
+// atan(0 / 0) has no value: a flying spear brought to rest keeps the angle it had.
+TEST_F(SpearTest, AFlyingSpearAtRestKeepsItsAngle) {
+    Start();
+    PickUp();
+    Throw(300.0f, 100.0f);
+    const float angle = Spear()->flightAngle;
+    Spear()->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    Spear()->ThrowingUpdate(kDt);
+    EXPECT_FLOAT_EQ(Spear()->flightAngle, angle);
+    EXPECT_FLOAT_EQ(Spear()->GetRotationAngle(), angle + 270.0f);
+    // Straight down is a direction: -90 degrees.
+    Spear()->SetVelocity(Math::Vector2D(0.0f, -5.0f));
+    Spear()->ThrowingUpdate(kDt);
+    EXPECT_FLOAT_EQ(Spear()->flightAngle, -90.0f);
 }
 
 TEST_F(SpearTest, ALandingStopsTheSpearWithABurstAndItsSoundThenItLiesFree) {
@@ -681,6 +734,26 @@ TEST_F(SpearTest, AClonesMachineIsItsOwnInTheSameState) {
     EXPECT_FALSE(clone->owned);
     EXPECT_TRUE(Spear()->owned);
     EXPECT_EQ(SpearState(), SpearClass::kHolding);
+}
+
+class SpearScript : public GameTest::ScriptApiTest {};
+
+// A spear made by a script without animations still has its machine, which its update
+// and its records need.
+TEST_F(SpearScript, AScriptMadeSpearAlwaysHasItsMachine) {
+    ASSERT_EQ(luaL_loadstring(L, "spear = SpearClass:new() return spear"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+    Core::SmartPointer<SpearClass> held(LuaBinding<SpearClass>::CheckObject(L, -1));
+    lua_pop(L, 1);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->MovingSM);
+    EXPECT_EQ(held->MovingSM->GetOwner(), held.Get());
+    EXPECT_EQ(held->MovingSM->GetInitialIndex(), SpearClass::kNotHolding);
+    EXPECT_EQ(held->MovingSM->GetStateCount(), 4);
+    EXPECT_EQ(held->GetScriptEngine(), nullptr);
+    EXPECT_EQ(GameTest::Eval(L, "spear.className"), "SpearClass");
+    EXPECT_EQ(GameTest::Eval(L, "type(spear.GetCurrentFrameIndex)"), "function");
+    GameTest::Run(L, "spear = nil");
 }
 
 } // namespace
