@@ -174,6 +174,24 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
     }
 }
 
+// A click is struck in one frame only, and the aim must hold 0.01 s: a shorter frame
+// starts no throw.
+TEST_F(SpearTest, AClickInAFrameShorterThanTheAimsHoldStartsNoThrow) {
+    for (const auto& c : {std::make_pair(0.005f, false), std::make_pair(0.01f, true)}) {
+        SCOPED_TRACE(c.first);
+        Start();
+        PickUp();
+        AimAt(300.0f, 100.0f);
+        Step();
+        m_Harness->SetMouseButton(0, true);
+        Game().FrameStep(c.first);
+        m_Harness->SetMouseButton(0, false);
+        Step(2);
+        EXPECT_EQ(SpearState() == SpearClass::kThrowing, c.second);
+        TearDown();
+    }
+}
+
 TEST_F(SpearTest, AimingAheadPlaysTheCursorFromItsFirstAimFrame) {
     Start();
     PickUp();
