@@ -1,4 +1,5 @@
 // Script face of BBQClass: the sprite list of the game's classes, nothing of its own.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BBQClass.h"
 #include "game/world/WorldObject.h"
@@ -11,3 +12,7 @@ const LuaMethodEntry<BBQClass> BBQClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BBQClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<BBQClass> s_BBQClass(BindingSlot::BBQClass);
+} // namespace

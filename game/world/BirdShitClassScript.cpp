@@ -1,5 +1,6 @@
 // Script face of BirdShitClass: the bird's script constructor and the sprite list of the game's
 // classes, nothing of its own.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BirdShitClass.h"
 
@@ -11,3 +12,7 @@ const LuaMethodEntry<BirdShitClass> BirdShitClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BirdShitClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<BirdShitClass> s_BirdShitClass(BindingSlot::BirdShitClass);
+} // namespace

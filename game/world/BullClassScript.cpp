@@ -1,4 +1,5 @@
 // Script face of BullClass: the sprite list of the game's classes.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BullClass.h"
 
@@ -10,3 +11,7 @@ const LuaMethodEntry<BullClass> BullClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BullClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<BullClass> s_BullClass(BindingSlot::BullClass);
+} // namespace

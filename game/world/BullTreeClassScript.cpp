@@ -1,4 +1,5 @@
 // Script face of BullTreeClass: the sprite list of the game's classes.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BullTreeClass.h"
 
@@ -12,3 +13,7 @@ const LuaMethodEntry<BullTreeClass> BullTreeClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BullTreeClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<BullTreeClass> s_BullTreeClass(BindingSlot::BullTreeClass);
+} // namespace

@@ -1,5 +1,6 @@
 // Script face of GBunnyClass: the bunny's script constructor, then its own machine; the
 // sprite list of the game's classes, nothing of its own.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/GBunnyClass.h"
 
@@ -11,3 +12,7 @@ const LuaMethodEntry<GBunnyClass> GBunnyClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, GBunnyClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<GBunnyClass> s_GBunnyClass(BindingSlot::GBunnyClass);
+} // namespace

@@ -1,4 +1,5 @@
 // Script face of TreeClass: the sprite list of the game's classes.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/TreeClass.h"
 
@@ -12,3 +13,7 @@ const LuaMethodEntry<TreeClass> TreeClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, TreeClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<TreeClass> s_TreeClass(BindingSlot::TreeClass);
+} // namespace

@@ -151,6 +151,8 @@ void CritterWorld::Place(Kelvane::Sprite& sprite, const char* name, float x, flo
         animations.push_back(held.back().Get());
     }
     sprite.SetAnimations(animations);
+    // Levels start their sprites' animations.
+    sprite.Play(true);
     sprite.SetName(name);
     sprite.SetPositionXY(x, y);
     auto* collision = new Collision2D::DynamicObject();

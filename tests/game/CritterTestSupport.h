@@ -6,7 +6,9 @@
 // look up; it is never stepped, so the tests set the character's and spear's members by
 // hand and only the creatures run.
 // Every sprite of the world has one collision circle (user id 7) on every frame of every
-// animation, in the world's collision layer.
+// animation, in the world's collision layer, and its animation playing. Making scene
+// nodes draws from the game's random numbers: tests that seed them do so after making
+// their objects.
 #pragma once
 
 #include "core/SmartPointer.h"

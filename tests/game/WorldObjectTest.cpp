@@ -18,7 +18,9 @@
 #include "physics/Forces.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
+#include "core/ClassRegistry.h"
 #include "framework/script/LuaScript.h"
+#include "framework/script/ScriptObjects.h"
 #include "platform/FileSystem.h"
 
 #include "lua.hpp"
@@ -520,4 +522,46 @@ TEST_F(WorldObjectTest, TheObjectScriptsOnStartOnEndAndUpdateAreNeverCalled) {
     }
     m_Harness.reset();
     std::filesystem::remove_all(directory);
+}
+
+TEST_F(WorldObjectTest, ScriptsMakeTheBullAndTheTreesUnderTheirClassNamesWithTheSpriteMethods) {
+    Start([](Stage&) {});
+    lua_State* state = ScriptEngine::GetState();
+    const auto three = Strip(3);
+    const auto five = Strip(5);
+    three->PushToLua(state);
+    lua_setglobal(state, "three");
+    five->PushToLua(state);
+    lua_setglobal(state, "five");
+    struct Made {
+        const char* name;
+        const char* source;
+        int animations;
+    };
+    const Made made[] = {
+        {"BullClass", "made = BullClass:new(three, five) made:SetPositionX(2500)", 2},
+        {"TreeClass", "made = TreeClass:new(five) made:SetPositionX(2500)", 1},
+        {"BullTreeClass", "made = BullTreeClass:new() made:SetPositionX(2500)", 0},
+    };
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(GameTest::Run(state, m.source), "");
+        EXPECT_EQ(GameTest::Eval(state, (std::string(m.name) + ".className").c_str()), m.name);
+        EXPECT_EQ(GameTest::Eval(state, "made:GetPositionX()"), "2500");
+        lua_getglobal(state, "made");
+        // Scripts hold no count: the test frees what the script made.
+        Core::SmartPointer<Core::Object> object(static_cast<Core::Object*>(ScriptEngine::ToEngineObject(state, -1)));
+        lua_pop(state, 1);
+        ASSERT_TRUE(object);
+        EXPECT_STREQ(object->GetClassName(), m.name);
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(object.Get());
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->GetAnimationsCount(), m.animations);
+        ASSERT_EQ(GameTest::Run(state, "made = nil"), "");
+    }
+    // The registry's creator makes them too, as a stored game reads them.
+    for (const char* name : {"BullClass", "TreeClass", "BullTreeClass"}) {
+        Core::SmartPointer<Core::Object> created(Core::CreateByName(name));
+        EXPECT_TRUE(created) << name;
+    }
 }
