@@ -273,6 +273,17 @@ TEST_F(CritterShared, RecordsCarryTheMachinesMidStateAndADamagedRecordIsRefused)
         EXPECT_EQ(recorded.machines(*reloaded), machines);
         EXPECT_EQ(Record(*reloaded), alone);
 
+        if (!machines.empty()) {
+            // The record ends with the last machine's time, current, pending and initial
+            // state and entering flag: a current state the machine does not have is refused.
+            std::vector<std::uint8_t> foreign = record;
+            const std::size_t current = foreign.size() - 13;
+            foreign[current] = 99;
+            EXPECT_FALSE(ReadBack(foreign)) << "state 99";
+            foreign = record;
+            foreign.back() = 2;
+            EXPECT_FALSE(ReadBack(foreign)) << "entering flag 2";
+        }
         for (std::size_t length = 0; length < record.size(); ++length) {
             if (!IsClipTested(length)) continue;
             const std::vector<std::uint8_t> clipped(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));
