@@ -25,7 +25,7 @@ public:
 
     // A field of view of 45 degrees.
     Camera0Class();
-    // Camera0Class.new([field of view]): 45 degrees, or the first argument (degrees).
+    // Camera0Class:new([field of view]): 45 degrees, or the first argument (degrees).
     // The stage variants' script constructors are this one.
     explicit Camera0Class(lua_State* state);
     // The camera part only: the follow point is set again by OnStart.

@@ -21,8 +21,6 @@
 
 CORE_IMPLEMENT_CLASS(SpearClass, "SpearClass")
 
-Core::SmartPointer<Kelvane::StateMachine<SpearClass>> BuildSpearMovingSM(SpearClass* owner);
-
 namespace {
 
 using Kelvane::FindObject;
@@ -57,7 +55,6 @@ void SetHint(const char* name, bool visible) {
 
 SpearClass::SpearClass() : MovingSM(BuildSpearMovingSM(this)) {}
 
-// Without animations the machine is built all the same: Update and the records need it.
 SpearClass::SpearClass(lua_State* state) : Kelvane::Sprite(state), MovingSM(BuildSpearMovingSM(this)) {}
 
 SpearClass::SpearClass(const SpearClass& source) : Kelvane::Sprite(source) {
@@ -76,8 +73,8 @@ void SpearClass::Save(Core::File& file) {
 
 void SpearClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    // A sprite record that failed leaves the machine as it was.
-    if (file.HasFailed()) return;
+    // A machine reads nothing once the stream has failed: a damaged sprite part leaves
+    // it as it was.
     MovingSM->Load(file);
 }
 

@@ -35,7 +35,8 @@ public:
 
     // The registry's creator: no animations; the machine.
     SpearClass();
-    // SpearClass.new(animation, ...): the animations in argument order, then the machine.
+    // SpearClass:new(animation, ...): the animations in argument order, then the machine,
+    // also without animations (its update and records need it).
     explicit SpearClass(lua_State* state);
     // The sprite part and a deep copy of the machine, owned by the copy. Member values
     // are not copied: OnStart sets them when the copy enters a level.
@@ -149,3 +150,6 @@ protected:
     // Velocity (0, 0) and no forces.
     void Stop();
 };
+
+// MovingSM over its four states, starting at NOTHOLDING, owned by `owner`.
+Core::SmartPointer<Kelvane::StateMachine<SpearClass>> BuildSpearMovingSM(SpearClass* owner);

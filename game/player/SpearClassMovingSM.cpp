@@ -30,7 +30,7 @@ constexpr float kLowestY = -500.0f;
 constexpr std::int32_t kReleaseWaitFrames = 30;
 constexpr float kHandAbove = 20.0f;
 constexpr float kFacingLeftOffset = -180.0f;
-// Landing places of the first stage: while the character has no power, a spear landing
+// Landing places of the bull stage: while the character has no power, a spear landing
 // beyond the bull's stretch or behind the start is put back near the start.
 constexpr float kBeyondBullX = 1230.0f;
 constexpr float kBullEdgeX = 1200.0f;

@@ -174,17 +174,15 @@ Kelvane::GameObject* CloneTemplate(const Core::String& templateName, const Core:
 void TakeScriptAnimations(Kelvane::Sprite& sprite, lua_State* state) {
     const int count = lua_gettop(state);
     if (count == 0) return;
-    // Counted while the list is handed over.
-    std::vector<Core::SmartPointer<Kelvane::SpriteAnimation>> held;
+    // Not counted here: the sprite keeps the engine animations, and a count taken and
+    // dropped again would free an animation that only the script holds.
     std::vector<Kelvane::SpriteAnimation*> animations;
     for (int index = 1; index <= count; ++index) {
         void* object = Core::ToScriptObject(state, index, Kelvane::SpriteAnimation::kScriptName);
         auto* animation = object != nullptr
                               ? dynamic_cast<Kelvane::SpriteAnimation*>(static_cast<Core::Object*>(object))
                               : nullptr;
-        if (animation == nullptr) continue;
-        held.emplace_back(animation);
-        animations.push_back(animation);
+        if (animation != nullptr) animations.push_back(animation);
     }
     sprite.SetAnimations(animations);
 }

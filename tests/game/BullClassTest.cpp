@@ -9,6 +9,8 @@
 #include "game/world/BullClass.h"
 
 #include "core/File.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/RigidBody.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,7 @@ protected:
             stage.Add<StillCharacter>("character", layout.characterX, 200.0f, {1, 1, 1, 1, 1},
                                       Body{16.0f, 16.0f, true, false});
             stage.Add<StillSpear>("spear", layout.spearX, 100.0f, {1}, Body{8.0f, 8.0f, true, false});
+            for (const char* sound : {"bullDistrubed", "bullRoar", "bullCrash"}) stage.AddSound(sound);
         });
         bull = Find<BullClass>("bull");
         character = Find<CharacterClass>("character");
@@ -80,6 +83,12 @@ protected:
         ASSERT_NE(spear, nullptr);
     }
     std::int32_t State() const { return bull->GetAggroSM()->GetCurrentIndex(); }
+    std::size_t ForceCount() {
+        const auto body = Game().GetPhysicsEngine()->GetRigidBody(bull->GetPhysicsId());
+        std::size_t count = 0;
+        for (const auto& slot : body->GetForces().GetSlots()) count += slot ? 1 : 0;
+        return count;
+    }
     // Puts the character `distance` px left of the bull.
     void CharacterLeftOfBull(double distance) {
         character->SetPositionX(static_cast<float>(bull->GetPositionX() - distance));
@@ -113,7 +122,16 @@ protected:
 
 TEST_F(BullTest, StartsIdleAndCalmAndStandsOnTheGround) {
     StartStage();
-    Frame(30);
+    // In the air it gains one more gravity force every frame; on the ground it has none.
+    std::vector<std::size_t> forces;
+    for (int frame = 0; frame < 3; ++frame) {
+        forces.push_back(ForceCount());
+        Frame();
+    }
+    EXPECT_EQ(forces[1], forces[0] + 1);
+    EXPECT_EQ(forces[2], forces[1] + 1);
+    Frame(27);
+    EXPECT_EQ(ForceCount(), 0u);
     EXPECT_EQ(State(), kIdle);
     EXPECT_EQ(bull->range, 300);
     EXPECT_TRUE(bull->calm);
@@ -148,6 +166,7 @@ TEST_F(BullTest, TheCharacterRousesTheBullWithinRangeRightOfTheChaseLine) {
         CharacterLeftOfBull(c.distance);
         Frame();
         EXPECT_EQ(State(), c.roused ? kAggro : kIdle);
+        EXPECT_EQ(TakePlaying("bullDistrubed"), c.roused);
         if (c.roused) {
             EXPECT_FALSE(bull->calm);
             EXPECT_FALSE(character->canJump);
@@ -234,6 +253,7 @@ TEST_F(BullTest, ASpearHitStartsTheChargeWhichTheWallLineEndsInDeathAndTheBullLi
     EXPECT_TRUE(bull->hitBySpear);
     Frame();
     ASSERT_EQ(State(), kFullAttack);
+    EXPECT_TRUE(TakePlaying("bullRoar"));
     EXPECT_FALSE(bull->calm);
     EXPECT_FALSE(character->canJump);
     EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kAngryAnimation);
@@ -256,6 +276,7 @@ TEST_F(BullTest, ASpearHitStartsTheChargeWhichTheWallLineEndsInDeathAndTheBullLi
 
     Frame();
     ASSERT_EQ(State(), kDying);
+    EXPECT_TRUE(TakePlaying("bullCrash"));
     EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kDyingAnimation);
     EXPECT_FALSE(bull->hitBySpear);
     EXPECT_TRUE(character->canJump);
@@ -321,11 +342,13 @@ TEST_F(BullTest, ADeadBullOutsideTheChargeKeepsItsLookWhileItsStatesChange) {
     CharacterLeftOfBull(200.0);
     Frame();
     ASSERT_EQ(State(), kAggro);
+    EXPECT_TRUE(TakePlaying("bullDistrubed")) << "only the sound";
     EXPECT_TRUE(bull->calm) << "AGGRO's enter changed nothing";
     EXPECT_TRUE(character->canJump);
     EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kIdleAnimation);
     ThrowSpearIntoBull();
     ASSERT_GE(FramesUntilState(kFullAttack, 5), 0);
+    EXPECT_TRUE(TakePlaying("bullRoar"));
     EXPECT_TRUE(bull->calm);
     Frame();
     EXPECT_EQ(State(), kDying) << "a dead bull reaches DYING through the charge";
@@ -368,6 +391,30 @@ TEST_F(BullTest, ADeadBullIsEatenOnlyByTheSquattingCharacterWithin30Pixels) {
         EXPECT_EQ(Find<BullClass>("bull") == nullptr, c.eaten) << "gone at the next update";
         m_Harness.reset();
     }
+}
+
+TEST_F(BullTest, AtTheChaseLineTheStopAndTheWalkKeepTheJumpFromACharacterCloseBy) {
+    Layout layout;
+    layout.bullX = 2030.0f;
+    layout.wall = false;
+    StartStage(layout);
+    CharacterLeftOfBull(150.0);  // at 1880: not chased
+    Frame(2);
+    ASSERT_EQ(State(), kIdle);
+    CharacterLeftOfBull(-50.0);  // right of it: chased, and the bull runs left over the line
+    ASSERT_GE(FramesUntilState(kAggro, 3), 0);
+    ASSERT_GE(FramesUntilState(kDeaggro, 60), 0);
+    ASSERT_LE(bull->GetPositionX(), 2000.0f);
+    CharacterLeftOfBull(150.0);
+    character->canJump = true;
+    Frame();
+    EXPECT_FALSE(character->canJump) << "cornered at the line during the stop";
+    // The walk's first update runs in the frame that enters it, the bull still at the line.
+    ASSERT_GE(FramesUntilState(kWalk, 200), 0);
+    EXPECT_FALSE(character->canJump) << "the walk leaves it while the bull stays close at the line";
+    CharacterLeftOfBull(250.0);
+    Frame();
+    EXPECT_TRUE(character->canJump) << "and gives it back once the character is further away";
 }
 
 TEST_F(BullTest, TheCharacterGetsItsJumpBackFarLeftWhenFacingLeft) {

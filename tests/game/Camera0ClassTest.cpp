@@ -263,6 +263,22 @@ TEST_F(Camera0Test, HeavyThingsNearbyShakeTheViewAroundTheFollowPoint) {
     }
 }
 
+// The shake comes after the clamping: at a limit the view may stand beyond it.
+TEST_F(Camera0Test, AShakeAtALimitIsNotClampedAgain) {
+    Start();
+    PlaceCharacter(6000.0f, 700.0f);
+    Character()->walkForce = 480;
+    Kelvane::SetRandomSeed(3);
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        ASSERT_LE(std::fabs(Camera()->GetPositionX() - 4720.0f), 3.0f);
+        ASSERT_LE(std::fabs(Camera()->GetPositionY() - 700.0f), 3.0f);
+        furthest = std::max(furthest, Camera()->GetPositionX());
+    }
+    EXPECT_FLOAT_EQ(furthest, 4723.0f);
+}
+
 TEST_F(Camera0Test, WhileTheGameIsPausedTheCameraNeitherMovesShakesNorSetsVolumes) {
     StageOptions options;
     options.fire = true;

@@ -174,6 +174,24 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
     }
 }
 
+// A click is struck in one frame only, and the aim must hold 0.01 s: a shorter frame
+// starts no throw.
+TEST_F(SpearTest, AClickInAFrameShorterThanTheAimsHoldStartsNoThrow) {
+    for (const auto& c : {std::make_pair(0.005f, false), std::make_pair(0.01f, true)}) {
+        SCOPED_TRACE(c.first);
+        Start();
+        PickUp();
+        AimAt(300.0f, 100.0f);
+        Step();
+        m_Harness->SetMouseButton(0, true);
+        Game().FrameStep(c.first);
+        m_Harness->SetMouseButton(0, false);
+        Step(2);
+        EXPECT_EQ(SpearState() == SpearClass::kThrowing, c.second);
+        TearDown();
+    }
+}
+
 TEST_F(SpearTest, AimingAheadPlaysTheCursorFromItsFirstAimFrame) {
     Start();
     PickUp();
@@ -734,6 +752,42 @@ TEST_F(SpearTest, AClonesMachineIsItsOwnInTheSameState) {
     EXPECT_FALSE(clone->owned);
     EXPECT_TRUE(Spear()->owned);
     EXPECT_EQ(SpearState(), SpearClass::kHolding);
+}
+
+// With the character's own logic: woken, it squats by the spear and picks it up, and a
+// click makes it attack and let the spear go at the attack's third frame.
+TEST_F(SpearTest, TheCharacterPicksUpAndThrowsTheSpear) {
+    StageOptions options;
+    options.realCharacter = true;
+    options.characterY = kGroundY + 16.0f;
+    options.spearX = 30.0f;
+    Start(options);
+    CharacterClass* character = AnyCharacter();
+    Step(30);
+    for (int i = 0; i < 120 && CharacterClass::asleep; ++i) m_Harness->PressKey(CharacterClass::kJumpKey);
+    ASSERT_NE(StepUntil([&] { return character->GetCurrentAnimationIndex() == 0; }, 180), -1) << "awake, standing";
+
+    m_Harness->SetKey(CharacterClass::kSquatKey, true);
+    ASSERT_NE(StepUntil([&] { return SpearState() == SpearClass::kHolding; }, 60), -1);
+    m_Harness->SetKey(CharacterClass::kSquatKey, false);
+    EXPECT_EQ(character->GetCurrentAnimationIndex(), 6);
+    EXPECT_TRUE(Spear()->inHand);
+    EXPECT_TRUE(Spear()->owned);
+    EXPECT_FALSE(Spear()->GetVisible());
+
+    ASSERT_NE(StepUntil([&] { return character->GetCurrentAnimationIndex() == 0; }, 120), -1);
+    AimAt(character->GetPositionX() + 300.0f, 100.0f);
+    Step();
+    Click();
+    EXPECT_EQ(SpearState(), SpearClass::kThrowing);
+    EXPECT_EQ(character->GetCurrentAnimationIndex(), 5) << "the throw makes the character attack";
+    ASSERT_NE(StepUntil([&] { return Spear()->flying; }, 60), -1);
+    EXPECT_EQ(character->GetCurrentFrameIndex(), 3);
+    EXPECT_TRUE(Spear()->GetVisible());
+    EXPECT_FALSE(Spear()->inHand);
+    EXPECT_GT(Velocity().x, 0.0f);
+    ASSERT_NE(StepUntil([&] { return SpearState() == SpearClass::kParticleEffect; }, 300), -1);
+    EXPECT_GT(Spear()->GetPositionX(), character->GetPositionX());
 }
 
 class SpearScript : public GameTest::ScriptApiTest {};

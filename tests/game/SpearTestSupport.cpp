@@ -40,16 +40,31 @@ void GiveAnimations(Kelvane::Sprite& sprite, int count, int frames) {
     sprite.Play(false);
 }
 
-// The spear's outline: one circle of radius 4 around its middle, whatever its rotation.
-Collision2D::CollisionActor* SpearOutline() {
+// An outline of one circle around the middle, whatever the rotation, for every
+// animation and frame of a sprite of up to 14 animations of 24 frames.
+Collision2D::CollisionActor* CircleOutline(float radius) {
     auto* frame = new Collision2D::CollisionFrame();
-    frame->AddCircle(Math::Point2D(0.0f, 0.0f), 4.0f, 0, true);
-    frame->SetBoundingRectangle(Collision2D::KelRect(4.0f, -4.0f, 4.0f, -4.0f), true);
+    frame->AddCircle(Math::Point2D(0.0f, 0.0f), radius, 0, true);
+    frame->SetBoundingRectangle(Collision2D::KelRect(radius, -radius, radius, -radius), true);
     auto* animation = new Collision2D::CollisionAnimation();
-    animation->AddFrame(frame);
+    for (int i = 0; i < 24; ++i) animation->AddFrame(frame);
     auto* actor = new Collision2D::CollisionActor();
-    actor->AddAnimation(animation);
+    for (int i = 0; i < 14; ++i) actor->AddAnimation(animation);
     return actor;
+}
+
+// A body of mass 1 and a collision circle that meets the static segments (Z 0).
+void GiveBody(Kelvane::Sprite& sprite, float radius, Kelvane::Layer& layer) {
+    // Collision assets go at every level switch: each build brings its own.
+    Kelvane::Game& game = *Kelvane::Game::GetInstance();
+    game.AddCollisionAsset(CircleOutline(radius));
+    auto* collision = new Collision2D::DynamicObject();
+    collision->SetCollisionType(1);
+    collision->SetCanCollid(0, true);
+    collision->AddCollisionData(game.GetCollisionAssets().back(), 0, 0);
+    sprite.AddCollision(*collision, layer.GetCollisionLayerId());
+    sprite.SetCollisionActorIndex(static_cast<std::int32_t>(game.GetCollisionAssets().size() - 1));
+    sprite.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0);
 }
 
 class Stage : public Kelvane::LevelFactory {
@@ -87,10 +102,11 @@ public:
         view->SetCamera(camera);
         level->AppendViewport(*view);
 
-        auto* character = new PuppetCharacter();
+        CharacterClass* character = m_Options.realCharacter ? new CharacterClass() : new PuppetCharacter();
         character->SetName("character");
-        GiveAnimations(*character, 14, 4);
+        GiveAnimations(*character, 14, m_Options.realCharacter ? 24 : 4);
         character->SetPositionXY(m_Options.characterX, m_Options.characterY);
+        if (m_Options.realCharacter) GiveBody(*character, 16.0f, *play);
         play->AddGameObject(character);
 
         AddSpear(*play);
@@ -162,16 +178,7 @@ private:
         spear->SetName("spear");
         GiveAnimations(*spear, 1, 1);
         spear->SetPositionXY(m_Options.spearX, m_Options.spearY);
-        // Collision assets go at every level switch: each build brings its own.
-        Kelvane::Game& game = *Kelvane::Game::GetInstance();
-        game.AddCollisionAsset(SpearOutline());
-        auto* collision = new Collision2D::DynamicObject();
-        collision->SetCollisionType(1);
-        collision->SetCanCollid(0, true);
-        collision->AddCollisionData(game.GetCollisionAssets().back(), 0, 0);
-        spear->AddCollision(*collision, layer.GetCollisionLayerId());
-        spear->SetCollisionActorIndex(static_cast<std::int32_t>(game.GetCollisionAssets().size() - 1));
-        spear->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0);
+        GiveBody(*spear, 4.0f, layer);
         layer.AddGameObject(spear);
     }
 
@@ -211,12 +218,13 @@ void SpearStage::Start(const StageOptions& options) {
     // as the tests say.
     ASSERT_TRUE(Step(2));
     ASSERT_NE(Spear(), nullptr);
-    ASSERT_NE(Character(), nullptr);
+    ASSERT_NE(AnyCharacter(), nullptr);
     ASSERT_NE(Camera(), nullptr);
+    m_Harness->Input().SetClientArea(0, 0, 800, 600);
+    if (options.realCharacter) return;
     CharacterClass::asleep = false;
     Character()->dead = false;
     Character()->controlsEnabled = true;
-    m_Harness->Input().SetClientArea(0, 0, 800, 600);
 }
 
 void SpearStage::TearDown() { m_Harness.reset(); }
@@ -260,6 +268,9 @@ std::int32_t SpearStage::SpearState() const { return Spear()->MovingSM->GetCurre
 SpearClass* SpearStage::Spear() const { return Kelvane::FindObject<SpearClass>(Core::String("spear")); }
 PuppetCharacter* SpearStage::Character() const {
     return Kelvane::FindObject<PuppetCharacter>(Core::String("character"));
+}
+CharacterClass* SpearStage::AnyCharacter() const {
+    return Kelvane::FindObject<CharacterClass>(Core::String("character"));
 }
 Camera0Class* SpearStage::Camera() const { return Kelvane::FindObject<Camera0Class>(Core::String("camera0")); }
 

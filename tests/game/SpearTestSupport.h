@@ -62,6 +62,9 @@ struct StageOptions {
     bool ceiling = false;
     // An out-of-play segment facing right at kPitWallX from the ground up.
     bool pitWall = false;
+    // The character's own logic runs (a CharacterClass with a body and a collision
+    // circle of radius 16 standing on the ground) instead of the puppet.
+    bool realCharacter = false;
 };
 
 // Static segments: the ground at this height from x -3000 to 6000, a wall facing left
@@ -100,6 +103,8 @@ public:
 
     SpearClass* Spear() const;
     PuppetCharacter* Character() const;
+    // The character whichever kind the stage holds.
+    CharacterClass* AnyCharacter() const;
     Camera0Class* Camera() const;
     Kelvane::Sprite* Sprite(const char* name) const { return GameTest::Find(name); }
     Kelvane::Layer* Layer(std::uint32_t index) const;

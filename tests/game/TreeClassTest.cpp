@@ -42,6 +42,7 @@ protected:
             Kelvane::Sprite* dust = stage.Add("smoke", 80.0f, -90.0f, kDust, Body{0.0f, 0.0f, false, false});
             dust->SetVisible(false);
             dust->Play(false);
+            stage.AddSound("bigTreeFalling");
         });
         tree = Find<TreeClass>("tree");
         character = Find<CharacterClass>("character");
@@ -114,11 +115,17 @@ TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
     EXPECT_FLOAT_EQ(tree->GetRotationAngle(), -90.0f);
 }
 
-TEST_F(TreeTest, AWalkingCharacterDoesNotKnockTheTreeOver) {
+TEST_F(TreeTest, AWalkingCharacterDoesNotKnockTheTreeOverButSoundsIt) {
     StartTree();
     Frame(2);
+    EXPECT_FALSE(TakePlaying("bigTreeFalling"));
     RunIntoTree(240);
-    Frame(10);
+    Frame(2);
+    EXPECT_TRUE(TakePlaying("bigTreeFalling")) << "the frame of contact";
+    character->SetOldPositionXY(-300.0f, 0.0f);  // away, without a sweep through the tree
+    character->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    Frame(3);
+    EXPECT_FALSE(TakePlaying("bigTreeFalling")) << "no contact, no sound";
     EXPECT_FALSE(tree->falling);
     EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 0.0f);
     EXPECT_EQ(tree->GetCollisionObject()->GetZCollision(), 0);
@@ -213,6 +220,8 @@ protected:
                 dust->SetVisible(false);
                 dust->Play(false);
             }
+            stage.AddSound("treeFall");
+            stage.AddSound("treeCrash");
         });
     }
 };
@@ -231,6 +240,8 @@ TEST_F(BullTreeTest, TheBullKnocksATreeOverFromItsPlacedRotationTo90WithItsOwnDu
         Find("bull")->SetPositionXY(tree->GetPositionX() + 20.0f, 0.0f);
         Frame(2);  // the contact is found after the trees' update
         ASSERT_TRUE(tree->falling);
+        EXPECT_TRUE(TakePlaying("treeFall"));
+        EXPECT_FALSE(TakePlaying("treeCrash"));
         EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 30.005f);
         const int frames = FrameUntil([&] { return tree->fallen; }, 400);
         ASSERT_GT(frames, 0);
@@ -244,6 +255,7 @@ TEST_F(BullTreeTest, TheBullKnocksATreeOverFromItsPlacedRotationTo90WithItsOwnDu
 
         Frame();
         EXPECT_EQ(tree->GetFallingSM()->GetCurrentIndex(), kFell);
+        EXPECT_TRUE(TakePlaying("treeCrash"));
         ASSERT_GE(FrameUntil([&] { return tree->GetFallingSM()->GetCurrentIndex() == kStop; }, 60), 20);
         EXPECT_FALSE(tree->falling);
         // The bull still stands against the fallen tree: it does not fall again.

@@ -22,6 +22,7 @@
 #include "framework/script/LuaScript.h"
 #include "framework/script/ScriptObjects.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FakeTexture.h"
 
 #include "lua.hpp"
 
@@ -559,6 +560,25 @@ TEST_F(WorldObjectTest, ScriptsMakeTheBullAndTheTreesUnderTheirClassNamesWithThe
         EXPECT_EQ(sprite->GetAnimationsCount(), m.animations);
         ASSERT_EQ(GameTest::Run(state, "made = nil"), "");
     }
+    // An animation that only the script holds is still the script's after a constructor
+    // took it: it serves a second object.
+    auto* loose = new Kelvane::SpriteAnimation(
+        Core::SmartPointer<Renderer::ITexture>(new TestSupport::FakeTexture(64, 16, "loose.png")), 4, 1,
+        std::vector<float>(4, 0.1f));
+    loose->PushToLua(state);
+    lua_setglobal(state, "loose");
+    ASSERT_EQ(GameTest::Run(state, "first = BullClass:new(loose) second = TreeClass:new(loose)"), "");
+    for (const char* name : {"first", "second"}) {
+        lua_getglobal(state, name);
+        Core::SmartPointer<Core::Object> object(static_cast<Core::Object*>(ScriptEngine::ToEngineObject(state, -1)));
+        lua_pop(state, 1);
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(object.Get());
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_EQ(sprite->GetAnimationsCount(), 1) << name;
+    }
+    ASSERT_EQ(GameTest::Run(state, "first = nil second = nil loose = nil"), "");
+    delete loose;
+
     // The registry's creator makes them too, as a stored game reads them.
     for (const char* name : {"BullClass", "TreeClass", "BullTreeClass"}) {
         Core::SmartPointer<Core::Object> created(Core::CreateByName(name));

@@ -5,6 +5,8 @@
 #include "collision/CollisionFrame.h"
 #include "collision/DynamicObject.h"
 #include "framework/Game.h"
+#include "framework/Sound.h"
+#include "platform/FileSystem.h"
 #include "framework/SpriteAnimation.h"
 #include "physics/MassProperties.h"
 #include "tests/support/FakeTexture.h"
@@ -79,6 +81,14 @@ void Stage::Place(Kelvane::Sprite& object, const char* name, float x, float y, c
     EXPECT_TRUE(target.AddGameObject(&object)) << name;
 }
 
+void Stage::AddSound(const char* name) {
+    Core::String path(PAL::GetExecutableDirectory());
+    path += "\\Resources\\Sounds\\click1.wav";
+    auto* sound = new Kelvane::Sound(path, 0, 1.0f, false, 0.0f, true);
+    sound->SetName(name);
+    EXPECT_TRUE(m_Layers[0]->AddGameObject(sound)) << name;
+}
+
 void Stage::AddLine(const Math::Point2D& a, const Math::Point2D& b, std::uint32_t userId) {
     EXPECT_NE(m_Layers[0]->AddStaticSegment(a, b, 0, userId), 0u);
 }
@@ -117,6 +127,15 @@ void WorldFixture::SetPaused(bool paused) {
     Kelvane::Sprite* dialog = Find("yesno");
     ASSERT_NE(dialog, nullptr);
     dialog->SetPositionY(paused ? kDialogOpenY : kDialogClosedY);
+}
+
+bool WorldFixture::TakePlaying(const char* name) {
+    Kelvane::Sound* sound = Find<Kelvane::Sound>(name);
+    EXPECT_NE(sound, nullptr) << name;
+    if (sound == nullptr) return false;
+    const bool playing = sound->IsPlaying();
+    sound->Stop();
+    return playing;
 }
 
 Math::Vector2D WorldFixture::Velocity(const Kelvane::GameObject& object) {

@@ -55,6 +55,8 @@ public:
         Place(*object, name, x, y, animations, body, layer);
         return object;
     }
+    // A sound object of that name in layer 0 (a short click of the game's content), stopped.
+    void AddSound(const char* name);
     // A static line segment of layer 0 from `a` to `b` with that user id.
     void AddLine(const Math::Point2D& a, const Math::Point2D& b, std::uint32_t userId);
     Kelvane::Layer& GetLayer(std::uint32_t index) { return *m_Layers[index]; }
@@ -102,6 +104,8 @@ protected:
         return Kelvane::FindObject<T>(name);
     }
     static Math::Vector2D Velocity(const Kelvane::GameObject& object);
+    // Whether the sound object of that name plays; stops it, so that the next start shows.
+    bool TakePlaying(const char* name);
 
     std::unique_ptr<GameTest::GameHarness> m_Harness;
 };
