@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/SpriteAnimation.h"
 #include "game/app/Camera0Class.h"
+#include "game/app/GameLevelClass.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/cursorClass.h"
 #include "game/player/SpearClass.h"
@@ -140,7 +141,7 @@ bool StageLevels::GetLevelIndexFromName(const Core::String& name, std::uint32_t&
 
 Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     ++levelsBuilt;
-    auto* level = new Kelvane::Level();
+    auto* level = (index == 0 && contents.stageLevel) ? new GameLevelClass() : new Kelvane::Level();
     level->SetName(kLevelNames[index]);
     SmartPointer<Kelvane::Layer> back(new Kelvane::Layer(0.0f, true));
     SmartPointer<Kelvane::Layer> front(new Kelvane::Layer(1.0f, true));
