@@ -1,0 +1,425 @@
+#include "game/player/CharacterClass.h"
+
+#include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "core/Memory.h"
+#include "framework/CurrentLevel.h"
+#include "framework/FindObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Sound.h"
+#include "framework/StateHash.h"
+#include "game/app/MyGame.h"
+#include "game/player/CharacterNeighbours.h"
+#include "input/KeyCodes.h"
+#include "input/Keyboard.h"
+#include "physics/Forces.h"
+
+CORE_IMPLEMENT_CLASS(CharacterClass, "CharacterClass")
+
+bool CharacterClass::asleep = true;
+bool CharacterClass::levelFinished = false;
+
+namespace {
+
+using CharacterNeighbours::FindSprite;
+
+constexpr std::int32_t kJumpForce = 1710;
+constexpr std::int32_t kPowerOneJumpForce = 2900;
+constexpr std::int32_t kWalkForce = 240;
+// Below this the character has fallen out of the level.
+constexpr float kDeathDepth = -500.0f;
+// The dialog is on screen while its y is at or below this.
+constexpr float kDialogShownY = 400.0f;
+// Single precision, as the damping has always been computed.
+constexpr float kHorizontalDamping = 1.41f;
+constexpr float kMoveForceLife = 1.0f / 85.0f;
+// "morpher" stands this far above the character's centre, and this far ahead of it
+// while walking.
+constexpr float kMorpherRise = 26.0f;
+constexpr float kMorpherLead = 14.0f;
+constexpr float kEmotionAboveAwake = 32.0f;
+constexpr float kEmotionBelowAsleep = -10.0f;
+constexpr std::int32_t kFearEndFrame = 7;
+constexpr std::int32_t kMorphEndFrame = 8;
+constexpr float kPowerCopyLife = 0.8f;
+constexpr float kPowerCopyGrowth = 0.125f;
+constexpr float kPowerCopyFade = 0.025f;
+constexpr float kGlowScale = 0.75f;
+constexpr float kGlowOpacity = 0.4f;
+
+bool KeyHeld(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsPressed(code);
+}
+
+bool KeyStruck(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsTriggered(code);
+}
+
+// Adds a copy made by Clone to a layer of the current level; a copy that no layer takes
+// is released here.
+void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
+    Kelvane::Level* level = Kelvane::GetCurrentLevel();
+    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(layerIndex) : nullptr;
+    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+}
+
+} // namespace
+
+CharacterClass::CharacterClass() { BuildMachines(); }
+
+CharacterClass::CharacterClass(const CharacterClass& source) : Kelvane::Sprite(source) {
+    // Deep copies in their current states, each handed to the copy as its owner.
+    PlatformSM = static_cast<Machine*>(source.PlatformSM->Clone());
+    AnimationSM = static_cast<Machine*>(source.AnimationSM->Clone());
+    GameSM = static_cast<Machine*>(source.GameSM->Clone());
+    PlatformSM->SetOwner(this);
+    AnimationSM->SetOwner(this);
+    GameSM->SetOwner(this);
+}
+
+// The game machine goes first, then the animation and platform machines.
+CharacterClass::~CharacterClass() {
+    GameSM = nullptr;
+    AnimationSM = nullptr;
+    PlatformSM = nullptr;
+}
+
+void CharacterClass::BuildMachines() {
+    PlatformSM = BuildCharacterPlatformSM(this);
+    AnimationSM = BuildCharacterAnimationSM(this);
+    GameSM = BuildCharacterGameSM(this);
+}
+
+Core::Object* CharacterClass::Clone() { return ENGINE_NEW CharacterClass(*this); }
+
+void CharacterClass::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    PlatformSM->Save(file);
+    AnimationSM->Save(file);
+    GameSM->Save(file);
+}
+
+void CharacterClass::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    // A machine reads nothing once the stream has failed, so a damaged sprite part
+    // leaves all three as they were.
+    PlatformSM->Load(file);
+    AnimationSM->Load(file);
+    GameSM->Load(file);
+}
+
+void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
+    hash.AddRecord(*PlatformSM);
+    hash.AddRecord(*AnimationSM);
+    hash.AddRecord(*GameSM);
+    for (std::int32_t value : {forceX, forceY, walkForce, jumpForce, jumpsDone, powerLevel, chargeCounter})
+        hash.AddInt32(value);
+    for (bool flag : {moving, facingLeft, inAir, jumpStarted, squatRequested, striking, ate, canJump, dead,
+                      throwRequested, sliding, controlsEnabled, walkDirection, morphDone, asleep, levelFinished})
+        hash.AddBool(flag);
+}
+
+void CharacterClass::OnStart() {
+    forceX = 0;
+    forceY = 0;
+    walkForce = kWalkForce;
+    gravity = 100;
+    jumpForce = kJumpForce;
+    moving = false;
+    facingLeft = false;
+    inAir = false;
+    jumpStarted = false;
+    squatRequested = false;
+    jumpsDone = 0;
+    maxJumps = 1;
+    striking = false;
+    ate = false;
+    canJump = true;
+    powerLevel = 0;
+    chargeCounter = 0;
+    dead = true;
+    throwRequested = false;
+    sliding = false;
+    controlsEnabled = true;
+    walkDirection = false;
+    morphDone = true;
+    paused = false;
+    wasPlaying = false;
+    levelFinished = false;
+    asleep = true;
+
+    ApplyPowerLevel();
+    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
+        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
+        Mount(*morpher);
+    }
+}
+
+bool CharacterClass::HoldForPause() {
+    const MyGame* game = GetMyGame();
+    if (game != nullptr && game->pause) {
+        SetVelocity(Math::Vector2D(0.0f, 0.0f));
+        RemoveAllForces();
+        if (!paused) {
+            wasPlaying = IsPlaying();
+            Pause();
+        }
+        paused = true;
+        return true;
+    }
+    if (paused) {
+        if (wasPlaying) Play(true);
+        SetVelocity(savedVelocity);
+        paused = false;
+    }
+    return false;
+}
+
+void CharacterClass::Update(float dt) {
+    if (HoldForPause()) return;
+
+    GetVelocity(savedVelocity);
+    forceX = 0;
+    forceY = 0;
+    moving = false;
+    jumpStarted = false;
+    HandleInput();
+
+    PlatformSM->UpdateWithOwner(dt);
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
+    AnimationSM->UpdateWithOwner(dt);
+    GameSM->UpdateWithOwner(dt);
+
+    SetFlipHorizontal(facingLeft);
+    CheckDeath();
+    UpdateSlide();
+    UpdateFallenTree();
+    UpdatePowerCopy();
+    UpdateEmotion();
+    UpdateFearEnd();
+    UpdateTransformation();
+    UpdateMorpher();
+}
+
+void CharacterClass::UpdateSlide() {
+    const Kelvane::CollisionData data = GetCollisionData();
+    sliding = data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment);
+}
+
+// Once the big tree lies across the way, the character (and its spear) walk on its trunk,
+// which collides at Z 1.
+void CharacterClass::UpdateFallenTree() {
+    if (!CharacterNeighbours::TreeHasLanded()) return;
+    constexpr std::int32_t kTrunkZ = 1;
+    if (Collision2D::DynamicObject* own = GetCollisionObject()) {
+        own->SetZCollision(kTrunkZ);
+        own->SetCanCollid(kTrunkZ, true);
+    }
+    if (Kelvane::GameObject* spear = CharacterNeighbours::FindSpearObject()) {
+        if (Collision2D::DynamicObject* collision = spear->GetCollisionObject()) collision->SetCanCollid(kTrunkZ, true);
+    }
+}
+
+void CharacterClass::UpdatePowerCopy() {
+    Kelvane::Sprite* copy = FindSprite("pCopy");
+    if (copy == nullptr) return;
+    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
+    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
+}
+
+void CharacterClass::UpdateEmotion() {
+    Kelvane::Sprite* emotion = FindSprite("emotion");
+    Kelvane::Sprite* self = FindSprite("character");
+    if (emotion == nullptr || self == nullptr) return;
+    if (!canJump && !dead && !asleep) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(1, false);
+        if (KeyHeld(kActionKey) || KeyHeld(kJumpKey)) {
+            SetCurrentAnimationIndex(kFearAnimation, false);
+            controlsEnabled = false;
+        }
+    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(0, false);
+    } else {
+        emotion->SetVisible(false);
+        emotion->Play(false);
+    }
+}
+
+void CharacterClass::UpdateFearEnd() {
+    if (GetCurrentAnimationIndex() == kFearAnimation && GetCurrentFrameIndex() >= kFearEndFrame) {
+        SetCurrentAnimationIndex(kStandAnimation, false);
+        controlsEnabled = true;
+    }
+}
+
+void CharacterClass::UpdateTransformation() {
+    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
+        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
+        if (sound != nullptr && !sound->IsPlaying()) {
+            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
+                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+                if (copy.Get() != nullptr) {
+                    copy->SetName("birdchargeCopy");
+                    copy->SetPosition(GetPositionRef());
+                    copy->SetScale(kGlowScale, kGlowScale);
+                    copy->SetOpacity(kGlowOpacity);
+                    AddToLayer(copy, 1);
+                }
+            }
+            sound->Play(true);
+        }
+        SetCurrentAnimationIndex(kMorphAnimation, false);
+        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
+    }
+    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
+        controlsEnabled = true;
+        SetCurrentAnimationIndex(kStandAnimation, false);
+        morphDone = true;
+    }
+}
+
+void CharacterClass::UpdateMorpher() {
+    Kelvane::Sprite* morpher = FindSprite("morpher");
+    if (morpher == nullptr) return;
+    morpher->SetFlipHorizontal(facingLeft);
+    const float x = GetPositionX();
+    const float y = GetPositionY() + kMorpherRise;
+    switch (GetCurrentAnimationIndex()) {
+    case kStandAnimation:
+        morpher->SetPositionXY(x, y);
+        morpher->SetVisible(true);
+        break;
+    case kWalkAnimation:
+        morpher->SetPositionXY(facingLeft ? x - kMorpherLead : x + kMorpherLead, y);
+        morpher->SetVisible(true);
+        break;
+    default: morpher->SetVisible(false); break;
+    }
+}
+
+void CharacterClass::HandleInput() {
+    const Kelvane::Sprite* dialog = FindSprite("yesno");
+    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
+    const bool left = KeyHeld(kLeftKey);
+    const bool right = KeyHeld(kRightKey);
+    if (!controlsEnabled || dead || striking || sliding || CharacterNeighbours::TreeIsFalling() || (left && right))
+        return;
+
+    Kelvane::Sprite* self = FindSprite("character");
+    // A sleeper's key plays its animation: the wake-up frames.
+    const auto wake = [self] {
+        if (self != nullptr) self->Play(true);
+    };
+    const bool jumpStruck = KeyStruck(kJumpKey);
+    const bool free = !squatRequested && !striking && !sliding;
+    if (left && free && !jumpStruck) {
+        if (asleep) {
+            wake();
+        } else {
+            forceX -= walkForce;
+            moving = true;
+            facingLeft = true;
+        }
+    }
+    if (right && free && !jumpStruck) {
+        if (asleep) {
+            wake();
+        } else {
+            forceX += walkForce;
+            moving = true;
+            facingLeft = false;
+        }
+    }
+    if ((jumpStruck && free) || KeyStruck(kActionKey)) {
+        if (asleep) wake();
+    }
+    if (KeyHeld(kSquatKey) && !jumpStruck && free) {
+        if (asleep)
+            wake();
+        else if (!inAir)
+            squatRequested = true;
+    }
+    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
+}
+
+void CharacterClass::CheckDeath() {
+    const Kelvane::CollisionData data = GetCollisionData();
+    if (data.IsCollidedWithLineSegment(kDeadlySegment) || GetPositionY() <= kDeathDepth) {
+        dead = true;
+        return;
+    }
+    if (data.IsCollidedWithSprite("bull", true) && !CharacterNeighbours::BullIsStopped()) dead = true;
+}
+
+void CharacterClass::MoveToRespawnPoint() {
+    if (FindSprite("bull") != nullptr) {
+        if (powerLevel >= 1)
+            SetOldPositionXY(400.0f, -271.0f);
+        else
+            SetOldPositionXY(-820.0f, -112.0f);
+        facingLeft = false;
+    } else {
+        SetOldPositionXY(2770.0f, -253.0f);
+        facingLeft = true;
+    }
+}
+
+void CharacterClass::Jump() {
+    if (jumpsDone < maxJumps && canJump && !jumpStarted && !inAir) {
+        forceY = jumpForce + gravity;
+        jumpStarted = true;
+        ++jumpsDone;
+    }
+}
+
+void CharacterClass::ApplyGravity() {
+    RemoveAllForces();
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(
+                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), static_cast<float>(gravity))),
+             index);
+}
+
+void CharacterClass::ApplyMoveForce() {
+    if (levelFinished) return;
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
+                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
+             index);
+}
+
+void CharacterClass::ApplyPowerLevel() {
+    Kelvane::Sprite* power = FindSprite("power");
+    const std::int32_t before = power != nullptr ? power->GetCurrentFrameIndex() : -1;
+    switch (powerLevel) {
+    case 0: jumpForce = kJumpForce; break;
+    case 1: jumpForce = kPowerOneJumpForce; break;
+    case 2: jumpForce = kJumpForce; break;
+    default: return;
+    }
+    if (power == nullptr) return;
+    power->SetCurrentFrameIndex(powerLevel, false);
+    if (power->GetCurrentFrameIndex() == before) return;
+
+    // A new level: the transformation follows in the next updates, and a copy of the
+    // indicator grows and fades out over it.
+    morphDone = false;
+    controlsEnabled = false;
+    if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
+    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
+    if (copy.Get() == nullptr) return;
+    copy->SetName("pCopy");
+    copy->SetLifeTime(kPowerCopyLife);
+    copy->SetPosition(power->GetPositionRef());
+    AddToLayer(copy, 0);
+}

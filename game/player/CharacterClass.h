@@ -1,0 +1,244 @@
+// The player character of the stages: a sprite that reads the keyboard, moves under
+// physics forces and runs three state machines: PlatformSM (on the ground or in the air),
+// AnimationSM (what the character is doing) and GameSM (playing, winning, leaving the
+// level). The creatures, the spear, the level class and the camera find it under the name
+// "character" and read or write its plain members.
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "core/SmartPointer.h"
+#include "framework/Sprite.h"
+#include "framework/StateMachine.h"
+#include "input/KeyCodes.h"
+#include "math/Vector2D.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+class CharacterClass : public Kelvane::Sprite {
+    CORE_DECLARE_CLASS(CharacterClass)
+public:
+    using Machine = Kelvane::StateMachine<CharacterClass>;
+
+    static constexpr const char* kScriptName = "CharacterClass";
+    // Runs no script: its update is its own.
+    static constexpr bool kHasObjectScript = false;
+
+    // User ids of the level's static line segments, as the character reads them.
+    static constexpr std::uint32_t kGroundSegment = 0;
+    static constexpr std::uint32_t kSlideSegment = 1;
+    static constexpr std::uint32_t kDeadlySegment = 3;
+    static constexpr std::uint32_t kGoalSegment = 10;
+
+    // The keys, as engine key codes (the letters follow A in order).
+    static constexpr int kLeftKey = Input::kKeyA;             // A: walk left
+    static constexpr int kRightKey = Input::kKeyA + ('D' - 'A');  // D: walk right
+    static constexpr int kJumpKey = Input::kKeyA + ('W' - 'A');   // W: jump, wake up
+    static constexpr int kActionKey = Input::kKeySpace;       // jump, attack, wake up
+    static constexpr int kSquatKey = Input::kKeyA + ('S' - 'A');  // S
+    static constexpr int kSleepKey = Input::kKeyA + ('Z' - 'A');  // Z
+
+    // Animation indices of the character's own sprite (the level script gives them in
+    // this order; 2 and 12 are not used).
+    enum Animation : std::int32_t {
+        kStandAnimation = 0,
+        kWalkAnimation = 1,
+        kSquatAnimation = 3,
+        kEatAnimation = 4,
+        kAttackAnimation = 5,
+        kPickAnimation = 6,
+        kJumpAnimation = 7,
+        kDieAnimation = 8,
+        kSleepAnimation = 9,
+        kFearAnimation = 10,
+        kMorphAnimation = 11,
+        kSlideAnimation = 13,
+    };
+
+    // State indices of the machines, in builder order (saved games keep them).
+    enum AnimationState : std::int32_t {
+        kRespawn = 0,
+        kDead = 1,
+        kCharge = 2,
+        kAttack = 3,
+        kSquat = 4,
+        kJump = 5,
+        kEat = 6,
+        kPick = 7,
+        kStand = 8,
+        kAwaken = 9,
+        kWalk = 10,
+    };
+    enum PlatformState : std::int32_t { kInTheAir = 0, kOnTheGround = 1 };
+    enum GameState : std::int32_t { kTransit = 0, kPlay = 1, kWin = 2 };
+
+    // The sprite without animations, then the three machines.
+    CharacterClass();
+    // CharacterClass.new(animation, ...): the animations in argument order, then the
+    // machines. The machines are built without animations too: the update needs them.
+    explicit CharacterClass(lua_State* state);
+    // The sprite part and deep copies of the three machines, in their current states,
+    // owned by the copy. The plain members are not copied: OnStart sets them.
+    CharacterClass(const CharacterClass& source);
+    CharacterClass& operator=(const CharacterClass&) = delete;
+    ~CharacterClass() override;
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // Record: the sprite part, then PlatformSM, AnimationSM and GameSM, each by its own
+    // record. The plain members are not saved.
+    void Save(Core::File& file) override;
+    // The same order; a damaged record fails the stream, and a machine whose record
+    // failed stays as it was.
+    void Load(Core::File& file) override;
+    // The members' start values, asleep and not finished, the power level applied and
+    // "morpher" mounted above the character.
+    void OnStart() override;
+    void OnEnd() override {}
+    // One frame: pause, input, PlatformSM, horizontal damping, AnimationSM, GameSM, then
+    // death, slide, fallen tree, power pop, emotion, fear, transformation and "morpher".
+    void Update(float dt) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+
+    // Reads the keys into this frame's forces and flags.
+    void HandleInput();
+    // Gives the jump impulse when a jump is left and allowed, on the ground, once a frame.
+    void Jump();
+    // All forces removed, then gravity of `gravity` downwards.
+    void ApplyGravity();
+    // This frame's (forceX, forceY) for 1/85 s, unless the level is finished.
+    void ApplyMoveForce();
+    // Sets `dead` on a deadly segment, below y -500 or against a bull that is not stopped.
+    void CheckDeath();
+    // Teleports to the respawn point that the bull's presence and the power level choose.
+    void MoveToRespawnPoint();
+    // Re-applies `powerLevel`: jump force, the "power" and "morpher" frames and, when the
+    // "power" frame changed, the "pCopy" pop and the transformation.
+    void ApplyPowerLevel();
+
+    // PlatformSM (CharacterClassPlatformSM.cpp).
+    void InTheAirEnter(float dt);
+    void InTheAirUpdate(float dt);
+    void OnTheGroundEnter(float dt);
+    void OnTheGroundUpdate(float dt);
+    bool TouchesGround(float dt);
+    bool JumpWasStarted(float dt);
+    bool TouchesNoGround(float dt);
+
+    // GameSM (CharacterClassGameSM.cpp).
+    void TransitEnter(float dt);
+    void TransitUpdate(float dt);
+    void PlayEnter(float dt);
+    void PlayUpdate(float dt);
+    void WinEnter(float dt);
+    void WinUpdate(float dt);
+    bool TouchesGoal(float dt);
+
+    // AnimationSM (CharacterClassAnimationSM.cpp), in the order of its states.
+    void RespawnEnter(float dt);
+    void RespawnExit(float dt);
+    void DeadEnter(float dt);
+    void DeadUpdate(float dt);
+    void ChargeEnter(float dt);
+    void ChargeUpdate(float dt);
+    void AttackEnter(float dt);
+    void AttackUpdate(float dt);
+    void SquatEnter(float dt);
+    void JumpEnter(float dt);
+    void JumpUpdate(float dt);
+    void EatEnter(float dt);
+    void PickEnter(float dt);
+    void StandEnter(float dt);
+    void AwakenEnter(float dt);
+    void AwakenUpdate(float dt);
+    void WalkEnter(float dt);
+    void WalkUpdate(float dt);
+    bool Always(float dt);
+    bool Never(float dt);
+    bool DeadOrAsleep(float dt);
+    bool DiedAwake(float dt);
+    bool RespawnReady(float dt);
+    bool SleepReady(float dt);
+    bool JumpKey(float dt);
+    bool StandJump(float dt);
+    bool ChargeBroken(float dt);
+    bool IsMoving(float dt);
+    bool IsNotMoving(float dt);
+    bool SquatAsked(float dt);
+    bool SquatReleased(float dt);
+    bool HasEaten(float dt);
+    bool SpearReachable(float dt);
+    bool ThrowBegun(float dt);
+    bool WalkAttack(float dt);
+    bool AttackReleased(float dt);
+    bool ChargeReady(float dt);
+    bool JumpOver(float dt);
+    bool PickOver(float dt);
+    bool Awake(float dt);
+    // The "charger" gauge after `chargeCounter`.
+    void UpdateChargeGauge();
+
+    static const LuaMethodEntry<CharacterClass> s_ScriptMethods[];
+
+    // Members, as the creatures, the spear, the level class and the camera know them.
+    std::int32_t forceX = 0;            // horizontal force asked this frame
+    std::int32_t forceY = 0;            // vertical force of this frame (jump impulse, slide push)
+    std::int32_t walkForce = 240;       // per frame of a walk key; 480 while charging
+    std::int32_t gravity = 100;         // acceleration in the air; also part of the jump impulse
+    std::int32_t jumpForce = 1710;      // 2900 at power level 1, 2200 while charging
+    bool moving = false;                // a walk key acted this frame
+    bool facingLeft = false;
+    bool inAir = false;
+    bool jumpStarted = false;           // the jump impulse was given this frame
+    bool squatRequested = false;        // squatting: food and prey are eaten only then
+    std::int32_t jumpsDone = 0;         // since the last landing
+    std::int32_t maxJumps = 1;
+    bool striking = false;              // the attack reached its hitting frame
+    bool ate = false;                   // set by an eaten food or prey
+    bool canJump = true;                // the bull clears it while aggressive
+    std::int32_t powerLevel = 0;        // 0, 1 or 2
+    std::int32_t chargeCounter = 0;     // frames walked towards a charge at power level 2
+    bool dead = true;                   // also before the first wake-up
+    bool throwRequested = false;        // the spear began a throw
+    bool sliding = false;               // on a slide segment without ground this frame
+    bool controlsEnabled = true;        // walk, squat and jump input accepted
+    bool walkDirection = false;         // the facing when the walk or charge began
+    bool morphDone = true;              // the transformation after a power change has played
+    // The pause: variants inherit these three instead of keeping their own.
+    bool paused = false;                // the game was paused on the previous frame
+    Math::Vector2D savedVelocity;       // at the start of the last unpaused frame
+    bool wasPlaying = false;            // the animation was playing when the pause began
+    bool won = false;                   // the goal was reached (not reset by OnStart)
+    Core::SmartPointer<Machine> PlatformSM;
+    Core::SmartPointer<Machine> AnimationSM;
+    Core::SmartPointer<Machine> GameSM;
+
+    // Process-wide: each character class keeps its own pair.
+    static bool asleep;         // the character sleeps; true at load and at every OnStart
+    static bool levelFinished;  // the win's fade ended; set once per level by TRANSIT
+
+protected:
+    // The game's pause for any character class: holds the body and the animation while
+    // the game's `pause` is set and gives them back on the first frame after it. True
+    // when the frame is paused and the update must stop here.
+    bool HoldForPause();
+
+private:
+    void BuildMachines();
+    // Update's steps after the machines.
+    void UpdateSlide();
+    void UpdateFallenTree();
+    void UpdatePowerCopy();
+    void UpdateEmotion();
+    void UpdateFearEnd();
+    void UpdateTransformation();
+    void UpdateMorpher();
+};
+
+// Builders of the three machines, owned by `owner`.
+Core::SmartPointer<CharacterClass::Machine> BuildCharacterPlatformSM(CharacterClass* owner);
+Core::SmartPointer<CharacterClass::Machine> BuildCharacterAnimationSM(CharacterClass* owner);
+Core::SmartPointer<CharacterClass::Machine> BuildCharacterGameSM(CharacterClass* owner);

@@ -1,0 +1,81 @@
+// The character's game machine: playing, the win at a goal segment and, after it, the
+// fade to the loading picture that tells the game the level is done.
+#include "game/app/MyGame.h"
+#include "game/app/StateMachineTable.h"
+#include "game/player/CharacterClass.h"
+#include "game/player/CharacterNeighbours.h"
+
+#include "framework/ParticleSystem.h"
+#include "framework/Sound.h"
+
+namespace {
+
+using C = CharacterClass;
+
+// The win effect shows this long before the fade begins.
+constexpr float kWinTime = 2.0f;
+
+const StateRow<C> kStates[] = {
+    {"TRANSIT", 0.0f, &C::TransitEnter, &C::TransitUpdate, nullptr},
+    {"PLAY", 0.0f, &C::PlayEnter, &C::PlayUpdate, nullptr},
+    {"WIN", kWinTime, &C::WinEnter, &C::WinUpdate, nullptr},
+};
+
+const TransitionRow<C> kTransitions[] = {
+    {C::kPlay, C::kWin, &C::TouchesGoal, 0.0f},
+    {C::kWin, C::kTransit, &C::Always, 0.0f},
+};
+
+constexpr double kFadeStep = 0.01;
+
+Kelvane::Sound* FindMusic() { return Kelvane::FindObject<Kelvane::Sound>("BGM"); }
+Kelvane::ParticleSystem* FindTorch() { return Kelvane::FindObject<Kelvane::ParticleSystem>("torch"); }
+
+// Per-frame steps are summed in double precision and stored in single, as the game's
+// other fades do, so that 100 steps reach 1.0.
+float Step(float value, double step) { return static_cast<float>(static_cast<double>(value) + step); }
+
+} // namespace
+
+Core::SmartPointer<CharacterClass::Machine> BuildCharacterGameSM(CharacterClass* owner) {
+    return BuildStateMachine(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
+}
+
+void CharacterClass::TransitEnter(float) {}
+
+void CharacterClass::TransitUpdate(float) {
+    Kelvane::Sprite* loading = CharacterNeighbours::FindSprite("loading");
+    // Without the loading picture there is nothing to fade: the level ends at once.
+    if (loading != nullptr && loading->GetOpacity() < 1.0f) {
+        if (Kelvane::Sound* music = FindMusic()) music->SetVolume(Step(music->GetVolume(), -kFadeStep));
+        loading->SetVisible(true);
+        loading->SetOpacity(Step(loading->GetOpacity(), kFadeStep));
+        return;
+    }
+    if (!levelFinished) {
+        levelFinished = true;
+        if (MyGame* game = GetMyGame()) game->levelComplete = true;
+    }
+}
+
+void CharacterClass::PlayEnter(float) {
+    if (Kelvane::ParticleSystem* torch = FindTorch()) torch->SetVisible(false);
+}
+
+void CharacterClass::PlayUpdate(float) {
+    Kelvane::Sound* music = FindMusic();
+    if (music != nullptr && music->GetVolume() < 1.0f) music->SetVolume(Step(music->GetVolume(), kFadeStep));
+}
+
+void CharacterClass::WinEnter(float) {
+    if (Kelvane::ParticleSystem* torch = FindTorch()) {
+        torch->SetVisible(true);
+        torch->Reset();
+    }
+    won = true;
+    controlsEnabled = false;
+}
+
+void CharacterClass::WinUpdate(float) { controlsEnabled = false; }
+
+bool CharacterClass::TouchesGoal(float) { return GetCollisionData().IsCollidedWithLineSegment(kGoalSegment); }

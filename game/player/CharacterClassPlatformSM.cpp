@@ -1,0 +1,80 @@
+// The character's platform machine: on the ground or in the air, the matching gravity and
+// this frame's movement force, slide segments and the landing.
+#include "game/app/StateMachineTable.h"
+#include "game/player/CharacterClass.h"
+
+#include "physics/Forces.h"
+
+namespace {
+
+using C = CharacterClass;
+
+const StateRow<C> kStates[] = {
+    {"InTheAir", 0.0f, &C::InTheAirEnter, &C::InTheAirUpdate, nullptr},
+    {"OnTheGround", 0.0f, &C::OnTheGroundEnter, &C::OnTheGroundUpdate, nullptr},
+};
+
+// A take-off is only believed once the ground has been missing for a while: the
+// character bumps over seams and small steps without losing its footing.
+constexpr float kTakeOffHold = 0.09f;
+
+const TransitionRow<C> kTransitions[] = {
+    {C::kInTheAir, C::kOnTheGround, &C::TouchesGround, 0.0f},
+    {C::kOnTheGround, C::kInTheAir, &C::JumpWasStarted, 0.0f},
+    {C::kOnTheGround, C::kInTheAir, &C::TouchesNoGround, kTakeOffHold},
+};
+
+// The extra downward push on a slope.
+constexpr std::int32_t kSlidePush = -40;
+// On the ground the body is only held down lightly.
+constexpr float kGroundGravity = 1.0f;
+// The jump animation's frames in the air, and the first landing frame.
+constexpr std::int32_t kFirstAirFrame = 5;
+constexpr std::int32_t kLastAirFrame = 10;
+constexpr std::int32_t kLandingFrame = 11;
+
+} // namespace
+
+Core::SmartPointer<CharacterClass::Machine> BuildCharacterPlatformSM(CharacterClass* owner) {
+    return BuildStateMachine(kStates, kTransitions, C::kOnTheGround, 0.0f, owner, "PlatformSM");
+}
+
+void CharacterClass::InTheAirEnter(float) { inAir = true; }
+
+void CharacterClass::InTheAirUpdate(float) {
+    const Kelvane::CollisionData data = GetCollisionData();
+    if (data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment)) {
+        if (!dead) SetCurrentAnimationIndex(kSlideAnimation, false);
+        forceY = kSlidePush;
+        sliding = true;
+        controlsEnabled = false;
+    }
+    ApplyGravity();
+    ApplyMoveForce();
+}
+
+void CharacterClass::OnTheGroundEnter(float) {
+    inAir = false;
+    RemoveAllForces();
+    SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    jumpsDone = 0;
+    const std::int32_t frame = GetCurrentFrameIndex();
+    if (GetCurrentAnimationIndex() == kJumpAnimation && frame >= kFirstAirFrame && frame <= kLastAirFrame)
+        SetCurrentFrameIndex(kLandingFrame, false);
+    if (!dead && GetCurrentAnimationIndex() == kSlideAnimation) SetCurrentAnimationIndex(kStandAnimation, false);
+}
+
+void CharacterClass::OnTheGroundUpdate(float) {
+    RemoveAllForces();
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(
+                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), kGroundGravity)),
+             index);
+    ApplyMoveForce();
+}
+
+bool CharacterClass::TouchesGround(float) { return GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+
+bool CharacterClass::JumpWasStarted(float) { return jumpStarted; }
+
+bool CharacterClass::TouchesNoGround(float) { return !GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }

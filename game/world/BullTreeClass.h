@@ -1,0 +1,67 @@
+// The trees ("tree0", "tree1") that the bull knocks over: each turns with a steadily
+// growing speed from its placed rotation until it lies at 90 degrees, raises its dust
+// cloud ("smoke0" for "tree0", else "smoke1") and marks the fall and the crash by sounds.
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "framework/Sprite.h"
+#include "game/world/FallingTree.h"
+#include "game/world/WorldObject.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+class BullTreeClass : public Kelvane::Sprite {
+    CORE_DECLARE_CLASS(BullTreeClass)
+public:
+    static constexpr const char* kScriptName = "BullTreeClass";
+    static constexpr bool kHasObjectScript = false;
+
+    BullTreeClass();
+    // BullTreeClass.new(animation, ...): the animations in argument order.
+    explicit BullTreeClass(lua_State* state);
+    // The sprite part and the machine in its current state; members come from OnStart.
+    BullTreeClass(const BullTreeClass& source);
+    BullTreeClass& operator=(const BullTreeClass&) = delete;
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The sprite's record, then FallingSM's.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    // `angle` takes the placed rotation: the fall starts from there.
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+
+    Kelvane::StateMachine<BullTreeClass>* GetFallingSM() const { return fallingSM.Get(); }
+
+    static const LuaMethodEntry<BullTreeClass> s_ScriptMethods[];
+
+    // The fall angle in degrees.
+    float angle = 0.0f;
+    // The fall has begun; cleared when FallingSM enters STOP.
+    bool falling = false;
+    // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
+    std::int32_t fallStep = 0;
+    // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
+    bool fallen = false;
+    WorldObject::Machine<BullTreeClass> fallingSM;
+
+    // FallingSM's conditions and steps (BullTreeClassFallingSM.cpp).
+    bool HasFallen(float dt);
+    bool Always(float dt);
+    void FellEnter(float dt);
+    void StopEnter(float dt);
+    void StopUpdate(float dt);
+    void NeutralEnter(float dt);
+
+private:
+    // "smoke0" for the tree named "tree0", else "smoke1".
+    const char* DustName() const;
+};
+
+WorldObject::Machine<BullTreeClass> BuildBullTreeFallingSM(BullTreeClass* owner);

@@ -1,0 +1,96 @@
+// The bunny's object: construction, records and the per-frame step around its machine:
+// the catch, the eating, the ground and the pits.
+#include "game/world/BunnyClass.h"
+
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/MyGame.h"
+#include "game/player/CharacterClass.h"
+#include "game/player/SpearClass.h"
+#include "game/world/WorldObject.h"
+
+CORE_IMPLEMENT_CLASS(BunnyClass, "BunnyClass")
+
+namespace {
+
+constexpr std::uint32_t kGroundLine = 0;
+constexpr std::uint32_t kPitLine = 3;
+// Pull of a bunny in the air, one more force every airborne frame.
+constexpr float kAirGravity = 32.0f;
+
+} // namespace
+
+BunnyClass::BunnyClass() : animationSM(BuildAnimationSM(this)) {}
+
+BunnyClass::BunnyClass(const BunnyClass& source)
+    : Kelvane::Sprite(source), animationSM(WorldObject::CloneMachine(source.animationSM, this)) {}
+
+Core::Object* BunnyClass::Clone() { return ENGINE_NEW BunnyClass(*this); }
+
+void BunnyClass::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    WorldObject::SaveMachines(file, animationSM);
+}
+
+void BunnyClass::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    WorldObject::LoadMachines(file, animationSM);
+}
+
+void BunnyClass::OnStart() {
+    dead = false;
+    reach = WorldObject::kReach;
+    startX = static_cast<std::int32_t>(GetPositionX());
+    startY = static_cast<std::int32_t>(GetPositionY());
+    counter = 0;
+    opacity = 1.0f;
+    duration = 0;
+    biasLeft = 0;
+    biasRight = 0;
+    paused = false;
+    wasPlaying = false;
+}
+
+bool BunnyClass::IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int32_t reach, std::int32_t biasLeft,
+                          std::int32_t biasRight) {
+    const auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
+    if (character != nullptr && bunny.GetVisible() &&
+        WorldObject::IsCharacterWithinReach(bunny, reach, biasLeft, biasRight, false) && (character->striking || dead))
+        return true;
+    if (!WorldObject::IsHitBySpear(bunny)) return false;
+    const auto* spear = Kelvane::FindObject<SpearClass>(WorldObject::kSpearName);
+    return spear != nullptr && spear->flying;
+}
+
+void BunnyClass::Update(float dt) {
+    if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
+    savedVelocity = WorldObject::CurrentVelocity(*this);
+    WorldObject::UpdateMachine(animationSM, dt);
+    WorldObject::UpdateReachBias(biasLeft, biasRight);
+    if (IsCaught(*this, dead, reach, biasLeft, biasRight)) {
+        dead = true;
+        SetVelocity(Math::Vector2D(0.0f, 0.0f));
+        RemoveAllForces();
+        auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
+        if (character != nullptr && GetVisible() && WorldObject::IsCharacterSquatting() && character->squatRequested) {
+            // Eating refreshes the spear's power without changing its level.
+            character->ate = true;
+            dead = false;
+            character->ApplyPowerLevel();
+            if (MyGame* game = GetMyGame()) game->food += kFood;
+            SetVisible(false);
+        }
+    }
+    if (WorldObject::IsOnLine(*this, kGroundLine))
+        RemoveAllForces();
+    else
+        WorldObject::AddGravity(*this, kAirGravity);
+    if (WorldObject::IsOnLine(*this, kPitLine)) {
+        // Back at the start at once, without a fade and in the same state.
+        SetVisible(false);
+        SetOldPositionXY(static_cast<float>(startX), static_cast<float>(startY));
+        SetVisible(true);
+        SetCurrentAnimationIndex(kStanding, false);
+        counter = 0;
+    }
+}

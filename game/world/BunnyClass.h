@@ -1,0 +1,88 @@
+// A bunny that paces on the ground from where it starts: a melee strike or the flying
+// spear catches it, the character eats it squatting next to it (20 food), and it comes
+// back at its start 2000 frames later. Base of the hole bunny.
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "core/SmartPointer.h"
+#include "framework/Sprite.h"
+#include "framework/StateMachine.h"
+#include "math/Vector2D.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+class BunnyClass : public Kelvane::Sprite {
+    CORE_DECLARE_CLASS(BunnyClass)
+public:
+    static constexpr const char* kScriptName = "BunnyClass";
+    static constexpr bool kHasObjectScript = false;
+    static constexpr float kFood = 20.0f;
+
+    // AnimationSM's states, in the machine's order (saved games keep it).
+    enum State : std::int32_t { kMove = 0, kRespawn = 1, kDying = 2, kStand = 3 };
+    enum Animation : std::int32_t { kStanding = 0, kMoving = 1, kDyingAnimation = 2, kDead = 3 };
+
+    // The machine is built even without animations: Update, Clone and Save rely on it.
+    BunnyClass();
+    // BunnyClass.new(animation, ...): the animations in argument order, then the machine.
+    explicit BunnyClass(lua_State* state);
+    // The sprite part and the machine in its current state; members are not copied.
+    BunnyClass(const BunnyClass& source);
+    BunnyClass& operator=(const BunnyClass&) = delete;
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The sprite part, then AnimationSM.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+
+    static Core::SmartPointer<Kelvane::StateMachine<BunnyClass>> BuildAnimationSM(BunnyClass* owner);
+    Kelvane::StateMachine<BunnyClass>* GetBunnyAnimationSM() const { return animationSM.Get(); }
+
+    // AnimationSM's steps (BunnyClassAnimationSM.cpp).
+    void MoveEnter(float dt);
+    void MoveUpdate(float dt);
+    void RespawnEnter(float dt);
+    void RespawnUpdate(float dt);
+    void DyingEnter(float dt);
+    void DyingUpdate(float dt);
+    void StandEnter(float dt);
+    void StandUpdate(float dt);
+    bool MoveDone(float dt);
+    bool StandDone(float dt);
+    bool IsDead(float dt);
+    bool IsHidden(float dt);
+    bool RespawnDone(float dt);
+
+    static const LuaMethodEntry<BunnyClass> s_ScriptMethods[];
+
+protected:
+    // Whether a bunny at `bunny` with these window values is caught this frame: visible,
+    // with the character in its window either striking or the bunny already dead; or hit
+    // by the spear in flight.
+    static bool IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int32_t reach, std::int32_t biasLeft,
+                         std::int32_t biasRight);
+
+public:
+
+    bool dead = false;               // caught; cleared when eaten
+    std::int32_t reach = 0;          // half width of the catch window, pixels
+    std::int32_t startX = 0;         // where the bunny comes back
+    std::int32_t startY = 0;
+    std::int32_t counter = 0;        // frames in the current state
+    float opacity = 0.0f;            // fade-in value
+    std::int32_t duration = 0;       // one move and one stand, in units of 32 frames
+    std::int32_t biasLeft = 0;       // window shifts toward the side the character faces (+-20)
+    std::int32_t biasRight = 0;
+    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
+    bool paused = false;             // the game pause holds this object
+    bool wasPlaying = false;         // the animation played when the pause began
+    Core::SmartPointer<Kelvane::StateMachine<BunnyClass>> animationSM;
+};

@@ -1,0 +1,79 @@
+// The hole bunny's object: construction, records and the per-frame step: its machine
+// once the character has come far enough, the catch and the eating.
+#include "game/world/GBunnyClass.h"
+
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/MyGame.h"
+#include "game/player/CharacterClass.h"
+#include "game/world/WorldObject.h"
+
+CORE_IMPLEMENT_CLASS(GBunnyClass, "GBunnyClass")
+
+namespace {
+
+// The holes wake up once the character has been this far right.
+constexpr double kWakeX = 1060.0;
+
+} // namespace
+
+GBunnyClass::GBunnyClass() : animationSM(BuildAnimationSM(this)) {}
+
+GBunnyClass::GBunnyClass(const GBunnyClass& source)
+    : BunnyClass(source), animationSM(WorldObject::CloneMachine(source.animationSM, this)) {}
+
+Core::Object* GBunnyClass::Clone() { return ENGINE_NEW GBunnyClass(*this); }
+
+void GBunnyClass::Save(Core::File& file) {
+    BunnyClass::Save(file);
+    WorldObject::SaveMachines(file, animationSM);
+}
+
+void GBunnyClass::Load(Core::File& file) {
+    BunnyClass::Load(file);
+    WorldObject::LoadMachines(file, animationSM);
+}
+
+void GBunnyClass::OnStart() {
+    dead = false;
+    reach = WorldObject::kReach;
+    startX = static_cast<std::int32_t>(GetPositionX());
+    startY = static_cast<std::int32_t>(GetPositionY());
+    counter = 0;
+    opacity = 1.0f;
+    duration = 0;
+    biasLeft = 0;
+    biasRight = 0;
+    goUp = true;
+    active = false;
+    BunnyClass::paused = false;
+    BunnyClass::wasPlaying = false;
+}
+
+void GBunnyClass::Update(float dt) {
+    if (WorldObject::HoldAndFreezeWhilePaused(*this, BunnyClass::savedVelocity, BunnyClass::paused,
+                                              BunnyClass::wasPlaying))
+        return;
+    BunnyClass::savedVelocity = WorldObject::CurrentVelocity(*this);
+    const Kelvane::Sprite* characterSprite = WorldObject::FindCharacterSprite();
+    if (active || (characterSprite != nullptr && characterSprite->GetPositionX() >= kWakeX)) {
+        active = true;
+        WorldObject::UpdateMachine(animationSM, dt);
+    }
+    WorldObject::UpdateReachBias(biasLeft, biasRight);
+    if (!IsCaught(*this, dead, reach, biasLeft, biasRight)) return;
+    dead = true;
+    SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    RemoveAllForces();
+    auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
+    if (character == nullptr || GetCurrentAnimationIndex() != kDead || !GetVisible() ||
+        !WorldObject::IsCharacterSquatting() || !character->squatRequested)
+        return;
+    character->ate = true;
+    character->powerLevel = kPowerLevel;
+    dead = false;
+    character->ApplyPowerLevel();
+    if (MyGame* game = GetMyGame()) game->food += kFood;
+    SetVisible(false);
+    SetCurrentAnimationIndex(kShown, false);
+}

@@ -1,0 +1,68 @@
+// The hole bunny: once the character has come as far as x = 1060 it rises out of one of
+// the four holes "hole0".."hole3", waits, sinks back and rises again from a random hole.
+// Eating it gives 40 food and spear power level 1. It keeps its own copies of the
+// bunny's members (the pause members excepted) and its own machine; the bunny's machine
+// it carries is saved and cloned with it but never runs.
+#pragma once
+
+#include "game/world/BunnyClass.h"
+
+class GBunnyClass : public BunnyClass {
+    CORE_DECLARE_CLASS(GBunnyClass)
+public:
+    static constexpr const char* kScriptName = "GBunnyClass";
+    static constexpr bool kHasObjectScript = false;
+    static constexpr float kFood = 40.0f;
+    static constexpr std::int32_t kPowerLevel = 1;
+
+    // Its AnimationSM's states, in the machine's order (saved games keep it).
+    enum State : std::int32_t { kRespawn = 0, kMove = 1, kStand = 2, kDying = 3 };
+    enum Animation : std::int32_t { kShown = 0, kDyingAnimation = 1, kDead = 2 };
+
+    GBunnyClass();
+    explicit GBunnyClass(lua_State* state);
+    GBunnyClass(const GBunnyClass& source);
+    GBunnyClass& operator=(const GBunnyClass&) = delete;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The bunny's record (sprite and the bunny's machine), then its own machine.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    static Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> BuildAnimationSM(GBunnyClass* owner);
+    Kelvane::StateMachine<GBunnyClass>* GetHoleAnimationSM() const { return animationSM.Get(); }
+
+    // Its AnimationSM's steps (GBunnyClassAnimationSM.cpp).
+    void RespawnEnter(float dt);
+    void RespawnUpdate(float dt);
+    void MoveEnter(float dt);
+    void MoveUpdate(float dt);
+    void StandEnter(float dt);
+    void StandUpdate(float dt);
+    void DyingEnter(float dt);
+    void DyingUpdate(float dt);
+    bool RespawnDone(float dt);
+    bool MoveDone(float dt);
+    bool StandDone(float dt);
+    bool IsDead(float dt);
+    bool IsHidden(float dt);
+
+    static const LuaMethodEntry<GBunnyClass> s_ScriptMethods[];
+
+    // Its own members; the bunny's of the same names stay unused in a hole bunny.
+    bool dead = false;
+    std::int32_t reach = 0;
+    std::int32_t startX = 0;
+    std::int32_t startY = 0;
+    std::int32_t counter = 0;
+    float opacity = 0.0f;
+    std::int32_t duration = 0;       // wait at the top or bottom, in units of 32 frames
+    std::int32_t biasLeft = 0;
+    std::int32_t biasRight = 0;
+    bool goUp = false;               // the next move rises (true) or sinks
+    bool active = false;             // the character has reached x = 1060 once
+    Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> animationSM;
+};

@@ -1,0 +1,72 @@
+// The tree ("tree") that the charging character knocks over: it turns with a steadily
+// growing speed until it lies at -90 degrees, raises its dust cloud "smoke" and lets the
+// character and the spear over it (its collision moves to Z 1).
+#pragma once
+
+#include "core/LuaMethodEntry.h"
+#include "framework/Sprite.h"
+#include "game/world/FallingTree.h"
+#include "game/world/WorldObject.h"
+
+#include <cstdint>
+
+struct lua_State;
+class LuaScript;
+
+class TreeClass : public Kelvane::Sprite {
+    CORE_DECLARE_CLASS(TreeClass)
+public:
+    static constexpr const char* kScriptName = "TreeClass";
+    static constexpr bool kHasObjectScript = false;
+    // The dust cloud raised where the tree lands.
+    static constexpr const char* kDustName = "smoke";
+
+    TreeClass();
+    // TreeClass.new(animation, ...): the animations in argument order.
+    explicit TreeClass(lua_State* state);
+    // The sprite part and the machine in its current state; members come from OnStart.
+    TreeClass(const TreeClass& source);
+    TreeClass& operator=(const TreeClass&) = delete;
+
+    LuaScript* GetScriptEngine() override { return nullptr; }
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The sprite's record, then FallingSM's.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    // Clears both flags: a tree starts standing.
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+
+    Kelvane::StateMachine<TreeClass>* GetFallingSM() const { return fallingSM.Get(); }
+
+    static const LuaMethodEntry<TreeClass> s_ScriptMethods[];
+
+    // The fall angle in degrees (shown as -angle: this tree falls the other way).
+    float angle = 0.0f;
+    // The fall has begun; cleared when FallingSM enters STOP.
+    bool falling = false;
+    // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
+    std::int32_t fallStep = 0;
+    // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
+    bool fallen = false;
+    WorldObject::Machine<TreeClass> fallingSM;
+
+    // FallingSM's conditions and steps (TreeClassFallingSM.cpp).
+    bool HasFallen(float dt);
+    bool Always(float dt);
+    void StopEnter(float dt);
+    void StopUpdate(float dt);
+    void NeutralEnter(float dt);
+
+private:
+    // The character runs into the tree while charging: it is stopped, and the tree falls
+    // and moves out of its collision layer (Z 1, no longer meeting Z 0).
+    void CheckCharge();
+    // The character's `walkForce` says it charges.
+    bool IsCharacterCharging() const;
+    void StopCharacter();
+};
+
+WorldObject::Machine<TreeClass> BuildTreeFallingSM(TreeClass* owner);

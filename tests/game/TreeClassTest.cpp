@@ -1,0 +1,290 @@
+// The falling trees on a running stage: the tree that the charging character knocks over
+// and the trees that the bull knocks over, their fall to 90 degrees, the dust, FELL then
+// STOP, never falling twice, the pause, OnStart and their records mid-state.
+#include "tests/game/WorldTestSupport.h"
+
+#include "game/player/CharacterClass.h"
+#include "game/world/BullTreeClass.h"
+#include "game/world/TreeClass.h"
+
+#include "collision/DynamicObject.h"
+#include "core/File.h"
+
+#include <gtest/gtest.h>
+
+using namespace WorldTest;
+
+namespace {
+
+// The character holds still: its own update is not under test here.
+class StillCharacter : public CharacterClass {
+public:
+    void OnStart() override { dead = false; }
+    void Update(float) override {}
+};
+
+constexpr std::int32_t kFell = static_cast<std::int32_t>(FallingState::Fell);
+constexpr std::int32_t kStop = static_cast<std::int32_t>(FallingState::Stop);
+constexpr std::int32_t kNeutral = static_cast<std::int32_t>(FallingState::Neutral);
+
+// From 0 degrees the step grows by 0.005 degrees a frame: 90 is reached in frame 190.
+constexpr int kFallFrames = 190;
+// The dust cloud: 8 frames of 0.1 s, hidden until the tree lands.
+const Animations kDust = {8};
+
+class TreeTest : public WorldFixture {
+protected:
+    // "tree" at (0, 0) with a tall box, the character away to the left, the dust.
+    void StartTree() {
+        Start([](Stage& stage) {
+            stage.Add<TreeClass>("tree", 0.0f, 0.0f, {1}, Body{16.0f, 100.0f, true, false});
+            stage.Add<StillCharacter>("character", -300.0f, 0.0f, {14}, Body{16.0f, 16.0f, true, true});
+            Kelvane::Sprite* dust = stage.Add("smoke", 80.0f, -90.0f, kDust, Body{0.0f, 0.0f, false, false});
+            dust->SetVisible(false);
+            dust->Play(false);
+            stage.AddSound("bigTreeFalling");
+        });
+        tree = Find<TreeClass>("tree");
+        character = Find<CharacterClass>("character");
+        dust = Find("smoke");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(character, nullptr);
+    }
+    // The character runs into the tree with that walk force.
+    void RunIntoTree(std::int32_t walkForce) {
+        character->walkForce = walkForce;
+        character->SetVelocity(Math::Vector2D(20.0f, 0.0f));
+        character->SetPositionXY(-10.0f, 0.0f);
+    }
+    std::int32_t State() const { return tree->GetFallingSM()->GetCurrentIndex(); }
+
+    TreeClass* tree = nullptr;
+    CharacterClass* character = nullptr;
+    Kelvane::Sprite* dust = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
+    StartTree();
+    Frame(5);
+    EXPECT_EQ(State(), kNeutral);
+    EXPECT_FALSE(tree->falling);
+    EXPECT_FALSE(tree->fallen);
+    RunIntoTree(480);
+    Frame();  // the contact, found after the tree's update
+    EXPECT_FALSE(tree->falling);
+    Frame();
+    ASSERT_TRUE(tree->falling) << "the frame of the hit is the first falling frame";
+    EXPECT_EQ(Velocity(*character), Math::Vector2D(0.0f, 0.0f)) << "the character is stopped";
+    Collision2D::DynamicObject* collision = tree->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->GetZCollision(), 1);
+    EXPECT_FALSE(collision->GetCanCollid(0));
+    EXPECT_FLOAT_EQ(tree->angle, 0.005f);
+    EXPECT_FLOAT_EQ(tree->GetRotationAngle(), -0.005f);
+
+    int falling = 1;
+    while (!tree->fallen && falling < 400) {
+        Frame();
+        ++falling;
+        if (!tree->fallen) ASSERT_LT(tree->angle, 90.0f);
+    }
+    EXPECT_EQ(falling, kFallFrames);
+    EXPECT_FLOAT_EQ(tree->angle, 90.0f);
+    EXPECT_FLOAT_EQ(tree->GetRotationAngle(), -90.0f);
+    EXPECT_EQ(tree->fallStep, 0);
+    EXPECT_TRUE(dust->GetVisible());
+    EXPECT_TRUE(dust->IsPlaying());
+
+    // FELL at the next machine update, STOP 0.4 s later: the turning ends.
+    Frame();
+    EXPECT_EQ(State(), kFell);
+    EXPECT_TRUE(tree->falling);
+    const int toStop = FrameUntil([&] { return State() == kStop; }, 60);
+    EXPECT_GE(toStop, 23);
+    EXPECT_LE(toStop, 25);
+    EXPECT_FALSE(tree->falling);
+    EXPECT_TRUE(tree->fallen);
+    // The dust is put away when it shows its frame 6.
+    ASSERT_GE(FrameUntil([&] { return !dust->GetVisible(); }, 120), 0);
+    EXPECT_EQ(dust->GetCurrentFrameIndex(), 0);
+    EXPECT_FALSE(dust->IsPlaying());
+    Frame(30);
+    EXPECT_EQ(State(), kStop);
+    EXPECT_FLOAT_EQ(tree->GetRotationAngle(), -90.0f);
+}
+
+TEST_F(TreeTest, AWalkingCharacterDoesNotKnockTheTreeOverButSoundsIt) {
+    StartTree();
+    Frame(2);
+    EXPECT_FALSE(TakePlaying("bigTreeFalling"));
+    RunIntoTree(240);
+    Frame(2);
+    EXPECT_TRUE(TakePlaying("bigTreeFalling")) << "the frame of contact";
+    character->SetOldPositionXY(-300.0f, 0.0f);  // away, without a sweep through the tree
+    character->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    Frame(3);
+    EXPECT_FALSE(TakePlaying("bigTreeFalling")) << "no contact, no sound";
+    EXPECT_FALSE(tree->falling);
+    EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 0.0f);
+    EXPECT_EQ(tree->GetCollisionObject()->GetZCollision(), 0);
+}
+
+TEST_F(TreeTest, AFallenTreeNeverFallsAgain) {
+    StartTree();
+    Frame(2);
+    RunIntoTree(480);
+    ASSERT_GE(FrameUntil([&] { return State() == kStop; }, 400), 0);
+    const float angle = tree->angle;
+    // The tree no longer meets the character's layer; the test puts the contact there.
+    tree->GetCollisionObject()->SetCanCollid(0, true);
+    RunIntoTree(480);
+    Frame(20);
+    EXPECT_FALSE(tree->falling);
+    EXPECT_EQ(tree->angle, angle);
+}
+
+TEST_F(TreeTest, OnStartClearsBothFlagsAndTheAngle) {
+    StartTree();
+    tree->falling = true;
+    tree->fallen = true;
+    tree->angle = 45.0f;
+    tree->fallStep = 9;
+    tree->OnStart();
+    EXPECT_FALSE(tree->falling);
+    EXPECT_FALSE(tree->fallen);
+    EXPECT_EQ(tree->angle, 0.0f);
+    EXPECT_EQ(tree->fallStep, 0);
+}
+
+TEST_F(TreeTest, WhilePausedNeitherTheFallNorTheMachineAdvance) {
+    StartTree();
+    Frame(2);
+    RunIntoTree(480);
+    Frame(50);
+    ASSERT_TRUE(tree->falling);
+    SetPaused(true);
+    Frame();
+    const float angle = tree->angle;
+    const float time = tree->GetFallingSM()->GetTimeInState();
+    Frame(60);
+    EXPECT_EQ(tree->angle, angle);
+    EXPECT_EQ(tree->GetFallingSM()->GetTimeInState(), time);
+    SetPaused(false);
+    Frame();
+    EXPECT_GT(tree->angle, angle);
+}
+
+TEST_F(TreeTest, ARecordKeepsTheMachineInFell) {
+    StartTree();
+    Frame(2);
+    RunIntoTree(480);
+    ASSERT_GE(FrameUntil([&] { return State() == kFell; }, 400), 0);
+    Frame(10);
+    Core::MemoryFile out;
+    out.WriteObject(tree);
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Core::Object> read(in.ReadObject());
+    ASSERT_FALSE(in.HasFailed());
+    auto* loaded = dynamic_cast<TreeClass*>(read.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetFallingSM()->GetCurrentIndex(), kFell);
+    EXPECT_FLOAT_EQ(loaded->GetFallingSM()->GetTimeInState(), tree->GetFallingSM()->GetTimeInState());
+    EXPECT_EQ(loaded->GetFallingSM()->GetOwner(), loaded);
+    EXPECT_FLOAT_EQ(loaded->GetRotationAngle(), -90.0f);
+    for (std::size_t length = 0; length < out.GetSize(); length += 5) {
+        Core::MemoryFile cut(out.GetData(), length);
+        Core::SmartPointer<Core::Object> partial(cut.ReadObject());
+        EXPECT_TRUE(cut.HasFailed()) << length;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The bull's trees
+
+namespace {
+
+class BullTreeTest : public WorldFixture {
+protected:
+    void StartBullTrees(float rotation, bool withBull = true) {
+        Start([rotation, withBull](Stage& stage) {
+            for (const char* name : {"tree0", "tree1"}) {
+                BullTreeClass* tree = stage.Add<BullTreeClass>(name, name[4] == '0' ? 0.0f : 1000.0f, 0.0f, {1},
+                                                               Body{16.0f, 100.0f, true, false});
+                tree->SetRotationAngle(rotation);
+            }
+            if (withBull) stage.Add("bull", 500.0f, 0.0f, {1}, Body{32.0f, 32.0f, true, false});
+            for (const char* name : {"smoke0", "smoke1"}) {
+                Kelvane::Sprite* dust = stage.Add(name, 0.0f, -90.0f, kDust, Body{0.0f, 0.0f, false, false});
+                dust->SetVisible(false);
+                dust->Play(false);
+            }
+            stage.AddSound("treeFall");
+            stage.AddSound("treeCrash");
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(BullTreeTest, TheBullKnocksATreeOverFromItsPlacedRotationTo90WithItsOwnDust) {
+    for (const char* name : {"tree0", "tree1"}) {
+        SCOPED_TRACE(name);
+        StartBullTrees(30.0f);
+        auto* tree = Find<BullTreeClass>(name);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_FLOAT_EQ(tree->angle, 30.0f) << "OnStart takes the placed rotation";
+        Frame(2);
+        EXPECT_FALSE(tree->falling);
+        Find("bull")->SetPositionXY(tree->GetPositionX() + 20.0f, 0.0f);
+        Frame(2);  // the contact is found after the trees' update
+        ASSERT_TRUE(tree->falling);
+        EXPECT_TRUE(TakePlaying("treeFall"));
+        EXPECT_FALSE(TakePlaying("treeCrash"));
+        EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 30.005f);
+        const int frames = FrameUntil([&] { return tree->fallen; }, 400);
+        ASSERT_GT(frames, 0);
+        EXPECT_LT(frames, kFallFrames) << "from 30 degrees the fall is shorter";
+        EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 90.0f);
+        const bool first = name[4] == '0';
+        EXPECT_EQ(Find(first ? "smoke0" : "smoke1")->GetVisible(), true);
+        EXPECT_EQ(Find(first ? "smoke1" : "smoke0")->GetVisible(), false);
+        auto* other = Find<BullTreeClass>(first ? "tree1" : "tree0");
+        EXPECT_FALSE(other->falling);
+
+        Frame();
+        EXPECT_EQ(tree->GetFallingSM()->GetCurrentIndex(), kFell);
+        EXPECT_TRUE(TakePlaying("treeCrash"));
+        ASSERT_GE(FrameUntil([&] { return tree->GetFallingSM()->GetCurrentIndex() == kStop; }, 60), 20);
+        EXPECT_FALSE(tree->falling);
+        // The bull still stands against the fallen tree: it does not fall again.
+        Frame(30);
+        EXPECT_FALSE(tree->falling);
+        EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 90.0f);
+        m_Harness.reset();
+    }
+}
+
+TEST_F(BullTreeTest, WithoutABullNothingFallsAndPausingHoldsTheFall) {
+    StartBullTrees(0.0f, false);
+    auto* tree = Find<BullTreeClass>("tree0");
+    Frame(30);
+    EXPECT_FALSE(tree->falling);
+    EXPECT_EQ(tree->GetFallingSM()->GetCurrentIndex(), kNeutral);
+    m_Harness.reset();
+
+    StartBullTrees(0.0f);
+    tree = Find<BullTreeClass>("tree0");
+    Find("bull")->SetPositionXY(20.0f, 0.0f);
+    Frame(20);
+    ASSERT_TRUE(tree->falling);
+    SetPaused(true);
+    Frame();
+    const float angle = tree->angle;
+    Frame(30);
+    EXPECT_EQ(tree->angle, angle);
+    SetPaused(false);
+    Frame();
+    EXPECT_GT(tree->angle, angle);
+}
