@@ -248,7 +248,7 @@ local kStage0Lines = {
     { 1460, -285, 2900, -285, 0 },  { 2900, -285, 2980, -218, 0 }, { 2980, -218, 3160, -218, 0 },
     { 3160, -218, 3240, -285, 0 },  { 3240, -285, 3740, -285, 0 },
     { 3740, -285, 3760, -480, 1 },  { 3760, -480, 4040, -480, 3 }, { 4040, -480, 4060, -285, 1 },
-    { 4060, -285, 5100, -285, 0 },  { 4760, -285, 4760, -120, 10 },
+    { 4060, -285, 5200, -285, 0 },  { 4760, -285, 4760, -120, 10 },
     { -1090, -144, -1090, 400, 2 }, { 5090, -285, 5090, 400, 2 },
 }
 -- The terrain pictures: eight tiles of 800 x 320 from world x -1100, world y -410 up.
@@ -350,11 +350,13 @@ local function Outline(counts, box, shapes)
     return actor
 end
 
--- Gives a placed object its outline in its layer's collision layer and, with `body`, a
--- rigid body of mass 1 that contacts do not turn (its classes set its rotation).
+-- Gives a placed object its outline in its layer's collision layer, tested shape by shape
+-- (the game's classes ask for the precise results), and, with `body`, a rigid body of
+-- mass 1 that contacts do not turn (its classes set its rotation).
 local function Collide(layer, object, actor, body)
     local collision = DynamicObject()
     collision:SetCollisionActor(actor, 0, 0)
+    collision:SetCollisionType(true)
     collision:SetCanCollid(0, true)
     object:AddCollision(collision, layer:GetCollisionId())
     if body then object:AddPhysicalProperties(KeptUnitMass(), 0) end

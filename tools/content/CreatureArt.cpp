@@ -67,7 +67,8 @@ const Rgba kHorn{238, 228, 204, 255};
 void DrawBull(Canvas& cell, const BullPose& pose) {
     // Body centre at (84, 50); the head at the left; hooves reach y 4.
     // Rearing turns the bull about its hind hooves, rolling over about its middle.
-    const Turn t{pose.rear > 0.0f ? Point{112.0f, 6.0f} : Point{84.0f, 30.0f}, pose.turn - pose.rear, {0.0f, pose.lift}};
+    // Four up: the hooves then rest on the row four above the cell's bottom.
+    const Turn t{pose.rear > 0.0f ? Point{112.0f, 6.0f} : Point{84.0f, 30.0f}, pose.turn - pose.rear, {0.0f, pose.lift + 4.0f}};
     const Point body{84.0f, 50.0f};
     auto leg = [&](Point hip, float degrees, float length) {
         return Point{hip.x - length * std::sin(degrees * kDegrees), hip.y - length * std::cos(degrees * kDegrees)};
@@ -288,7 +289,7 @@ struct BunnyLook {
 // it forwards, `ears` tilts the ears back, `lying` rolls it onto its side.
 void DrawBunny(Canvas& cell, const BunnyLook& look, float cx, float hop, float stretch, float ears, float lying,
                bool dazed) {
-    const Turn t{{cx, 8.0f}, -90.0f * lying, {0.0f, hop - 2.0f * lying}};
+    const Turn t{{cx, 8.0f}, -90.0f * lying, {0.0f, hop - 2.0f * lying + 3.0f}};
     for (int pass = 0; pass < 2; ++pass) {
         const bool outline = pass == 0;
         Disc(cell, t, {cx + 6.0f, 14.0f}, 11.0f + 2.0f * stretch, 9.0f - stretch, look.fur, outline);
@@ -318,9 +319,11 @@ void WriteBunnies(const fs::path& images) {
     WriteStrip(images / "bunny_stand.png", 48, 36, 4, [](Canvas& cell, int f) {
         DrawBunny(cell, kMeadowBunny, 24.0f, 0.0f, 0.0f, f == 2 ? 0.6f : 0.0f, 0.0f, false);
     });
+    // Up and stretched in the first half, crouched and gathering in the second.
     WriteStrip(images / "bunny_hop.png", 48, 36, 6, [](Canvas& cell, int f) {
-        const float s = std::max(0.0f, Wave(f, 6));
-        DrawBunny(cell, kMeadowBunny, 24.0f, 5.0f * s, s, 0.5f * s, 0.0f, false);
+        const float s = Wave(f, 6, 1.0f / 12.0f);
+        DrawBunny(cell, kMeadowBunny, 24.0f, 5.0f * std::max(0.0f, s), s, 0.5f * std::max(0.0f, s) + 0.2f * f / 5.0f, 0.0f,
+                  false);
     });
     // Frame 4 ends the dying (the game then shows the lying frame).
     WriteStrip(images / "bunny_dying.png", 48, 36, 5, [](Canvas& cell, int f) {
@@ -340,16 +343,25 @@ void WriteBunnies(const fs::path& images) {
     WriteStrip(images / "gbunny_dead.png", 40, 36, 1, [](Canvas& cell, int) {
         DrawBunny(cell, kGoldenBunny, 22.0f, 0.0f, 0.0f, 0.8f, 1.0f, true);
     });
-    // A burrow: the dark mouth at the top and the earth in front of it, which hides the
-    // golden bunny while it waits below.
+    // A burrow, placed with its centre 20 below the ground line: the earth and grass of
+    // the terrain in front, which hide the golden bunny while it waits below, and the dark
+    // mouth at the ground line it rises through.
     Canvas hole(64, 48);
-    BlendEllipse(hole, 32.0f, 40.0f, 24.0f, 6.0f, Rgba{20, 14, 12, 255});
-    BlendPolygon(hole, {{0, 0}, {64, 0}, {64, 38}, {56, 40}, {32, 36}, {8, 40}, {0, 38}}, Rgba{74, 52, 38, 255});
-    BlendPolygon(hole, {{6, 38}, {32, 34}, {58, 38}, {54, 34}, {32, 31}, {10, 34}}, Rgba{110, 80, 56, 255});
+    for (int y = 0; y < 44; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int below = 43 - y;  // pixels below the ground line
+            Rgba colour = Mix(Rgba{58, 42, 36, 255}, Rgba{40, 30, 30, 255}, std::min(1.0f, (below + 4) / 60.0f));
+            if (below < 10) colour = below < 3 ? Rgba{108, 160, 118, 255} : Rgba{52, 104, 70, 255};
+            hole.Set(x, y, colour);
+        }
+    }
+    BlendEllipse(hole, 32.0f, 42.0f, 23.0f, 5.5f, Rgba{30, 22, 18, 255});
+    BlendEllipse(hole, 32.0f, 41.0f, 20.0f, 4.0f, Rgba{8, 6, 6, 255});
+    BlendEllipse(hole, 32.0f, 36.0f, 26.0f, 3.0f, Rgba{92, 68, 50, 255});
     Scatter scatter(97u);
-    for (int i = 0; i < 14; ++i)
-        BlendEllipse(hole, scatter.Range(4, 60), scatter.Range(4, 28), scatter.Range(1.0f, 2.5f), 1.2f,
-                     Rgba{120, 96, 76, 255});
+    for (int i = 0; i < 12; ++i)
+        BlendEllipse(hole, scatter.Range(4, 60), scatter.Range(4, 26), scatter.Range(1.0f, 2.5f), 1.2f,
+                     Rgba{84, 70, 66, 255});
     WritePng(images / "hole.png", hole);
 }
 

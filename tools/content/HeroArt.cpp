@@ -56,8 +56,9 @@ public:
     Point Place(Point p) const {
         const float a = m_Pose.turn * kDegrees;
         const float dx = p.x - m_Pose.hipX, dy = p.y - m_Pose.hipY;
+        // Three up: the soles then rest on the row four above the cell's bottom.
         return {m_Pose.hipX + dx * std::cos(a) - dy * std::sin(a) + m_Pose.shiftX,
-                m_Pose.hipY + dx * std::sin(a) + dy * std::cos(a) + m_Pose.shiftY};
+                m_Pose.hipY + dx * std::sin(a) + dy * std::cos(a) + m_Pose.shiftY + 3.0f};
     }
     void Capsule(Point a, Point b, float radius, Rgba colour, bool outline) {
         const Point pa = Place(a), pb = Place(b);
@@ -77,7 +78,7 @@ private:
 void DrawHunter(Canvas& canvas, const Pose& pose) {
     if (pose.glow > 0.0f) {
         const std::uint8_t alpha = static_cast<std::uint8_t>(std::lround(200.0f * pose.glow));
-        BlendGlow(canvas, 32.0f, 32.0f, 14.0f + 18.0f * pose.glow, Rgba{255, 214, 110, alpha});
+        BlendGlow(canvas, 32.0f, 35.0f, 14.0f + 18.0f * pose.glow, Rgba{255, 214, 110, alpha});
     }
     BodyPainter body(canvas, pose);
     const Point hip{pose.hipX, pose.hipY};
@@ -419,10 +420,13 @@ void WriteEmotion(const fs::path& images) {
             const float size = 5.0f + 2.0f * i;
             const float x = 8.0f + 10.0f * i + f * 0.5f;
             const float y = 6.0f + 10.0f * i + f * 1.5f;
-            const Rgba ink{200, 220, 255, static_cast<std::uint8_t>(255 - 40 * f)};
-            BlendCapsule(cell, x, y + size, x + size, y + size, 1.2f, ink);
-            BlendCapsule(cell, x + size, y + size, x, y, 1.2f, ink);
-            BlendCapsule(cell, x, y, x + size, y, 1.2f, ink);
+            const std::uint8_t alpha = static_cast<std::uint8_t>(255 - 40 * f);
+            for (const auto& [ink, radius] : {std::make_pair(Rgba{30, 40, 90, alpha}, 1.9f),
+                                              std::make_pair(Rgba{200, 220, 255, alpha}, 1.1f)}) {
+                BlendCapsule(cell, x, y + size, x + size, y + size, radius, ink);
+                BlendCapsule(cell, x + size, y + size, x, y, radius, ink);
+                BlendCapsule(cell, x, y, x + size, y, radius, ink);
+            }
         }
     });
     WriteStrip(images / "emotion_fear.png", 32, 32, 4, [](Canvas& cell, int f) {
@@ -462,8 +466,11 @@ void WritePowerSprites(const fs::path& images) {
     WriteStrip(images / "morpher.png", 48, 32, 3, [](Canvas& cell, int level) {
         const float c = 24.0f;
         if (level == 0) {
-            for (int i = -2; i <= 2; ++i)
+            for (int i = -2; i <= 2; ++i) {
+                BlendEllipse(cell, c + 4.0f * i, 9.0f + (2 - std::abs(i)), 3.2f, 4.4f, Rgba{30, 60, 40, 230});
                 BlendEllipse(cell, c + 4.0f * i, 9.0f + (2 - std::abs(i)), 2.4f, 3.6f, Rgba{80, 160, 90, 230});
+                BlendEllipse(cell, c + 4.0f * i - 0.6f, 10.0f + (2 - std::abs(i)), 0.9f, 1.6f, Rgba{160, 220, 160, 230});
+            }
         } else if (level == 1) {
             for (int i = -2; i <= 2; ++i) {
                 BlendCapsule(cell, c + 3.0f * i, 8.0f, c + 6.0f * i, 26.0f - 3.0f * std::abs(i), 2.2f,

@@ -24,7 +24,7 @@ constexpr StageLine kStage0Lines[] = {
     // The chasm: steep sides the hunter slides down, a deadly floor.
     {3740, -285, 3760, -480, 1},  {3760, -480, 4040, -480, 3}, {4040, -480, 4060, -285, 1},
     // The far side, the shrine's gate (the goal) and the ends of the world.
-    {4060, -285, 5100, -285, 0},  {4760, -285, 4760, -120, 10},
+    {4060, -285, 5200, -285, 0},  {4760, -285, 4760, -120, 10},
     {-1090, -144, -1090, 400, 2}, {5090, -285, 5090, 400, 2},
 };
 
