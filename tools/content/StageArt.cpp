@@ -66,7 +66,7 @@ bool SurfaceAt(float x, float& y) {
     return found;
 }
 
-bool InChasm(float x) { return x > 3740.0f && x < 4060.0f; }
+bool InChasm(float x) { return x > 3740.0f && x < 4020.0f; }
 bool OnLedge(float x) { return x >= 1200.0f && x <= 1460.0f; }
 
 void WriteTerrain(const fs::path& images) {
@@ -84,7 +84,7 @@ void WriteTerrain(const fs::path& images) {
                 if (chasm) {
                     // The pit: dark, darker with depth, and the chasm's walls as rock.
                     const float depth = std::min(1.0f, (-285.0f - wy) / 120.0f);
-                    const float edge = std::min(wx - 3740.0f, 4060.0f - wx);
+                    const float edge = std::min(wx - 3740.0f, 4020.0f - wx);
                     const bool wall = edge < 22.0f - (wy + 480.0f) * 0.1f;
                     if (wy < -285.0f) canvas.Set(px, py, wall ? kRock : Mix(Rgba{22, 18, 30, 255}, Rgba{4, 4, 8, 255}, depth));
                     continue;
