@@ -363,15 +363,13 @@ local function Collide(layer, object, actor, body)
     return object
 end
 
-local function Particles(count, size, rising)
-    local system = ParticleSystem(kResources .. "ParticleSystems/Particle.png", count, size, CreateVector(0, rising))
-    return system
-end
-
--- A particle system of `count` particles at (x, y) from colour `from` to `to`, spraying
--- between the angles given (degrees, counter-clockwise from +x) at `speed` units a second.
+-- A particle system of `count` soft dots at (x, y) as `look` describes them: sprayed
+-- between the angles `from` and `to` (degrees, counter-clockwise from +x) at `speed` units
+-- a second, living `life` seconds, from colour `start` to `finish`, from scale `scale[1]`
+-- to `scale[2]`, `rate` a second, drifting up by `rise`.
 local function Effect(layer, name, x, y, count, look)
-    local system = Place(layer, Particles(count, look.size or 64, look.rise or 0), name, x, y)
+    local texture = kResources .. "ParticleSystems/Particle.png"
+    local system = Place(layer, ParticleSystem(texture, count, 64, CreateVector(0, look.rise)), name, x, y)
     system:SetEmitter(PointEmitter(CreatePoint(0, 0), look.from, look.to))
     system:SetParticleLifeTime(look.life[1], look.life[2])
     system:SetParticleSpeed(look.speed[1], look.speed[2])
@@ -460,8 +458,8 @@ local function CreateStage0()
     Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq0", -700, -124)
     Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq1", 3040, -198)
 
-    -- The burrows of the golden bunny: it rises 10 right of a hole, between y -324 and -290.
-    local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
+    -- The burrows of the golden bunny: it rises 10 right of a hole, between y -324 and -290,
+    -- and the burrows' earth is drawn over it.
     for i, x in ipairs({ 960, 1020, 1080, 1140 }) do
         local hole = Picture(stage, "hole" .. (i - 1), "hole", x, -320)
         hole:SetZOrder(0.9)
@@ -514,6 +512,7 @@ local function CreateStage0()
     -- The hunter asleep at the camp, with the emotion above its head (it follows the
     -- hunter sideways; the hunter sets its height), the overlay of its power, and the glow
     -- it copies when it transforms (kept far off, where it does not shrink).
+    local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
     local character = Place(stage, GameClass("CharacterClass", Sprite)(unpack(hunterAnimations)), "character", -820, -112)
     Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 }), true)
     local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", -820, -80)
