@@ -245,8 +245,10 @@ local kStage0Lines = {
     { -60, -300, 40, -268, 0 },     { 40, -268, 220, -268, 0 },    { 220, -268, 320, -300, 0 },
     { 320, -300, 1200, -300, 0 },
     { 1200, -300, 1200, -160, 2 },  { 1200, -160, 1460, -160, 0 }, { 1460, -160, 1460, -285, 2 },
-    { 1460, -285, 2900, -285, 0 },  { 2900, -285, 2980, -218, 0 }, { 2980, -218, 3160, -218, 0 },
-    { 3160, -218, 3240, -285, 0 },  { 3240, -285, 3740, -285, 0 },
+    { 1460, -285, 2880, -285, 0 },  { 2880, -285, 2920, -275, 0 }, { 2920, -275, 2950, -258, 0 },
+    { 2950, -258, 2975, -238, 0 },  { 2975, -238, 2995, -224, 0 }, { 2995, -224, 3015, -218, 0 },
+    { 3015, -218, 3140, -218, 0 },  { 3140, -218, 3170, -226, 0 }, { 3170, -226, 3200, -244, 0 },
+    { 3200, -244, 3225, -266, 0 },  { 3225, -266, 3250, -285, 0 }, { 3250, -285, 3740, -285, 0 },
     { 3740, -285, 3760, -480, 1 },  { 3760, -480, 4000, -480, 3 }, { 4000, -480, 4020, -285, 1 },
     { 4020, -285, 5200, -285, 0 },  { 4760, -285, 4760, -120, 10 },
     { -1090, -144, -1090, 400, 2 }, { 5090, -285, 5090, 400, 2 },
@@ -352,12 +354,14 @@ end
 
 -- Gives a placed object its outline in its layer's collision layer, tested shape by shape
 -- (the game's classes ask for the precise results), and, with `body`, a rigid body of
--- mass 1 that contacts do not turn (its classes set its rotation).
+-- mass 1 that contacts do not turn (its classes set its rotation). Without a body it is
+-- tested also while it stands still: a tree learns of what runs into it.
 local function Collide(layer, object, actor, body)
     local collision = DynamicObject()
     collision:SetCollisionActor(actor, 0, 0)
     collision:SetCollisionType(true)
     collision:SetCanCollid(0, true)
+    if not body then collision:SetUpdateOnIdle(true) end
     object:AddCollision(collision, layer:GetCollisionId())
     if body then object:AddPhysicalProperties(KeptUnitMass(), 0) end
     return object
@@ -435,9 +439,16 @@ local function Stage0Scenery(layer)
     Picture(layer, "shrine", "shrine", 4760, -185)
 end
 
--- One frame strip as a still sprite of `frames` frames, playing.
+-- One frame strip cut into `frames` frames of `delay` seconds.
 local function Strip(image, frames, delay)
     return Animation(image, frames, 1, frames, delay or 0.1)
+end
+
+-- A sprite starts stopped; the creatures' classes change their animations and count on
+-- them running.
+local function Playing(sprite)
+    sprite:Play(true)
+    return sprite
 end
 
 local function CreateStage0()
@@ -455,8 +466,8 @@ local function CreateStage0()
     Effect(stage, "fire0", -960, -124, 40, kFire)
     StageSound(stage, "firesound", "campfire", true):Play(true)
     local BBQ = GameClass("BBQClass", Sprite)
-    Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq0", -700, -124)
-    Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq1", 3040, -198)
+    Playing(Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq0", -700, -124))
+    Playing(Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq1", 3040, -198))
 
     -- The burrows of the golden bunny: it rises 10 right of a hole, between y -324 and -290,
     -- and the burrows' earth is drawn over it.
@@ -465,31 +476,34 @@ local function CreateStage0()
         hole:SetZOrder(0.9)
     end
     local goldenAnimations, goldenCounts = Animations(kGoldenBunnyAnimations)
-    local gbunny = Place(stage, GameClass("GBunnyClass", Sprite)(unpack(goldenAnimations)), "gbunny", 970, -324)
+    local gbunny = Playing(Place(stage, GameClass("GBunnyClass", Sprite)(unpack(goldenAnimations)), "gbunny", 970, -324))
     gbunny:SetZOrder(0.5)
     Collide(stage, gbunny, Outline(goldenCounts, { left = -12, right = 12, top = 12, bottom = -14 }), true)
 
     local bunnyAnimations, bunnyCounts = Animations(kBunnyAnimations)
     local bunnyOutline = Outline(bunnyCounts, { left = -14, right = 14, top = 10, bottom = -14 })
     for _, x in ipairs({ -150, 640 }) do
-        Collide(stage, Place(stage, GameClass("BunnyClass", Sprite)(unpack(bunnyAnimations)), "bunny", x, -286),
-            bunnyOutline, true)
+        local bunny = Place(stage, GameClass("BunnyClass", Sprite)(unpack(bunnyAnimations)), "bunny", x, -286)
+        Collide(stage, Playing(bunny), bunnyOutline, true)
     end
 
     local birdAnimations, birdCounts = Animations(kBirdAnimations)
     local birdOutline = Outline(birdCounts, { left = -16, right = 16, top = 16, bottom = -16 },
         { { x = 0, y = 0, radius = 14 } })
     for _, place in ipairs({ { 300, 80 }, { 3400, 140 } }) do
-        Collide(stage, Place(stage, GameClass("BirdClass", Sprite)(unpack(birdAnimations)), "bird", place[1], place[2]),
-            birdOutline, true)
+        local bird = Place(stage, GameClass("BirdClass", Sprite)(unpack(birdAnimations)), "bird", place[1], place[2])
+        Collide(stage, Playing(bird), birdOutline, true)
     end
 
     -- The trees: each picture is twice the tree's height with the trunk's foot at its
     -- centre, so they turn about the foot. The bull fells "tree0" and "tree1" towards the
-    -- ledge; the charging hunter fells "tree" across the chasm and walks over it.
+    -- ledge; the charging hunter fells "tree" across the chasm and walks over it. A trunk
+    -- is a column of discs, thinner at the foot, so that the felled trunk rises from the
+    -- ground as a ramp.
     local trunk = function(height, counts)
-        return Outline(counts, { left = -100, right = 100, top = height, bottom = 0 },
-            { { -11, 0, -11, height * 0.8 }, { 11, 0, 11, height * 0.8 }, { -11, height * 0.8, 11, height * 0.8 } })
+        local shapes = {}
+        for y = 4, height * 0.95, 14 do shapes[#shapes + 1] = { x = 0, y = y, radius = math.min(12, 4 + y / 5) } end
+        return Outline(counts, { left = -100, right = 100, top = height, bottom = 0 }, shapes)
     end
     local BullTree = GameClass("BullTreeClass", Sprite)
     for i, x in ipairs({ 1760, 2080 }) do
@@ -501,12 +515,14 @@ local function CreateStage0()
     end
     local tree = Place(stage, GameClass("TreeClass", Sprite)(Strip("bigtree", 1)), "tree", 3700, -285)
     Collide(stage, tree, trunk(380, { 1 }), false)
+    -- Felled, the tree moves to collision level 1, where the hunter follows it to walk on it.
+    tree:GetCollisionObject():SetCanCollid(1, true)
     local smoke = Place(stage, Sprite(Strip("smoke", 8, 0.07)), "smoke", 4020, -262)
     smoke:SetVisible(false)
     smoke:Stop()
 
     local bullAnimations, bullCounts = Animations(kBullAnimations)
-    local bull = Place(stage, GameClass("BullClass", Sprite)(unpack(bullAnimations)), "bull", 2680, -241)
+    local bull = Playing(Place(stage, GameClass("BullClass", Sprite)(unpack(bullAnimations)), "bull", 2680, -241))
     Collide(stage, bull, Outline(bullCounts, { left = -52, right = 48, top = 26, bottom = -44 }), true)
 
     -- The hunter asleep at the camp, with the emotion above its head (it follows the
@@ -514,7 +530,9 @@ local function CreateStage0()
     -- it copies when it transforms (kept far off, where it does not shrink).
     local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
     local character = Place(stage, GameClass("CharacterClass", Sprite)(unpack(hunterAnimations)), "character", -820, -112)
-    Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 }), true)
+    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
+    Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 },
+        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
     local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", -820, -80)
     emotion:SetVisible(false)
     character:Mount(emotion)
@@ -533,7 +551,7 @@ local function CreateStage0()
     local touch = Effect(stage, "spearTouch", 128 + 44 * math.cos(tip), -234 + 44 * math.sin(tip), 16, kSparks)
     touch:SetVisible(false)
     spear:Mount(touch)
-    Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", 128, -194)
+    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", 128, -194))
 
     -- The shrine's gate: its lantern bursts into light when the hunter wins.
     Effect(stage, "torch", 4760, -150, 60, kTorch):SetVisible(false)

@@ -6,6 +6,10 @@
 // of the game's screen classes.
 #include "game/app/MyGame.h"
 #include "game/app/MyLevelFactory.h"
+#include "game/world/BullClass.h"
+#include "game/world/BullTreeClass.h"
+#include "game/world/TreeClass.h"
+#include "game/player/CharacterClass.h"
 
 #include "GameTestSupport.h"
 
@@ -544,24 +548,36 @@ TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
     }
 }
 
-// The stage played: the real game from its logo to the first stage, the hunter on the
-// ground the level lays (its outline and body as the script gives them), walking down
-// from the camp, and put back at each of its respawn points standing on the ground there.
-TEST(Stage0Play, TheHunterStandsAndWalksOnTheStagesGround) {
-    GameTest::GameHarness harness;
-    struct FreeAtEnd {
-        ~FreeAtEnd() { FreeLevelScriptValues(); }
-    } freeAtEnd;
-    harness.Step(3);
-    harness.PressKey(Input::kKeySpace);
-    ASSERT_NE(harness.StepUntil([&] { return harness.Level() == 3u; }, 30), -1) << "the menu";
-    harness.Step(5);
-    ASSERT_TRUE(harness.Click("play"));
-    ASSERT_NE(harness.StepUntil([&] { return harness.Level() == 5u; }, 600), -1) << "the tutorial";
-    harness.Step(3);
-    harness.Game().levelComplete = true;
-    ASSERT_NE(harness.StepUntil([&] { return harness.Level() == 0u; }, 60), -1) << "the first stage";
-    harness.Step(1);
+namespace {
+
+// The real game from its logo to the first stage, with the script's kept values freed
+// before the game goes.
+class Stage0Play : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Harness.Step(3);
+        m_Harness.PressKey(Input::kKeySpace);
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
+        m_Harness.Step(5);
+        ASSERT_TRUE(m_Harness.Click("play"));
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        m_Harness.Step(3);
+        m_Harness.Game().levelComplete = true;
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 60), -1) << "the first stage";
+        m_Harness.Step(1);
+    }
+    void TearDown() override { FreeLevelScriptValues(); }
+
+    GameTest::GameHarness m_Harness;
+};
+
+} // namespace
+
+// The hunter on the ground the level lays (its outline and body as the script gives
+// them), walking down from the camp, and put back at each of its respawn points standing
+// on the ground there.
+TEST_F(Stage0Play, TheHunterStandsAndWalksOnTheStagesGround) {
+    GameTest::GameHarness& harness = m_Harness;
     Kelvane::Sprite* hunter = GameTest::Find("character");
     ASSERT_NE(hunter, nullptr);
 
@@ -592,4 +608,62 @@ TEST(Stage0Play, TheHunterStandsAndWalksOnTheStagesGround) {
         EXPECT_NEAR(hunter->GetPositionX(), respawn.x, 2.0f);
         EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
     }
+}
+
+// The bull hit by the spear charges from its home, fells the two trees in its way and dies
+// against the ledge's wall, where the hunter can reach it to eat it; the hunter, asleep on
+// the ledge, never jumps, so the bull never gives up the charge.
+TEST_F(Stage0Play, TheChargingBullFellsItsTreesAndDiesAgainstTheLedge) {
+    auto* bull = Kelvane::FindObject<BullClass>("bull");
+    auto* hunter = GameTest::Find("character");
+    ASSERT_NE(bull, nullptr);
+    ASSERT_NE(hunter, nullptr);
+    hunter->SetOldPosition(Math::Point2D(1330.0f, -132.0f));
+    m_Harness.Step(30);
+    EXPECT_NEAR(bull->GetPositionY(), -285.0f + 44.0f, 6.0f) << "the bull stands on its plain";
+    bull->hitBySpear = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return bull->dead; }, 900), -1) << "the bull reaches the wall";
+    EXPECT_NEAR(bull->GetPositionX(), 1460.0f + 52.0f, 30.0f) << "against the ledge's right wall";
+    const char* const trees[] = {"tree0", "tree1"};
+    for (const char* name : trees) {
+        auto* tree = Kelvane::FindObject<BullTreeClass>(name);
+        ASSERT_NE(tree, nullptr) << name;
+        EXPECT_TRUE(tree->falling) << name << " struck by the bull on its way";
+    }
+    m_Harness.Step(240);
+    EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kDeadAnimation) << "lying dead";
+    EXPECT_NEAR(bull->GetPositionX(), 1460.0f + 52.0f, 40.0f);
+    for (const char* name : trees) EXPECT_TRUE(Kelvane::FindObject<BullTreeClass>(name)->fallen) << name << " lies felled";
+}
+
+// The way to the goal: with the bull's power the hunter charges along the plain into the
+// great tree, which falls across the chasm; it crosses on the trunk and reaches the gate.
+TEST_F(Stage0Play, TheChargeFellsTheGreatTreeAcrossTheChasmToTheGate) {
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    auto* tree = Kelvane::FindObject<TreeClass>("tree");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(tree, nullptr);
+    // As after the bull is eaten: gone, and its power the hunter's.
+    auto* bull = Kelvane::FindObject<BullClass>("bull");
+    ASSERT_NE(bull, nullptr);
+    bull->Destroy();
+    hunter->SetOldPosition(Math::Point2D(2300.0f, -253.0f));
+    const int right = Input::kKeyA + ('D' - 'A');
+    m_Harness.Step(30);
+    m_Harness.PressKey(right);  // wakes
+    m_Harness.Step(90);
+    hunter->powerLevel = 2;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    m_Harness.SetKey(right, true);
+    const int charged = m_Harness.StepUntil([&] { return hunter->walkForce == 480; }, 400);
+    EXPECT_NE(charged, -1) << "a charge after two seconds' walk";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->falling || tree->fallen; }, 600), -1) << "the charge reaches the tree";
+    EXPECT_LT(hunter->GetPositionX(), tree->GetPositionX()) << "struck from the left";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->fallen && !tree->falling; }, 400), -1) << "it lies still";
+    EXPECT_NEAR(tree->GetRotationAngle(), -90.0f, 0.5f);
+    m_Harness.StepUntil([&] { return hunter->won || hunter->GetPositionY() < -400.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    EXPECT_TRUE(hunter->won) << "over the trunk to the gate; the hunter is at (" << hunter->GetPositionX() << ", "
+                             << hunter->GetPositionY() << ")";
 }
