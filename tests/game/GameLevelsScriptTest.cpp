@@ -667,3 +667,50 @@ TEST_F(Stage0Play, TheChargeFellsTheGreatTreeAcrossTheChasmToTheGate) {
     EXPECT_TRUE(hunter->won) << "over the trunk to the gate; the hunter is at (" << hunter->GetPositionX() << ", "
                              << hunter->GetPositionY() << ")";
 }
+
+// The ledge (140 above the meadow) stops the hunter's own jump; the golden bunny's power
+// (power level 1) carries it up.
+TEST_F(Stage0Play, OnlyTheGoldenBunnysPowerJumpsOntoTheLedge) {
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    ASSERT_NE(hunter, nullptr);
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int jump = Input::kKeyA + ('W' - 'A');
+    hunter->SetOldPosition(Math::Point2D(1100.0f, -271.0f));
+    m_Harness.Step(30);
+    m_Harness.PressKey(right);  // wakes
+    m_Harness.Step(90);
+    // Up against the ledge's wall, jumping again and again.
+    auto tryTheLedge = [&] {
+        m_Harness.SetKey(right, true);
+        m_Harness.Step(60);
+        float highest = hunter->GetPositionY();
+        for (int i = 0; i < 4; ++i) {
+            m_Harness.SetKey(jump, true);
+            for (int f = 0; f < 40; ++f) {
+                m_Harness.Step(1);
+                highest = std::max(highest, hunter->GetPositionY());
+            }
+            m_Harness.SetKey(jump, false);
+            m_Harness.Step(20);
+        }
+        m_Harness.SetKey(right, false);
+        m_Harness.Step(30);
+        return highest;
+    };
+    const float ownJump = tryTheLedge();
+    EXPECT_LT(hunter->GetPositionX(), 1200.0f) << "still below the ledge";
+    EXPECT_GT(ownJump, -271.0f + 30.0f) << "it did jump";
+    EXPECT_LT(ownJump, -160.0f + 28.0f) << "not up to the ledge's top";
+
+    hunter->powerLevel = 1;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    m_Harness.SetKey(right, true);
+    m_Harness.SetKey(jump, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 1230.0f; }, 300);
+    m_Harness.SetKey(right, false);
+    m_Harness.SetKey(jump, false);
+    m_Harness.Step(60);
+    EXPECT_GT(hunter->GetPositionX(), 1200.0f) << "on the ledge";
+    EXPECT_NEAR(hunter->GetPositionY(), -160.0f + 28.0f, 6.0f);
+}
