@@ -1,5 +1,5 @@
 // The bull stage's camera: following, bounds, shakes and the fire's volume, and the
-// pieces the other stages' cameras share.
+// helpers the other stages' cameras share.
 #include "game/app/Camera0Class.h"
 
 #include "core/Memory.h"
@@ -105,7 +105,7 @@ void Camera0Class::Update(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Pieces shared with the stage cameras
+// Helpers shared with the stage cameras
 
 void Camera0Class::Ease(float& fx, float& fy, float x, float y, float fractionX, float fractionY) {
     fx = fx + (x - fx) * fractionX;

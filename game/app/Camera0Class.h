@@ -1,7 +1,7 @@
 // The camera of the stage with the bull and the falling trees, the level object
 // "camera0": eases towards the character, stays inside the stage's bounds, shakes when
 // something heavy happens near it and sets the fire's volume by the character's distance.
-// The other stages' cameras derive from it and share its pieces.
+// The other stages' cameras derive from it and share its helpers.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -48,7 +48,7 @@ public:
     float followY = 0.0f;
 
 protected:
-    // Pieces the stage variants share with this class.
+    // Helpers the stage variants share with this class.
 
     // The follow point moves by the given fractions of its distance to (x, y).
     static void Ease(float& fx, float& fy, float x, float y, float fractionX, float fractionY);

@@ -1,4 +1,4 @@
-// The spear's construction, records, per-frame logic, respawn and the pieces its stage
+// The spear's construction, records, per-frame logic, respawn and the helpers its stage
 // variants share: the pause, the aim through the camera, the hints, the arrow, the flight
 // and the touch burst.
 #include "game/player/SpearClass.h"
@@ -120,7 +120,7 @@ void SpearClass::Respawn(std::int32_t x, std::int32_t y) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Pieces shared with the stage variants
+// Helpers shared with the stage variants
 
 bool SpearClass::HoldForPause() {
     const MyGame* game = GetMyGame();

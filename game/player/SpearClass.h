@@ -87,7 +87,7 @@ public:
     Core::SmartPointer<Kelvane::StateMachine<SpearClass>> MovingSM;
 
 protected:
-    // Pieces the stage variants share with this class. They read and write no member
+    // Helpers the stage variants share with this class. They read and write no member
     // that a variant declares again: what they need of those comes as arguments.
 
     // Character animations and frames the spear watches.

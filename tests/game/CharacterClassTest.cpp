@@ -194,6 +194,12 @@ TEST_F(CharacterTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNothing)
     EXPECT_EQ(AnimationState(), C::kWalk);
     EXPECT_LT(Velocity().x, 0.0f);
     const float x = character.GetPositionX();
+    // The overlay walks ahead of the character, mirrored with it.
+    Kelvane::Sprite& morpher = *Find("morpher");
+    EXPECT_TRUE(morpher.GetVisible());
+    EXPECT_TRUE(morpher.GetFlipHorizontal());
+    EXPECT_NEAR(morpher.GetPositionX(), x - 14.0f, 1e-3f);
+    EXPECT_NEAR(morpher.GetPositionY(), character.GetPositionY() + 26.0f, 1e-3f);
     EXPECT_LT(x, kStartX - 20.0f);
 
     // A and D together: no force, no squat, no sleep; the walk ends.
@@ -210,10 +216,18 @@ TEST_F(CharacterTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNothing)
     EXPECT_TRUE(character.facingLeft) << "the facing is kept";
     ReleaseAll();
 
+    EXPECT_NEAR(morpher.GetPositionX(), character.GetPositionX(), 1e-3f) << "standing: above the centre";
+    EXPECT_TRUE(morpher.GetVisible());
+
     Hold(C::kRightKey);
     Step(2);
     EXPECT_EQ(character.forceX, 240);
     EXPECT_FALSE(character.facingLeft);
+    EXPECT_NEAR(morpher.GetPositionX(), character.GetPositionX() + 14.0f, 1e-3f);
+    ReleaseAll();
+    Hold(C::kSquatKey);
+    Step(3);
+    EXPECT_FALSE(morpher.GetVisible()) << "hidden in every other animation";
 }
 
 TEST_F(CharacterTest, TheHorizontalVelocityIsDividedBy141EachFrameOnTheGroundAndInTheAir) {

@@ -6,6 +6,7 @@
 #include "core/ScriptUserdata.h"
 #include "core/SmartPointer.h"
 #include "game/world/BBQClass.h"
+#include "game/world/BBQFruitClass_T.h"
 #include "game/world/BirdClass.h"
 #include "game/world/BirdGlowClass.h"
 #include "game/world/BirdShitClass.h"
@@ -84,4 +85,13 @@ TEST_F(CritterScripts, EachClassIsMadeByNewWithItsMachinesAndOffersOnlyTheSprite
             ASSERT_EQ(GameTest::Run(L, "made = nil collectgarbage()"), "");
         }
     }
+}
+
+TEST_F(CritterScripts, ThePineappleIsNotYetInTheScriptsButItsScriptConstructorBuildsItsMachine) {
+    EXPECT_TRUE(Keys("BBQFruitClass_T").empty());
+    lua_settop(L, 0);
+    Core::SmartPointer<BBQFruitClass_T> pineapple(new BBQFruitClass_T(L));
+    ASSERT_NE(pineapple->GetPineSM(), nullptr);
+    EXPECT_EQ(pineapple->GetPineSM()->GetCurrentIndex(), BBQFruitClass_T::kStay);
+    EXPECT_EQ(pineapple->GetAnimationsCount(), 0);
 }

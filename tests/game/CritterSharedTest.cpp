@@ -5,6 +5,7 @@
 
 #include "core/File.h"
 #include "game/world/BBQClass.h"
+#include "game/world/BBQFruitClass_T.h"
 #include "game/world/BirdClass.h"
 #include "game/world/BirdGlowClass.h"
 #include "game/world/BirdShitClass.h"
@@ -181,6 +182,10 @@ std::string Describe(const Kelvane::StateMachine<T>& machine) {
 
 std::string BirdMachines(Core::Object& object) { return Describe(*static_cast<BirdClass&>(object).GetBirdSM()); }
 
+std::string PineappleMachines(Core::Object& object) {
+    return Describe(*static_cast<BBQFruitClass_T&>(object).GetPineSM());
+}
+
 std::string BunnyMachines(Core::Object& object) {
     return Describe(*static_cast<BunnyClass&>(object).GetBunnyAnimationSM());
 }
@@ -193,6 +198,15 @@ std::string HoleBunnyMachines(Core::Object& object) {
 const Recorded kRecorded[] = {
     {"roast food", [](CritterWorld& world) { return world.Add<BBQClass>("bbq", 0.0f, 0.0f); },
      [](Core::Object&) { return std::string(); }},
+    {"falling pineapple",
+     [](CritterWorld& world) {
+         auto* pineapple = world.Add<BBQFruitClass_T>("apple1", 0.0f, 200.0f);
+         world.Step();
+         world.ThrowSpearAt(0.0f, 200.0f);
+         world.Step(8);
+         return pineapple;
+     },
+     PineappleMachines},
     {"falling bird",
      [](CritterWorld& world) {
          auto* bird = world.Add<BirdClass>("bird", 0.0f, 0.0f);
@@ -259,6 +273,17 @@ TEST_F(CritterShared, RecordsCarryTheMachinesMidStateAndADamagedRecordIsRefused)
         EXPECT_EQ(recorded.machines(*reloaded), machines);
         EXPECT_EQ(Record(*reloaded), alone);
 
+        if (!machines.empty()) {
+            // The record ends with the last machine's time, current, pending and initial
+            // state and entering flag: a current state the machine does not have is refused.
+            std::vector<std::uint8_t> foreign = record;
+            const std::size_t current = foreign.size() - 13;
+            foreign[current] = 99;
+            EXPECT_FALSE(ReadBack(foreign)) << "state 99";
+            foreign = record;
+            foreign.back() = 2;
+            EXPECT_FALSE(ReadBack(foreign)) << "entering flag 2";
+        }
         for (std::size_t length = 0; length < record.size(); ++length) {
             if (!IsClipTested(length)) continue;
             const std::vector<std::uint8_t> clipped(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));

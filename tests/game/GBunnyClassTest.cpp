@@ -49,12 +49,21 @@ protected:
 } // namespace
 
 TEST_F(GBunnyTest, ItWaitsForTheCharacterToReachTheHolesAndThenKeepsGoing) {
-    Make(1150.0f, -324.0f);
+    Make(1030.0f, -324.0f);
     PlaceCharacter(1059.0f, 0.0f, false);
     Step(200);
     EXPECT_TRUE(bunny->GetHoleAnimationSM()->IsEntering()) << "its machine has not run";
     EXPECT_FALSE(bunny->active);
-    EXPECT_FLOAT_EQ(bunny->GetPositionX(), 1150.0f);
+    EXPECT_FLOAT_EQ(bunny->GetPositionX(), 1030.0f);
+
+    // The catch runs all the same: a strike from within the flipped window.
+    PlaceCharacter(1059.0f, 0.0f, true);
+    character->striking = true;
+    Step();
+    EXPECT_TRUE(bunny->dead);
+    EXPECT_TRUE(bunny->GetHoleAnimationSM()->IsEntering());
+    character->striking = false;
+    bunny->dead = false;
 
     PlaceCharacter(1060.0f, 0.0f, false);
     Step();
