@@ -1,0 +1,37 @@
+// The stage mushroom's object: construction, records and the per-frame step around "mush".
+#include "game/world/Mushroom_S1.h"
+
+#include "core/Memory.h"
+#include "game/world/WorldObject.h"
+
+CORE_IMPLEMENT_CLASS(Mushroom_S1, "Mushroom_S1")
+
+Mushroom_S1::Mushroom_S1() : mushSM(BuildMushSM(this)) {}
+
+Mushroom_S1::Mushroom_S1(const Mushroom_S1& source)
+    : BBQClass(source), mushSM(WorldObject::CloneMachine(source.mushSM, this)) {}
+
+Core::Object* Mushroom_S1::Clone() { return ENGINE_NEW Mushroom_S1(*this); }
+
+void Mushroom_S1::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    WorldObject::SaveMachines(file, mushSM);
+}
+
+void Mushroom_S1::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    WorldObject::LoadMachines(file, mushSM);
+}
+
+void Mushroom_S1::OnStart() {
+    reach = WorldObject::kReach;
+    biasLeft = 0;
+    biasRight = 0;
+}
+
+void Mushroom_S1::Update(float dt) {
+    if (WorldObject::SkipWhilePaused()) return;
+    WorldObject::UpdateMachine(mushSM, dt);
+    WorldObject::UpdateReachBias(biasLeft, biasRight);
+    // Eating joins when the stage character is there.
+}
