@@ -31,6 +31,11 @@ void StageWorld::SquatStage(bool squatting) {
     stageCharacter->squatRequested = squatting;
 }
 
+void StageWorld::StepInto(float x, float y) {
+    PlaceCharacter(x - 40.0f, y, stageCharacter->GetFlipHorizontal());
+    stageCharacter->SetPositionXY(x, y);
+}
+
 std::vector<Kelvane::GameObject*> StageWorld::Numbered(const std::string& prefix) {
     std::vector<Kelvane::GameObject*> all;
     World().CollectGameObjects(all);

@@ -22,6 +22,10 @@ public:
     // The stage character squats (animation 3, squat asked) or stands.
     void SquatStage(bool squatting);
 
+    // The character steps onto (x, y) from 40 px to the left: the next collision step
+    // sweeps it into whatever stands there.
+    void StepInto(float x, float y);
+
     // Objects of the world layer, placed or about to be, whose names are `prefix`
     // followed by digits only; in the order they were added.
     std::vector<Kelvane::GameObject*> Numbered(const std::string& prefix);
