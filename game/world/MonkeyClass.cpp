@@ -4,8 +4,11 @@
 
 #include "collision/DynamicObject.h"
 #include "core/Memory.h"
+#include "framework/FindObject.h"
 #include "framework/GameRandom.h"
 #include "game/app/MyGame.h"
+#include "game/player/CharacterClass_S1.h"
+#include "game/player/SpearClass_S1.h"
 #include "game/world/WorldObject.h"
 
 #include <string>
@@ -14,8 +17,8 @@ CORE_IMPLEMENT_CLASS(MonkeyClass, "MonkeyClass")
 
 namespace {
 
-constexpr std::uint8_t kCharacterZ = 1;
-constexpr std::uint8_t kSpearZ = 2;
+// A spear lying left of here is out of the character's way back; it is returned.
+constexpr double kSpearReturnX = 400.0;
 constexpr float kProjectileLife = 10.0f;  // seconds
 // Thrown from this far below the monkey.
 constexpr float kThrowDrop = 50.0f;
@@ -55,6 +58,36 @@ void MonkeyClass::Update(float dt) {
     if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     savedVelocity = WorldObject::CurrentVelocity(*this);
     WorldObject::UpdateMachine(atkSM, dt);
+    Collision2D::DynamicObject* collision = GetCollisionObject();
+    // Resting on its branch (or, reset after a fall, on the ground).
+    if (WorldObject::IsOnLine(*this, kGroundLine) && hits < hitsToFall) {
+        RemoveAllForces();
+        SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    }
+    // Knocked off: exactly one pull, renewed every frame.
+    if (collision != nullptr && collision->GetZCollision() == kFallingZ) {
+        RemoveAllForces();
+        WorldObject::AddGravity(*this, kFallGravity);
+    }
+    auto* character = Kelvane::FindObject<CharacterClass_S1>(WorldObject::kCharacterName);
+    if (character == nullptr) return;
+    // A charge into the tree knocks the monkey, once it is fully there and its last knock
+    // has been answered.
+    if (WorldObject::IsOnLine(*character, kTreeLine) && character->walkForce == kChargeForce &&
+        hitsHandled == hits && GetOpacity() >= 1.0f) {
+        ++hits;
+    }
+    std::int32_t biasLeft = 0;
+    std::int32_t biasRight = 0;
+    WorldObject::UpdateReachBias(biasLeft, biasRight);
+    if (GetCurrentAnimationIndex() != kBodyAnimation) return;
+    if (!WorldObject::IsCharacterWithinReach(*this, WorldObject::kReach, biasLeft, biasRight, true)) return;
+    if (!WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
+    character->ate = true;
+    character->powerLevel = kEatenPowerLevel;
+    character->ApplyPowerLevel();
+    if (MyGame* game = GetMyGame()) game->food += kFood;
+    Destroy();
 }
 
 void MonkeyClass::ResetProjectileSerial() {
@@ -107,6 +140,14 @@ void MonkeyClass::Throw() {
     });
 }
 
-void MonkeyClass::ReturnSpear() {}
+void MonkeyClass::ReturnSpear() {
+    auto* spear = Kelvane::FindObject<SpearClass_S1>(WorldObject::kSpearName);
+    if (spear == nullptr || spear->inHand || spear->flying || spear->GetPositionX() >= kSpearReturnX) return;
+    spear->Respawn(0, 0);
+}
 
-void MonkeyClass::GiveBackControls() {}
+void MonkeyClass::GiveBackControls() {
+    if (auto* character = Kelvane::FindObject<CharacterClass_S1>(WorldObject::kCharacterName)) {
+        character->controlsEnabled = true;
+    }
+}

@@ -30,6 +30,18 @@ public:
     // The template of the projectiles and the prefix of their names.
     static constexpr const char* kProjectileTemplate = "rfruit";
     static constexpr const char* kProjectilePrefix = "rfruitCopy";
+    // Collision Z values: the character's, the spear's, and a falling monkey's (a fruit's
+    // lying on the ground) that neither of them hits.
+    static constexpr std::uint8_t kCharacterZ = 1;
+    static constexpr std::uint8_t kSpearZ = 2;
+    static constexpr std::uint8_t kFallingZ = 3;
+    // Static line user ids: branches and ground; the trunk the character charges into.
+    static constexpr std::uint32_t kGroundLine = 0;
+    static constexpr std::uint32_t kTreeLine = 4;
+    // The pull on a dropping monkey and on anything knocked down.
+    static constexpr float kFallGravity = 32.0f;
+    // The character's walk force while it charges.
+    static constexpr std::int32_t kChargeForce = 480;
 
     // AtkSM's states, in the machine's order (saved games keep it).
     enum State : std::int32_t { kStart = 0, kDelay = 1, kStun = 2, kIdle = 3, kDead = 4, kAttack = 5 };

@@ -47,10 +47,6 @@ namespace {
 
 // The monkey's branch height, where it waits hidden and drops from.
 constexpr float kPerchY = 115.0f;
-constexpr float kDropGravity = 32.0f;
-constexpr std::uint8_t kCharacterZ = 1;
-constexpr std::uint8_t kFallingZ = 3;
-constexpr std::uint32_t kGroundLine = 0;
 // Where the character shows up and goes away again.
 constexpr double kShowX = 450.0;
 constexpr double kHideX = 400.0;
@@ -71,7 +67,7 @@ double CharacterX() {
 
 void SetCharacterCollision(Kelvane::GameObject& object, bool collides) {
     if (Collision2D::DynamicObject* collision = object.GetCollisionObject()) {
-        collision->SetCanCollid(kCharacterZ, collides);
+        collision->SetCanCollid(MonkeyClass::kCharacterZ, collides);
     }
 }
 
@@ -90,7 +86,7 @@ void MonkeyClass::StartEnter(float) {
     counter = 0;
     Hide();
     SetCharacterCollision(*this, true);
-    WorldObject::AddGravity(*this, kDropGravity);
+    WorldObject::AddGravity(*this, kFallGravity);
     ReturnSpear();
 }
 

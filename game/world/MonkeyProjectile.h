@@ -14,6 +14,10 @@ public:
     static constexpr const char* kScriptName = "MonkeyProjectile";
     static constexpr bool kHasObjectScript = false;
     static constexpr float kFood = 10.0f;
+    // Below this height a fruit takes the lying collision Z; below kLandingY a projectile
+    // touching the ground has landed.
+    static constexpr double kLyingY = -50.0;
+    static constexpr double kLandingY = -40.0;
 
     enum Animation : std::int32_t { kFruit = 0, kHarmful = 1 };
 
@@ -40,4 +44,6 @@ public:
 private:
     // The pause, with the spin and a knocked-down projectile's gravity given back after it.
     bool HoldWhilePaused();
+    // Its collision Z and what it may hit, renewed every frame.
+    void SetUpCollision(std::int32_t kind);
 };

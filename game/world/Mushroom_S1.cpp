@@ -2,6 +2,9 @@
 #include "game/world/Mushroom_S1.h"
 
 #include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/MyGame.h"
+#include "game/player/CharacterClass_S1.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Mushroom_S1, "Mushroom_S1")
@@ -33,5 +36,20 @@ void Mushroom_S1::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;
     WorldObject::UpdateMachine(mushSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    // Eating joins when the stage character is there.
+    auto* character = Kelvane::FindObject<CharacterClass_S1>(WorldObject::kCharacterName);
+    // A level without the stage character has nobody to feed.
+    if (character == nullptr) return;
+    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, true)) return;
+    // Hidden it is growing back; fully transparent it has not begun to come up.
+    if (!GetVisible() || GetOpacity() <= 0.0f) return;
+    if (!WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
+    character->ate = true;
+    character->ApplyPowerLevel();
+    MyGame* game = GetMyGame();
+    if (game != nullptr) game->food += kFood;
+    SetVisible(false);
+    SetPositionY(static_cast<float>(GetPositionY()) - kSink);
+    if (GetName() != kPoisonousName) return;
+    if (game != nullptr) game->food -= kPoison;
+    character->dead = true;
 }

@@ -12,3 +12,7 @@ const LuaMethodEntry<Mushroom_S1> Mushroom_S1::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, Mushroom_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<Mushroom_S1> s_Mushroom_S1(BindingSlot::Mushroom_S1);
+} // namespace

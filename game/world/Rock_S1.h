@@ -14,6 +14,8 @@ class Rock_S1 : public Kelvane::Sprite {
 public:
     static constexpr const char* kScriptName = "Rock_S1";
     static constexpr bool kHasObjectScript = false;
+    // The character's walk force while it charges: only a charge breaks the rock.
+    static constexpr std::int32_t kChargeForce = 480;
 
     Rock_S1() = default;
     // Rock_S1.new(animation, ...): the animations in argument order.

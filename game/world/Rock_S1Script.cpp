@@ -12,3 +12,7 @@ const LuaMethodEntry<Rock_S1> Rock_S1::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, Rock_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<Rock_S1> s_Rock_S1(BindingSlot::Rock_S1);
+} // namespace

@@ -11,3 +11,7 @@ const LuaMethodEntry<Water_S1> Water_S1::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, Water_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<Water_S1> s_Water_S1(BindingSlot::Water_S1);
+} // namespace
