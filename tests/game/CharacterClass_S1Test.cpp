@@ -2,6 +2,7 @@
 // points, its keys, walls, slides and vines, and the variant's own members and machines.
 #include "tests/game/Stage1TestSupport.h"
 
+#include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "framework/FindObject.h"
 #include "game/app/GameLevelClass_S1.h"
@@ -124,7 +125,9 @@ TEST_F(Stage1, WaterDeadlySegmentsAndDepthKillButTheBullDoesNot) {
         for (int i = 0; i < frames && !S1().dead; ++i) Step();
         if (walks) Release(C::kRightKey);
         EXPECT_EQ(S1().dead, c.dies);
-        if (what == "bull") EXPECT_GT(S1().GetPositionX(), 200.0f);
+        if (what == "bull") {
+            EXPECT_GT(S1().GetPositionX(), 200.0f) << "it walked into the bull";
+        }
         TearDown();
     }
 }
@@ -281,6 +284,130 @@ TEST_F(Stage1, SegmentsZeroAndOneAreNeverGrabbed) {
     Step(10);
     EXPECT_NE(Platform1(), C::kClimbV);
     Release(C::kJumpKey);
+}
+
+// Power level 3, awake and standing at (x, floor).
+void ReadyToClimb(Stage1& stage, float x) {
+    stage.WakeUp1();
+    stage.S1().powerLevel = 3;
+    stage.S1().ApplyPowerLevel();
+    ASSERT_GE(stage.StepUntil([&] { return stage.S1().morphDone && stage.S1().controlsEnabled; }, 200), 0);
+    stage.Put(x, kFloorY + kHalfHeight);
+    stage.Step();
+}
+
+TEST_F(Stage1, SquattingOnAVineTopClimbsDownOverTheEdge) {
+    // A ledge at y 0 ending at x 178, the vine's top segment just below its edge.
+    const float topY = 12.0f;
+    StartStage1([&](Kelvane::Layer& layer) {
+        layer.AddStaticSegment(Math::Point2D(-100.0f, 0.0f), Math::Point2D(178.0f, 0.0f), 0, C::kGroundSegment);
+        HangVine<Vines>(layer, "vine", 210.0f, topY, 16);
+    });
+    ReadyToClimb(*this, 192.0f);
+    Put(192.0f, kHalfHeight);
+    Step(5);
+    ASSERT_NEAR(S1().GetPositionY(), kHalfHeight, 1.0f);
+    Hold(C::kSquatKey);
+    ASSERT_GE(StepUntil([&] { return Platform1() == C::kClimbV; }, 20), 0);
+    Release(C::kSquatKey);
+    EXPECT_TRUE(S1().climbFromTop);
+    EXPECT_FALSE(S1().controlsEnabled);
+    EXPECT_FALSE(S1().GetFlipHorizontal()) << "left of the vine it faces right, towards it";
+    ASSERT_GE(StepUntil([&] { return !S1().climbFromTop; }, 120), 0);
+    EXPECT_NEAR(S1().GetPositionY(), topY - 33.0f, 0.5f);
+    EXPECT_EQ(S1().GetCurrentAnimationIndex(), C::kOverTheTopAnimation);
+}
+
+TEST_F(Stage1, VineFamiliesSettleAndSpanAsTheyShould) {
+    struct Case {
+        const char* prefix;
+        std::int32_t state;
+        float x;            // where the character stands; the vines hang at x 200
+        int settleFrames;   // -1: not entered
+    };
+    for (const Case& c : {Case{"vine", C::kClimbV, 205.0f, 2}, Case{"vinea", C::kClimbVa, 205.0f, 1},
+                          Case{"vinec", C::kClimbVc, 205.0f, 2}}) {
+        SCOPED_TRACE(c.prefix);
+        const std::string prefix = c.prefix;
+        StartStage1([&](Kelvane::Layer& layer) {
+            if (prefix == "vine") HangVine<Vines>(layer, "vine", 200.0f, kFloorY + 300.0f);
+            if (prefix == "vinea") HangVine<Vines_a>(layer, "vinea", 200.0f, kFloorY + 300.0f);
+            if (prefix == "vinec") HangVine<Vines_c>(layer, "vinec", 200.0f, kFloorY + 300.0f);
+        });
+        ReadyToClimb(*this, c.x);
+        Hold(C::kJumpKey);
+        ASSERT_GE(StepUntil([&] { return Platform1() == c.state; }, 20), 0);
+        // The settle frames pass before the first segment is followed.
+        int frames = 0;
+        while (S1().climbIndex < 0 && frames < 10) {
+            Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.settleFrames);
+        Release(C::kJumpKey);
+        TearDown();
+    }
+    // Beyond 20 x (lastSegment / 2) = 140 of the middle segment a vine cannot be grabbed
+    // from the ground, except the "vinec" family, which has no such test. The vines are
+    // tilted so that their lowest segments reach the character far from the middle.
+    for (const char* prefix : {"vine", "vinec"}) {
+        SCOPED_TRACE(prefix);
+        const std::string family = prefix;
+        StartStage1([&](Kelvane::Layer& layer) {
+            if (family == "vine") HangVine<Vines>(layer, "vine", 200.0f, kFloorY + 300.0f, 16, 200.0f);
+            if (family == "vinec") HangVine<Vines_c>(layer, "vinec", 200.0f, kFloorY + 300.0f, 16, 200.0f);
+        });
+        ReadyToClimb(*this, 405.0f);
+        Hold(C::kJumpKey);
+        Step(5);
+        EXPECT_EQ(Platform1() == C::kClimbVc, family == "vinec");
+        EXPECT_NE(Platform1(), C::kClimbV);
+        Release(C::kJumpKey);
+        TearDown();
+    }
+}
+
+TEST_F(Stage1, TheSlopeIsClimbedUpAndRightAndLeftWithAHop) {
+    StartStage1([](Kelvane::Layer& layer) {
+        Kelvane::Sprite* slope = CharacterTest::MakeSprite("static_s0", 1, 1);
+        CharacterTest::AddBox(layer, slope, 300.0f, kFloorY + 40.0f, 20.0f, 40.0f);
+        slope->SetName("static_s0");
+        slope->GetCollisionObject()->SetZCollision(2);
+        slope->SetRotationAngle(30.0f);
+        Kelvane::Sprite* end = CharacterTest::MakeSprite("static_s0end", 1, 1);
+        end->SetPositionXY(600.0f, kFloorY);
+        layer.AddGameObject(end);
+    });
+    WakeUp1();
+    Hold(C::kRightKey);
+    ASSERT_GE(StepUntil([&] { return S1().GetCollisionData().IsCollidedWithSprite("static_s0", true); }, 200), 0);
+    Release(C::kRightKey);
+    Hold(C::kJumpKey);
+    ASSERT_GE(StepUntil([&] { return Platform1() == C::kStaticSloped; }, 10), 0);
+    Step(3);
+    EXPECT_FALSE(S1().controlsEnabled);
+    EXPECT_EQ(S1().GetCurrentAnimationIndex(), C::kClimbAnimation);
+    EXPECT_FLOAT_EQ(S1().GetRotationAngle(), 30.0f);
+    Math::Vector2D velocity = Velocity();
+    EXPECT_GT(velocity.x, 0.0f);
+    EXPECT_GT(velocity.y, 0.0f);
+    Release(C::kJumpKey);
+    Hold(C::kSquatKey);
+    Step();
+    velocity = Velocity();
+    EXPECT_GT(velocity.x, 0.0f) << "down the slope still moves right";
+    EXPECT_LT(velocity.y, 0.0f);
+    Release(C::kSquatKey);
+    // Above the end marker's top (floor + 100) + 56 the slope is left with a hop.
+    Hold(C::kJumpKey);
+    ASSERT_GE(StepUntil([&] { return Platform1() != C::kStaticSloped; }, 600), 0);
+    Release(C::kJumpKey);
+    EXPECT_GT(S1().GetPositionY(), kFloorY + 156.0f);
+    // The hop's impulse: 500 and gravity; leaving restores the power level's jump.
+    EXPECT_TRUE(S1().jumpStarted);
+    EXPECT_EQ(S1().forceY, 600);
+    EXPECT_EQ(S1().jumpForce, 1710);
+    EXPECT_FLOAT_EQ(S1().GetRotationAngle(), 0.0f);
 }
 
 TEST_F(Stage1, SaveStartsWithTheBaseRecordAndLoadRestoresOwnMachines) {

@@ -17,21 +17,22 @@ CharacterTest::StageContents Contents(std::function<void(Kelvane::Layer&)> extra
 }
 
 template <class Segment>
-void HangVine(Kelvane::Layer& layer, const char* prefix, float x, float topY, int segments) {
+void HangVine(Kelvane::Layer& layer, const char* prefix, float x, float topY, int segments, float lowerShift) {
     for (int number = 0; number < segments; ++number) {
         auto* segment = new PuppetVine<Segment>();
         segment->SetName((std::string(prefix) + std::to_string(number)).c_str());
         segment->segmentNumber = number;
         segment->lastSegment = segments - 1;
-        CharacterTest::AddBox(layer, segment, x, topY - 24.0f * static_cast<float>(number), 4.0f, 12.0f);
+        const float shift = number > (segments - 1) / 2 ? lowerShift : 0.0f;
+        CharacterTest::AddBox(layer, segment, x + shift, topY - 24.0f * static_cast<float>(number), 4.0f, 12.0f);
         // The stage's vines hang on Z 2, which a climber stops colliding with.
         segment->GetCollisionObject()->SetZCollision(2);
     }
 }
 
-template void HangVine<Vines>(Kelvane::Layer&, const char*, float, float, int);
-template void HangVine<Vines_a>(Kelvane::Layer&, const char*, float, float, int);
-template void HangVine<Vines_c>(Kelvane::Layer&, const char*, float, float, int);
+template void HangVine<Vines>(Kelvane::Layer&, const char*, float, float, int, float);
+template void HangVine<Vines_a>(Kelvane::Layer&, const char*, float, float, int, float);
+template void HangVine<Vines_c>(Kelvane::Layer&, const char*, float, float, int, float);
 
 void Stage1::WakeUp1() {
     ASSERT_GE(StepUntil([&] { return S1().GetCurrentFrameIndex() == 0 && !S1().IsPlaying(); }, 200), 0);

@@ -29,9 +29,11 @@ public:
 CharacterTest::StageContents Contents(std::function<void(Kelvane::Layer&)> extra = nullptr);
 
 // A vine of `segments` puppet segments of the family `Segment` named `prefix` + number,
-// hanging straight down from (x, topY), 24 apart, each with a collision box.
+// hanging straight down from (x, topY), 24 apart, each with a collision box; the segments
+// below the middle one stand `lowerShift` to the right (a vine swung out).
 template <class Segment>
-void HangVine(Kelvane::Layer& layer, const char* prefix, float x, float topY, int segments = 16);
+void HangVine(Kelvane::Layer& layer, const char* prefix, float x, float topY, int segments = 16,
+              float lowerShift = 0.0f);
 
 class Stage1 : public CharacterTest::CharacterStage {
 public:
@@ -47,8 +49,8 @@ public:
     void Put(float x, float y);
 };
 
-extern template void HangVine<Vines>(Kelvane::Layer&, const char*, float, float, int);
-extern template void HangVine<Vines_a>(Kelvane::Layer&, const char*, float, float, int);
-extern template void HangVine<Vines_c>(Kelvane::Layer&, const char*, float, float, int);
+extern template void HangVine<Vines>(Kelvane::Layer&, const char*, float, float, int, float);
+extern template void HangVine<Vines_a>(Kelvane::Layer&, const char*, float, float, int, float);
+extern template void HangVine<Vines_c>(Kelvane::Layer&, const char*, float, float, int, float);
 
 } // namespace Stage1Test
