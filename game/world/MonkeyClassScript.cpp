@@ -12,3 +12,7 @@ const LuaMethodEntry<MonkeyClass> MonkeyClass::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, MonkeyClass)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<MonkeyClass> s_MonkeyClass(BindingSlot::MonkeyClass);
+} // namespace

@@ -12,3 +12,7 @@ const LuaMethodEntry<MonkeyProjectile> MonkeyProjectile::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, MonkeyProjectile)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<MonkeyProjectile> s_MonkeyProjectile(BindingSlot::MonkeyProjectile);
+} // namespace

@@ -23,6 +23,8 @@ SpearClass_S1& StageWorld::MakeStageSpear(float x, float y) {
     shape.animations = 2;
     shape.body = false;
     stageSpear = AddToCast<SpearClass_S1>("spear", x, y, shape);
+    // The creature world moves it; the stage spear's own flags are the test's to set.
+    spear = stageSpear;
     return *stageSpear;
 }
 
