@@ -126,7 +126,8 @@ TEST_F(Stage1Camera, TheMonkeysStompShakesTheViewAndTakesTheControls) {
         for (int i = 0; i < 20; ++i) {
             Step();
             // The shake starts from the clamped follow point, truncated.
-            const float baseX = std::trunc(std::max(std::min(camera.followX, 2668.0f), static_cast<float>(camera.leftBound)));
+            const float left = static_cast<float>(camera.leftBound);
+            const float baseX = std::trunc(std::max(std::min(camera.followX, 2668.0f), left));
             const float baseY = std::trunc(std::max(std::min(camera.followY, 720.0f), -40.0f));
             const float dx = camera.GetPositionX() - baseX;
             const float dy = camera.GetPositionY() - baseY;

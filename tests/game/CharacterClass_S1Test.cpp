@@ -103,7 +103,8 @@ TEST_F(Stage1, WaterDeadlySegmentsAndDepthKillButTheBullDoesNot) {
         bool dies;
     };
     // The character walks right into what lies at x 300 (or falls from where it is put).
-    for (const Case& c : {Case{"water", 0.0f, kFloorY + kHalfHeight, true}, Case{"bull", 0.0f, kFloorY + kHalfHeight, false},
+    const float standing = kFloorY + kHalfHeight;
+    for (const Case& c : {Case{"water", 0.0f, standing, true}, Case{"bull", 0.0f, standing, false},
                           Case{"deadly", 1100.0f, kHalfHeight + 20.0f, true}, Case{"depth", 0.0f, -500.0f, true},
                           Case{"above depth", 0.0f, -499.0f, false}}) {
         SCOPED_TRACE(c.what);

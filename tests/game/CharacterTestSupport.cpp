@@ -174,13 +174,15 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Layer& layer = *front;
     layer.AddStaticSegment(Math::Point2D(-3000.0f, kFloorY), Math::Point2D(4000.0f, kFloorY), 0,
                            CharacterClass::kGroundSegment);
-    auto* character = Place(layer, contents.makeCharacter ? contents.makeCharacter() : new CharacterClass(), "character", kStartX, kFloorY + kHalfHeight);
+    CharacterClass* made = contents.makeCharacter ? contents.makeCharacter() : new CharacterClass();
+    auto* character = Place(layer, made, "character", kStartX, kFloorY + kHalfHeight);
     GiveAnimations(*character, contents.characterAnimations, kAnimationFrames);
     GiveBox(layer, *character, 16.0f, kHalfHeight, contents.characterAnimations, kAnimationFrames);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 
-    auto* spear = Place(layer, contents.makeSpear ? contents.makeSpear() : new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
+    SpearClass* madeSpear = contents.makeSpear ? contents.makeSpear() : new SpearClass();
+    auto* spear = Place(layer, madeSpear, "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
     GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
     Place(layer, contents.makeCamera ? contents.makeCamera() : new Camera0Class(), "camera0", 0.0f, 0.0f);
