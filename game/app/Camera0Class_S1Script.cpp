@@ -10,3 +10,7 @@ const LuaMethodEntry<Camera0Class_S1> Camera0Class_S1::s_ScriptMethods[] = {
     GAME_CLASS_CAMERA_SCRIPT_METHODS(LUA_METHOD_ENTRY, Camera0Class_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<Camera0Class_S1> s_Camera0Class_S1(BindingSlot::Camera0Class_S1);
+} // namespace

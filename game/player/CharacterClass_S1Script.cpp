@@ -14,3 +14,7 @@ const LuaMethodEntry<CharacterClass_S1> CharacterClass_S1::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, CharacterClass_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<CharacterClass_S1> s_CharacterClass_S1(BindingSlot::CharacterClass_S1);
+} // namespace

@@ -14,3 +14,7 @@ const LuaMethodEntry<SpearClass_S1> SpearClass_S1::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, SpearClass_S1)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<SpearClass_S1> s_SpearClass_S1(BindingSlot::SpearClass_S1);
+} // namespace
