@@ -135,8 +135,11 @@ void CharacterClass_S2::WinUpdate(float) {
     }
     credit->SetPositionX(cx);
     const std::int32_t frame = credit->GetCurrentFrameIndex();
-    if (credit->GetPositionY() < cy && frame == creditPage) {
-        credit->SetPositionY(credit->GetPositionY() + (cy - credit->GetPositionY()) / kPageEase);
+    if (frame == creditPage) {
+        if (credit->GetPositionY() < cy)
+            credit->SetPositionY(credit->GetPositionY() + (cy - credit->GetPositionY()) / kPageEase);
+        // Counted also once the view, still coming down, has passed the page: the page is
+        // in place then, and would otherwise never turn.
         ++endingFrames;
     }
     if (endingFrames >= kPageFrames && frame == creditPage) {
