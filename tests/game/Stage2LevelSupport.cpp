@@ -61,7 +61,8 @@ void FillStandard(Stage& stage) {
     stage.Add("credit", 0.0f, -2000.0f, {10}, kMoving)->Pause();
     for (const char* name : {"rcliff0", "rcliff1", "lcliff0", "lcliff1", "fruit", "dancer", "msg"})
         stage.Add(name, 0.0f, -2000.0f, {1}, kMoving);
-    for (const char* name : {"cursor", "power", "morpher", "sun"}) stage.Add(name, 0.0f, 2000.0f, {5}, kPicture)->Pause();
+    for (const char* name : {"cursor", "power", "morpher", "sun", "spearArrow", "leftHint", "leftArrow", "rightHint",
+                             "rightArrow"}) stage.Add(name, 0.0f, 2000.0f, {5}, kPicture)->Pause();
     stage.Add("innerbar", -300.0f, 280.0f, {1}, kPicture);
     stage.Add("hungerbar", -300.0f, 280.0f, {1}, kPicture);
 }
