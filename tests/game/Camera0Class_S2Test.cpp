@@ -48,7 +48,7 @@ TEST_F(CameraS2Test, TheLeftLimitIsPushedAlongOnlyAtPowerFourPastTheEdge) {
     EXPECT_GT(camera.minX, 0);
     // The level runs before its layers: it sees the pushed limit in the next frame.
     Frame();
-    EXPECT_FALSE(Level().hungerRunning) << "the level's hunger stops for good";
+    EXPECT_FALSE(StageLevel().hungerRunning) << "the level's hunger stops for good";
     const float food = Game().food;
     Frame(30);
     EXPECT_FLOAT_EQ(Game().food, food);

@@ -43,14 +43,14 @@ TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
     EXPECT_NEAR(food, 99.99f, 1e-4f);
     Frame(30);
     EXPECT_FLOAT_EQ(Game().food, food);
-    EXPECT_FALSE(Level().hungerRunning);
+    EXPECT_FALSE(StageLevel().hungerRunning);
     Tap(C::kJumpKey);
     ASSERT_GE(FrameUntil([&] { return AnimationState() == C::kStand_S2; }, 300), 0);
     Frame();
     EXPECT_FALSE(C::asleep);
     EXPECT_TRUE(CharacterClass::asleep) << "the base class's flag is another";
     Frame(10);
-    EXPECT_TRUE(Level().hungerRunning);
+    EXPECT_TRUE(StageLevel().hungerRunning);
     EXPECT_LT(Game().food, food - 0.05f);
 }
 
@@ -283,6 +283,24 @@ TEST_F(CharacterS2Test, APauseHoldsTheCharacterAndItsMachines) {
     Frame(5);
     EXPECT_LT(Character().GetPositionY(), held);
     EXPECT_LE(held, y);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterS2Test, OnTheGamesLastLevelTheDialogNoLongerPausesOnceTheEndingHasBegun) {
+    StartStage(nullptr, true);
+    SetPaused(true);
+    Frame(2);
+    EXPECT_TRUE(Game().pause) << "before the ending the dialog pauses the stage";
+    SetPaused(false);
+    Frame(2);
+    EXPECT_FALSE(Game().pause);
+    Character().won = true;
+    SetPaused(true);
+    Frame(2);
+    EXPECT_FALSE(Game().pause);
 }
 
 } // namespace

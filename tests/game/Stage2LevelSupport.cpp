@@ -16,13 +16,14 @@ constexpr float kDialogClosedY = 660.0f;
 // Level 0 is the stage, of the stage's own level class; the others are empty.
 class Stage2Factory : public Kelvane::LevelFactory {
 public:
-    explicit Stage2Factory(std::function<void(Stage&)> fill) : m_Fill(std::move(fill)) {}
+    Stage2Factory(std::function<void(Stage&)> fill, std::uint32_t stageIndex)
+        : m_Fill(std::move(fill)), m_StageIndex(stageIndex) {}
     std::uint32_t GetLevelsCount() override { return 7; }
     void Reload() override {}
     bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
     Kelvane::Level* CreateLevel(std::uint32_t index) override {
-        if (index == 0) ++stagesBuilt;
-        Kelvane::Level* level = index == 0 ? new GameLevelClass_S2() : new Kelvane::Level();
+        if (index == m_StageIndex) ++stagesBuilt;
+        Kelvane::Level* level = index == m_StageIndex ? new GameLevelClass_S2() : new Kelvane::Level();
         Core::SmartPointer<Kelvane::Layer> first(new Kelvane::Layer(0.0f, true));
         Core::SmartPointer<Kelvane::Layer> second(new Kelvane::Layer(1.0f, true));
         level->AppendLayer(*first);
@@ -30,7 +31,7 @@ public:
         // The stage reaches far down: the ending falls below y -1500.
         for (Kelvane::Layer* layer : {first.Get(), second.Get()})
             layer->SetCollisionProperties(Math::Point2D(-1000.0f, -2500.0f), 4500, 3500);
-        if (index != 0) return level;
+        if (index != m_StageIndex) return level;
         Stage stage(*level, *first, *second);
         stage.Add("yesno", 0.0f, kDialogClosedY, {1}, Body{0.0f, 0.0f, false, false});
         m_Fill(stage);
@@ -41,6 +42,7 @@ public:
 
 private:
     std::function<void(Stage&)> m_Fill;
+    std::uint32_t m_StageIndex;
 };
 
 const Body kPicture{0.0f, 0.0f, false, false};
@@ -69,20 +71,23 @@ void FillStandard(Stage& stage) {
 
 } // namespace
 
-void Stage2Level::StartStage(const std::function<void(WorldTest::Stage&)>& extra) {
-    auto* factory = new Stage2Factory([extra](Stage& stage) {
-        FillStandard(stage);
-        if (extra) extra(stage);
-    });
-    m_Harness = std::make_unique<GameTest::GameHarness>(factory, 0);
+void Stage2Level::StartStage(const std::function<void(WorldTest::Stage&)>& extra, bool asLevelTwo) {
+    auto* factory = new Stage2Factory(
+        [extra](Stage& stage) {
+            FillStandard(stage);
+            if (extra) extra(stage);
+        },
+        asLevelTwo ? 2u : 0u);
+    m_Harness = std::make_unique<GameTest::GameHarness>(factory, asLevelTwo ? 2u : 0u);
     // The first frame builds the stage under the logo's state; the stage's own state then
     // builds it again, and that is the level the test plays (the logo keeps food full).
     ASSERT_TRUE(m_Harness->Step());
-    Game().GetLevelsManagementSM()->RequestState(static_cast<std::int32_t>(LevelsManagementState::Level0));
+    const LevelsManagementState state = asLevelTwo ? LevelsManagementState::Level2 : LevelsManagementState::Level0;
+    Game().GetLevelsManagementSM()->RequestState(static_cast<std::int32_t>(state));
     ASSERT_GE(m_Harness->StepUntil([&] { return factory->stagesBuilt >= 2; }, 10), 0);
     ASSERT_TRUE(m_Harness->Step());
-    ASSERT_EQ(m_Harness->State(), static_cast<std::int32_t>(LevelsManagementState::Level0));
-    ASSERT_EQ(m_Harness->Level(), 0u);
+    ASSERT_EQ(m_Harness->State(), static_cast<std::int32_t>(state));
+    ASSERT_EQ(m_Harness->Level(), asLevelTwo ? 2u : 0u);
     ASSERT_NE(dynamic_cast<GameLevelClass_S2*>(Game().GetCurrentLevel()), nullptr);
 }
 

@@ -22,8 +22,9 @@ constexpr int kCharacterFrames = 22;
 
 class Stage2Level : public WorldTest::WorldFixture {
 protected:
-    // Builds the level with the standard contents, then `extra`, and runs its first frame.
-    void StartStage(const std::function<void(WorldTest::Stage&)>& extra = nullptr);
+    // Builds the level with the standard contents, then `extra`, and runs its first frame;
+    // as level 0 of the game, or as level 2, the game's own place for the last stage.
+    void StartStage(const std::function<void(WorldTest::Stage&)>& extra = nullptr, bool asLevelTwo = false);
     // From the first sleep: W wakes the character, which then stands.
     void WakeUp();
     // Puts the character at (x, y) without a sweep, at rest.
@@ -35,7 +36,7 @@ protected:
     CharacterClass_S2& Character() { return *Find<CharacterClass_S2>("character"); }
     SpearClass_S2& Spear() { return *Find<SpearClass_S2>("spear"); }
     Camera0Class_S2& Camera() { return *Find<Camera0Class_S2>("camera0"); }
-    GameLevelClass_S2& Level() { return *dynamic_cast<GameLevelClass_S2*>(Game().GetCurrentLevel()); }
+    GameLevelClass_S2& StageLevel() { return *dynamic_cast<GameLevelClass_S2*>(Game().GetCurrentLevel()); }
     std::int32_t AnimationState() { return Character().AnimationSM->GetCurrentIndex(); }
     std::int32_t GameState() { return Character().GameSM->GetCurrentIndex(); }
 };
