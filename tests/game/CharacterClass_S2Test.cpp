@@ -304,3 +304,40 @@ TEST_F(CharacterS2Test, OnTheGamesLastLevelTheDialogNoLongerPausesOnceTheEndingH
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterS2Test, EachPowerLevelHasItsJumpAndFrameAndANewFrameStartsTheTransformation) {
+    StartStage();
+    WakeUp();
+    Kelvane::Sprite& power = *Find("power");
+    EXPECT_EQ(power.GetCurrentFrameIndex(), 3) << "the start's level";
+    struct Case {
+        std::int32_t level;
+        std::int32_t jumpForce;
+        std::int32_t frame;
+    };
+    const Case cases[] = {{0, 1710, 0}, {1, 2900, 1}, {2, 1710, 2}, {3, 1710, 3}, {4, 1710, 4}, {7, 1710, 4}, {-1, 1710, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::int32_t before = power.GetCurrentFrameIndex();
+        Character().jumpForce = 1710;
+        Character().morphDone = true;
+        Character().controlsEnabled = true;
+        Character().powerLevel = c.level;
+        Character().ApplyPowerLevel();
+        EXPECT_EQ(Character().jumpForce, c.jumpForce);
+        EXPECT_EQ(power.GetCurrentFrameIndex(), c.frame);
+        const bool changed = c.frame != before;
+        EXPECT_EQ(Character().morphDone, !changed);
+        EXPECT_EQ(Character().controlsEnabled, !changed);
+        EXPECT_EQ(Character().CharacterClass::powerLevel, 0) << "the base's copy is not touched";
+    }
+    // Level 4 opens Z 3 and closes Z 5 to the character.
+    EXPECT_FALSE(Character().GetCollisionObject()->GetCanCollid(5));
+    EXPECT_TRUE(Character().GetCollisionObject()->GetCanCollid(3));
+    Frame();
+    EXPECT_NE(Find("pCopy"), nullptr) << "the pop of the indicator";
+}
+
+} // namespace
