@@ -21,6 +21,8 @@ class CharacterS2Test : public Stage2Level {};
 
 TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
     StartStage();
+    // The base class's process-wide flag is another: set here, the waking leaves it.
+    CharacterClass::asleep = true;
     EXPECT_EQ(Character().powerLevel, 3);
     EXPECT_TRUE(C::asleep);
     EXPECT_FALSE(Character().won);
@@ -48,7 +50,7 @@ TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
     ASSERT_GE(FrameUntil([&] { return AnimationState() == C::kStand_S2; }, 300), 0);
     Frame();
     EXPECT_FALSE(C::asleep);
-    EXPECT_TRUE(CharacterClass::asleep) << "the base class's flag is another";
+    EXPECT_TRUE(CharacterClass::asleep);
     Frame(10);
     EXPECT_TRUE(StageLevel().hungerRunning);
     EXPECT_LT(Game().food, food - 0.05f);
