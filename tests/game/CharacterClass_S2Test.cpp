@@ -343,3 +343,23 @@ TEST_F(CharacterS2Test, EachPowerLevelHasItsJumpAndFrameAndANewFrameStartsTheTra
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterS2Test, HungerKillsTheStagesCharacterAndStopsWhileItIsDead) {
+    StartStage();
+    WakeUp();
+    Frame(2);
+    ASSERT_TRUE(StageLevel().hungerRunning);
+    Game().food = 1.0f;
+    Frame();
+    EXPECT_TRUE(Character().dead) << "its own flag, which the level class finds";
+    EXPECT_FALSE(StageLevel().hungerRunning);
+    const float food = Game().food;
+    EXPECT_NEAR(food, 0.99f, 1e-4f);
+    Frame(10);
+    EXPECT_FLOAT_EQ(Game().food, food);
+    EXPECT_EQ(AnimationState(), C::kDead_S2);
+}
+
+} // namespace
