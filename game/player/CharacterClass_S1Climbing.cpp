@@ -92,7 +92,7 @@ struct CharacterClass_S1Climbing {
         // A missing vine cannot be grabbed.
         const Segment* top = family.Find(0);
         if (top == nullptr) return false;
-        const std::int32_t last = top->lastSegment;
+        const std::int32_t last = top->lastIndex;
         const float x = self.GetPositionX();
         const float y = self.GetPositionY();
         if (!fromGround || family.spanTestOnGround) {
@@ -152,19 +152,19 @@ struct CharacterClass_S1Climbing {
             self.controlsEnabled = false;
             self.SetCurrentAnimationIndex(C::kClimbAnimation, false);
         }
-        const std::int32_t last = top->lastSegment;
+        const std::int32_t last = top->lastIndex;
         for (std::int32_t number = 0; number <= last; ++number) {
             const Segment* segment = family.Find(number);
             if (segment == nullptr) continue;
             const float dx = std::fabs(segment->GetPositionX() - self.GetPositionX());
             const float dy = std::fabs(segment->GetPositionY() - self.GetPositionY());
-            if (segment->segmentNumber == self.climbIndex) {
+            if (segment->index == self.climbIndex) {
                 self.SetPositionXY(segment->GetPositionX() - self.climbOffsetX, self.GetPositionY());
                 self.SetRotationAngle(segment->GetRotationAngle());
                 self.climbDistX = dx;
                 self.climbDistY = dy;
             } else if (dx + dy < self.climbDistX + self.climbDistY) {
-                self.climbIndex = segment->segmentNumber;
+                self.climbIndex = segment->index;
                 self.climbOffsetX = segment->GetPositionX() - self.GetPositionX();
                 self.climbDistX = dx;
                 self.climbDistY = dy;
@@ -223,7 +223,7 @@ struct CharacterClass_S1Climbing {
             return true;
         }
         if (!self.IsPlaying()) return false;
-        const Segment* bottom = family.Find(top->lastSegment);
+        const Segment* bottom = family.Find(top->lastIndex);
         const bool landed = self.TouchesGround(0.0f) && !KeyHeld(C::kJumpKey) && y < topY;
         const bool belowTheVine = bottom != nullptr && y < bottom->GetPositionY();
         if (!landed && !belowTheVine) return false;

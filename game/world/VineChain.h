@@ -1,7 +1,7 @@
 // The code of every vine family (Vines and Vines_a to Vines_e), written once over the
 // family's class T: T names the family's prefix and lowest segment number (kPrefix,
-// kLastSegment) and holds the family's own `nail`, `spring`, `lastSegment` and
-// `segmentNumber`; `paused` is the one member all families share.
+// kLastSegment) and holds the family's own `nail`, `spring`, `lastIndex` and
+// `index`; `paused` is the one member all families share.
 #pragma once
 
 #include "core/String.h"
@@ -46,10 +46,10 @@ bool IsTop(const T& segment) {
 template <class T>
 void Start(T& segment) {
     segment.paused = false;
-    segment.lastSegment = T::kLastSegment;
+    segment.lastIndex = T::kLastSegment;
     if (!IsTop(segment)) return;
     segment.nail = Nail(segment);
-    segment.segmentNumber = 0;
+    segment.index = 0;
     IgnoreClimber(segment);
     for (std::int32_t number = 0; number <= T::kLastSegment; ++number) {
         T* current = Kelvane::FindObject<T>(SegmentName(T::kPrefix, number));
@@ -58,7 +58,7 @@ void Start(T& segment) {
         if (current->spring != nullptr || number >= T::kLastSegment) continue;
         T* next = Kelvane::FindObject<T>(SegmentName(T::kPrefix, number + 1));
         if (next == nullptr) return;
-        next->segmentNumber = number + 1;
+        next->index = number + 1;
         current->spring = Spring(*current, *next);
     }
 }

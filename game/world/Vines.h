@@ -3,10 +3,10 @@
 // starts: it nails itself to the world, numbers every segment, joins each one to the next
 // with a stiff damped spring and gives every segment gravity and a light drag; from then on
 // the physics swings the vine. The stage character climbs it, reading the top segment's
-// `lastSegment` and every segment's `segmentNumber` and position.
+// `lastIndex` and every segment's `index` and position.
 //
 // `Vines_a` to `Vines_e` are the other families. Each keeps its own `nail`, `spring`,
-// `lastSegment` and `segmentNumber` (only `paused` is shared with this part), so a family's
+// `lastIndex` and `index` (only `paused` is shared with this part), so a family's
 // segments are looked up with the family's own class: FindObject<Vines_c>("vinec0").
 #pragma once
 
@@ -41,7 +41,7 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // Sets `lastSegment`; the top segment also builds the chain.
+    // Sets `lastIndex`; the top segment also builds the chain.
     void OnStart() override;
     void OnEnd() override {}
     // Keeps the top segment upright and holds every segment still while the game pauses.
@@ -52,7 +52,7 @@ public:
     // The joints belong to the physics engine; these only record that they were made.
     Physics2D::Joint* nail = nullptr;     // the top segment's pin to the world
     Physics2D::Joint* spring = nullptr;   // the spring to the next segment; none on the lowest
-    std::int32_t lastSegment = 0;         // number of the family's lowest segment
-    std::int32_t segmentNumber = 0;       // this segment's place, 0 at the top
+    std::int32_t lastIndex = 0;         // number of the family's lowest segment
+    std::int32_t index = 0;       // this segment's place, 0 at the top
     bool paused = false;                  // the game pause holds this segment
 };

@@ -26,6 +26,6 @@ public:
 
     Physics2D::Joint* nail = nullptr;
     Physics2D::Joint* spring = nullptr;
-    std::int32_t lastSegment = 0;
-    std::int32_t segmentNumber = 0;
+    std::int32_t lastIndex = 0;
+    std::int32_t index = 0;
 };

@@ -348,7 +348,7 @@ TEST_F(Stage1, VineFamiliesSettleAndSpanAsTheyShould) {
         Release(C::kJumpKey);
         TearDown();
     }
-    // Beyond 20 x (lastSegment / 2) = 140 of the middle segment a vine cannot be grabbed
+    // Beyond 20 x (lastIndex / 2) = 140 of the middle segment a vine cannot be grabbed
     // from the ground, except the "vinec" family, which has no such test. The vines are
     // tilted so that their lowest segments reach the character far from the middle.
     for (const char* prefix : {"vine", "vinec"}) {

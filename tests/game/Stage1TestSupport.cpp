@@ -21,8 +21,8 @@ void HangVine(Kelvane::Layer& layer, const char* prefix, float x, float topY, in
     for (int number = 0; number < segments; ++number) {
         auto* segment = new PuppetVine<Segment>();
         segment->SetName((std::string(prefix) + std::to_string(number)).c_str());
-        segment->segmentNumber = number;
-        segment->lastSegment = segments - 1;
+        segment->index = number;
+        segment->lastIndex = segments - 1;
         const float shift = number > (segments - 1) / 2 ? lowerShift : 0.0f;
         CharacterTest::AddBox(layer, segment, x + shift, topY - 24.0f * static_cast<float>(number), 4.0f, 12.0f);
         // The stage's vines hang on Z 2, which a climber stops colliding with.

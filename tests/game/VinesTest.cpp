@@ -71,8 +71,8 @@ protected:
         EXPECT_EQ(segments.front()->nail->GetBody1(), BodyOf(*segments.front()));
         for (std::size_t i = 0; i < segments.size(); ++i) {
             const T& segment = *segments[i];
-            EXPECT_EQ(segment.segmentNumber, static_cast<std::int32_t>(i));
-            EXPECT_EQ(segment.lastSegment, last);
+            EXPECT_EQ(segment.index, static_cast<std::int32_t>(i));
+            EXPECT_EQ(segment.lastIndex, last);
             EXPECT_EQ(CritterTest::ForceKinds(segment).size(), 2u) << "gravity and drag on segment " << i;
             if (i + 1 == segments.size()) {
                 EXPECT_EQ(segment.spring, nullptr) << "the lowest has no spring";
@@ -108,13 +108,13 @@ TEST_F(VinesTest, TheSmallerFamiliesChainTheirOwnSegments) {
     const auto c = Hang<Vines_c>(-1000.0f);
     ASSERT_EQ(c.size(), 7u);
     EXPECT_EQ(JointsOfType(Physics2D::Joint::TypeSpring), 6);
-    EXPECT_EQ(c.back()->segmentNumber, 6);
-    EXPECT_EQ(c.front()->lastSegment, 6);
+    EXPECT_EQ(c.back()->index, 6);
+    EXPECT_EQ(c.front()->lastIndex, 6);
     // Their numbers are their own: the part they share with Vines stays unnumbered.
-    EXPECT_EQ(static_cast<Vines*>(c.back())->segmentNumber, 0);
+    EXPECT_EQ(static_cast<Vines*>(c.back())->index, 0);
     const auto e = Hang<Vines_e>(1000.0f);
-    EXPECT_EQ(e.front()->lastSegment, 12);
-    EXPECT_EQ(e.back()->segmentNumber, 12);
+    EXPECT_EQ(e.front()->lastIndex, 12);
+    EXPECT_EQ(e.back()->index, 12);
     EXPECT_EQ(JointsOfType(Physics2D::Joint::TypeSpring), 6 + 12);
     EXPECT_EQ(JointsOfType(Physics2D::Joint::TypeNail), 2);
 }
@@ -123,7 +123,7 @@ TEST_F(VinesTest, WithoutItsTopSegmentNothingIsBuilt) {
     const auto segments = Hang<Vines_d>(0.0f, false);
     EXPECT_TRUE(Physics().GetJoints().empty());
     for (const Vines_d* segment : segments) {
-        EXPECT_EQ(segment->lastSegment, 7);
+        EXPECT_EQ(segment->lastIndex, 7);
         EXPECT_EQ(segment->spring, nullptr);
         EXPECT_TRUE(CritterTest::ForceKinds(*segment).empty());
     }
