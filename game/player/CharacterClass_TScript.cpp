@@ -12,3 +12,7 @@ const LuaMethodEntry<CharacterClass_T> CharacterClass_T::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, CharacterClass_T)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<CharacterClass_T> s_CharacterClass_T(BindingSlot::CharacterClass_T);
+} // namespace

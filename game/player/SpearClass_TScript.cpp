@@ -9,3 +9,7 @@ const LuaMethodEntry<SpearClass_T> SpearClass_T::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, SpearClass_T)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<SpearClass_T> s_SpearClass_T(BindingSlot::SpearClass_T);
+} // namespace

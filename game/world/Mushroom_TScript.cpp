@@ -12,3 +12,7 @@ const LuaMethodEntry<Mushroom_T> Mushroom_T::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, Mushroom_T)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<Mushroom_T> s_Mushroom_T(BindingSlot::Mushroom_T);
+} // namespace
