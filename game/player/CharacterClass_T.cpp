@@ -9,6 +9,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/StateHash.h"
+#include "game/app/GameInput.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/world/WorldObject.h"
 #include "input/Keyboard.h"
@@ -40,11 +41,6 @@ const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 bool KeyHeld(int code) {
     const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
     return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
 }
 
 } // namespace
@@ -185,7 +181,7 @@ void CharacterClass_T::HandleInput() {
     const bool right = KeyHeld(kRightKey);
     if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
 
-    const bool jumpStruck = KeyStruck(kJumpKey);
+    const bool jumpStruck = GameInput::KeyWentDown(kJumpKey);
     const bool free = !squatRequested && !striking && !sliding;
     if (asleep) {
         if (jumpStruck && free) {
@@ -204,7 +200,7 @@ void CharacterClass_T::HandleInput() {
         facingLeft = false;
     }
     if (KeyHeld(kSquatKey) && !jumpStruck && free && !inAir) squatRequested = true;
-    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
+    if (GameInput::KeyWentDown(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
 }
 
 void CharacterClass_T::MoveToRespawnPoint() {

@@ -40,7 +40,8 @@ Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTGameSM(CharacterCla
 void CharacterClass_T::TransitUpdate(float) {
     Kelvane::Sprite* loading = CharacterNeighbours::FindSprite("loading");
     if (loading != nullptr && loading->GetOpacity() < 1.0f) {
-        if (auto* music = Kelvane::FindObject<Kelvane::Sound>("BGM")) music->SetVolume(Step(music->GetVolume(), -kFadeStep));
+        if (auto* music = Kelvane::FindObject<Kelvane::Sound>("BGM"))
+            music->SetVolume(Step(music->GetVolume(), -kFadeStep));
         loading->SetVisible(true);
         loading->SetOpacity(Step(loading->GetOpacity(), kFadeStep));
         return;
@@ -54,7 +55,8 @@ void CharacterClass_T::TransitUpdate(float) {
 void CharacterClass_T::PlayUpdate(float dt) {
     // Hanging against the goal in the air the character cannot push on.
     const Kelvane::CollisionData data = GetCollisionData();
-    controlsEnabled = !(data.IsCollidedWithLineSegment(kGoalSegment) && !data.IsCollidedWithLineSegment(kGroundSegment));
+    controlsEnabled =
+        !(data.IsCollidedWithLineSegment(kGoalSegment) && !data.IsCollidedWithLineSegment(kGroundSegment));
     CharacterClass::PlayUpdate(dt);
 }
 

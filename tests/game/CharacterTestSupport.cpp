@@ -179,13 +179,15 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Layer& layer = *front;
     layer.AddStaticSegment(Math::Point2D(-3000.0f, kFloorY), Math::Point2D(4000.0f, kFloorY), 0,
                            CharacterClass::kGroundSegment);
-    CharacterClass* character = Place(layer, tutorial ? new CharacterClass_T() : new CharacterClass(), "character", kStartX, kFloorY + kHalfHeight);
+    CharacterClass* character = Place(layer, tutorial ? new CharacterClass_T() : new CharacterClass(), "character",
+                                      kStartX, kFloorY + kHalfHeight);
     GiveAnimations(*character, 14, kAnimationFrames);
     GiveBox(layer, *character, 16.0f, kHalfHeight, 14, kAnimationFrames);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 
-    SpearClass* spear = Place(layer, tutorial ? new SpearClass_T() : new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
+    SpearClass* spear =
+        Place(layer, tutorial ? new SpearClass_T() : new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
     GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
     Place(layer, tutorial ? new Camera0Class_T() : new Camera0Class(), "camera0", 0.0f, 0.0f);

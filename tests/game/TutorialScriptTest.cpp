@@ -66,7 +66,8 @@ TEST_F(TutorialScripts, EachSpriteClassIsMadeByNewWithItsOwnMachines) {
 }
 
 TEST_F(TutorialScripts, TheTutorialCameraTakesItsFieldOfViewFromTheScript) {
-    for (const auto& c : {std::make_pair("Camera0Class_T:new()", "45"), std::make_pair("Camera0Class_T:new(60)", "60")}) {
+    for (const auto& c :
+         {std::make_pair("Camera0Class_T:new()", "45"), std::make_pair("Camera0Class_T:new(60)", "60")}) {
         SCOPED_TRACE(c.first);
         ASSERT_EQ(luaL_loadstring(L, (std::string("camera = ") + c.first + " return camera").c_str()), 0);
         ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
