@@ -130,6 +130,9 @@ private:
     static int PushNew(lua_State* state, T* object) {
         if constexpr (std::is_base_of_v<Core::Object, T>)
             return Core::PushObjectUserdata(state, object, Traits::Name(), &s_Tag);
+        else if constexpr (Traits::kUserdataOwnsWhatScriptsMake)
+            return Core::PushOwnedValueUserdata(
+                state, object, [](void* value) { delete static_cast<T*>(value); }, Traits::Name(), &s_Tag);
         else
             return Core::PushValueUserdata(state, object, Traits::Name(), &s_Tag);
     }

@@ -7,6 +7,9 @@
 //   - operators:    none (installed in the metatable; no class of the engine has any)
 //   - construction: new T(lua_State*), the script constructor
 //   - script:       T::GetScriptEngine(); push: T::PushToLua(lua_State*)
+//   - ownership:    an object a script makes with `new` belongs to whatever it is handed
+//                   to; a value class whose every taker copies it (T::kCopiedByEveryTaker)
+//                   instead belongs to the userdata `new` returns and is freed with it
 //   - object script: whether T's objects can have a script of their own: T::kHasObjectScript
 //                   when T says, else whether T overrides Core::Object::GetScriptEngine
 //                   (always assumed for classes outside the object model)
@@ -39,6 +42,12 @@ template <class T, class = void>
 struct DeclaresObjectScript : std::false_type {};
 template <class T>
 struct DeclaresObjectScript<T, std::void_t<decltype(T::kHasObjectScript)>> : std::true_type {};
+
+template <class T, class = void>
+struct CopiedByEveryTaker : std::false_type {};
+template <class T>
+struct CopiedByEveryTaker<T, std::void_t<decltype(T::kCopiedByEveryTaker)>>
+    : std::bool_constant<T::kCopiedByEveryTaker> {};
 
 template <class Member>
 struct MemberClass;
@@ -92,6 +101,10 @@ struct ScriptClassDefaults {
         !ScriptBinding::HasPropertyTable<T>::value && !ScriptBinding::HasObjectScript<T>();
 
     static T* Construct(lua_State* state) { return new T(state); }
+    // Nothing would ever free what a script makes of a value class that every taker
+    // copies: its userdata owns it.
+    static constexpr bool kUserdataOwnsWhatScriptsMake =
+        ScriptBinding::CopiedByEveryTaker<T>::value && !std::is_base_of_v<Core::Object, T>;
     static LuaScript* ScriptOf(T* object) { return object->GetScriptEngine(); }
     static int Push(lua_State* state, T* object) { return object->PushToLua(state); }
 };

@@ -17,6 +17,8 @@ class KelRect {
 public:
     static constexpr const char* kScriptName = "KelRect";
     static constexpr bool kHasObjectScript = false;
+    // Every method that takes one copies it, so one a script makes is the script's own.
+    static constexpr bool kCopiedByEveryTaker = true;
 
     KelRect() = default;
     KelRect(float topValue, float leftValue, float rightValue, float bottomValue)

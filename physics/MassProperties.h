@@ -18,6 +18,8 @@ class MassProperties {
 public:
     static constexpr const char* kScriptName = "MassProperties";
     static constexpr bool kHasObjectScript = false;
+    // Every method that takes one copies it, so one a script makes is the script's own.
+    static constexpr bool kCopiedByEveryTaker = true;
 
     MassProperties() = default;
     MassProperties(float mass, float inertia, const Math::Point2D& centerOfMass);

@@ -45,8 +45,9 @@ local function Animation(name, columns, rows, frames, delay)
 end
 
 -- A new level of `class` (a level class table) named `name`, with layers at the given
--- depths, one camera and one viewport over the whole window.
-local function NewLevel(class, name, depths)
+-- depths, one camera (made by `cameraClass`, Camera when none is given) and one viewport
+-- over the whole window.
+local function NewLevel(class, name, depths, cameraClass)
     local level = class:new()
     level:SetName(name)
     level:SetClearColor({ R = 0, G = 0, B = 0, A = 1 })
@@ -61,7 +62,7 @@ local function NewLevel(class, name, depths)
     gAssets = GameObject()
     gAssets:SetName("assets")
     layers[1]:AddGameObject(gAssets)
-    local camera = Camera(kFieldOfView)
+    local camera = (cameraClass or Camera)(kFieldOfView)
     camera:SetName("camera0")
     camera:SetPosition(0, 0)
     camera:SetZOrder(kCameraDistance)
@@ -70,7 +71,7 @@ local function NewLevel(class, name, depths)
     viewport:SetName("main")
     viewport:SetCamera(camera)
     level:AddViewport(viewport)
-    return level, layers
+    return level, layers, camera, viewport
 end
 
 -- Places `object` in `layer` at (x, y) and in front of what the layer already holds.
@@ -177,35 +178,403 @@ local function CreateAbout()
 end
 
 ---------------------------------------------------------------------------------------
--- The play levels: background, the stage layer the game's music joins (layer 1), and
--- the heads-up display with the hunger bar, the volume icons and the pause dialog in its
--- closed places.
+-- The play levels: the scenery (layer 0), the stage layer the game's music and the
+-- effects copied during play join (layer 1), and the heads-up display (layer 2) with the
+-- hunger bar, the volume icons and the pause dialog in its closed places.
+
+-- Heads-up sprites are drawn in screen space over the stage, so they stay put while the
+-- stage's camera follows the hunter; their places are screen units around the middle, as
+-- the game's dialog and the cursor's clicks count them.
+local function Hud(object)
+    object:SetHUDObject(true)
+    return object
+end
+
+local function HudPicture(layer, name, image, x, y)
+    return Hud(Picture(layer, name, image, x, y))
+end
+
+local function HudLitButton(layer, name, x, y)
+    return Hud(LitButton(layer, name, x, y))
+end
+
+local function BuildHud(hud)
+    HudPicture(hud, "hungerbar", "hungerbar", -250, 260)
+    HudPicture(hud, "innerbar", "innerbar", -250, 260)
+    -- The dialog, out of view until Escape brings it to (20, -1).
+    HudPicture(hud, "yesno", "yesno", -1, 660)
+    HudLitButton(hud, "yes", -153, -680)
+    HudLitButton(hud, "no", 74, -675)
+    HudPicture(hud, "barslider", "barslider", -10, 489)
+    Hud(Place(hud, VolSlider(Animation("barhandle", 1, 1, 1)), "barhandle", -10, 489))
+    -- After the dialog, so the icon it brings beside the slider is drawn over the panel.
+    HudPicture(hud, "vol_1", "vol_1", 170, 600)
+    HudPicture(hud, "vol_0", "vol_0", 170, 600)
+    local over = Hud(Place(hud, Sprite(Animation("gameover", 5, 5, 25, 0.08)), "gameover", 0, -64))
+    over:SetLoop(false)
+    over:Stop()
+    over:SetVisible(false)
+    -- The picture the won stage fades to before the next one is built.
+    local loading = HudPicture(hud, "loading", "loading", 0, 0)
+    loading:SetVisible(false)
+    loading:SetOpacity(0)
+    loading:SetZOrder(3)
+    Hud(Fade(hud, 0))
+    Hud(Cursor(hud, 0))
+end
 
 local function CreatePlayLevel(class, name, background)
     local level, layers = NewLevel(class, name, { 0, 1, 2 })
     Picture(layers[1], "background", background, 0, 0)
-    local hud = layers[3]
-    Picture(hud, "hungerbar", "hungerbar", -250, 260)
-    Picture(hud, "innerbar", "innerbar", -250, 260)
-    -- The dialog, out of view until Escape brings it to (20, -1).
-    Picture(hud, "yesno", "yesno", -1, 660)
-    LitButton(hud, "yes", -153, -680)
-    LitButton(hud, "no", 74, -675)
-    Picture(hud, "barslider", "barslider", -10, 489)
-    Place(hud, VolSlider(Animation("barhandle", 1, 1, 1)), "barhandle", -10, 489)
-    -- After the dialog, so the icon it brings beside the slider is drawn over the panel.
-    VolumeIcons(hud, 170, 600)
-    local over = Place(hud, Sprite(Animation("gameover", 5, 5, 25, 0.08)), "gameover", 0, -64)
-    over:SetLoop(false)
-    over:Stop()
-    over:SetVisible(false)
-    Fade(hud, 0)
-    Cursor(hud, 0)
+    BuildHud(layers[3])
+    return level
+end
+
+---------------------------------------------------------------------------------------
+-- The first stage: the meadow with the bull and the falling trees. The hunter wakes at
+-- the camp on the hill, finds the spear on the mound, hunts birds and bunnies, gains the
+-- high jump from the golden bunny of the burrows, climbs the ledge, lures the bull into
+-- the ledge's wall and eats it, and with the bull's charge fells the great tree across
+-- the chasm to reach the shrine's gate.
+--
+-- The ground lines (the content generator draws the terrain from the same table,
+-- tools/content/StageLayout.h). User ids: 0 ground, 1 slide, 2 wall (the spear bounces,
+-- the bull dies), 3 deadly, 10 the goal.
+local kStage0Lines = {
+    { -1100, -144, -640, -144, 0 }, { -640, -144, -240, -300, 0 }, { -240, -300, -60, -300, 0 },
+    { -60, -300, 40, -268, 0 },     { 40, -268, 220, -268, 0 },    { 220, -268, 320, -300, 0 },
+    { 320, -300, 1200, -300, 0 },
+    { 1200, -300, 1200, -160, 2 },  { 1200, -160, 1460, -160, 0 }, { 1460, -160, 1460, -285, 2 },
+    { 1460, -285, 2880, -285, 0 },  { 2880, -285, 2920, -275, 0 }, { 2920, -275, 2950, -258, 0 },
+    { 2950, -258, 2975, -238, 0 },  { 2975, -238, 2995, -224, 0 }, { 2995, -224, 3015, -218, 0 },
+    { 3015, -218, 3140, -218, 0 },  { 3140, -218, 3170, -226, 0 }, { 3170, -226, 3200, -244, 0 },
+    { 3200, -244, 3225, -266, 0 },  { 3225, -266, 3250, -285, 0 }, { 3250, -285, 3740, -285, 0 },
+    { 3740, -285, 3760, -480, 1 },  { 3760, -480, 4000, -480, 3 }, { 4000, -480, 4020, -285, 1 },
+    { 4020, -285, 5200, -285, 0 },  { 4760, -285, 4760, -120, 10 },
+    { -1090, -144, -1090, 400, 2 }, { 5090, -285, 5090, 400, 2 },
+}
+-- The terrain pictures: eight tiles of 800 x 320 from world x -1100, world y -410 up.
+local kTerrainTiles, kTileWidth, kTileHeight, kTerrainLeft, kTerrainBottom = 8, 800, 320, -1100, -410
+
+-- The stage layer's collision grid covers the whole stage.
+local kStageOrigin, kStageWidth, kStageHeight = { X = -1200, Y = -800 }, 6400, 1600
+
+-- The hunter's animations in the order its class numbers them: 0 stand, 1 walk (and the
+-- charge), 2 looking about, 3 squat, 4 eat, 5 attack, 6 pick up, 7 jump, 8 die, 9 sleep
+-- and wake, 10 fear, 11 transformation, 12 cheering, 13 slide. Frames and seconds each.
+local kHunterAnimations = {
+    { "hero_stand", 4, 0.2 },  { "hero_walk", 8, 0.08 },  { "hero_look", 4, 0.25 }, { "hero_squat", 2, 0.3 },
+    { "hero_eat", 6, 0.12 },   { "hero_attack", 6, 0.1 }, { "hero_pick", 6, 0.08 },  { "hero_jump", 14, 0.05 },
+    { "hero_die", 12, 0.09 },  { "hero_sleep", 22, 0.09 }, { "hero_fear", 8, 0.08 }, { "hero_morph", 9, 0.1 },
+    { "hero_cheer", 6, 0.12 }, { "hero_slide", 2, 0.15 },
+}
+-- The bull's: 0 idle, 1 walking and running, 2 dead, 3 dying, 4 raging and charging.
+local kBullAnimations = {
+    { "bull_idle", 6, 0.15 }, { "bull_run", 6, 0.08 }, { "bull_dead", 17, 0.08 }, { "bull_dying", 10, 0.1 },
+    { "bull_rage", 14, 0.08 },
+}
+-- The bird's: 0 flying, 1 turning back, 2 struck, falling and lying as meat.
+local kBirdAnimations = { { "bird_fly", 6, 0.07 }, { "bird_turn", 4, 0.1 }, { "bird_fall", 3, 0.12 } }
+-- The meadow bunny's: 0 standing, 1 hopping, 2 dying, 3 dead.
+local kBunnyAnimations = {
+    { "bunny_stand", 4, 0.2 }, { "bunny_hop", 6, 0.08 }, { "bunny_dying", 5, 0.1 }, { "bunny_dead", 1, 1 },
+}
+-- The golden bunny's: 0 peeking, 1 dying, 2 dead.
+local kGoldenBunnyAnimations = { { "gbunny_peek", 4, 0.2 }, { "gbunny_dying", 5, 0.1 }, { "gbunny_dead", 1, 1 } }
+
+-- A class of the game by its script name; one the program does not offer stands as a
+-- plain sprite (or camera), so that the stage is still built and walked through.
+local function GameClass(name, fallback)
+    return getfenv(1)[name] or fallback
+end
+
+-- The animations of a table above, one strip each, and their frame counts.
+local function Animations(list)
+    local animations, counts = {}, {}
+    for i, entry in ipairs(list) do
+        animations[i] = Animation(entry[1], entry[2], 1, entry[2], entry[3])
+        counts[i] = entry[2]
+    end
+    return animations, counts
+end
+
+-- A rectangle or a mass that the script hands to the collision or physics engine is
+-- copied there and belongs to no one after: the script makes each one once for the whole
+-- run of the program and keeps it among the shared globals, which outlive this script's
+-- reloads, instead of making new ones at every level it builds.
+local gShared = (getmetatable(getfenv(1)) or {}).__index or getfenv(1)
+local gKept = rawget(gShared, "LevelFactoryKept")
+if gKept == nil then
+    gKept = {}
+    rawset(gShared, "LevelFactoryKept", gKept)
+end
+
+local function KeptRect(top, left, right, bottom)
+    local key = "rect " .. top .. " " .. left .. " " .. right .. " " .. bottom
+    if gKept[key] == nil then gKept[key] = KelRect(top, left, right, bottom) end
+    return gKept[key]
+end
+
+local function KeptUnitMass()
+    if gKept.unitMass == nil then gKept.unitMass = MassProperties(1, 0, CreatePoint(0, 0)) end
+    return gKept.unitMass
+end
+
+-- One collision outline standing for every frame of every animation a sprite may show (a
+-- sprite showing a frame its actor lacks collides with nothing): a box (left, right,
+-- top, bottom around the sprite's centre), or the segments and circles given. The game
+-- keeps the actor and frees it with the level.
+local function Outline(counts, box, shapes)
+    local frame = CollisionFrame()
+    frame:SetBoundingRectangle(KeptRect(box.top, box.left, box.right, box.bottom))
+    if shapes == nil then
+        local l, r, t, b = box.left, box.right, box.top, box.bottom
+        frame:AddCollisionData({ X = l, Y = t }, { X = r, Y = t }, 0, true)
+        frame:AddCollisionData({ X = r, Y = t }, { X = r, Y = b }, 0, true)
+        frame:AddCollisionData({ X = r, Y = b }, { X = l, Y = b }, 0, true)
+        frame:AddCollisionData({ X = l, Y = b }, { X = l, Y = t }, 0, true)
+    else
+        for _, shape in ipairs(shapes) do
+            if shape.radius then
+                frame:AddCollisionData({ X = shape.x, Y = shape.y }, shape.radius, 0, true)
+            else
+                frame:AddCollisionData({ X = shape[1], Y = shape[2] }, { X = shape[3], Y = shape[4] }, 0, true)
+            end
+        end
+    end
+    local actor = CollisionActor()
+    for _, count in ipairs(counts) do
+        local animation = CollisionAnimation()
+        for _ = 1, count do animation:AddCollisionFrame(frame) end
+        actor:AddCollisionAnimation(animation)
+    end
+    Game.Get():AddCollisionAssets(actor)
+    return actor
+end
+
+-- Gives a placed object its outline in its layer's collision layer, tested shape by shape
+-- (the game's classes ask for the precise results), and, with `body`, a rigid body of
+-- mass 1 that contacts do not turn (its classes set its rotation). Without a body it is
+-- tested also while it stands still: a tree learns of what runs into it.
+local function Collide(layer, object, actor, body)
+    local collision = DynamicObject()
+    collision:SetCollisionActor(actor, 0, 0)
+    collision:SetCollisionType(true)
+    collision:SetCanCollid(0, true)
+    if not body then collision:SetUpdateOnIdle(true) end
+    object:AddCollision(collision, layer:GetCollisionId())
+    if body then object:AddPhysicalProperties(KeptUnitMass(), 0) end
+    return object
+end
+
+-- A particle system of `count` soft dots at (x, y) as `look` describes them: sprayed
+-- between the angles `from` and `to` (degrees, counter-clockwise from +x) at `speed` units
+-- a second, living `life` seconds, from colour `start` to `finish`, from scale `scale[1]`
+-- to `scale[2]`, `rate` a second, drifting up by `rise`.
+local function Effect(layer, name, x, y, count, look)
+    local texture = kResources .. "ParticleSystems/Particle.png"
+    local system = Place(layer, ParticleSystem(texture, count, 64, CreateVector(0, look.rise)), name, x, y)
+    system:SetEmitter(PointEmitter(CreatePoint(0, 0), look.from, look.to))
+    system:SetParticleLifeTime(look.life[1], look.life[2])
+    system:SetParticleSpeed(look.speed[1], look.speed[2])
+    local start = CreateColor(look.start.R, look.start.G, look.start.B, look.start.A)
+    local finish = CreateColor(look.finish.R, look.finish.G, look.finish.B, look.finish.A)
+    system:SetParticleStartingColor(start, start)
+    system:SetParticleEndingColor(finish, finish)
+    system:SetParticleStartingScale(CreateVector(look.scale[1], look.scale[1]), CreateVector(look.scale[1], look.scale[1]))
+    system:SetParticleEndingScale(CreateVector(look.scale[2], look.scale[2]), CreateVector(look.scale[2], look.scale[2]))
+    system:SetEmissionRate(look.rate, look.rate)
+    return system
+end
+
+local kFire = {
+    from = 70, to = 110, life = { 0.5, 1.1 }, speed = { 20, 60 }, rise = 30, rate = 40, scale = { 1.6, 0.4 },
+    start = { R = 1, G = 0.7, B = 0.2, A = 1 }, finish = { R = 0.8, G = 0.15, B = 0.05, A = 0 },
+}
+local kSparks = {
+    from = 0, to = 360, life = { 0.4, 0.4 }, speed = { 60, 140 }, rise = -80, rate = 80, scale = { 0.6, 0.2 },
+    start = { R = 1, G = 0.95, B = 0.7, A = 1 }, finish = { R = 0.9, G = 0.6, B = 0.2, A = 0 },
+}
+local kDust = {
+    from = 100, to = 170, life = { 0.3, 0.6 }, speed = { 20, 50 }, rise = 10, rate = 30, scale = { 1.0, 2.2 },
+    start = { R = 0.6, G = 0.55, B = 0.5, A = 0.8 }, finish = { R = 0.5, G = 0.45, B = 0.4, A = 0 },
+}
+local kTorch = {
+    from = 60, to = 120, life = { 0.8, 1.6 }, speed = { 40, 120 }, rise = 20, rate = 60, scale = { 1.2, 0.3 },
+    start = { R = 1, G = 0.9, B = 0.5, A = 1 }, finish = { R = 1, G = 0.5, B = 0.8, A = 0 },
+}
+
+-- A sound of the stage, not positional; `loop` for the ones that keep playing.
+local function StageSound(layer, name, file, loop)
+    return Place(layer, Sound(SoundFile(file), 0, 10, loop == true, 0, true), name, 0, 0)
+end
+
+local kStageSounds = {
+    { "die", "hero_die" },          { "eat", "hero_eat" },            { "jump", "hero_jump" },
+    { "throw", "hero_throw" },      { "snore", "hero_snore", true },  { "morp", "hero_morph" },
+    { "spearLanding", "spear_landing" }, { "birdFly", "bird_fly", true }, { "birdDie", "bird_die" },
+    { "bullDistrubed", "bull_disturbed" }, { "bullRoar", "bull_roar" }, { "bullCrash", "bull_crash" },
+    { "stompFast", "stomp_fast" },  { "stompWalk", "stomp_walk" },    { "treeFall", "tree_fall" },
+    { "treeCrash", "tree_crash" },  { "bigTreeFalling", "bigtree_falling" },
+}
+
+-- Scenery: the terrain drawn from the ground lines, pines behind it, bushes and rocks on
+-- it, the camp's logs and the shrine's gate.
+local function Stage0Scenery(layer)
+    for _, x in ipairs({ -1040, -560, -180, 520, 900, 1620, 2420, 2760, 3420, 4300, 4620, 5000 }) do
+        Picture(layer, "pine", "pine", x, -140)
+    end
+    for i = 0, kTerrainTiles - 1 do
+        Picture(layer, "ground" .. i, "stage0_ground_" .. i, kTerrainLeft + kTileWidth * (i + 0.5),
+            kTerrainBottom + kTileHeight / 2)
+    end
+    for _, place in ipairs({ { -1010, -124 }, { -420, -230 }, { 600, -280 }, { 1320, -140 }, { 2240, -265 },
+        { 3300, -265 }, { 4220, -265 }, { 4980, -265 } }) do
+        Picture(layer, "bush", "bush", place[1], place[2])
+    end
+    for _, place in ipairs({ { -320, -282 }, { 1700, -267 }, { 3620, -267 }, { 4560, -267 } }) do
+        Picture(layer, "rock", "rock", place[1], place[2])
+    end
+    Picture(layer, "campfire", "campfire", -960, -128)
+    Picture(layer, "shrine", "shrine", 4760, -185)
+end
+
+-- One frame strip cut into `frames` frames of `delay` seconds.
+local function Strip(image, frames, delay)
+    return Animation(image, frames, 1, frames, delay or 0.1)
+end
+
+-- A sprite starts stopped; the creatures' classes change their animations and count on
+-- them running.
+local function Playing(sprite)
+    sprite:Play(true)
+    return sprite
+end
+
+local function CreateStage0()
+    local Camera0 = GameClass("Camera0Class", Camera)
+    local level, layers, _, viewport = NewLevel(GameLevelClass, "Level0", { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image("stage0_sky"))
+    local scenery, stage, hud = layers[1], layers[2], layers[3]
+    stage:SetCollisionProperties(kStageOrigin, kStageWidth, kStageHeight)
+    Stage0Scenery(scenery)
+    for _, line in ipairs(kStage0Lines) do
+        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
+    end
+
+    -- The camp: the fire (its crackle grows as the hunter nears it) and roast food.
+    Effect(stage, "fire0", -960, -124, 40, kFire)
+    StageSound(stage, "firesound", "campfire", true):Play(true)
+    local BBQ = GameClass("BBQClass", Sprite)
+    Playing(Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq0", -700, -124))
+    Playing(Place(stage, BBQ(Strip("roast", 4, 0.2)), "bbq1", 3040, -198))
+
+    -- The burrows of the golden bunny: it rises 10 right of a hole, between y -324 and -290,
+    -- and the burrows' earth is drawn over it.
+    for i, x in ipairs({ 960, 1020, 1080, 1140 }) do
+        local hole = Picture(stage, "hole" .. (i - 1), "hole", x, -320)
+        hole:SetZOrder(0.9)
+    end
+    local goldenAnimations, goldenCounts = Animations(kGoldenBunnyAnimations)
+    local gbunny = Playing(Place(stage, GameClass("GBunnyClass", Sprite)(unpack(goldenAnimations)), "gbunny", 970, -324))
+    gbunny:SetZOrder(0.5)
+    Collide(stage, gbunny, Outline(goldenCounts, { left = -12, right = 12, top = 12, bottom = -14 }), true)
+
+    local bunnyAnimations, bunnyCounts = Animations(kBunnyAnimations)
+    local bunnyOutline = Outline(bunnyCounts, { left = -14, right = 14, top = 10, bottom = -14 })
+    for _, x in ipairs({ -150, 640 }) do
+        local bunny = Place(stage, GameClass("BunnyClass", Sprite)(unpack(bunnyAnimations)), "bunny", x, -286)
+        Collide(stage, Playing(bunny), bunnyOutline, true)
+    end
+
+    local birdAnimations, birdCounts = Animations(kBirdAnimations)
+    local birdOutline = Outline(birdCounts, { left = -16, right = 16, top = 16, bottom = -16 },
+        { { x = 0, y = 0, radius = 14 } })
+    for _, place in ipairs({ { 300, 80 }, { 3400, 140 } }) do
+        local bird = Place(stage, GameClass("BirdClass", Sprite)(unpack(birdAnimations)), "bird", place[1], place[2])
+        Collide(stage, Playing(bird), birdOutline, true)
+    end
+
+    -- The trees: each picture is twice the tree's height with the trunk's foot at its
+    -- centre, so they turn about the foot. The bull fells "tree0" and "tree1" towards the
+    -- ledge; the charging hunter fells "tree" across the chasm and walks over it. A trunk
+    -- is a column of discs, thinner at the foot, so that the felled trunk rises from the
+    -- ground as a ramp.
+    local trunk = function(height, counts)
+        local shapes = {}
+        for y = 4, height * 0.95, 14 do shapes[#shapes + 1] = { x = 0, y = y, radius = math.min(12, 4 + y / 5) } end
+        return Outline(counts, { left = -100, right = 100, top = height, bottom = 0 }, shapes)
+    end
+    local BullTree = GameClass("BullTreeClass", Sprite)
+    for i, x in ipairs({ 1760, 2080 }) do
+        local tree = Place(stage, BullTree(Strip("bulltree", 1)), "tree" .. (i - 1), x, -285)
+        Collide(stage, tree, trunk(260, { 1 }), false)
+        local smoke = Place(stage, Sprite(Strip("smoke", 8, 0.07)), "smoke" .. (i - 1), x - 200, -262)
+        smoke:SetVisible(false)
+        smoke:Stop()
+    end
+    local tree = Place(stage, GameClass("TreeClass", Sprite)(Strip("bigtree", 1)), "tree", 3700, -285)
+    Collide(stage, tree, trunk(380, { 1 }), false)
+    -- Felled, the tree moves to collision level 1, where the hunter follows it to walk on it.
+    tree:GetCollisionObject():SetCanCollid(1, true)
+    local smoke = Place(stage, Sprite(Strip("smoke", 8, 0.07)), "smoke", 4020, -262)
+    smoke:SetVisible(false)
+    smoke:Stop()
+
+    local bullAnimations, bullCounts = Animations(kBullAnimations)
+    local bull = Playing(Place(stage, GameClass("BullClass", Sprite)(unpack(bullAnimations)), "bull", 2680, -241))
+    Collide(stage, bull, Outline(bullCounts, { left = -52, right = 48, top = 26, bottom = -44 }), true)
+
+    -- The hunter asleep at the camp, with the emotion above its head (it follows the
+    -- hunter sideways; the hunter sets its height), the overlay of its power, and the glow
+    -- it copies when it transforms (kept far off, where it does not shrink).
+    local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
+    local character = Place(stage, GameClass("CharacterClass", Sprite)(unpack(hunterAnimations)), "character", -820, -112)
+    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
+    Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 },
+        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
+    local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", -820, -80)
+    emotion:SetVisible(false)
+    character:Mount(emotion)
+    Place(stage, Sprite(Strip("morpher", 3)), "morpher", -820, -86):Stop()
+    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
+    local slide = Effect(stage, "slidePS", 0, -2000, 30, kDust)
+    slide:SetVisible(false)
+
+    -- The spear lies stuck in the mound, turned as a respawned spear is; the burst of its
+    -- touch rides at its tip, and an arrow shows where it lies.
+    local spear = Place(stage, GameClass("SpearClass", Sprite)(Strip("spear", 1)), "spear", 128, -234)
+    spear:SetRotationAngle(230)
+    Collide(stage, spear, Outline({ 1 }, { left = -48, right = 48, top = 48, bottom = -48 },
+        { { 0, -44, 0, 46 }, { x = 0, y = 40, radius = 4 } }), true)
+    local tip = math.rad(230 + 90)
+    local touch = Effect(stage, "spearTouch", 128 + 44 * math.cos(tip), -234 + 44 * math.sin(tip), 16, kSparks)
+    touch:SetVisible(false)
+    spear:Mount(touch)
+    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", 128, -194))
+
+    -- The shrine's gate: its lantern bursts into light when the hunter wins.
+    Effect(stage, "torch", 4760, -150, 60, kTorch):SetVisible(false)
+    for _, sound in ipairs(kStageSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+
+    BuildHud(hud)
+    -- The power badge beside the hunger bar (frame = power level), the charge gauge the
+    -- hunter stretches while it gathers a charge, and the hints at the screen's edges
+    -- towards a spear out of view.
+    local power = Hud(Place(hud, Sprite(Strip("power", 3)), "power", -118, 260))
+    power:Stop()
+    power:SetCurrentFrameIndex(0)
+    local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
+    charger:SetScale(0.3, 1)
+    for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
+        { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
+        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+    end
     return level
 end
 
 local kPlayLevels = {
-    [0] = function() return CreatePlayLevel(GameLevelClass, "Level0", "stage0_bg") end,
+    [0] = CreateStage0,
     [1] = function() return CreatePlayLevel(GameLevelClass_S1, "Level1", "stage1_bg") end,
     [2] = function() return CreatePlayLevel(GameLevelClass_S2, "Level2", "stage2_bg") end,
     [5] = function() return CreatePlayLevel(GameLevelClass_T, "Tutorial", "tutorial_bg") end,

@@ -8,6 +8,7 @@
 #include "game/app/GameInput.h"
 #include "game/app/MyGame.h"
 #include "game/app/ScreenSprites.h"
+#include "game/player/CharacterClass.h"
 
 #include <cmath>
 
@@ -72,6 +73,15 @@ void GameLevelClass::UpdateButtons() {
     for (const char* name : {"yes", "no"}) {
         if (Kelvane::Sprite* button = FindSprite(name)) button->SetVisible(GameInput::Overlaps(*cursor, name));
     }
+}
+
+GameLevelClass::Character GameLevelClass::FindCharacter() {
+    Character found;
+    CharacterClass* character = Kelvane::FindObject<CharacterClass>(Core::String("character"));
+    if (character == nullptr) return found;
+    found.dead = &character->dead;
+    found.asleep = CharacterClass::asleep;
+    return found;
 }
 
 void GameLevelClass::UpdateHunger(HungerDisplay display) {

@@ -61,9 +61,10 @@ protected:
     // Steps 2 to 5: nothing while paused; the hunger clock, the bar and its blink.
     void UpdateHunger(HungerDisplay display);
 
-    // "character" of the class that goes with this level class. The character classes
-    // supply it; a level without its character neither dies of hunger nor stops the clock.
-    virtual Character FindCharacter() { return Character(); }
+    // "character" of the class that goes with this level class (the stage character here;
+    // each variant looks for its own). A level without it neither dies of hunger nor stops
+    // the clock.
+    virtual Character FindCharacter();
 
 private:
     static void DrawBar(Kelvane::Sprite& bar, float barX, float food);

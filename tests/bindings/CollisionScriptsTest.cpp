@@ -68,8 +68,9 @@ void DeleteScriptObject(lua_State* state, int index) {
     ASSERT_NE(block->tag, nullptr);
     void* object = block->handle->object;
     const std::string name = block->tag->name;
-    if (name == "KelRect") delete static_cast<KelRect*>(object);
-    else if (name == "CollisionFrame") delete static_cast<CollisionFrame*>(object);
+    // A rectangle belongs to its userdata.
+    if (name == "KelRect") return;
+    if (name == "CollisionFrame") delete static_cast<CollisionFrame*>(object);
     else if (name == "CollisionAnimation") delete static_cast<CollisionAnimation*>(object);
     else if (name == "CollisionActor") delete static_cast<CollisionActor*>(object);
     else if (name == "DynamicObject") delete static_cast<DynamicObject*>(object);

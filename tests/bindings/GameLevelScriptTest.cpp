@@ -46,7 +46,7 @@ public:
             delete level;
             return nullptr;
         }
-        FreeScratch(level->GetScript()->GetThread());
+        DropScratch(level->GetScript()->GetThread());
         return level;
     }
     void Reload() override { ++reloads; }
@@ -54,22 +54,19 @@ public:
 
     int created = 0;
     int reloads = 0;
-    int freedScratch = 0;
+    int scratchMade = 0;
 
 private:
-    // What the script made only to build the level with: the engines copied it.
-    void FreeScratch(lua_State* thread) {
+    // What the script made only to build the level with: the engines copied it, and the
+    // script's own userdata free it once the script lets go.
+    void DropScratch(lua_State* thread) {
         lua_getfield(thread, LUA_GLOBALSINDEX, "scratch");
         const int count = lua_istable(thread, -1) ? static_cast<int>(lua_objlen(thread, -1)) : 0;
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(thread, -1, i);
-            if (void* rect = Core::ToScriptObject(thread, -1, Collision2D::KelRect::kScriptName)) {
-                delete static_cast<Collision2D::KelRect*>(rect);
-                ++freedScratch;
-            } else if (void* mass = Core::ToScriptObject(thread, -1, Physics2D::MassProperties::kScriptName)) {
-                delete static_cast<Physics2D::MassProperties*>(mass);
-                ++freedScratch;
-            }
+            if (Core::ToScriptObject(thread, -1, Collision2D::KelRect::kScriptName) != nullptr ||
+                Core::ToScriptObject(thread, -1, Physics2D::MassProperties::kScriptName) != nullptr)
+                ++scratchMade;
             lua_pop(thread, 1);
         }
         lua_pop(thread, 1);
@@ -173,7 +170,7 @@ TEST_F(GameLevelScriptTest, ABoxFallsOntoTheFloorAndALevelSwitchBuildsItAgain) {
         EXPECT_EQ(first->GetLayersCount(), 2u);
         EXPECT_EQ(first->GetLayer(0)->GetName(), "sky");
         EXPECT_EQ(first->GetLayer(1)->GetName(), "ground");
-        EXPECT_EQ(factory->freedScratch, 2);
+        EXPECT_EQ(factory->scratchMade, 2);
         EXPECT_EQ(game.GetCollisionAssets().size(), 1u) << "the box's outline";
         Frames(game, 1);  // the box enters its layer
         ExpectBoxComesToRest(game);

@@ -533,8 +533,6 @@ TEST_F(GameObjectScriptTest, PhysicsFromScriptsWithTheGamesEngines) {
         EXPECT_EQ(Eval(L, "g:ObjectInCollision()"), "false");
         ASSERT_EQ(Run(L, "g:RemoveCollision()"), "");
         EXPECT_EQ(Eval(L, "g:GetCollisionId()"), "0");
-        lua_getglobal(L, "m");
-        delete static_cast<Physics2D::MassProperties*>(Core::ToScriptObject(L, -1, "MassProperties"));
         lua_settop(L, 0);
         lua_pushnil(L);
         lua_setglobal(L, "f");

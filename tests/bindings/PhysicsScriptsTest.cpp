@@ -59,8 +59,6 @@ TEST_F(PhysicsScriptsTest, MassPropertiesFromScripts) {
     ASSERT_EQ(Run(L, "m:SetMass(8) m:SetInertia() m:SetCenterOfMass(CreatePoint(3, 4)) c = m:GetCenterOfMass()"), "");
     EXPECT_EQ(Eval(L, "m:GetInverseMass() .. ',' .. m:GetInertia()"), "0.125,4");
     EXPECT_EQ(Eval(L, "c.X .. ',' .. c.Y"), "3,4");
-    delete Global<Physics2D::MassProperties>("m");
-    delete Global<Physics2D::MassProperties>("e");
 }
 
 TEST_F(PhysicsScriptsTest, ForceAndJointConstructors) {

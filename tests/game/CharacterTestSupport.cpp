@@ -8,6 +8,7 @@
 #include "framework/SpriteAnimation.h"
 #include "game/app/Camera0Class.h"
 #include "game/app/Camera0Class_T.h"
+#include "game/app/GameLevelClass.h"
 #include "game/app/GameLevelClass_T.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/cursorClass.h"
@@ -145,7 +146,13 @@ bool StageLevels::GetLevelIndexFromName(const Core::String& name, std::uint32_t&
 Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     ++levelsBuilt;
     const bool tutorial = contents.tutorial && index <= 2;
-    Kelvane::Level* level = tutorial ? new GameLevelClass_T() : new Kelvane::Level();
+    Kelvane::Level* level = nullptr;
+    if (tutorial)
+        level = new GameLevelClass_T();
+    else if (index == 0 && contents.stageLevel)
+        level = new GameLevelClass();
+    else
+        level = new Kelvane::Level();
     level->SetName(kLevelNames[index]);
     SmartPointer<Kelvane::Layer> back(new Kelvane::Layer(0.0f, true));
     SmartPointer<Kelvane::Layer> front(new Kelvane::Layer(1.0f, true));

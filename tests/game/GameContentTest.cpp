@@ -1,11 +1,14 @@
 // What the content generator drew for the game, as copied beside the tests: every picture
 // the level scripts use decodes at its size and is not blank, the cursor has its five
-// frames, and every click sound opens with silence long enough to outlast a frame.
+// frames, every click sound opens with silence long enough to outlast a frame; the first
+// stage's sprite strips have every frame drawn and moving, stand where the level's
+// outlines expect them, and its sounds are of the kind the game plays them as.
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -167,4 +170,160 @@ TEST(GameContent, TheMusicIsALongSeamlessLoop) {
     int loudest = 0;
     for (std::int16_t sample : wave.samples) loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     EXPECT_GT(loudest, 4000);
+}
+
+namespace {
+
+// Opaque-enough pixels in the rectangle (rows counted from the decoded picture's top).
+std::size_t Inked(const Picture& picture, int x0, int y0, int w, int h) {
+    std::size_t count = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) count += picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4 + 3] >= 16;
+    return count;
+}
+
+// The frame's pixels, to compare frames with each other.
+std::vector<std::uint8_t> Frame(const Picture& picture, int index, int w, int h) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + index * w) * 4];
+        bytes.insert(bytes.end(), row, row + w * 4);
+    }
+    return bytes;
+}
+
+struct Strip {
+    const char* name;
+    int frameWidth, frameHeight, frames;
+};
+
+// Every strip of the first stage, in the frames the level script cuts it into.
+const Strip kStage0Strips[] = {
+    {"hero_stand", 64, 64, 4},   {"hero_walk", 64, 64, 8},    {"hero_look", 64, 64, 4},    {"hero_squat", 64, 64, 2},
+    {"hero_eat", 64, 64, 6},     {"hero_attack", 64, 64, 6},  {"hero_pick", 64, 64, 6},    {"hero_jump", 64, 64, 14},
+    {"hero_die", 64, 64, 12},    {"hero_sleep", 64, 64, 22},  {"hero_fear", 64, 64, 8},    {"hero_morph", 64, 64, 9},
+    {"hero_cheer", 64, 64, 6},   {"hero_slide", 64, 64, 2},   {"emotion_sleep", 32, 32, 4}, {"emotion_fear", 32, 32, 4},
+    {"power", 40, 40, 3},        {"morpher", 48, 32, 3},      {"charger", 200, 12, 1},     {"bull_idle", 160, 96, 6},
+    {"bull_run", 160, 96, 6},    {"bull_dead", 160, 96, 17},  {"bull_dying", 160, 96, 10}, {"bull_rage", 160, 96, 14},
+    {"bird_fly", 48, 40, 6},     {"bird_turn", 48, 40, 4},    {"bird_fall", 48, 40, 3},    {"bunny_stand", 48, 36, 4},
+    {"bunny_hop", 48, 36, 6},    {"bunny_dying", 48, 36, 5},  {"bunny_dead", 48, 36, 1},   {"gbunny_peek", 40, 36, 4},
+    {"gbunny_dying", 40, 36, 5}, {"gbunny_dead", 40, 36, 1},  {"hole", 64, 48, 1},         {"glow", 96, 96, 1},
+    {"dropping", 16, 16, 2},     {"roast", 48, 40, 4},        {"stage0_sky", 800, 600, 1}, {"bigtree", 200, 760, 1},
+    {"bulltree", 140, 520, 1},   {"pine", 120, 300, 1},       {"bush", 96, 48, 1},         {"smoke", 96, 64, 8},
+    {"campfire", 80, 32, 1},     {"shrine", 140, 200, 1},     {"rock", 72, 40, 1},         {"spear", 16, 96, 1},
+    {"spear_marker", 24, 32, 6}, {"hint_left", 48, 48, 1},    {"hint_right", 48, 48, 1},   {"arrow_left", 24, 32, 1},
+    {"arrow_right", 24, 32, 1},
+};
+
+} // namespace
+
+TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
+    for (const Strip& strip : kStage0Strips) {
+        SCOPED_TRACE(strip.name);
+        Picture picture;
+        ASSERT_TRUE(Load(strip.name, picture));
+        EXPECT_EQ(picture.width, strip.frameWidth * strip.frames);
+        EXPECT_EQ(picture.height, strip.frameHeight);
+        if (picture.width != strip.frameWidth * strip.frames || picture.height != strip.frameHeight) continue;
+        std::size_t changes = 0;
+        for (int f = 0; f < strip.frames; ++f) {
+            // A drawn frame: some ink and more than a flat fill.
+            EXPECT_GE(Inked(picture, f * strip.frameWidth, 0, strip.frameWidth, strip.frameHeight), 20u) << "frame " << f;
+            EXPECT_GE(Colours(picture, f * strip.frameWidth, 0, strip.frameWidth, strip.frameHeight), 3u) << "frame " << f;
+            if (f > 0) changes += Frame(picture, f, strip.frameWidth, strip.frameHeight) !=
+                                  Frame(picture, f - 1, strip.frameWidth, strip.frameHeight);
+        }
+        // An animation whose frames never change is a pose that did not take its frame.
+        if (strip.frames > 1) EXPECT_GE(changes, static_cast<std::size_t>(strip.frames) / 2) << "frames that move";
+    }
+    for (int tile = 0; tile < 8; ++tile) {
+        Picture picture;
+        ASSERT_TRUE(Load("stage0_ground_" + std::to_string(tile), picture)) << tile;
+        EXPECT_EQ(picture.width, 800);
+        EXPECT_EQ(picture.height, 320);
+        EXPECT_GE(Colours(picture, 0, 0, 800, 320), 10u) << tile;
+    }
+}
+
+// The level's outlines and turning points rest on where the pictures draw things.
+TEST(GameContent, StageSpritesStandWhereTheirOutlinesExpectThem) {
+    // Lowest inked row, counted from the frame's bottom.
+    auto feet = [](const Picture& picture, int x0, int w) {
+        for (int y = picture.height - 1; y >= 0; --y)
+            if (Inked(picture, x0, y, w, 1) > 0) return picture.height - 1 - y;
+        return picture.height;
+    };
+    const struct {
+        const char* name;
+        int frameWidth;
+        int lowest, highest;  // the feet's row from the bottom: the outline's bottom is 4 up
+    } standing[] = {{"hero_stand", 64, 2, 6}, {"hero_walk", 64, 2, 6}, {"bull_idle", 160, 2, 6}, {"bunny_stand", 48, 2, 6}};
+    for (const auto& sprite : standing) {
+        SCOPED_TRACE(sprite.name);
+        Picture picture;
+        ASSERT_TRUE(Load(sprite.name, picture));
+        const int row = feet(picture, 0, sprite.frameWidth);
+        EXPECT_GE(row, sprite.lowest);
+        EXPECT_LE(row, sprite.highest);
+    }
+    // Trees turn about their picture's centre: the tree stands on it, the half below is empty.
+    for (const char* name : {"bigtree", "bulltree"}) {
+        SCOPED_TRACE(name);
+        Picture tree;
+        ASSERT_TRUE(Load(name, tree));
+        EXPECT_EQ(Inked(tree, 0, tree.height / 2, tree.width, tree.height / 2), 0u) << "the lower half holds nothing";
+        EXPECT_GT(Inked(tree, tree.width / 2 - 4, tree.height / 2 - 3, 8, 3), 0u) << "the trunk's foot at the centre";
+    }
+    // The spear points up: its head in the top rows, its shaft's end at the bottom.
+    Picture spear;
+    ASSERT_TRUE(Load("spear", spear));
+    EXPECT_GT(Inked(spear, 6, 0, 4, 4), 0u);
+    EXPECT_EQ(Inked(spear, 0, 0, 2, 4), 0u) << "a point, not a block";
+}
+
+TEST(GameContent, StageSoundsAreOfTheKindTheGamePlaysThemAs) {
+    const struct {
+        const char* name;
+        double shortest, longest;  // seconds
+        double silence;            // ms before the sound starts: at least this much
+        bool loop;                 // played looping: its ends meet quietly
+        bool immediate;            // loud within the first 5 ms
+    } sounds[] = {
+        {"hero_die", 0.3, 2.0, 0, false, false},       {"hero_eat", 0.2, 1.0, 0, false, false},
+        {"hero_jump", 0.1, 0.6, 0, false, false},      {"hero_throw", 0.1, 0.6, 0, false, false},
+        {"hero_snore", 1.0, 4.0, 0, true, false},      {"hero_morph", 0.5, 2.0, 0, false, false},
+        {"spear_landing", 0.1, 0.8, 0, false, false},  {"bird_fly", 0.2, 2.0, 0, true, false},
+        {"bird_die", 0.2, 1.0, 0, false, false},       {"bull_disturbed", 0.2, 1.5, 0, false, false},
+        {"bull_roar", 0.5, 2.5, 0, false, false},      {"bull_crash", 0.3, 2.0, 0, false, false},
+        // Restarted in every frame while the bull charges: it must sound at once.
+        {"stomp_fast", 0.05, 0.6, 0, false, true},
+        // Restarted in every frame of a step or a touch: silent until the restarting stops.
+        {"stomp_walk", 0.1, 0.8, 20, false, false},    {"bigtree_falling", 0.5, 3.0, 20, false, false},
+        {"tree_fall", 0.5, 2.5, 0, false, false},      {"tree_crash", 0.3, 2.0, 0, false, false},
+        {"campfire", 1.0, 8.0, 0, true, false},
+    };
+    for (const auto& sound : sounds) {
+        SCOPED_TRACE(sound.name);
+        Wave wave;
+        ASSERT_TRUE(ReadWave(sound.name, wave));
+        const double seconds = static_cast<double>(wave.samples.size()) / wave.rate;
+        EXPECT_GE(seconds, sound.shortest);
+        EXPECT_LE(seconds, sound.longest);
+        std::size_t silent = 0;
+        while (silent < wave.samples.size() && wave.samples[silent] == 0) ++silent;
+        ASSERT_LT(silent, wave.samples.size()) << "all silence";
+        EXPECT_GE(silent * 1000.0 / wave.rate, sound.silence);
+        int loudest = 0;
+        for (std::int16_t sample : wave.samples) loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        EXPECT_GT(loudest, 6000) << "audible";
+        if (sound.immediate) {
+            int early = 0;
+            for (std::size_t i = 0; i < wave.rate / 200; ++i) early = std::max(early, std::abs(static_cast<int>(wave.samples[i])));
+            EXPECT_GT(early, 6000) << "loud within 5 ms";
+        }
+        if (sound.loop) {
+            EXPECT_LT(std::abs(static_cast<int>(wave.samples.front())), 600);
+            EXPECT_LT(std::abs(static_cast<int>(wave.samples.back())), 600) << "the loop's end meets its start";
+        }
+    }
 }

@@ -1,12 +1,35 @@
 // The game's level-factory script as the game runs it: seven levels, the names "Menu" and
 // "About", every level of its class with the objects the game's flow and classes look up
-// by name, its pictures found; and the script tables of the game's screen classes.
+// by name, its pictures found; the first stage's objects of the classes that look them up,
+// with the animations their machines count on, and its ground where its hunter, spear,
+// bull and bunnies are put and where its terrain pictures show it; and the script tables
+// of the game's screen classes.
 #include "game/app/MyGame.h"
 #include "game/app/MyLevelFactory.h"
+#include "game/world/BullClass.h"
+#include "game/world/BullTreeClass.h"
+#include "game/world/TreeClass.h"
+#include "game/player/CharacterClass.h"
+
+#include "GameTestSupport.h"
 
 #include "bindings/ScriptBindings.h"
+#include "collision/CollisionEngine.h"
+#include "collision/CollisionLayer.h"
+#include "collision/KelRect.h"
+#include "collision/StaticShapes.h"
 #include "core/Object.h"
+#include "core/ScriptUserdata.h"
 #include "core/SmartPointer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteAnimation.h"
+#include "framework/Layer.h"
+#include "framework/ParticleSystem.h"
+#include "framework/Sound.h"
+#include "framework/Viewport.h"
+#include "physics/MassProperties.h"
+#include "platform/FileSystem.h"
+#include "platform/ImageDecoding.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameObject.h"
 #include "framework/Level.h"
@@ -17,7 +40,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +54,27 @@
 using Core::SmartPointer;
 
 namespace {
+
+// The rectangles and masses the level script keeps for the whole run (nothing else frees
+// what a script makes) go with the test's game.
+void FreeLevelScriptValues() {
+    lua_State* L = ScriptEngine::GetState();
+    if (L == nullptr) return;
+    lua_getglobal(L, "LevelFactoryKept");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (void* rect = Core::ToScriptObject(L, -1, "KelRect")) delete static_cast<Collision2D::KelRect*>(rect);
+            else if (void* mass = Core::ToScriptObject(L, -1, "MassProperties"))
+                delete static_cast<Physics2D::MassProperties*>(mass);
+            else ADD_FAILURE() << "the script keeps a value the test does not know how to free";
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setglobal(L, "LevelFactoryKept");
+}
 
 class GameLevelsScript : public ::testing::Test {
 protected:
@@ -35,9 +85,12 @@ protected:
         m_Game = std::make_unique<MyGame>(m_Factory, Engine::ApplicationSettings(800, 600, 60, 0, false, false), 6);
     }
     void TearDown() override {
+        FreeLevelScriptValues();
         m_Game->Shutdown();
         m_Game.reset();  // closes the script engine
     }
+
+
 
     MyLevelFactory* m_Factory = nullptr;
     std::unique_ptr<MyGame> m_Game;
@@ -72,7 +125,10 @@ class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface
 
 TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
-                                           "innerbar", "hungerbar", "fade", "gameover", "camera0", "background"};
+                                           "innerbar", "hungerbar", "fade", "gameover", "loading", "camera0", "background"};
+    // The first stage draws its sky as the viewport's background instead.
+    std::vector<std::string> stage0 = play;
+    stage0.pop_back();
     const struct {
         std::uint32_t index;
         const char* className;
@@ -83,7 +139,7 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
          {"cursor", "play", "credit", "exit", "vol_1", "vol_0", "loading", "fade", "click1", "click2", "click3", "music",
           "background"}},
         {4, "CommonLevelsClass", {"cursor", "backToMain", "thanks", "click1", "click4", "music", "background"}},
-        {0, "GameLevelClass", play},
+        {0, "GameLevelClass", stage0},
         {1, "GameLevelClass_S1", play},
         {2, "GameLevelClass_S2", play},
         {5, "GameLevelClass_T", play},
@@ -122,7 +178,7 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
                     EXPECT_NE(object->GetCollisionObject(), nullptr) << button;
             }
         }
-        if (expected.names == play) {
+        if (expected.names == play || expected.names == stage0) {
             EXPECT_STREQ(Named(*level, "barhandle")[0]->GetClassName(), "VolSlider");
             EXPECT_FLOAT_EQ(Named(*level, "yesno")[0]->GetPositionY(), 660.0f) << "the dialog starts closed";
             EXPECT_GE(level->GetLayersCount(), 2u) << "the music joins layer 1";
@@ -189,4 +245,472 @@ TEST(GameClassRegistry, EveryScreenClassIsMadeByItsName) {
     }
     SmartPointer<Core::Object> game(Core::CreateByName("MyGame"));
     EXPECT_EQ(game.Get(), nullptr);
+}
+
+// ---- The first stage ---------------------------------------------------------------------
+
+namespace {
+
+// The first stage built by the game's script, with its stage layer's static lines.
+class Stage0 : public GameLevelsScript {
+protected:
+    void SetUp() override {
+        GameLevelsScript::SetUp();
+        m_Level = SmartPointer<Kelvane::Level>(m_Factory->CreateLevel(0));
+        ASSERT_NE(m_Level.Get(), nullptr);
+        ASSERT_EQ(m_Level->GetLayersCount(), 3u) << "scenery, stage, heads-up display";
+        const Kelvane::Layer* stage = m_Level->GetLayer(1);
+        const Collision2D::CollisionLayer* collision =
+            m_Game->GetCollisionEngine()->GetLayer(stage->GetCollisionLayerId());
+        ASSERT_NE(collision, nullptr);
+        for (const Collision2D::StaticCollisionLineSegment* line : collision->GetLineSegmentStore().slots) {
+            if (line == nullptr) continue;
+            const Math::LineSegment2D& shape = *line->GetLineSegment();
+            m_Lines.push_back({shape.GetPointA(), shape.GetPointB(), line->GetUserId()});
+        }
+    }
+    void TearDown() override {
+        if (m_Level) m_Level->TearDown();
+        m_Level = nullptr;
+        GameLevelsScript::TearDown();
+    }
+
+    Kelvane::GameObject* One(const char* name) {
+        const auto found = Named(*m_Level, name);
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+
+    // The highest line of one of `ids` at x no higher than `belowY`: what something at
+    // (x, belowY) lands on.
+    std::optional<float> SurfaceBelow(float x, float belowY, std::set<std::uint32_t> ids = {0}) const {
+        std::optional<float> best;
+        for (const Line& line : m_Lines) {
+            if (ids.count(line.id) == 0) continue;
+            const float lo = std::min(line.a.x, line.b.x), hi = std::max(line.a.x, line.b.x);
+            if (x < lo || x > hi || lo == hi) continue;
+            const float y = line.a.y + (x - line.a.x) / (line.b.x - line.a.x) * (line.b.y - line.a.y);
+            if (y <= belowY + 0.5f && (!best || y > *best)) best = y;
+        }
+        return best;
+    }
+
+    struct Line {
+        Math::Point2D a, b;
+        std::uint32_t id;
+    };
+    SmartPointer<Kelvane::Level> m_Level;
+    std::vector<Line> m_Lines;
+};
+
+int FramesOf(const Kelvane::Sprite& sprite, int animation) {
+    const Engine::Sprite* engine = sprite.GetEngineSprite();
+    if (engine == nullptr || animation >= engine->GetAnimationsCount()) return 0;
+    const auto held = engine->GetAnimation(animation);
+    return held ? held->GetFramesCount() : 0;
+}
+
+} // namespace
+
+// What the character, spear, camera and creatures of the stage look up, each of the class
+// that looks for it (a class the program does not register yet shows here under the plain
+// sprite it stands as), with the animations their machines number and the frames they test.
+TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const struct {
+        const char* name;
+        const char* className;  // null: any sprite
+        std::size_t count;
+        int animations;  // 0: not checked
+        std::map<int, int> framesAtLeast;
+    } objects[] = {
+        {"character", "CharacterClass", 1, 14, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 8}, {11, 9}, {13, 1}}},
+        {"spear", "SpearClass", 1, 1, {}},
+        {"camera0", "Camera0Class", 1, 0, {}},
+        {"bull", "BullClass", 1, 5, {{0, 1}, {1, 3}, {2, 17}, {3, 9}, {4, 14}}},
+        {"tree", "TreeClass", 1, 1, {}},
+        {"tree0", "BullTreeClass", 1, 1, {}},
+        {"tree1", "BullTreeClass", 1, 1, {}},
+        {"bird", "BirdClass", 2, 3, {{0, 2}, {1, 1}, {2, 3}}},
+        {"birdcharge", "BirdGlowClass", 1, 1, {}},
+        {"bunny", "BunnyClass", 2, 4, {{0, 1}, {1, 2}, {2, 5}, {3, 1}}},
+        {"gbunny", "GBunnyClass", 1, 3, {{0, 1}, {1, 5}, {2, 1}}},
+        {"bbq0", "BBQClass", 1, 1, {}},
+        {"bbq1", "BBQClass", 1, 1, {}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        {"power", nullptr, 1, 1, {{0, 3}}},
+        {"morpher", nullptr, 1, 1, {{0, 3}}},
+        {"smoke", nullptr, 1, 1, {{0, 7}}},
+        {"smoke0", nullptr, 1, 1, {{0, 7}}},
+        {"smoke1", nullptr, 1, 1, {{0, 7}}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"leftArrow", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+        {"rightArrow", nullptr, 1, 1, {}},
+        {"hole0", nullptr, 1, 1, {}},
+        {"hole1", nullptr, 1, 1, {}},
+        {"hole2", nullptr, 1, 1, {}},
+        {"hole3", nullptr, 1, 1, {}},
+    };
+    for (const auto& expected : objects) {
+        SCOPED_TRACE(expected.name);
+        const auto found = Named(*m_Level, expected.name);
+        ASSERT_EQ(found.size(), expected.count);
+        for (Kelvane::GameObject* object : found) {
+            if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
+            if (expected.animations == 0) continue;
+            auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
+            ASSERT_NE(sprite, nullptr);
+            ASSERT_NE(sprite->GetEngineSprite(), nullptr) << "its pictures were found";
+            EXPECT_EQ(sprite->GetAnimationsCount(), expected.animations);
+            for (const auto& [animation, frames] : expected.framesAtLeast)
+                EXPECT_GE(FramesOf(*sprite, animation), frames) << "animation " << animation;
+        }
+    }
+    for (const char* name : {"spearTouch", "slidePS", "fire0", "torch"}) {
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    }
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "morp", "spearLanding", "birdFly", "birdDie",
+                             "bullDistrubed", "bullRoar", "bullCrash", "stompFast", "stompWalk", "treeFall", "treeCrash",
+                             "bigTreeFalling", "firesound"}) {
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    }
+    EXPECT_NE(m_Level->GetViewport(0)->GetBackground().find("stage0_sky"), std::string::npos);
+}
+
+// The things that collide share the stage layer (layer 1, where the game's copies go) with
+// the ground; what moves has a body; the heads-up display stays on screen.
+TEST_F(Stage0, CollidersShareTheStageLayerAndTheDisplayStaysOnScreen) {
+    const struct {
+        const char* name;
+        bool body;
+    } colliders[] = {{"character", true}, {"spear", true}, {"bull", true},   {"bird", true},   {"bunny", true},
+                     {"gbunny", true},    {"tree", false}, {"tree0", false}, {"tree1", false}};
+    for (const auto& collider : colliders) {
+        SCOPED_TRACE(collider.name);
+        for (Kelvane::GameObject* object : Named(*m_Level, collider.name)) {
+            EXPECT_EQ(object->GetLayer(), m_Level->GetLayer(1));
+            EXPECT_NE(object->GetCollisionObject(), nullptr);
+            EXPECT_EQ(object->GetPhysicsId() != 0, collider.body);
+        }
+    }
+    for (const char* name : {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0", "innerbar",
+                             "hungerbar", "fade", "gameover", "loading", "power", "charger", "leftHint", "leftArrow",
+                             "rightHint", "rightArrow"}) {
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(name));
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_TRUE(sprite->IsHUDObject()) << name;
+    }
+    for (const char* name : {"character", "spear", "emotion", "morpher", "spearArrow", "bull"}) {
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(name));
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_FALSE(sprite->IsHUDObject()) << name << " moves with the world";
+    }
+    // The glow template is kept where it never shrinks.
+    ASSERT_NE(One("birdcharge"), nullptr);
+    EXPECT_LE(One("birdcharge")->GetPositionX(), -500.0f);
+}
+
+// Where the classes put things, the ground is there to take them: the hunter's respawn
+// points (its outline's bottom is 28 below its centre), the spear's places (its tip 31
+// below its centre when it lies stuck), the burrows' band, the bull's run to the wall it
+// dies on, the great tree's fall across the deadly pit, and the goal beyond.
+TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
+
+    const struct {
+        const char* what;
+        float x, y;
+        float bottom;       // below the centre
+        float most;         // the largest gap to the ground below
+    } places[] = {
+        {"hunter, bull and power", 400, -271, 28, 8},   {"hunter, bull, no power", -820, -112, 28, 8},
+        {"hunter, no bull", 2770, -253, 28, 8},         {"spear by the bull", 1325, -128, 31, 8},
+        {"spear, no bull", 3066, -187, 31, 8},          {"spear sent back", 128, -234, 31, 8},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        const std::optional<float> ground = SurfaceBelow(place.x, place.y);
+        ASSERT_TRUE(ground.has_value()) << "ground below";
+        const float gap = place.y - place.bottom - *ground;
+        EXPECT_GE(gap, -4.0f) << "not sunk into the ground";
+        EXPECT_LE(gap, place.most);
+    }
+    // The spear sent back at power 0: a landing right of x 1200 is on the ledge (y -200 or
+    // above), one left of it on the meadow below.
+    EXPECT_LT(*SurfaceBelow(1190, 0) + 31, -200.0f);
+    EXPECT_GE(*SurfaceBelow(1215, 0) + 31, -200.0f);
+
+    // The golden bunny waits at y -324 hidden below the ground and rises to -290 above it,
+    // 10 right of its hole; it wakes when the hunter reaches x 1060.
+    for (const char* name : {"hole0", "hole1", "hole2", "hole3"}) {
+        SCOPED_TRACE(name);
+        Kelvane::GameObject* hole = One(name);
+        ASSERT_NE(hole, nullptr);
+        const float ground = *SurfaceBelow(hole->GetPositionX() + 10.0f, 0);
+        EXPECT_LT(-324.0f + 16.0f, ground) << "hidden at the bottom";
+        EXPECT_GT(-290.0f + 16.0f, ground) << "seen at the top";
+        EXPECT_NEAR(hole->GetPositionX(), 1060.0f, 140.0f);
+    }
+    Kelvane::GameObject* gbunny = One("gbunny");
+    ASSERT_NE(gbunny, nullptr);
+    EXPECT_FLOAT_EQ(gbunny->GetPositionY(), -324.0f);
+
+    // The bull idles at home (x 2550 or more) on the ground; charging left it meets a wall
+    // left of x 2000 over ground without a gap, the wall rising above its back.
+    Kelvane::GameObject* bull = One("bull");
+    ASSERT_NE(bull, nullptr);
+    EXPECT_GE(bull->GetPositionX(), 2550.0f);
+    const float plain = *SurfaceBelow(bull->GetPositionX(), bull->GetPositionY());
+    EXPECT_NEAR(bull->GetPositionY() - 44.0f, plain, 6.0f);
+    std::optional<float> wallX;
+    for (const Line& line : m_Lines)
+        if (line.id == 2 && line.a.x == line.b.x && line.a.x < 2000.0f && line.a.x > 0.0f &&
+            std::min(line.a.y, line.b.y) <= plain + 1.0f && std::max(line.a.y, line.b.y) >= plain + 70.0f)
+            wallX = std::max(wallX.value_or(line.a.x), line.a.x);
+    ASSERT_TRUE(wallX.has_value()) << "a wall the charging bull runs into";
+    for (float x = *wallX + 5.0f; x < bull->GetPositionX(); x += 20.0f) {
+        const std::optional<float> ground = SurfaceBelow(x, plain + 30.0f);
+        ASSERT_TRUE(ground.has_value()) << x;
+        EXPECT_NEAR(*ground, plain, 1.0f) << "level ground at " << x;
+    }
+
+    // The great tree, felled to the right, reaches from its side of the pit to the far one.
+    auto* tree = dynamic_cast<Kelvane::Sprite*>(One("tree"));
+    ASSERT_NE(tree, nullptr);
+    const float length = static_cast<float>(tree->GetEngineSprite()->GetAnimation(0)->GetFrameHeight()) / 2.0f;
+    bool pitUnderTree = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 3 && line.a.x > tree->GetPositionX() && line.b.x < tree->GetPositionX() + length) pitUnderTree = true;
+    EXPECT_TRUE(pitUnderTree) << "the deadly pit lies under the fallen tree";
+    const std::optional<float> farSide = SurfaceBelow(tree->GetPositionX() + length - 30.0f, tree->GetPositionY() + 1.0f);
+    ASSERT_TRUE(farSide.has_value());
+    EXPECT_NEAR(*farSide, tree->GetPositionY(), 2.0f) << "the trunk's top lands on the far side";
+    bool goalBeyond = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 10 && line.a.x > tree->GetPositionX() + length) goalBeyond = true;
+    EXPECT_TRUE(goalBeyond);
+
+    // The ground runs under everything the camera can show (x -624..4720, 400 either side).
+    for (float x = -1024.0f; x <= 5120.0f; x += 16.0f)
+        EXPECT_TRUE(SurfaceBelow(x, 1000.0f, {0, 1, 3}).has_value()) << x;
+}
+
+// The terrain pictures show the ground where the stage's lines are: the top of the drawn
+// earth in every column is the highest line over it.
+TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    for (int tile = 0; tile < 8; ++tile) {
+        SCOPED_TRACE(tile);
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(("ground" + std::to_string(tile)).c_str()));
+        ASSERT_NE(sprite, nullptr);
+        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/stage0_ground_" +
+                                 std::to_string(tile) + ".png";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(PAL::DecodeImageRgba(bytes.data(), bytes.size(), width, height, rgba));
+        const float left = sprite->GetPositionX() - width / 2.0f;
+        const float top = sprite->GetPositionY() + height / 2.0f;
+        int checked = 0;
+        for (int px = 5; px < width; px += 25) {
+            const float x = left + px + 0.5f;
+            if (x > 3730.0f && x < 4030.0f) continue;  // the pit and its steep sides
+            const std::optional<float> ground = SurfaceBelow(x, 1000.0f, {0});
+            if (!ground) continue;
+            // A corner of the ground shows both of its lines within the window below.
+            const bool corner = std::any_of(m_Lines.begin(), m_Lines.end(), [x](const Line& line) {
+                return std::fabs(line.a.x - x) < 8.0f || std::fabs(line.b.x - x) < 8.0f;
+            });
+            if (corner) continue;
+            // The first row that is earth across the column's neighbours: tufts of grass
+            // stand above the ground only here and there.
+            auto earth = [&](int row) {
+                int opaque = 0;
+                for (int dx = -7; dx <= 7; ++dx) {
+                    const int column = std::min(width - 1, std::max(0, px + dx));
+                    opaque += rgba[(static_cast<std::size_t>(row) * width + column) * 4 + 3] >= 128;
+                }
+                return opaque >= 13;
+            };
+            int row = 0;
+            while (row < height && !earth(row)) ++row;
+            ASSERT_LT(row, height) << "earth drawn at x " << x;
+            // Tufts of grass may stand a few units over the line, and on a slope the
+            // window's lower side takes the earth a little lower.
+            EXPECT_LE(top - row, *ground + 6.0f) << "at x " << x;
+            EXPECT_GE(top - row, *ground - 4.0f) << "at x " << x;
+            ++checked;
+        }
+        EXPECT_GE(checked, 15);
+    }
+}
+
+namespace {
+
+// The real game from its logo to the first stage, with the script's kept values freed
+// before the game goes.
+class Stage0Play : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Harness.Step(3);
+        m_Harness.PressKey(Input::kKeySpace);
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
+        m_Harness.Step(5);
+        ASSERT_TRUE(m_Harness.Click("play"));
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        m_Harness.Step(3);
+        m_Harness.Game().levelComplete = true;
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 60), -1) << "the first stage";
+        m_Harness.Step(1);
+    }
+    void TearDown() override { FreeLevelScriptValues(); }
+
+    GameTest::GameHarness m_Harness;
+};
+
+} // namespace
+
+// The hunter on the ground the level lays (its outline and body as the script gives
+// them), walking down from the camp, and put back at each of its respawn points standing
+// on the ground there.
+TEST_F(Stage0Play, TheHunterStandsAndWalksOnTheStagesGround) {
+    GameTest::GameHarness& harness = m_Harness;
+    Kelvane::Sprite* hunter = GameTest::Find("character");
+    ASSERT_NE(hunter, nullptr);
+
+    // Asleep at the camp on the hill (ground at y -144, the outline's bottom 28 below).
+    harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -820.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -144.0f + 28.0f, 6.0f) << "standing on the hill, not falling through";
+
+    // Woken, it walks right and down the slope onto the meadow at y -300.
+    const int right = Input::kKeyA + ('D' - 'A');
+    harness.PressKey(right);
+    harness.Step(60);
+    harness.SetKey(right, true);
+    harness.StepUntil([&] { return hunter->GetPositionX() > -100.0f; }, 600);
+    harness.SetKey(right, false);
+    harness.Step(30);
+    EXPECT_GT(hunter->GetPositionX(), -100.0f) << "it walks";
+    EXPECT_NEAR(hunter->GetPositionY(), -300.0f + 28.0f, 6.0f) << "on the meadow";
+
+    // Each place the game puts it back to: it stays on the ground there.
+    const struct {
+        float x, y;
+    } respawns[] = {{400.0f, -271.0f}, {-820.0f, -112.0f}, {2770.0f, -253.0f}};
+    for (const auto& respawn : respawns) {
+        SCOPED_TRACE(respawn.x);
+        hunter->SetOldPosition(Math::Point2D(respawn.x, respawn.y));
+        harness.Step(90);
+        EXPECT_NEAR(hunter->GetPositionX(), respawn.x, 2.0f);
+        EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
+    }
+}
+
+// The bull hit by the spear charges from its home, fells the two trees in its way and dies
+// against the ledge's wall, where the hunter can reach it to eat it; the hunter, asleep on
+// the ledge, never jumps, so the bull never gives up the charge.
+TEST_F(Stage0Play, TheChargingBullFellsItsTreesAndDiesAgainstTheLedge) {
+    auto* bull = Kelvane::FindObject<BullClass>("bull");
+    auto* hunter = GameTest::Find("character");
+    ASSERT_NE(bull, nullptr);
+    ASSERT_NE(hunter, nullptr);
+    hunter->SetOldPosition(Math::Point2D(1330.0f, -132.0f));
+    m_Harness.Step(30);
+    EXPECT_NEAR(bull->GetPositionY(), -285.0f + 44.0f, 6.0f) << "the bull stands on its plain";
+    bull->hitBySpear = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return bull->dead; }, 900), -1) << "the bull reaches the wall";
+    EXPECT_NEAR(bull->GetPositionX(), 1460.0f + 52.0f, 30.0f) << "against the ledge's right wall";
+    const char* const trees[] = {"tree0", "tree1"};
+    for (const char* name : trees) {
+        auto* tree = Kelvane::FindObject<BullTreeClass>(name);
+        ASSERT_NE(tree, nullptr) << name;
+        EXPECT_TRUE(tree->falling) << name << " struck by the bull on its way";
+    }
+    m_Harness.Step(240);
+    EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kDeadAnimation) << "lying dead";
+    EXPECT_NEAR(bull->GetPositionX(), 1460.0f + 52.0f, 40.0f);
+    for (const char* name : trees) EXPECT_TRUE(Kelvane::FindObject<BullTreeClass>(name)->fallen) << name << " lies felled";
+}
+
+// The way to the goal: with the bull's power the hunter charges along the plain into the
+// great tree, which falls across the chasm; it crosses on the trunk and reaches the gate.
+TEST_F(Stage0Play, TheChargeFellsTheGreatTreeAcrossTheChasmToTheGate) {
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    auto* tree = Kelvane::FindObject<TreeClass>("tree");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(tree, nullptr);
+    // As after the bull is eaten: gone, and its power the hunter's.
+    auto* bull = Kelvane::FindObject<BullClass>("bull");
+    ASSERT_NE(bull, nullptr);
+    bull->Destroy();
+    hunter->SetOldPosition(Math::Point2D(2300.0f, -253.0f));
+    const int right = Input::kKeyA + ('D' - 'A');
+    m_Harness.Step(30);
+    m_Harness.PressKey(right);  // wakes
+    m_Harness.Step(90);
+    hunter->powerLevel = 2;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    m_Harness.SetKey(right, true);
+    const int charged = m_Harness.StepUntil([&] { return hunter->walkForce == 480; }, 400);
+    EXPECT_NE(charged, -1) << "a charge after two seconds' walk";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->falling || tree->fallen; }, 600), -1) << "the charge reaches the tree";
+    EXPECT_LT(hunter->GetPositionX(), tree->GetPositionX()) << "struck from the left";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->fallen && !tree->falling; }, 400), -1) << "it lies still";
+    EXPECT_NEAR(tree->GetRotationAngle(), -90.0f, 0.5f);
+    m_Harness.StepUntil([&] { return hunter->won || hunter->GetPositionY() < -400.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    EXPECT_TRUE(hunter->won) << "over the trunk to the gate; the hunter is at (" << hunter->GetPositionX() << ", "
+                             << hunter->GetPositionY() << ")";
+}
+
+// The ledge (140 above the meadow) stops the hunter's own jump; the golden bunny's power
+// (power level 1) carries it up.
+TEST_F(Stage0Play, OnlyTheGoldenBunnysPowerJumpsOntoTheLedge) {
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    ASSERT_NE(hunter, nullptr);
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int jump = Input::kKeyA + ('W' - 'A');
+    hunter->SetOldPosition(Math::Point2D(1100.0f, -271.0f));
+    m_Harness.Step(30);
+    m_Harness.PressKey(right);  // wakes
+    m_Harness.Step(90);
+    // Up against the ledge's wall, jumping again and again.
+    auto tryTheLedge = [&] {
+        m_Harness.SetKey(right, true);
+        m_Harness.Step(60);
+        float highest = hunter->GetPositionY();
+        for (int i = 0; i < 4; ++i) {
+            m_Harness.SetKey(jump, true);
+            for (int f = 0; f < 40; ++f) {
+                m_Harness.Step(1);
+                highest = std::max(highest, hunter->GetPositionY());
+            }
+            m_Harness.SetKey(jump, false);
+            m_Harness.Step(20);
+        }
+        m_Harness.SetKey(right, false);
+        m_Harness.Step(30);
+        return highest;
+    };
+    const float ownJump = tryTheLedge();
+    EXPECT_LT(hunter->GetPositionX(), 1200.0f) << "still below the ledge";
+    EXPECT_GT(ownJump, -271.0f + 30.0f) << "it did jump";
+    EXPECT_LT(ownJump, -160.0f + 28.0f) << "not up to the ledge's top";
+
+    hunter->powerLevel = 1;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    m_Harness.SetKey(right, true);
+    m_Harness.SetKey(jump, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 1230.0f; }, 300);
+    m_Harness.SetKey(right, false);
+    m_Harness.SetKey(jump, false);
+    m_Harness.Step(60);
+    EXPECT_GT(hunter->GetPositionX(), 1200.0f) << "on the ledge";
+    EXPECT_NEAR(hunter->GetPositionY(), -160.0f + 28.0f, 6.0f);
 }

@@ -5,10 +5,9 @@
 //   content_generator <output directory> <TrueType font>
 #include "core/File.h"
 #include "gui/SkinFrame.h"
+#include "tools/content/ContentCanvas.h"
+#include "tools/content/StageContent.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
@@ -24,54 +23,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace Content;
 
 bool g_Failed = false;
-
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba Mix(Rgba a, Rgba b, float t) {
-    auto lerp = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
-    };
-    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-}
-
-// A picture addressed with y upwards from the bottom row, as skin frames are.
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
-    void Set(int x, int y, Rgba colour) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(height - 1 - y) * width + x] = colour;
-    }
-    void Fill(int x0, int y0, int w, int h, Rgba colour) {
-        for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) Set(x, y, colour);
-        }
-    }
-    int width;
-    int height;
-    std::vector<Rgba> pixels;  // top row first, as the file holds them
-};
-
-void WritePng(const fs::path& path, const Canvas& canvas) {
-    fs::create_directories(path.parent_path());
-    if (stbi_write_png(path.string().c_str(), canvas.width, canvas.height, 4, canvas.pixels.data(), canvas.width * 4) == 0) {
-        std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
-        g_Failed = true;
-    }
-}
-
-void WriteFile(const fs::path& path, const Core::MemoryFile& file) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.GetData()), static_cast<std::streamsize>(file.GetSize()));
-    if (!out) {
-        std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
-        g_Failed = true;
-    }
-}
 
 // ---- Skins -------------------------------------------------------------------------
 
@@ -298,25 +252,6 @@ void WriteSkins(const fs::path& skins) {
 
 // ---- Overlays and cursors ----------------------------------------------------------
 
-// True when (x, y) lies inside the polygon (even-odd rule), pixel centres sampled.
-bool InsidePolygon(const std::vector<std::pair<float, float>>& polygon, float x, float y) {
-    bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const auto [xi, yi] = polygon[i];
-        const auto [xj, yj] = polygon[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-    }
-    return inside;
-}
-
-void FillPolygon(Canvas& canvas, const std::vector<std::pair<float, float>>& polygon, Rgba colour) {
-    for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            if (InsidePolygon(polygon, x + 0.5f, y + 0.5f)) canvas.Set(x, y, colour);
-        }
-    }
-}
-
 // A 16 x 16 arrow pointing the way given, black or grey.
 void WriteArrow(const fs::path& path, int direction, bool disabled) {
     // Right-pointing triangle turned by `direction` quarter turns, counter-clockwise.
@@ -536,50 +471,6 @@ private:
     std::vector<unsigned char> m_Data;
     stbtt_fontinfo m_Info{};
 };
-
-// A vertical gradient from `bottom` to `top`.
-void FillGradient(Canvas& canvas, Rgba bottom, Rgba top) {
-    for (int y = 0; y < canvas.height; ++y) {
-        const Rgba row = Mix(bottom, top, static_cast<float>(y) / static_cast<float>(std::max(1, canvas.height - 1)));
-        for (int x = 0; x < canvas.width; ++x) canvas.Set(x, y, row);
-    }
-}
-
-void FillCircle(Canvas& canvas, float cx, float cy, float radius, Rgba colour) {
-    for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y) {
-        for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1; ++x) {
-            const float dx = x + 0.5f - cx;
-            const float dy = y + 0.5f - cy;
-            if (dx * dx + dy * dy <= radius * radius) canvas.Set(x, y, colour);
-        }
-    }
-}
-
-// A rounded frame `thickness` wide around the rectangle, its inside filled with `face`.
-void FillRoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int radius, Rgba face) {
-    for (int y = y0; y < y0 + h; ++y) {
-        for (int x = x0; x < x0 + w; ++x) {
-            const int dx = std::max({x0 + radius - x, 0, x - (x0 + w - 1 - radius)});
-            const int dy = std::max({y0 + radius - y, 0, y - (y0 + h - 1 - radius)});
-            if (dx * dx + dy * dy <= radius * radius) canvas.Set(x, y, face);
-        }
-    }
-}
-
-// Deterministic scattered stars over the upper part of a picture.
-void DrawStars(Canvas& canvas, std::uint32_t seed, int count, int fromY) {
-    std::uint32_t state = seed;
-    auto next = [&state]() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    for (int i = 0; i < count; ++i) {
-        const int x = static_cast<int>(next() % static_cast<std::uint32_t>(canvas.width));
-        const int y = fromY + static_cast<int>(next() % static_cast<std::uint32_t>(std::max(1, canvas.height - fromY)));
-        const std::uint8_t light = static_cast<std::uint8_t>(150 + next() % 100);
-        canvas.Set(x, y, Rgba{light, light, static_cast<std::uint8_t>(std::min(255, light + 30)), 255});
-    }
-}
 
 const Rgba kNight{12, 18, 40, 255};
 const Rgba kDusk{58, 44, 96, 255};
@@ -865,31 +756,6 @@ void WriteStageBackgrounds(const fs::path& images, const TextPainter& text) {
 
 // ---- Sounds ------------------------------------------------------------------------
 
-constexpr int kSampleRate = 22050;
-
-void WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples) {
-    Core::MemoryFile file;
-    const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    for (char c : std::string("RIFF")) file.WriteByte(static_cast<std::uint8_t>(c));
-    file.WriteUInt32(36 + bytes);
-    for (char c : std::string("WAVEfmt ")) file.WriteByte(static_cast<std::uint8_t>(c));
-    file.WriteUInt32(16);
-    file.WriteUInt16(1);  // PCM
-    file.WriteUInt16(1);  // mono
-    file.WriteUInt32(kSampleRate);
-    file.WriteUInt32(kSampleRate * 2);
-    file.WriteUInt16(2);
-    file.WriteUInt16(16);
-    for (char c : std::string("data")) file.WriteByte(static_cast<std::uint8_t>(c));
-    file.WriteUInt32(bytes);
-    for (std::int16_t sample : samples) file.WriteUInt16(static_cast<std::uint16_t>(sample));
-    WriteFile(path, file);
-}
-
-std::int16_t ToSample(double value) {
-    return static_cast<std::int16_t>(std::lround(std::max(-1.0, std::min(1.0, value)) * 32767.0));
-}
-
 // A short click: `silenceMs` of nothing (so that a click restarted every frame stays
 // silent), then a decaying tone gliding from `from` to `to` Hz.
 std::vector<std::int16_t> Click(double silenceMs, double from, double to, double lengthMs) {
@@ -964,5 +830,6 @@ int main(int argc, char** argv) {
     WriteParticleTextures(resources / "ParticleSystems");
     if (!WriteFont(resources / "Fonts", argv[2])) g_Failed = true;
     if (!WriteGameArt(resources, argv[2])) g_Failed = true;
-    return g_Failed ? 1 : 0;
+    WriteStage0(resources);
+    return g_Failed || Failed() ? 1 : 0;
 }
