@@ -298,35 +298,13 @@ local function Animations(list)
     return animations, counts
 end
 
--- A rectangle or a mass that the script hands to the collision or physics engine is
--- copied there and belongs to no one after: the script makes each one once for the whole
--- run of the program and keeps it among the shared globals, which outlive this script's
--- reloads, instead of making new ones at every level it builds.
-local gShared = (getmetatable(getfenv(1)) or {}).__index or getfenv(1)
-local gKept = rawget(gShared, "LevelFactoryKept")
-if gKept == nil then
-    gKept = {}
-    rawset(gShared, "LevelFactoryKept", gKept)
-end
-
-local function KeptRect(top, left, right, bottom)
-    local key = "rect " .. top .. " " .. left .. " " .. right .. " " .. bottom
-    if gKept[key] == nil then gKept[key] = KelRect(top, left, right, bottom) end
-    return gKept[key]
-end
-
-local function KeptUnitMass()
-    if gKept.unitMass == nil then gKept.unitMass = MassProperties(1, 0, CreatePoint(0, 0)) end
-    return gKept.unitMass
-end
-
 -- One collision outline standing for every frame of every animation a sprite may show (a
 -- sprite showing a frame its actor lacks collides with nothing): a box (left, right,
 -- top, bottom around the sprite's centre), or the segments and circles given. The game
 -- keeps the actor and frees it with the level.
 local function Outline(counts, box, shapes)
     local frame = CollisionFrame()
-    frame:SetBoundingRectangle(KeptRect(box.top, box.left, box.right, box.bottom))
+    frame:SetBoundingRectangle(KelRect(box.top, box.left, box.right, box.bottom))
     if shapes == nil then
         local l, r, t, b = box.left, box.right, box.top, box.bottom
         frame:AddCollisionData({ X = l, Y = t }, { X = r, Y = t }, 0, true)
@@ -363,7 +341,7 @@ local function Collide(layer, object, actor, body)
     collision:SetCanCollid(0, true)
     if not body then collision:SetUpdateOnIdle(true) end
     object:AddCollision(collision, layer:GetCollisionId())
-    if body then object:AddPhysicalProperties(KeptUnitMass(), 0) end
+    if body then object:AddPhysicalProperties(MassProperties(1, 0, CreatePoint(0, 0)), 0) end
     return object
 end
 

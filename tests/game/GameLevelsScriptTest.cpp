@@ -55,27 +55,6 @@ using Core::SmartPointer;
 
 namespace {
 
-// The rectangles and masses the level script keeps for the whole run (nothing else frees
-// what a script makes) go with the test's game.
-void FreeLevelScriptValues() {
-    lua_State* L = ScriptEngine::GetState();
-    if (L == nullptr) return;
-    lua_getglobal(L, "LevelFactoryKept");
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (void* rect = Core::ToScriptObject(L, -1, "KelRect")) delete static_cast<Collision2D::KelRect*>(rect);
-            else if (void* mass = Core::ToScriptObject(L, -1, "MassProperties"))
-                delete static_cast<Physics2D::MassProperties*>(mass);
-            else ADD_FAILURE() << "the script keeps a value the test does not know how to free";
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    lua_pushnil(L);
-    lua_setglobal(L, "LevelFactoryKept");
-}
-
 class GameLevelsScript : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +64,6 @@ protected:
         m_Game = std::make_unique<MyGame>(m_Factory, Engine::ApplicationSettings(800, 600, 60, 0, false, false), 6);
     }
     void TearDown() override {
-        FreeLevelScriptValues();
         m_Game->Shutdown();
         m_Game.reset();  // closes the script engine
     }
@@ -566,7 +544,6 @@ protected:
         ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 60), -1) << "the first stage";
         m_Harness.Step(1);
     }
-    void TearDown() override { FreeLevelScriptValues(); }
 
     GameTest::GameHarness m_Harness;
 };
