@@ -7,10 +7,14 @@
 #include "framework/Sound.h"
 #include "framework/SpriteAnimation.h"
 #include "game/app/Camera0Class.h"
+#include "game/app/Camera0Class_T.h"
 #include "game/app/GameLevelClass.h"
+#include "game/app/GameLevelClass_T.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/cursorClass.h"
+#include "game/player/CharacterClass_T.h"
 #include "game/player/SpearClass.h"
+#include "game/player/SpearClass_T.h"
 #include "game/world/BirdGlowClass.h"
 #include "game/world/BullClass.h"
 #include "game/world/TreeClass.h"
@@ -141,7 +145,14 @@ bool StageLevels::GetLevelIndexFromName(const Core::String& name, std::uint32_t&
 
 Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     ++levelsBuilt;
-    auto* level = (index == 0 && contents.stageLevel) ? new GameLevelClass() : new Kelvane::Level();
+    const bool tutorial = contents.tutorial && index <= 2;
+    Kelvane::Level* level = nullptr;
+    if (tutorial)
+        level = new GameLevelClass_T();
+    else if (index == 0 && contents.stageLevel)
+        level = new GameLevelClass();
+    else
+        level = new Kelvane::Level();
     level->SetName(kLevelNames[index]);
     SmartPointer<Kelvane::Layer> back(new Kelvane::Layer(0.0f, true));
     SmartPointer<Kelvane::Layer> front(new Kelvane::Layer(1.0f, true));
@@ -175,19 +186,27 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Layer& layer = *front;
     layer.AddStaticSegment(Math::Point2D(-3000.0f, kFloorY), Math::Point2D(4000.0f, kFloorY), 0,
                            CharacterClass::kGroundSegment);
-    CharacterClass* made = contents.makeCharacter ? contents.makeCharacter() : new CharacterClass();
+    CharacterClass* made = contents.makeCharacter ? contents.makeCharacter()
+                           : tutorial             ? new CharacterClass_T()
+                                                  : new CharacterClass();
     auto* character = Place(layer, made, "character", kStartX, kFloorY + kHalfHeight);
     GiveAnimations(*character, contents.characterAnimations, kAnimationFrames);
     GiveBox(layer, *character, 16.0f, kHalfHeight, contents.characterAnimations, kAnimationFrames);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 
-    SpearClass* madeSpear = contents.makeSpear ? contents.makeSpear() : new SpearClass();
+    SpearClass* madeSpear = contents.makeSpear ? contents.makeSpear()
+                            : tutorial         ? new SpearClass_T()
+                                               : new SpearClass();
     auto* spear = Place(layer, madeSpear, "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
     GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
-    Place(layer, contents.makeCamera ? contents.makeCamera() : new Camera0Class(), "camera0", 0.0f, 0.0f);
-    if (contents.tree) {
+    Kelvane::GameObject* camera = contents.makeCamera ? contents.makeCamera()
+                                  : tutorial          ? static_cast<Kelvane::GameObject*>(new Camera0Class_T())
+                                                      : new Camera0Class();
+    Place(layer, camera, "camera0", 0.0f, 0.0f);
+    // The tutorial has no tree.
+    if (contents.tree && !tutorial) {
         auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
         GiveAnimations(*tree, 1, 1);
     }
