@@ -1,7 +1,7 @@
 // The bunny in a running world: its pacing with durations drawn from the game's random
 // numbers, the catch by a strike or the flying spear, the dying, the eating, the wait and
 // the fade back in at its start, and the pits that put it back at once.
-#include "tests/game/CritterTestSupport.h"
+#include "tests/game/BunnyTestSupport.h"
 
 #include "framework/GameRandom.h"
 #include "game/world/BunnyClass.h"
@@ -10,31 +10,16 @@ using namespace CritterTest;
 
 namespace {
 
-class BunnyTest : public CritterWorld {
+class BunnyTest : public BunnyWorld<BunnyClass> {
 protected:
+    BunnyTest() : BunnyWorld("bunny") {}
     void SetUp() override {
         CritterWorld::SetUp();
         MakeCharacter(-2500.0f, 0.0f);
         MakeSpear(2500.0f, 2500.0f);
         AddLine(-1000.0f, -20.0f, 1000.0f, -20.0f, kGround);
     }
-    // Seeds the game's random numbers with `seed` once the bunny is made, before it starts.
-    BunnyClass& Make(float x, float y, std::uint32_t seed = 1) {
-        bunny = Add<BunnyClass>("bunny", x, y);
-        Kelvane::SetRandomSeed(seed);
-        Step();
-        return *bunny;
-    }
-    std::int32_t State() const { return bunny->GetBunnyAnimationSM()->GetCurrentIndex(); }
-    Math::Vector2D Velocity() const {
-        Math::Vector2D velocity;
-        bunny->GetVelocity(velocity);
-        return velocity;
-    }
-    int StepUntilState(std::int32_t state, int limit) {
-        return StepUntil([&] { return State() == state; }, limit);
-    }
-    BunnyClass* bunny = nullptr;
+    std::int32_t State() const override { return bunny->GetBunnyAnimationSM()->GetCurrentIndex(); }
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The hole bunny in a running world: asleep until the character has come to x = 1060,
 // then rising and sinking in the holes, a new hole drawn at the bottom; caught, it pops up
 // to die, and eaten it gives 40 food and spear power level 1.
-#include "tests/game/CritterTestSupport.h"
+#include "tests/game/BunnyTestSupport.h"
 
 #include "framework/FindObject.h"
 #include "framework/GameRandom.h"
@@ -15,8 +15,9 @@ namespace {
 
 constexpr float kHoleX[4] = {1100.0f, 1200.0f, 1300.0f, 1400.0f};
 
-class GBunnyTest : public CritterWorld {
+class GBunnyTest : public BunnyWorld<GBunnyClass> {
 protected:
+    GBunnyTest() : BunnyWorld("gbunny") {}
     void SetUp() override {
         CritterWorld::SetUp();
         MakeCharacter(0.0f, 0.0f);
@@ -27,23 +28,7 @@ protected:
             AddToCast<Kelvane::Sprite>(("hole" + std::to_string(i)).c_str(), kHoleX[i], -340.0f, shape);
         }
     }
-    // Seeds the game's random numbers with `seed` once the bunny is made, before it starts.
-    GBunnyClass& Make(float x, float y, std::uint32_t seed = 1) {
-        bunny = Add<GBunnyClass>("gbunny", x, y);
-        Kelvane::SetRandomSeed(seed);
-        Step();
-        return *bunny;
-    }
-    std::int32_t State() const { return bunny->GetHoleAnimationSM()->GetCurrentIndex(); }
-    Math::Vector2D Velocity() const {
-        Math::Vector2D velocity;
-        bunny->GetVelocity(velocity);
-        return velocity;
-    }
-    int StepUntilState(std::int32_t state, int limit) {
-        return StepUntil([&] { return State() == state; }, limit);
-    }
-    GBunnyClass* bunny = nullptr;
+    std::int32_t State() const override { return bunny->GetHoleAnimationSM()->GetCurrentIndex(); }
 };
 
 } // namespace
