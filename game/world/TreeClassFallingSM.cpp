@@ -1,29 +1,10 @@
-// TreeClass's FallingSM: standing, just fallen (held 0.4 s), settled.
+// TreeClass's FallingSM (FallingTreeMachine.h): standing, just fallen (held 0.4 s), settled.
 #include "game/world/TreeClass.h"
 
-#include "game/app/StateMachineTable.h"
-
-namespace {
-
-constexpr std::int32_t kFell = static_cast<std::int32_t>(FallingState::Fell);
-constexpr std::int32_t kStop = static_cast<std::int32_t>(FallingState::Stop);
-constexpr std::int32_t kNeutral = static_cast<std::int32_t>(FallingState::Neutral);
-
-const StateRow<TreeClass> kStates[] = {
-    {"FELL", FallingTree::kFellMinimumTime, nullptr, nullptr, nullptr},
-    {"STOP", 0.0f, &TreeClass::StopEnter, &TreeClass::StopUpdate, nullptr},
-    {"NEUTRAL", 0.0f, &TreeClass::NeutralEnter, nullptr, nullptr},
-};
-
-const TransitionRow<TreeClass> kTransitions[] = {
-    {kFell, kStop, &TreeClass::Always, 0.0f},
-    {kNeutral, kFell, &TreeClass::HasFallen, 0.0f},
-};
-
-} // namespace
+#include "game/world/FallingTreeMachine.h"
 
 WorldObject::Machine<TreeClass> BuildTreeFallingSM(TreeClass* owner) {
-    return BuildStateMachine(kStates, kTransitions, kNeutral, 0.0f, owner, "FallingSM");
+    return FallingTree::BuildFallingSM<TreeClass>(owner, nullptr);
 }
 
 bool TreeClass::HasFallen(float) { return fallen; }
