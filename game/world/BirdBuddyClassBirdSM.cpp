@@ -7,17 +7,16 @@
 #include "game/app/StateMachineTable.h"
 #include "game/world/BirdBuddyClass.h"
 #include "game/world/SuperBirdClass.h"
+#include "game/world/BirdSteps.h"
 #include "game/world/WorldObject.h"
 
 namespace {
 
 using B = BirdBuddyClass;
 
-constexpr std::uint32_t kGroundLine = 0;
-constexpr std::uint32_t kPitLine = 3;
+using BirdSteps::kGroundLine;
+using BirdSteps::kPitLine;
 constexpr std::uint32_t kGoalLine = 10;
-constexpr std::int32_t kFallFrame = 1;
-constexpr std::int32_t kMeatFrame = 2;
 constexpr std::int32_t kFallingAnimation = 2;
 // Meat not eaten within this many frames is given up.
 constexpr std::int32_t kMeatFrames = 900;
@@ -81,8 +80,7 @@ void BirdBuddyClass::DropEnter(float) {
 }
 
 void BirdBuddyClass::DropUpdate(float) {
-    if (GetCurrentFrameIndex() == kFallFrame) Pause();
-    WorldObject::ApplyFallForces(*this);
+    BirdSteps::Fall(*this);
     WorldObject::FadeIn(*this);
 }
 
@@ -91,10 +89,7 @@ void BirdBuddyClass::RespawnEnter(float) { counter = 0; }
 void BirdBuddyClass::RespawnUpdate(float) { ++counter; }
 
 void BirdBuddyClass::MeatEnter(float) {
-    SetCurrentFrameIndex(kMeatFrame, false);
-    edible = true;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    BirdSteps::LieAsMeat(*this);
     counter = 0;
 }
 
@@ -107,15 +102,7 @@ bool BirdBuddyClass::HitBySpear(float) { return WorldObject::IsHitBySpear(*this)
 
 bool BirdBuddyClass::OnGround(float) { return WorldObject::IsOnLine(*this, kGroundLine); }
 
-// A pit takes the companion at once: it hides, and the condition leads it to RESPAWN.
-bool BirdBuddyClass::FellIn(float) {
-    if (!WorldObject::IsOnLine(*this, kPitLine)) return false;
-    SetVisible(false);
-    edible = false;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    return true;
-}
+bool BirdBuddyClass::FellIn(float) { return BirdSteps::FellIn(*this); }
 
 // A companion comes back only to a golden bird that still flies.
 bool BirdBuddyClass::MayReturn(float) {

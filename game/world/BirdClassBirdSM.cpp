@@ -2,15 +2,12 @@
 // waits hidden before it flies again.
 #include "game/app/StateMachineTable.h"
 #include "game/world/BirdClass.h"
+#include "game/world/BirdSteps.h"
 #include "game/world/WorldObject.h"
 
 namespace {
 
-constexpr std::uint32_t kGroundLine = 0;
-constexpr std::uint32_t kPitLine = 3;
-// The fall holds on this frame of the falling animation; the meat shows the next one.
-constexpr std::int32_t kFallFrame = 1;
-constexpr std::int32_t kMeatFrame = 2;
+using BirdSteps::kGroundLine;
 // RESPAWN lasts at least 30 s (its minimum time) and at least this many frames.
 constexpr std::int32_t kRespawnFrames = 2000;
 constexpr float kFlightSpeed = -14.0f;
@@ -43,15 +40,11 @@ void BirdClass::DropEnter(float) {
 }
 
 void BirdClass::DropUpdate(float) {
-    if (GetCurrentFrameIndex() == kFallFrame) Pause();
-    WorldObject::ApplyFallForces(*this);
+    BirdSteps::Fall(*this);
 }
 
 void BirdClass::MeatEnter(float) {
-    SetCurrentFrameIndex(kMeatFrame, false);
-    edible = true;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    BirdSteps::LieAsMeat(*this);
 }
 
 void BirdClass::RespawnEnter(float) {
@@ -78,15 +71,7 @@ void BirdClass::FlyUpdate(float) { FlightStep(); }
 
 bool BirdClass::OnGround(float) { return WorldObject::IsOnLine(*this, kGroundLine); }
 
-// A pit takes the bird at once: it hides, and the condition leads it to RESPAWN.
-bool BirdClass::FellIn(float) {
-    if (!WorldObject::IsOnLine(*this, kPitLine)) return false;
-    SetVisible(false);
-    edible = false;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    return true;
-}
+bool BirdClass::FellIn(float) { return BirdSteps::FellIn(*this); }
 
 bool BirdClass::IsHidden(float) { return WorldObject::IsHidden(*this); }
 

@@ -1,0 +1,45 @@
+// The BirdSM steps that the bird and the golden bird's companion share: the fall, the meat
+// and the pit. The companion keeps its own machine and members (records and scripts read
+// its own), so the steps are templates over the bird class.
+#pragma once
+
+#include "game/world/WorldObject.h"
+
+#include <cstdint>
+
+namespace BirdSteps {
+
+constexpr std::uint32_t kGroundLine = 0;
+constexpr std::uint32_t kPitLine = 3;
+// The fall holds on this frame of the falling animation; the meat shows the next one.
+constexpr std::int32_t kFallFrame = 1;
+constexpr std::int32_t kMeatFrame = 2;
+
+// DROP's update: the falling animation holds on its fall frame while the bird falls.
+template <class Bird>
+void Fall(Bird& bird) {
+    if (bird.GetCurrentFrameIndex() == kFallFrame) bird.Pause();
+    WorldObject::ApplyFallForces(bird);
+}
+
+// MEAT's entry: it lies still, shown as meat, and may be eaten.
+template <class Bird>
+void LieAsMeat(Bird& bird) {
+    bird.SetCurrentFrameIndex(kMeatFrame, false);
+    bird.edible = true;
+    bird.RemoveAllForces();
+    bird.SetVelocity(Math::Vector2D(0.0f, 0.0f));
+}
+
+// A pit takes the bird at once: it hides and stops, and true leads it to RESPAWN.
+template <class Bird>
+bool FellIn(Bird& bird) {
+    if (!WorldObject::IsOnLine(bird, kPitLine)) return false;
+    bird.SetVisible(false);
+    bird.edible = false;
+    bird.RemoveAllForces();
+    bird.SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    return true;
+}
+
+} // namespace BirdSteps
