@@ -6,6 +6,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BBQClass, "BBQClass")
@@ -22,16 +23,8 @@ void BBQClass::Update(float dt) {
     (void)dt;
     if (WorldObject::SkipWhilePaused()) return;
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
-    // A level without its character has nobody to feed.
+    auto* character = CritterSteps::CharacterHoldingFood<CharacterClass>(*this, false);
     if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, false)) return;
-    // Within reach the food waits for the character, whatever pushes it.
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    RemoveAllForces();
-    if (!WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
-    character->ate = true;
-    character->ApplyPowerLevel();
-    if (MyGame* game = GetMyGame()) game->food += kFood;
+    CritterSteps::FeedWithPower(*character, kFood);
     Destroy();
 }

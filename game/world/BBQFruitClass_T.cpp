@@ -7,6 +7,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BBQFruitClass_T, "BBQFruitClass_T")
@@ -40,17 +41,11 @@ void BBQFruitClass_T::Update(float dt) {
     savedVelocity = WorldObject::CurrentVelocity(*this);
     WorldObject::UpdateMachine(pineSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    auto* character = Kelvane::FindObject<CharacterClass_T>(WorldObject::kCharacterName);
-    if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, true)) return;
     // After the machine: a falling pineapple that comes within reach hangs where it is
     // while the character stays.
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    RemoveAllForces();
-    if (!WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
-    character->ate = true;
-    character->ApplyPowerLevel();
-    if (MyGame* game = GetMyGame()) game->food += kFood;
+    auto* character = CritterSteps::CharacterHoldingFood<CharacterClass_T>(*this, true);
+    if (character == nullptr) return;
+    CritterSteps::FeedWithPower(*character, kFood);
     if (Collision2D::DynamicObject* collision = character->GetCollisionObject()) {
         collision->SetZCollision(kEatenCharacterZ);
         collision->SetCanCollid(kEatenCharacterZ, true);

@@ -7,6 +7,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BirdBuddyClass, "BirdBuddyClass")
@@ -46,18 +47,14 @@ void BirdBuddyClass::OnStart() {
 }
 
 void BirdBuddyClass::Update(float dt) {
-    if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    savedVelocity = WorldObject::CurrentVelocity(*this);
+    if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     WorldObject::UpdateMachine(birdSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
     if (!edible) return;
-    auto* character = Kelvane::FindObject<CharacterClass_S2>(Core::String(WorldObject::kCharacterName));
+    auto* character = CritterSteps::EatingCharacter<CharacterClass_S2>(*this, false);
     if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, false)) return;
-    if (!GetVisible() || !WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
     character->ate = true;
     edible = false;
-    if (MyGame* game = GetMyGame()) game->food += kFood;
-    SetVisible(false);
+    CritterSteps::FeedAndHide(*this, kFood);
     SetOldPositionXY(0.0f, GetPositionY() + kEatenRise);
 }

@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
 
@@ -62,21 +63,17 @@ void BirdClass::OnStart() {
 }
 
 void BirdClass::Update(float dt) {
-    if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    savedVelocity = WorldObject::CurrentVelocity(*this);
+    if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     WorldObject::UpdateMachine(birdSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
     if (!edible) return;
-    auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
+    auto* character = CritterSteps::EatingCharacter<CharacterClass>(*this, false);
     if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, false)) return;
-    if (!GetVisible() || !WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
     // The meat feeds but leaves the spear's power as it is. The machine takes the hidden
     // bird on at its next update.
     character->ate = true;
     edible = false;
-    if (MyGame* game = GetMyGame()) game->food += kFood;
-    SetVisible(false);
+    CritterSteps::FeedAndHide(*this, kFood);
 }
 
 void BirdClass::FlightStep() {

@@ -7,6 +7,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BunnyClass, "BunnyClass")
@@ -38,15 +39,7 @@ void BunnyClass::Load(Core::File& file) {
 }
 
 void BunnyClass::OnStart() {
-    dead = false;
-    reach = WorldObject::kReach;
-    startX = static_cast<std::int32_t>(GetPositionX());
-    startY = static_cast<std::int32_t>(GetPositionY());
-    counter = 0;
-    opacity = 1.0f;
-    duration = 0;
-    biasLeft = 0;
-    biasRight = 0;
+    CritterSteps::StartBunny(*this);
     paused = false;
     wasPlaying = false;
 }
@@ -63,8 +56,7 @@ bool BunnyClass::IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int3
 }
 
 void BunnyClass::Update(float dt) {
-    if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    savedVelocity = WorldObject::CurrentVelocity(*this);
+    if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     WorldObject::UpdateMachine(animationSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
     if (IsCaught(*this, dead, reach, biasLeft, biasRight)) {
@@ -77,8 +69,7 @@ void BunnyClass::Update(float dt) {
             character->ate = true;
             dead = false;
             character->ApplyPowerLevel();
-            if (MyGame* game = GetMyGame()) game->food += kFood;
-            SetVisible(false);
+            CritterSteps::FeedAndHide(*this, kFood);
         }
     }
     if (WorldObject::IsOnLine(*this, kGroundLine))

@@ -6,6 +6,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(GBunnyClass, "GBunnyClass")
@@ -35,15 +36,7 @@ void GBunnyClass::Load(Core::File& file) {
 }
 
 void GBunnyClass::OnStart() {
-    dead = false;
-    reach = WorldObject::kReach;
-    startX = static_cast<std::int32_t>(GetPositionX());
-    startY = static_cast<std::int32_t>(GetPositionY());
-    counter = 0;
-    opacity = 1.0f;
-    duration = 0;
-    biasLeft = 0;
-    biasRight = 0;
+    CritterSteps::StartBunny(*this);
     goUp = true;
     active = false;
     BunnyClass::paused = false;
@@ -51,10 +44,8 @@ void GBunnyClass::OnStart() {
 }
 
 void GBunnyClass::Update(float dt) {
-    if (WorldObject::HoldAndFreezeWhilePaused(*this, BunnyClass::savedVelocity, BunnyClass::paused,
-                                              BunnyClass::wasPlaying))
+    if (CritterSteps::HoldWhilePaused(*this, BunnyClass::savedVelocity, BunnyClass::paused, BunnyClass::wasPlaying))
         return;
-    BunnyClass::savedVelocity = WorldObject::CurrentVelocity(*this);
     const Kelvane::Sprite* characterSprite = WorldObject::FindCharacterSprite();
     if (active || (characterSprite != nullptr && characterSprite->GetPositionX() >= kWakeX)) {
         active = true;
@@ -73,7 +64,6 @@ void GBunnyClass::Update(float dt) {
     character->powerLevel = kPowerLevel;
     dead = false;
     character->ApplyPowerLevel();
-    if (MyGame* game = GetMyGame()) game->food += kFood;
-    SetVisible(false);
+    CritterSteps::FeedAndHide(*this, kFood);
     SetCurrentAnimationIndex(kShown, false);
 }

@@ -5,6 +5,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S1.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Mushroom_S1, "Mushroom_S1")
@@ -43,13 +44,5 @@ void Mushroom_S1::Update(float dt) {
     // Hidden it is growing back; fully transparent it has not begun to come up.
     if (!GetVisible() || GetOpacity() <= 0.0f) return;
     if (!WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
-    character->ate = true;
-    character->ApplyPowerLevel();
-    MyGame* game = GetMyGame();
-    if (game != nullptr) game->food += kFood;
-    SetVisible(false);
-    SetPositionY(static_cast<float>(GetPositionY()) - kSink);
-    if (GetName() != kPoisonousName) return;
-    if (game != nullptr) game->food -= kPoison;
-    character->dead = true;
+    CritterSteps::EatMushroom(*this, *character, GetName() == kPoisonousName);
 }

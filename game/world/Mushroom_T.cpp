@@ -5,6 +5,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Mushroom_T, "Mushroom_T")
@@ -36,19 +37,8 @@ void Mushroom_T::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;
     WorldObject::UpdateMachine(mushSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    auto* character = Kelvane::FindObject<CharacterClass_T>(WorldObject::kCharacterName);
     // A level without the tutorial character has nobody to feed.
+    auto* character = CritterSteps::EatingCharacter<CharacterClass_T>(*this, true);
     if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, true)) return;
-    if (!GetVisible() || !WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
-    character->ate = true;
-    character->ApplyPowerLevel();
-    MyGame* game = GetMyGame();
-    if (game != nullptr) game->food += kFood;
-    SetVisible(false);
-    SetPositionY(GetPositionY() - kSink);
-    if (GetName() == Core::String("pink")) {
-        if (game != nullptr) game->food -= kPoison;
-        character->dead = true;
-    }
+    CritterSteps::EatMushroom(*this, *character, GetName() == Core::String("pink"));
 }

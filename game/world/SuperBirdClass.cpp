@@ -9,6 +9,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/world/BirdBuddyClass.h"
+#include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
 
@@ -83,8 +84,7 @@ BirdBuddyClass* SuperBirdClass::FlyingCompanion(std::int32_t index) {
 }
 
 void SuperBirdClass::Update(float dt) {
-    if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    savedVelocity = WorldObject::CurrentVelocity(*this);
+    if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     WorldObject::UpdateMachine(birdSM, dt);
 
     orbitSpeedFactor = GetAnimationSpeed() > 1.0f ? kFastOrbit : 1.0f;
@@ -97,17 +97,14 @@ void SuperBirdClass::Update(float dt) {
 
     WorldObject::UpdateReachBias(biasLeft, biasRight);
     if (!edible) return;
-    auto* character = Kelvane::FindObject<CharacterClass_S2>(Core::String(WorldObject::kCharacterName));
+    auto* character = CritterSteps::EatingCharacter<CharacterClass_S2>(*this, false);
     if (character == nullptr) return;
-    if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, false)) return;
-    if (!GetVisible() || !WorldObject::IsCharacterSquatting() || !character->squatRequested) return;
     // The level is set before the character re-applies it.
     character->ate = true;
     character->powerLevel = 4;
     edible = false;
     character->ApplyPowerLevel();
-    if (MyGame* game = GetMyGame()) game->food += kFood;
-    SetVisible(false);
+    CritterSteps::FeedAndHide(*this, kFood);
 }
 
 void SuperBirdClass::MoveCompanions() {
