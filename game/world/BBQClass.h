@@ -4,6 +4,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
@@ -26,13 +27,10 @@ public:
     BBQClass& operator=(const BBQClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
+    // Update: skipped while the game is paused; otherwise held still while the character is within reach, and
+    // eaten when it squats there.
+    WORLD_OBJECT_OVERRIDES;
     void OnEnd() override {}
-    // Skipped while the game is paused; otherwise held still while the character is
-    // within reach, and eaten when it squats there.
-    void Update(float dt) override;
 
     static const LuaMethodEntry<BBQClass> s_ScriptMethods[];
 

@@ -8,6 +8,7 @@
 #include "core/SmartPointer.h"
 #include "framework/StateMachine.h"
 #include "game/world/BBQClass.h"
+#include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -34,13 +35,9 @@ public:
     BBQFruitClass_T(const BBQFruitClass_T& source);
     BBQFruitClass_T& operator=(const BBQFruitClass_T&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The roast food's record (the sprite part), then PINE_SM.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    // Save and Load: the roast food's record (the sprite part), then PINE_SM.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
     static Core::SmartPointer<Kelvane::StateMachine<BBQFruitClass_T>> BuildPineSM(BBQFruitClass_T* owner);
     Kelvane::StateMachine<BBQFruitClass_T>* GetPineSM() const { return pineSM.Get(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/BirdClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class BirdBuddyClass : public BirdClass {
     CORE_DECLARE_CLASS(BirdBuddyClass)
@@ -20,12 +21,8 @@ public:
     BirdBuddyClass(const BirdBuddyClass& source);
     BirdBuddyClass& operator=(const BirdBuddyClass&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
     static Core::SmartPointer<Machine> BuildBuddySM(BirdBuddyClass* owner);
 

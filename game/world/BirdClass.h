@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -35,14 +36,10 @@ public:
     BirdClass& operator=(const BirdClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite part, then BirdSM.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
+    // Save and Load: the sprite part, then BirdSM.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     // The FLY update: fade-in, speed cap, turning at the patrol bounds, the flight sound
     // and the facing.

@@ -7,6 +7,7 @@
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
 #include "game/world/WorldObject.h"
+#include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -48,14 +49,10 @@ public:
     BullClass& operator=(const BullClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite's record, then AggroSM's.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
+    // Save and Load: the sprite's record, then AggroSM's.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     Kelvane::StateMachine<BullClass>* GetAggroSM() const { return aggroSM.Get(); }
 

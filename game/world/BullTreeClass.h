@@ -7,6 +7,7 @@
 #include "framework/Sprite.h"
 #include "game/world/FallingTree.h"
 #include "game/world/WorldObject.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
@@ -27,15 +28,11 @@ public:
     BullTreeClass& operator=(const BullTreeClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite's record, then FallingSM's.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    // `angle` takes the placed rotation: the fall starts from there.
-    void OnStart() override;
+    // Save and Load: the sprite's record, then FallingSM's.
+    // OnStart: `angle` takes the placed rotation: the fall starts from there.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     Kelvane::StateMachine<BullTreeClass>* GetFallingSM() const { return fallingSM.Get(); }
 

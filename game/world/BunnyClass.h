@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -34,14 +35,10 @@ public:
     BunnyClass& operator=(const BunnyClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite part, then AnimationSM.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
+    // Save and Load: the sprite part, then AnimationSM.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     static Core::SmartPointer<Kelvane::StateMachine<BunnyClass>> BuildAnimationSM(BunnyClass* owner);
     Kelvane::StateMachine<BunnyClass>* GetBunnyAnimationSM() const { return animationSM.Get(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/world/BunnyClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class GBunnyClass : public BunnyClass {
     CORE_DECLARE_CLASS(GBunnyClass)
@@ -24,13 +25,9 @@ public:
     GBunnyClass(const GBunnyClass& source);
     GBunnyClass& operator=(const GBunnyClass&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The bunny's record (sprite and the bunny's machine), then its own machine.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    // Save and Load: the bunny's record (sprite and the bunny's machine), then its own machine.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
     static Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> BuildAnimationSM(GBunnyClass* owner);
     Kelvane::StateMachine<GBunnyClass>* GetHoleAnimationSM() const { return animationSM.Get(); }

@@ -11,6 +11,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -57,14 +58,10 @@ public:
     MonkeyClass& operator=(const MonkeyClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite part, then AtkSM.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
+    // Save and Load: the sprite part, then AtkSM.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     static Core::SmartPointer<Machine> BuildAtkSM(MonkeyClass* owner);
     Machine* GetAtkSM() const { return atkSM.Get(); }

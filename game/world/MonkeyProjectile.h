@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/world/MonkeyClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class MonkeyProjectile : public MonkeyClass {
     CORE_DECLARE_CLASS(MonkeyProjectile)
@@ -27,10 +28,7 @@ public:
     MonkeyProjectile(const MonkeyProjectile& source) : MonkeyClass(source) {}
     MonkeyProjectile& operator=(const MonkeyProjectile&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<MonkeyProjectile> s_ScriptMethods[];
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/BirdClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class SuperBirdClass : public BirdClass {
     CORE_DECLARE_CLASS(SuperBirdClass)
@@ -22,12 +23,8 @@ public:
     SuperBirdClass(const SuperBirdClass& source);
     SuperBirdClass& operator=(const SuperBirdClass&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
     void FlightStep();
     static Core::SmartPointer<Machine> BuildGoldenSM(SuperBirdClass* owner);

@@ -7,6 +7,7 @@
 #include "framework/Sprite.h"
 #include "game/world/FallingTree.h"
 #include "game/world/WorldObject.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
@@ -29,15 +30,11 @@ public:
     TreeClass& operator=(const TreeClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite's record, then FallingSM's.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    // Clears both flags: a tree starts standing.
-    void OnStart() override;
+    // Save and Load: the sprite's record, then FallingSM's.
+    // OnStart: clears both flags: a tree starts standing.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
     void OnEnd() override {}
-    void Update(float dt) override;
 
     Kelvane::StateMachine<TreeClass>* GetFallingSM() const { return fallingSM.Get(); }
 

@@ -12,6 +12,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
@@ -39,13 +40,10 @@ public:
     Vines& operator=(const Vines&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // Sets `lastIndex`; the top segment also builds the chain.
-    void OnStart() override;
+    // OnStart: sets `lastIndex`; the top segment also builds the chain.
+    // Update: keeps the top segment upright and holds every segment still while the game pauses.
+    WORLD_OBJECT_OVERRIDES;
     void OnEnd() override {}
-    // Keeps the top segment upright and holds every segment still while the game pauses.
-    void Update(float dt) override;
 
     static const LuaMethodEntry<Vines> s_ScriptMethods[];
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/Vines.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class Vines_a : public Vines {
     CORE_DECLARE_CLASS(Vines_a)
@@ -17,10 +18,7 @@ public:
     Vines_a(const Vines_a& source) : Vines(source) {}
     Vines_a& operator=(const Vines_a&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<Vines_a> s_ScriptMethods[];
 

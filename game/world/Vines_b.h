@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/Vines.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class Vines_b : public Vines {
     CORE_DECLARE_CLASS(Vines_b)
@@ -17,10 +18,7 @@ public:
     Vines_b(const Vines_b& source) : Vines(source) {}
     Vines_b& operator=(const Vines_b&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<Vines_b> s_ScriptMethods[];
 

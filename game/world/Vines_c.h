@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/Vines.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class Vines_c : public Vines {
     CORE_DECLARE_CLASS(Vines_c)
@@ -17,10 +18,7 @@ public:
     Vines_c(const Vines_c& source) : Vines(source) {}
     Vines_c& operator=(const Vines_c&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<Vines_c> s_ScriptMethods[];
 

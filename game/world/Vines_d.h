@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/Vines.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class Vines_d : public Vines {
     CORE_DECLARE_CLASS(Vines_d)
@@ -17,10 +18,7 @@ public:
     Vines_d(const Vines_d& source) : Vines(source) {}
     Vines_d& operator=(const Vines_d&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<Vines_d> s_ScriptMethods[];
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/Vines.h"
+#include "game/world/WorldObjectOverrides.h"
 
 class Vines_e : public Vines {
     CORE_DECLARE_CLASS(Vines_e)
@@ -17,10 +18,7 @@ public:
     Vines_e(const Vines_e& source) : Vines(source) {}
     Vines_e& operator=(const Vines_e&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    void OnStart() override;
-    void Update(float dt) override;
+    WORLD_OBJECT_OVERRIDES;
 
     static const LuaMethodEntry<Vines_e> s_ScriptMethods[];
 
