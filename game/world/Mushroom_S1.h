@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/BBQClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include "core/SmartPointer.h"
 #include "framework/StateMachine.h"
@@ -36,17 +37,13 @@ public:
     Mushroom_S1(const Mushroom_S1& source);
     Mushroom_S1& operator=(const Mushroom_S1&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite part, then the machine.
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    // Save and Load: the sprite part, then the machine.
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
     static Core::SmartPointer<Machine> BuildMushSM(Mushroom_S1* owner);
 
-    // The machine's steps (Mushroom_S1MushSM.cpp).
+    // The machine's steps (Mushroom_S1MushSM.cpp, MushroomMachine.h).
     void GrowEnter(float dt);
     void GrowUpdate(float dt);
     void StopEnter(float dt);

@@ -6,6 +6,7 @@
 #include "core/SmartPointer.h"
 #include "framework/StateMachine.h"
 #include "game/world/BBQClass.h"
+#include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
@@ -29,21 +30,17 @@ public:
     Mushroom_T(const Mushroom_T& source);
     Mushroom_T& operator=(const Mushroom_T&) = delete;
 
-    int PushToLua(lua_State* state) override;
-    Core::Object* Clone() override;
-    // The sprite part, then "mush".
-    void Save(Core::File& file) override;
-    void Load(Core::File& file) override;
-    void OnStart() override;
-    void Update(float dt) override;
+    // Save and Load: the sprite part, then "mush".
+    WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
 
-    // "mush"'s steps (Mushroom_TMushSM.cpp).
+    // "mush"'s steps (Mushroom_TMushSM.cpp, MushroomMachine.h).
     void GrowEnter(float dt);
     void GrowUpdate(float dt);
     void StopEnter(float dt);
     void StopUpdate(float dt);
-    bool Regrown(float dt);
-    bool Hidden(float dt);
+    bool RegrowDone(float dt);
+    bool IsHidden(float dt);
 
     static const LuaMethodEntry<Mushroom_T> s_ScriptMethods[];
 
