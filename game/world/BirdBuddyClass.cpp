@@ -7,6 +7,7 @@
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/world/BirdSteps.h"
 #include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
@@ -37,12 +38,7 @@ void BirdBuddyClass::Load(Core::File& file) {
 }
 
 void BirdBuddyClass::OnStart() {
-    edible = false;
-    startX = static_cast<std::int32_t>(GetPositionX());
-    startY = static_cast<std::int32_t>(GetPositionY());
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+    BirdSteps::Start(*this);
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kCompanionZ, false);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
+#include "game/world/BirdSteps.h"
 #include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
@@ -52,12 +53,7 @@ void BirdClass::Load(Core::File& file) {
 }
 
 void BirdClass::OnStart() {
-    edible = false;
-    startX = static_cast<std::int32_t>(GetPositionX());
-    startY = static_cast<std::int32_t>(GetPositionY());
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+    BirdSteps::Start(*this);
     paused = false;
     wasPlaying = false;
 }

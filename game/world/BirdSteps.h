@@ -1,5 +1,5 @@
-// The BirdSM steps that the bird and the golden bird's companion share: the fall, the meat
-// and the pit. The companion keeps its own machine and members (records and scripts read
+// The BirdSM steps that the bird and the golden bird's companion share: the start, the fall,
+// the meat and the pit. The companion keeps its own machine and members (records and scripts read
 // its own), so the steps are templates over the bird class.
 #pragma once
 
@@ -14,6 +14,18 @@ constexpr std::uint32_t kPitLine = 3;
 // The fall holds on this frame of the falling animation; the meat shows the next one.
 constexpr std::int32_t kFallFrame = 1;
 constexpr std::int32_t kMeatFrame = 2;
+
+// The start the bird and the companion share: not meat, patrolling from where it was
+// placed, its window centred.
+template <class Bird>
+void Start(Bird& bird) {
+    bird.edible = false;
+    bird.startX = static_cast<std::int32_t>(bird.GetPositionX());
+    bird.startY = static_cast<std::int32_t>(bird.GetPositionY());
+    bird.reach = WorldObject::kReach;
+    bird.biasLeft = 0;
+    bird.biasRight = 0;
+}
 
 // DROP's update: the falling animation holds on its fall frame while the bird falls.
 template <class Bird>
