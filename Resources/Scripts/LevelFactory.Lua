@@ -429,6 +429,65 @@ local function Playing(sprite)
     return sprite
 end
 
+-- The hunter of class `className` with the animations of `list` (a table as
+-- kHunterAnimations), asleep at (x, y), with the emotion above its head (it follows the
+-- hunter sideways; the hunter sets its height).
+local function Hunter(stage, className, list, x, y)
+    local animations, counts = Animations(list)
+    local character = Place(stage, GameClass(className, Sprite)(unpack(animations)), "character", x, y)
+    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
+    Collide(stage, character, Outline(counts, { left = -12, right = 12, top = 24, bottom = -28 },
+        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
+    local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", x, y + 32)
+    emotion:SetVisible(false)
+    character:Mount(emotion)
+    return character
+end
+
+-- The dust the hunter raises sliding, kept out of sight until it slides.
+local function SlideTrail(stage)
+    local slide = Effect(stage, "slidePS", 0, -2000, 30, kDust)
+    slide:SetVisible(false)
+    return slide
+end
+
+-- The spear of class `className` lying stuck at (x, y), turned as a respawned spear is;
+-- the burst of its touch rides at its tip, and an arrow shows where it lies.
+local function LyingSpear(stage, className, x, y)
+    local spear = Place(stage, GameClass(className, Sprite)(Strip("spear", 1)), "spear", x, y)
+    spear:SetRotationAngle(230)
+    Collide(stage, spear, Outline({ 1 }, { left = -48, right = 48, top = 48, bottom = -48 },
+        { { 0, -44, 0, 46 }, { x = 0, y = 40, radius = 4 } }), true)
+    local tip = math.rad(230 + 90)
+    local touch = Effect(stage, "spearTouch", x + 44 * math.cos(tip), y + 44 * math.sin(tip), 16, kSparks)
+    touch:SetVisible(false)
+    spear:Mount(touch)
+    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", x, y + 40))
+    return spear
+end
+
+-- The hunter's part of the heads-up display: the power badge beside the hunger bar
+-- (frame = power level), the charge gauge the hunter stretches while it gathers a charge,
+-- and the hints at the screen's edges towards a spear out of view.
+local function HunterHud(hud)
+    local power = Hud(Place(hud, Sprite(Strip("power", 3)), "power", -118, 260))
+    power:Stop()
+    power:SetCurrentFrameIndex(0)
+    local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
+    charger:SetScale(0.3, 1)
+    for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
+        { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
+        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+    end
+end
+
+-- Terrain tiles `prefix`0.. of `width` x `height` from world (left, bottom), in `layer`.
+local function Terrain(layer, prefix, count, width, height, left, bottom)
+    for i = 0, count - 1 do
+        Picture(layer, "ground" .. i, prefix .. i, left + width * (i + 0.5), bottom + height / 2)
+    end
+end
+
 local function CreateStage0()
     local Camera0 = GameClass("Camera0Class", Camera)
     local level, layers, _, viewport = NewLevel(GameLevelClass, "Level0", { 0, 1, 2 }, Camera0)
@@ -506,48 +565,85 @@ local function CreateStage0()
     -- The hunter asleep at the camp, with the emotion above its head (it follows the
     -- hunter sideways; the hunter sets its height), the overlay of its power, and the glow
     -- it copies when it transforms (kept far off, where it does not shrink).
-    local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
-    local character = Place(stage, GameClass("CharacterClass", Sprite)(unpack(hunterAnimations)), "character", -820, -112)
-    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
-    Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 },
-        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
-    local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", -820, -80)
-    emotion:SetVisible(false)
-    character:Mount(emotion)
+    Hunter(stage, "CharacterClass", kHunterAnimations, -820, -112)
     Place(stage, Sprite(Strip("morpher", 3)), "morpher", -820, -86):Stop()
     Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
-    local slide = Effect(stage, "slidePS", 0, -2000, 30, kDust)
-    slide:SetVisible(false)
+    SlideTrail(stage)
 
-    -- The spear lies stuck in the mound, turned as a respawned spear is; the burst of its
-    -- touch rides at its tip, and an arrow shows where it lies.
-    local spear = Place(stage, GameClass("SpearClass", Sprite)(Strip("spear", 1)), "spear", 128, -234)
-    spear:SetRotationAngle(230)
-    Collide(stage, spear, Outline({ 1 }, { left = -48, right = 48, top = 48, bottom = -48 },
-        { { 0, -44, 0, 46 }, { x = 0, y = 40, radius = 4 } }), true)
-    local tip = math.rad(230 + 90)
-    local touch = Effect(stage, "spearTouch", 128 + 44 * math.cos(tip), -234 + 44 * math.sin(tip), 16, kSparks)
-    touch:SetVisible(false)
-    spear:Mount(touch)
-    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", 128, -194))
+    -- The spear lies stuck in the mound, turned as a respawned spear is.
+    LyingSpear(stage, "SpearClass", 128, -234)
 
     -- The shrine's gate: its lantern bursts into light when the hunter wins.
     Effect(stage, "torch", 4760, -150, 60, kTorch):SetVisible(false)
     for _, sound in ipairs(kStageSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
 
     BuildHud(hud)
-    -- The power badge beside the hunger bar (frame = power level), the charge gauge the
-    -- hunter stretches while it gathers a charge, and the hints at the screen's edges
-    -- towards a spear out of view.
-    local power = Hud(Place(hud, Sprite(Strip("power", 3)), "power", -118, 260))
-    power:Stop()
-    power:SetCurrentFrameIndex(0)
-    local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
-    charger:SetScale(0.3, 1)
-    for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
-        { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
-        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+    HunterHud(hud)
+    return level
+end
+
+---------------------------------------------------------------------------------------
+-- The tutorial: the hunter wakes on the hill, slides down to the meadow, finds the spear,
+-- eats the brown mushrooms (not the pink one, which poisons), jumps the pit, brings down
+-- the pineapple from its palm with the spear and eats it, which lets it through to the
+-- goal.
+--
+-- The ground lines (the content generator draws the terrain from the same table,
+-- tools/content/LaterStagesLayout.h): the hunter is put back at (-750, -101) on the hill,
+-- the spear at (1053, -225) on the meadow; the camera shows x -1020..3068.
+local kTutorialLines = {
+    { -1100, -129, -360, -129, 0 }, { -360, -129, -160, -256, 1 },  { -160, -256, 1300, -256, 0 },
+    { 1300, -256, 1300, -440, 2 },  { 1300, -440, 1420, -440, 3 },  { 1420, -440, 1420, -256, 2 },
+    { 1420, -256, 3700, -256, 0 },  { 2900, -256, 2900, -100, 10 },
+    { -1090, -129, -1090, 400, 2 }, { 3150, -256, 3150, 400, 2 },
+}
+
+-- The tutorial's hunter numbers its animations as the first stage's, but 10 is its slide.
+local kTutorialHunterAnimations = {}
+for i, entry in ipairs(kHunterAnimations) do kTutorialHunterAnimations[i] = entry end
+kTutorialHunterAnimations[11] = { "hero_slide", 2, 0.15 }
+
+local kTutorialSounds = {
+    { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
+    { "snore", "hero_snore", true }, { "spearLanding", "spear_landing" },
+}
+
+-- The mushrooms stand on the meadows (the picture's bottom on the ground, 16 below its
+-- centre); the one named "pink" poisons.
+local kTutorialMushrooms = { { "mushroom", 250 }, { "pink", 620 }, { "mushroom", 1900 } }
+
+local function CreateTutorial()
+    local Camera0 = GameClass("Camera0Class_T", Camera)
+    local level, layers, _, viewport = NewLevel(GameLevelClass_T, "Tutorial", { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image("tutorial_sky"))
+    local scenery, stage, hud = layers[1], layers[2], layers[3]
+    stage:SetCollisionProperties(kStageOrigin, kStageWidth, kStageHeight)
+    Terrain(scenery, "tutorial_ground_", 6, 800, 420, -1100, -520)
+    for _, line in ipairs(kTutorialLines) do
+        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
     end
+    Picture(scenery, "palm", "palm", 2200, -106)
+    Picture(scenery, "shrine", "shrine", 2900, -156)
+    Effect(stage, "torch", 2900, -120, 60, kTorch):SetVisible(false)
+
+    local Mushroom = GameClass("Mushroom_T", Sprite)
+    for _, mushroom in ipairs(kTutorialMushrooms) do
+        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
+        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], -240))
+    end
+
+    -- The pineapple hangs under the palm's crown until the spear brings it down; it lands
+    -- with its centre 24 above the ground, in the squatting hunter's reach.
+    local pineapple = Playing(Place(stage, GameClass("BBQFruitClass_T", Sprite)(Strip("pineapple", 2, 0.5)), "apple1", 2200, -20))
+    Collide(stage, pineapple, Outline({ 2 }, { left = -12, right = 12, top = 24, bottom = -24 }), true)
+
+    Hunter(stage, "CharacterClass_T", kTutorialHunterAnimations, -750, -101)
+    SlideTrail(stage)
+    LyingSpear(stage, "SpearClass_T", 1053, -225)
+    for _, sound in ipairs(kTutorialSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+
+    BuildHud(hud)
+    HunterHud(hud)
     return level
 end
 
@@ -555,7 +651,7 @@ local kPlayLevels = {
     [0] = CreateStage0,
     [1] = function() return CreatePlayLevel(GameLevelClass_S1, "Level1", "stage1_bg") end,
     [2] = function() return CreatePlayLevel(GameLevelClass_S2, "Level2", "stage2_bg") end,
-    [5] = function() return CreatePlayLevel(GameLevelClass_T, "Tutorial", "tutorial_bg") end,
+    [5] = CreateTutorial,
 }
 
 ---------------------------------------------------------------------------------------

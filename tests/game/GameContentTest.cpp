@@ -215,10 +215,16 @@ const Strip kStage0Strips[] = {
     {"arrow_right", 24, 32, 1},
 };
 
-} // namespace
+// Every strip of the tutorial's own.
+const Strip kTutorialStrips[] = {
+    {"mushroom", 32, 32, 2}, {"mushroom_pink", 32, 32, 2}, {"pineapple", 32, 48, 2},
+    {"palm", 160, 300, 1},   {"tutorial_sky", 800, 600, 1},
+};
 
-TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
-    for (const Strip& strip : kStage0Strips) {
+// Each strip at its size, every frame drawn, and most frames different from the one before.
+template <std::size_t N>
+void ExpectStripsDrawnAndMoving(const Strip (&strips)[N]) {
+    for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.name);
         Picture picture;
         ASSERT_TRUE(Load(strip.name, picture));
@@ -236,13 +242,46 @@ TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
         // An animation whose frames never change is a pose that did not take its frame.
         if (strip.frames > 1) EXPECT_GE(changes, static_cast<std::size_t>(strip.frames) / 2) << "frames that move";
     }
-    for (int tile = 0; tile < 8; ++tile) {
+}
+
+void ExpectTerrainTiles(const std::string& prefix, int count, int width, int height) {
+    for (int tile = 0; tile < count; ++tile) {
         Picture picture;
-        ASSERT_TRUE(Load("stage0_ground_" + std::to_string(tile), picture)) << tile;
-        EXPECT_EQ(picture.width, 800);
-        EXPECT_EQ(picture.height, 320);
-        EXPECT_GE(Colours(picture, 0, 0, 800, 320), 10u) << tile;
+        ASSERT_TRUE(Load(prefix + std::to_string(tile), picture)) << tile;
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.height, height);
+        if (picture.width == width && picture.height == height) EXPECT_GE(Colours(picture, 0, 0, width, height), 10u) << tile;
     }
+}
+
+} // namespace
+
+TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kStage0Strips);
+    ExpectTerrainTiles("stage0_ground_", 8, 800, 320);
+}
+
+TEST(GameContent, EveryStripOfTheTutorialHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kTutorialStrips);
+    ExpectTerrainTiles("tutorial_ground_", 6, 800, 420);
+}
+
+// The mushrooms and the pineapple stand on their picture's bottom row, as the level puts
+// them (centre 16 and 24 above the ground), and the poisonous mushroom looks unlike the good one.
+TEST(GameContent, TheTutorialsFoodStandsOnItsPicturesBottom) {
+    for (const char* name : {"mushroom", "mushroom_pink", "pineapple"}) {
+        SCOPED_TRACE(name);
+        Picture picture;
+        ASSERT_TRUE(Load(name, picture));
+        EXPECT_GT(Inked(picture, 0, picture.height - 3, 32, 3), 0u) << "standing on the bottom rows";
+    }
+    Picture good, pink;
+    ASSERT_TRUE(Load("mushroom", good));
+    ASSERT_TRUE(Load("mushroom_pink", pink));
+    ASSERT_EQ(good.rgba.size(), pink.rgba.size());
+    // The caps' middle pixels differ in colour.
+    const std::size_t capMiddle = (static_cast<std::size_t>(good.height - 1 - 18) * good.width + 14) * 4;
+    EXPECT_GT(std::abs(good.rgba[capMiddle] - pink.rgba[capMiddle]) + std::abs(good.rgba[capMiddle + 2] - pink.rgba[capMiddle + 2]), 80);
 }
 
 // The level's outlines and turning points rest on where the pictures draw things.

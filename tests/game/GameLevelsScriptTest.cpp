@@ -104,7 +104,7 @@ class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface
 TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
                                            "innerbar", "hungerbar", "fade", "gameover", "loading", "camera0", "background"};
-    // The first stage draws its sky as the viewport's background instead.
+    // The first stage and the tutorial draw their sky as the viewport's background instead.
     std::vector<std::string> stage0 = play;
     stage0.pop_back();
     const struct {
@@ -120,7 +120,7 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
         {0, "GameLevelClass", stage0},
         {1, "GameLevelClass_S1", play},
         {2, "GameLevelClass_S2", play},
-        {5, "GameLevelClass_T", play},
+        {5, "GameLevelClass_T", stage0},
     };
     for (const auto& expected : levels) {
         if (expected.index != GetParam()) continue;
@@ -229,12 +229,14 @@ TEST(GameClassRegistry, EveryScreenClassIsMadeByItsName) {
 
 namespace {
 
-// The first stage built by the game's script, with its stage layer's static lines.
+// A play level built by the game's script (the first stage unless a fixture below says
+// otherwise), with its stage layer's static lines.
 class Stage0 : public GameLevelsScript {
 protected:
+    virtual std::uint32_t LevelIndex() const { return 0; }
     void SetUp() override {
         GameLevelsScript::SetUp();
-        m_Level = SmartPointer<Kelvane::Level>(m_Factory->CreateLevel(0));
+        m_Level = SmartPointer<Kelvane::Level>(m_Factory->CreateLevel(LevelIndex()));
         ASSERT_NE(m_Level.Get(), nullptr);
         ASSERT_EQ(m_Level->GetLayersCount(), 3u) << "scenery, stage, heads-up display";
         const Kelvane::Layer* stage = m_Level->GetLayer(1);
@@ -272,6 +274,19 @@ protected:
         return best;
     }
 
+    // Every terrain tile `prefix`0.. shows the earth's top on the highest ground line over
+    // it, outside the pit between `pitFrom` and `pitTo`.
+    void ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float pitFrom, float pitTo);
+    // Something with its bottom `bottom` below (x, y) stands on ground no more than `most` below.
+    void ExpectStandingOnGround(const char* what, float x, float y, float bottom, float most) const {
+        SCOPED_TRACE(what);
+        const std::optional<float> ground = SurfaceBelow(x, y);
+        ASSERT_TRUE(ground.has_value()) << "ground below";
+        const float gap = y - bottom - *ground;
+        EXPECT_GE(gap, -4.0f) << "not sunk into the ground";
+        EXPECT_LE(gap, most);
+    }
+
     struct Line {
         Math::Point2D a, b;
         std::uint32_t id;
@@ -287,19 +302,40 @@ int FramesOf(const Kelvane::Sprite& sprite, int animation) {
     return held ? held->GetFramesCount() : 0;
 }
 
+// An object a class looks up: how many the level holds under its name, of which class (a
+// class the program does not register yet shows under the plain sprite it stands as),
+// with how many animations and at least how many frames in the ones its machines test.
+struct ExpectedObject {
+    const char* name;
+    const char* className;  // null: any sprite
+    std::size_t count;
+    int animations;  // 0: not checked
+    std::map<int, int> framesAtLeast;
+};
+
+void ExpectObjectIn(const Kelvane::Level& level, const ExpectedObject& expected) {
+    SCOPED_TRACE(expected.name);
+    const auto found = Named(level, expected.name);
+    ASSERT_EQ(found.size(), expected.count);
+    for (Kelvane::GameObject* object : found) {
+        if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
+        if (expected.animations == 0) continue;
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->GetEngineSprite(), nullptr) << "its pictures were found";
+        EXPECT_EQ(sprite->GetAnimationsCount(), expected.animations);
+        for (const auto& [animation, frames] : expected.framesAtLeast)
+            EXPECT_GE(FramesOf(*sprite, animation), frames) << "animation " << animation;
+    }
+}
+
 } // namespace
 
 // What the character, spear, camera and creatures of the stage look up, each of the class
 // that looks for it (a class the program does not register yet shows here under the plain
 // sprite it stands as), with the animations their machines number and the frames they test.
 TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
-    const struct {
-        const char* name;
-        const char* className;  // null: any sprite
-        std::size_t count;
-        int animations;  // 0: not checked
-        std::map<int, int> framesAtLeast;
-    } objects[] = {
+    const ExpectedObject objects[] = {
         {"character", "CharacterClass", 1, 14, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 8}, {11, 9}, {13, 1}}},
         {"spear", "SpearClass", 1, 1, {}},
         {"camera0", "Camera0Class", 1, 0, {}},
@@ -330,21 +366,7 @@ TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
         {"hole2", nullptr, 1, 1, {}},
         {"hole3", nullptr, 1, 1, {}},
     };
-    for (const auto& expected : objects) {
-        SCOPED_TRACE(expected.name);
-        const auto found = Named(*m_Level, expected.name);
-        ASSERT_EQ(found.size(), expected.count);
-        for (Kelvane::GameObject* object : found) {
-            if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
-            if (expected.animations == 0) continue;
-            auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
-            ASSERT_NE(sprite, nullptr);
-            ASSERT_NE(sprite->GetEngineSprite(), nullptr) << "its pictures were found";
-            EXPECT_EQ(sprite->GetAnimationsCount(), expected.animations);
-            for (const auto& [animation, frames] : expected.framesAtLeast)
-                EXPECT_GE(FramesOf(*sprite, animation), frames) << "animation " << animation;
-        }
-    }
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
     for (const char* name : {"spearTouch", "slidePS", "fire0", "torch"}) {
         EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
     }
@@ -478,12 +500,14 @@ TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
 
 // The terrain pictures show the ground where the stage's lines are: the top of the drawn
 // earth in every column is the highest line over it.
-TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
-    for (int tile = 0; tile < 8; ++tile) {
+TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) { ExpectTerrainOnTheLines("stage0_ground_", 8, 3730.0f, 4030.0f); }
+
+void Stage0::ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float pitFrom, float pitTo) {
+    for (int tile = 0; tile < tiles; ++tile) {
         SCOPED_TRACE(tile);
         auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(("ground" + std::to_string(tile)).c_str()));
         ASSERT_NE(sprite, nullptr);
-        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/stage0_ground_" +
+        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/" + prefix +
                                  std::to_string(tile) + ".png";
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -495,7 +519,7 @@ TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
         int checked = 0;
         for (int px = 5; px < width; px += 25) {
             const float x = left + px + 0.5f;
-            if (x > 3730.0f && x < 4030.0f) continue;  // the pit and its steep sides
+            if (x > pitFrom && x < pitTo) continue;  // the pit and its steep sides
             const std::optional<float> ground = SurfaceBelow(x, 1000.0f, {0});
             if (!ground) continue;
             // A corner of the ground shows both of its lines within the window below.
@@ -524,6 +548,105 @@ TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
         }
         EXPECT_GE(checked, 15);
     }
+}
+
+// ---- The tutorial ------------------------------------------------------------------------
+
+namespace {
+
+class Tutorial : public Stage0 {
+protected:
+    std::uint32_t LevelIndex() const override { return 5; }
+};
+
+} // namespace
+
+TEST_F(Tutorial, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const ExpectedObject objects[] = {
+        // Animation 10 is the tutorial hunter's slide; 6 its pick-up, done at frame 5.
+        {"character", "CharacterClass_T", 1, 14, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 1}, {13, 1}}},
+        {"spear", "SpearClass_T", 1, 1, {}},
+        {"camera0", "Camera0Class_T", 1, 0, {}},
+        {"apple1", "BBQFruitClass_T", 1, 1, {}},
+        {"mushroom", "Mushroom_T", 2, 1, {}},
+        {"pink", "Mushroom_T", 1, 1, {}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        {"power", nullptr, 1, 1, {{0, 3}}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"leftArrow", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+        {"rightArrow", nullptr, 1, 1, {}},
+        // No bull, trees or transformation in the tutorial.
+        {"bull", nullptr, 0, 0, {}},
+        {"tree", nullptr, 0, 0, {}},
+        {"morpher", nullptr, 0, 0, {}},
+    };
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
+    for (const char* name : {"spearTouch", "slidePS", "torch"})
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "spearLanding"})
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    EXPECT_NE(m_Level->GetViewport(0)->GetBackground().find("tutorial_sky"), std::string::npos);
+    // What collides shares the stage layer with the ground; what moves has a body.
+    for (const char* name : {"character", "spear", "apple1"}) {
+        Kelvane::GameObject* object = One(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->GetLayer(), m_Level->GetLayer(1)) << name;
+        EXPECT_NE(object->GetCollisionObject(), nullptr) << name;
+        EXPECT_NE(object->GetPhysicsId(), 0u) << name;
+    }
+}
+
+// The hunter's respawn point on the hill, the spear's on the meadow, the mushrooms standing
+// in the squatting hunter's reach (30 either way of its centre), the pineapple hanging over
+// ground it lands on within that reach, the slide down from the hill, the pit with its
+// deadly floor, the goal past the pineapple, and ground under all the camera shows.
+TEST_F(Tutorial, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
+    ExpectStandingOnGround("the hunter's respawn point", -750, -101, 28, 8);
+    ExpectStandingOnGround("the spear's respawn point", 1053, -225, 31, 8);
+    Kelvane::GameObject* hunter = One("character");
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_FLOAT_EQ(hunter->GetPositionX(), -750.0f);
+    EXPECT_FLOAT_EQ(hunter->GetPositionY(), -101.0f);
+
+    for (const char* name : {"mushroom", "pink"}) {
+        for (Kelvane::GameObject* mushroom : Named(*m_Level, name)) {
+            SCOPED_TRACE(mushroom->GetPositionX());
+            ExpectStandingOnGround(name, mushroom->GetPositionX(), mushroom->GetPositionY(), 16, 2);
+            const float hunterY = *SurfaceBelow(mushroom->GetPositionX(), mushroom->GetPositionY()) + 28.0f;
+            EXPECT_LE(std::fabs(hunterY - mushroom->GetPositionY()), 30.0f) << "in the standing hunter's reach";
+        }
+    }
+    Kelvane::GameObject* pineapple = One("apple1");
+    ASSERT_NE(pineapple, nullptr);
+    const std::optional<float> under = SurfaceBelow(pineapple->GetPositionX(), pineapple->GetPositionY());
+    ASSERT_TRUE(under.has_value());
+    EXPECT_GT(pineapple->GetPositionY() - 24.0f - *under, 150.0f) << "hanging out of the hunter's reach";
+    // Where it lands the ground is flat, so the hunter beside it stands at its height.
+    for (float dx : {-30.0f, 30.0f})
+        EXPECT_NEAR(*SurfaceBelow(pineapple->GetPositionX() + dx, pineapple->GetPositionY()), *under, 0.5f) << dx;
+
+    bool slide = false, pit = false, goalPast = false;
+    for (const Line& line : m_Lines) {
+        if (line.id == 1 && std::min(line.a.x, line.b.x) > -750.0f && std::max(line.a.x, line.b.x) < 1053.0f) slide = true;
+        if (line.id == 3 && line.a.y < -256.0f - 100.0f) pit = true;
+        if (line.id == 10 && line.a.x > pineapple->GetPositionX()) goalPast = true;
+    }
+    EXPECT_TRUE(slide) << "a slide between the hill and the meadow";
+    EXPECT_TRUE(pit) << "a deadly floor deep in a pit";
+    EXPECT_TRUE(goalPast);
+    // The camera's x stays within -620..2668; the screen shows 400 either side.
+    for (float x = -1020.0f; x <= 3068.0f; x += 16.0f)
+        EXPECT_TRUE(SurfaceBelow(x, 1000.0f, {0, 1, 3}).has_value()) << x;
+}
+
+TEST_F(Tutorial, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    ExpectTerrainOnTheLines("tutorial_ground_", 6, 1290.0f, 1430.0f);
 }
 
 namespace {
