@@ -1,5 +1,8 @@
 #include "game/app/GameLevelClass_T.h"
 
+#include "framework/FindObject.h"
+#include "game/player/CharacterClass_T.h"
+
 CORE_IMPLEMENT_CLASS(GameLevelClass_T, "GameLevelClass_T")
 
 void GameLevelClass_T::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
@@ -8,4 +11,13 @@ void GameLevelClass_T::Update(float dt) {
     (void)dt;
     UpdateButtons();
     UpdateHunger({hungerRunning, barX, blinkStep});
+}
+
+GameLevelClass::Character GameLevelClass_T::FindCharacter() {
+    Character found;
+    if (auto* character = Kelvane::FindObject<CharacterClass_T>(Core::String("character"))) {
+        found.dead = &character->dead;
+        found.asleep = CharacterClass_T::asleep;
+    }
+    return found;
 }

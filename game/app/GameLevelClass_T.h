@@ -23,4 +23,8 @@ public:
     bool hungerRunning = false;
     float barX = 0.0f;
     float blinkStep = 0.0f;
+
+protected:
+    // The tutorial character's `dead` and its class's own `asleep`.
+    Character FindCharacter() override;
 };

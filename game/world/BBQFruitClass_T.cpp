@@ -6,18 +6,10 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "game/app/MyGame.h"
-#include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_T.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BBQFruitClass_T, "BBQFruitClass_T")
-
-namespace {
-
-// The tutorial's character. Its own class does not exist yet; the stage character it
-// will derive from stands in for it, with the same member names.
-using TutorialCharacter = CharacterClass;
-
-} // namespace
 
 BBQFruitClass_T::BBQFruitClass_T() : pineSM(BuildPineSM(this)) {}
 
@@ -48,7 +40,7 @@ void BBQFruitClass_T::Update(float dt) {
     savedVelocity = WorldObject::CurrentVelocity(*this);
     WorldObject::UpdateMachine(pineSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    auto* character = Kelvane::FindObject<TutorialCharacter>(WorldObject::kCharacterName);
+    auto* character = Kelvane::FindObject<CharacterClass_T>(WorldObject::kCharacterName);
     if (character == nullptr) return;
     if (!WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, true)) return;
     // After the machine: a falling pineapple that comes within reach hangs where it is

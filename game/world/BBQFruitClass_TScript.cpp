@@ -1,6 +1,6 @@
 // Script face of BBQFruitClass_T: the roast food's script constructor, then its machine;
-// the sprite list of the game's classes, nothing of its own. Not yet in its binding slot:
-// it waits for the tutorial character's own class.
+// the sprite list of the game's classes, nothing of its own.
+#include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BBQFruitClass_T.h"
 
@@ -12,3 +12,7 @@ const LuaMethodEntry<BBQFruitClass_T> BBQFruitClass_T::s_ScriptMethods[] = {
     GAME_CLASS_SPRITE_SCRIPT_METHODS(LUA_METHOD_ENTRY, BBQFruitClass_T)
     {nullptr, nullptr},
 };
+
+namespace {
+const ScriptClassRegistration<BBQFruitClass_T> s_BBQFruitClass_T(BindingSlot::BBQFruitClass_T);
+} // namespace

@@ -1,10 +1,11 @@
 // The tutorial's pineapple in a running world: it hangs until the spear hits it, then
-// falls for good; the squatting character eats it within 30 px both ways for 30 food and
-// takes collision Z 10; the pause holds it.
+// falls for good; the squatting tutorial character eats it within 30 px both ways for 30
+// food and takes collision Z 10; the pause holds it.
 #include "tests/game/CritterTestSupport.h"
 
 #include "collision/DynamicObject.h"
 #include "framework/FindObject.h"
+#include "game/player/CharacterClass_T.h"
 #include "game/world/BBQFruitClass_T.h"
 #include "physics/Forces.h"
 
@@ -18,7 +19,7 @@ class PineappleTest : public CritterWorld {
 protected:
     void SetUp() override {
         CritterWorld::SetUp();
-        MakeCharacter(-2500.0f, 0.0f);
+        MakeCharacterAs<CharacterClass_T>(-2500.0f, 0.0f);
         MakeSpear(2500.0f, 2500.0f);
         AddLine(-1000.0f, 0.0f, 1000.0f, 0.0f, kGround);
         pineapple = Add<BBQFruitClass_T>("apple1", 0.0f, 200.0f);
@@ -133,4 +134,14 @@ TEST_F(PineappleTest, WhilePausedItIsHeldAndThenFallsOnWithItsVelocity) {
     EXPECT_FLOAT_EQ(Velocity().y, pineapple->savedVelocity.y);
     EXPECT_NEAR(Velocity().y, before.y, 1.0f);
     EXPECT_LT(Velocity().y, 0.0f);
+}
+
+TEST_F(PineappleTest, OnlyTheTutorialCharacterEatsIt) {
+    // The stage character in its place squats at the pineapple in vain.
+    character->SetName("tutorial");
+    CharacterClass& stage = MakeCharacter(0.0f, 190.0f);
+    Squat(true);
+    Step();
+    EXPECT_FALSE(pineapple->IsDestroyRequested());
+    EXPECT_FALSE(stage.ate);
 }

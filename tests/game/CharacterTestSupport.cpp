@@ -7,10 +7,14 @@
 #include "framework/Sound.h"
 #include "framework/SpriteAnimation.h"
 #include "game/app/Camera0Class.h"
+#include "game/app/Camera0Class_T.h"
 #include "game/app/GameLevelClass.h"
+#include "game/app/GameLevelClass_T.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/cursorClass.h"
+#include "game/player/CharacterClass_T.h"
 #include "game/player/SpearClass.h"
+#include "game/player/SpearClass_T.h"
 #include "game/world/BirdGlowClass.h"
 #include "game/world/BullClass.h"
 #include "game/world/TreeClass.h"
@@ -141,7 +145,14 @@ bool StageLevels::GetLevelIndexFromName(const Core::String& name, std::uint32_t&
 
 Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     ++levelsBuilt;
-    auto* level = (index == 0 && contents.stageLevel) ? new GameLevelClass() : new Kelvane::Level();
+    const bool tutorial = contents.tutorial && index <= 2;
+    Kelvane::Level* level = nullptr;
+    if (tutorial)
+        level = new GameLevelClass_T();
+    else if (index == 0 && contents.stageLevel)
+        level = new GameLevelClass();
+    else
+        level = new Kelvane::Level();
     level->SetName(kLevelNames[index]);
     SmartPointer<Kelvane::Layer> back(new Kelvane::Layer(0.0f, true));
     SmartPointer<Kelvane::Layer> front(new Kelvane::Layer(1.0f, true));
@@ -175,18 +186,22 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Layer& layer = *front;
     layer.AddStaticSegment(Math::Point2D(-3000.0f, kFloorY), Math::Point2D(4000.0f, kFloorY), 0,
                            CharacterClass::kGroundSegment);
-    auto* character = Place(layer, new CharacterClass(), "character", kStartX, kFloorY + kHalfHeight);
+    CharacterClass* character = Place(layer, tutorial ? new CharacterClass_T() : new CharacterClass(), "character",
+                                      kStartX, kFloorY + kHalfHeight);
     GiveAnimations(*character, 14, kAnimationFrames);
     GiveBox(layer, *character, 16.0f, kHalfHeight, 14, kAnimationFrames);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 
-    auto* spear = Place(layer, new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
+    SpearClass* spear =
+        Place(layer, tutorial ? new SpearClass_T() : new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
     GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
-    Place(layer, new Camera0Class(), "camera0", 0.0f, 0.0f);
-    auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
-    GiveAnimations(*tree, 1, 1);
+    Place(layer, tutorial ? new Camera0Class_T() : new Camera0Class(), "camera0", 0.0f, 0.0f);
+    if (!tutorial) {
+        auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
+        GiveAnimations(*tree, 1, 1);
+    }
     if (contents.glow) {
         // The template waits on its shelf, left of x -500, where it does not shrink.
         auto* glow = Place(layer, new BirdGlowClass(), "birdcharge", -1000.0f, 1500.0f);

@@ -36,6 +36,9 @@ struct StageContents {
     bool glow = true;         // the BirdGlowClass "birdcharge"
     bool powerCopy = true;    // layer 0, where "pCopy" goes
     bool stageLevel = false;  // level 0 is the game's stage level class, with its hunger
+    // The tutorial's classes instead: a GameLevelClass_T level with CharacterClass_T,
+    // SpearClass_T and Camera0Class_T, and no tree.
+    bool tutorial = false;
     // Called with the front layer (the character's) once the standard objects are in it.
     std::function<void(Kelvane::Layer&)> extra;
 };

@@ -87,8 +87,8 @@ TEST_F(CritterScripts, EachClassIsMadeByNewWithItsMachinesAndOffersOnlyTheSprite
     }
 }
 
-TEST_F(CritterScripts, ThePineappleIsNotYetInTheScriptsButItsScriptConstructorBuildsItsMachine) {
-    EXPECT_TRUE(Keys("BBQFruitClass_T").empty());
+TEST_F(CritterScripts, ThePineappleIsInTheScriptsAndItsScriptConstructorBuildsItsMachine) {
+    EXPECT_EQ(Keys("BBQFruitClass_T").size(), 144u + 3u);
     lua_settop(L, 0);
     Core::SmartPointer<BBQFruitClass_T> pineapple(new BBQFruitClass_T(L));
     ASSERT_NE(pineapple->GetPineSM(), nullptr);

@@ -174,17 +174,6 @@ void CritterWorld::Adopt(Kelvane::GameObject& object) {
     m_Objects.emplace_back(&object);
 }
 
-CharacterClass& CritterWorld::MakeCharacter(float x, float y) {
-    Shape shape;
-    shape.animations = 14;
-    shape.body = false;
-    character = AddToCast<CharacterClass>("character", x, y, shape);
-    for (const char* name : {"power", "morpher", "emotion"}) AddToCast<Kelvane::Sprite>(name, -5000.0f, -5000.0f, shape);
-    character->SetCurrentAnimationIndex(0, false);
-    character->dead = false;
-    return *character;
-}
-
 SpearClass& CritterWorld::MakeSpear(float x, float y) {
     Shape shape;
     shape.animations = 2;

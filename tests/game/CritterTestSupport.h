@@ -91,7 +91,21 @@ public:
     // The character "character" (14 animations, standing: animation 0, alive) at (x, y),
     // facing right, with the sprites its power display reads; the spear "spear" at (x, y),
     // lying (neither held nor flying).
-    CharacterClass& MakeCharacter(float x, float y);
+    CharacterClass& MakeCharacter(float x, float y) { return MakeCharacterAs<CharacterClass>(x, y); }
+    // The same with a character of a variant class (the tutorial's, a stage's).
+    template <class C>
+    C& MakeCharacterAs(float x, float y) {
+        Shape shape;
+        shape.animations = 14;
+        shape.body = false;
+        C* made = AddToCast<C>("character", x, y, shape);
+        character = made;
+        for (const char* name : {"power", "morpher", "emotion"})
+            AddToCast<Kelvane::Sprite>(name, -5000.0f, -5000.0f, shape);
+        made->SetCurrentAnimationIndex(0, false);
+        made->dead = false;
+        return *made;
+    }
     SpearClass& MakeSpear(float x, float y);
     // The character squats (animation 3, squat asked) or stands (animation 0, not asked).
     void Squat(bool squatting);

@@ -1,0 +1,241 @@
+// The tutorial character's construction, records and per-frame logic.
+#include "game/player/CharacterClass_T.h"
+
+#include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "core/Memory.h"
+#include "framework/CurrentLevel.h"
+#include "framework/FindObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/StateHash.h"
+#include "game/app/GameInput.h"
+#include "game/player/CharacterNeighbours.h"
+#include "game/world/WorldObject.h"
+#include "input/Keyboard.h"
+#include "physics/Forces.h"
+
+CORE_IMPLEMENT_CLASS(CharacterClass_T, "CharacterClass_T")
+
+bool CharacterClass_T::asleep = true;
+bool CharacterClass_T::levelFinished = false;
+
+namespace {
+
+using CharacterNeighbours::FindSprite;
+
+constexpr std::int32_t kJumpForce = 1710;
+constexpr std::int32_t kPowerOneJumpForce = 2900;
+constexpr std::int32_t kWalkForce = 240;
+constexpr float kDeathDepth = -500.0f;
+constexpr float kDialogShownY = 400.0f;
+constexpr float kHorizontalDamping = 1.41f;
+constexpr float kMoveForceLife = 1.0f / 85.0f;
+constexpr float kEmotionAboveAwake = 32.0f;
+constexpr float kEmotionBelowAsleep = -10.0f;
+constexpr float kPowerCopyLife = 0.8f;
+constexpr float kPowerCopyGrowth = 0.125f;
+constexpr float kPowerCopyFade = 0.025f;
+const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
+
+bool KeyHeld(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsPressed(code);
+}
+
+} // namespace
+
+CharacterClass_T::CharacterClass_T() { BuildOwnMachines(); }
+
+CharacterClass_T::CharacterClass_T(const CharacterClass_T& source)
+    : CharacterClass(source),
+      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
+      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
+      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
+
+CharacterClass_T::~CharacterClass_T() {
+    GameSM = nullptr;
+    AnimationSM = nullptr;
+    PlatformSM = nullptr;
+}
+
+void CharacterClass_T::BuildOwnMachines() {
+    PlatformSM = BuildCharacterTPlatformSM(this);
+    AnimationSM = BuildCharacterTAnimationSM(this);
+    GameSM = BuildCharacterTGameSM(this);
+}
+
+Core::Object* CharacterClass_T::Clone() { return ENGINE_NEW CharacterClass_T(*this); }
+
+void CharacterClass_T::Save(Core::File& file) {
+    CharacterClass::Save(file);
+    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
+}
+
+void CharacterClass_T::Load(Core::File& file) {
+    CharacterClass::Load(file);
+    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
+}
+
+void CharacterClass_T::AddToStateHash(Kelvane::StateHash& hash) {
+    CharacterClass::AddToStateHash(hash);
+    hash.AddRecord(*PlatformSM);
+    hash.AddRecord(*AnimationSM);
+    hash.AddRecord(*GameSM);
+    hash.AddBool(asleep);
+    hash.AddBool(levelFinished);
+}
+
+void CharacterClass_T::OnStart() {
+    forceX = 0;
+    forceY = 0;
+    walkForce = kWalkForce;
+    gravity = 100;
+    jumpForce = kJumpForce;
+    moving = false;
+    facingLeft = false;
+    inAir = false;
+    jumpStarted = false;
+    squatRequested = false;
+    jumpsDone = 0;
+    maxJumps = 1;
+    striking = false;
+    ate = false;
+    canJump = true;
+    powerLevel = 0;
+    chargeCounter = 0;
+    dead = true;
+    throwRequested = false;
+    sliding = false;
+    controlsEnabled = true;
+    walkDirection = false;
+    paused = false;
+    wasPlaying = false;
+    levelFinished = false;
+    asleep = true;
+    // The goal's objects stand at collision Z 10: out of reach until the pineapple is eaten.
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
+    ApplyPowerLevel();
+}
+
+void CharacterClass_T::Update(float dt) {
+    if (HoldForPause()) return;
+
+    GetVelocity(savedVelocity);
+    forceX = 0;
+    forceY = 0;
+    moving = false;
+    jumpStarted = false;
+    HandleInput();
+
+    PlatformSM->UpdateWithOwner(dt);
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
+    AnimationSM->UpdateWithOwner(dt);
+    GameSM->UpdateWithOwner(dt);
+
+    SetFlipHorizontal(facingLeft);
+    CheckDeath();
+    UpdatePowerCopy();
+    UpdateEmotion();
+}
+
+void CharacterClass_T::CheckDeath() {
+    if (GetCollisionData().IsCollidedWithLineSegment(kDeadlySegment) || GetPositionY() <= kDeathDepth) dead = true;
+}
+
+void CharacterClass_T::UpdatePowerCopy() {
+    Kelvane::Sprite* copy = FindSprite("pCopy");
+    if (copy == nullptr) return;
+    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
+    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
+}
+
+// The emotion shows fear while the jump is refused, and the sleep bubble; the tutorial
+// has nothing to fear, so the jump keys do not make the character flinch.
+void CharacterClass_T::UpdateEmotion() {
+    Kelvane::Sprite* emotion = FindSprite("emotion");
+    Kelvane::Sprite* self = FindSprite("character");
+    if (emotion == nullptr || self == nullptr) return;
+    if (!canJump && !dead && !asleep) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(1, false);
+    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(0, false);
+    } else {
+        emotion->SetVisible(false);
+        emotion->Play(false);
+    }
+}
+
+// As the stage character reads its keys, except that only W wakes a sleeper.
+void CharacterClass_T::HandleInput() {
+    const Kelvane::Sprite* dialog = FindSprite("yesno");
+    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
+    const bool left = KeyHeld(kLeftKey);
+    const bool right = KeyHeld(kRightKey);
+    if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
+
+    const bool jumpStruck = GameInput::KeyWentDown(kJumpKey);
+    const bool free = !squatRequested && !striking && !sliding;
+    if (asleep) {
+        if (jumpStruck && free) {
+            if (Kelvane::Sprite* self = FindSprite("character")) self->Play(true);
+        }
+        return;
+    }
+    if (left && free && !jumpStruck) {
+        forceX -= walkForce;
+        moving = true;
+        facingLeft = true;
+    }
+    if (right && free && !jumpStruck) {
+        forceX += walkForce;
+        moving = true;
+        facingLeft = false;
+    }
+    if (KeyHeld(kSquatKey) && !jumpStruck && free && !inAir) squatRequested = true;
+    if (GameInput::KeyWentDown(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
+}
+
+void CharacterClass_T::MoveToRespawnPoint() {
+    SetOldPosition(kRespawnPoint);
+    facingLeft = false;
+}
+
+// Not held back by the level's end: the tutorial lets the character walk on.
+void CharacterClass_T::ApplyMoveForce() {
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
+                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
+             index);
+}
+
+void CharacterClass_T::ApplyPowerLevel() {
+    Kelvane::Sprite* power = FindSprite("power");
+    const std::int32_t before = power != nullptr ? power->GetCurrentFrameIndex() : -1;
+    switch (powerLevel) {
+    case 0: jumpForce = kJumpForce; break;
+    case 1: jumpForce = kPowerOneJumpForce; break;
+    case 2: jumpForce = kJumpForce; break;
+    default: return;
+    }
+    if (power == nullptr) return;
+    power->SetCurrentFrameIndex(powerLevel, false);
+    if (power->GetCurrentFrameIndex() == before) return;
+
+    // A new level: only the indicator's copy grows and fades; nothing transforms.
+    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
+    if (copy.Get() == nullptr) return;
+    copy->SetName("pCopy");
+    copy->SetLifeTime(kPowerCopyLife);
+    copy->SetPosition(power->GetPositionRef());
+    Kelvane::Level* level = Kelvane::GetCurrentLevel();
+    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(0) : nullptr;
+    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+}

@@ -1,0 +1,119 @@
+// The tutorial's player character: the stage character without bull, tree or
+// transformation, which can jump off a slide and wins only at a goal segment once the
+// pineapple has given it collision Z 10. It runs three machines of its own; the three of
+// its CharacterClass part are carried (saved, loaded, cloned) but never run.
+#pragma once
+
+#include "game/player/CharacterClass.h"
+
+class CharacterClass_T : public CharacterClass {
+    CORE_DECLARE_CLASS(CharacterClass_T)
+public:
+    using Machine = Kelvane::StateMachine<CharacterClass_T>;
+
+    static constexpr const char* kScriptName = "CharacterClass_T";
+    static constexpr bool kHasObjectScript = false;
+
+    // The tutorial's slide animation (the stage character's fear animation index).
+    static constexpr std::int32_t kTutorialSlideAnimation = 10;
+    // The collision Z the pineapple gives; the goal counts only with it.
+    static constexpr std::uint8_t kGoalZ = 10;
+
+    // State indices of its own machines, in builder order (saved games keep them).
+    struct AnimState {
+        enum : std::int32_t {
+            kAttack = 0,
+            kJump = 1,
+            kCharge = 2,
+            kWalk = 3,
+            kSquat = 4,
+            kEat = 5,
+            kPick = 6,
+            kDead = 7,
+            kRespawn = 8,
+            kAwaken = 9,
+            kStand = 10,
+        };
+    };
+    struct PlatformState {
+        enum : std::int32_t { kOnTheGround = 0, kInTheAir = 1 };
+    };
+    struct GameState {
+        enum : std::int32_t { kTransit = 0, kPlay = 1, kWin = 2 };
+    };
+
+    // The CharacterClass part (with its machines), then PlatformSM, AnimationSM, GameSM.
+    CharacterClass_T();
+    explicit CharacterClass_T(lua_State* state);
+    // The CharacterClass part, then its own machines cloned and owned by the copy.
+    CharacterClass_T(const CharacterClass_T& source);
+    CharacterClass_T& operator=(const CharacterClass_T&) = delete;
+    ~CharacterClass_T() override;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The CharacterClass record (sprite and its three machines), then its own three.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+
+    void HandleInput();
+    void ApplyMoveForce();
+    void MoveToRespawnPoint();
+    void ApplyPowerLevel();
+    // A deadly segment or a fall below y -500 kills; there is no bull here.
+    void CheckDeath();
+
+    // PlatformSM (CharacterClass_TPlatformSM.cpp).
+    void OnTheGroundEnter(float dt);
+    void OnTheGroundUpdate(float dt);
+    void InTheAirUpdate(float dt);
+
+    // GameSM (CharacterClass_TGameSM.cpp).
+    void TransitUpdate(float dt);
+    void PlayUpdate(float dt);
+    bool TouchesGoal(float dt);
+
+    // AnimationSM (CharacterClass_TAnimationSM.cpp): the steps that differ from the
+    // stage character's; the others are shared.
+    void RespawnEnter(float dt);
+    void DeadEnter(float dt);
+    void DeadUpdate(float dt);
+    void AttackEnter(float dt);
+    void JumpEnter(float dt);
+    void JumpUpdate(float dt);
+    void PickEnter(float dt);
+    void StandEnter(float dt);
+    void AwakenUpdate(float dt);
+    void WalkEnter(float dt);
+    void WalkExit(float dt);
+    bool DeadOrAsleep(float dt);
+    bool DiedAwake(float dt);
+    bool SleepReady(float dt);
+    bool StandJump(float dt);
+    bool SpearReachable(float dt);
+    bool ThrowBegun(float dt);
+    bool WalkAttack(float dt);
+    bool PickOver(float dt);
+
+    static const LuaMethodEntry<CharacterClass_T> s_ScriptMethods[];
+
+    Core::SmartPointer<Machine> PlatformSM;
+    Core::SmartPointer<Machine> AnimationSM;
+    Core::SmartPointer<Machine> GameSM;
+
+    // Process-wide, apart from the stage character's pair.
+    static bool asleep;
+    static bool levelFinished;
+
+private:
+    void BuildOwnMachines();
+    void UpdatePowerCopy();
+    void UpdateEmotion();
+};
+
+Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTPlatformSM(CharacterClass_T* owner);
+Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTAnimationSM(CharacterClass_T* owner);
+Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTGameSM(CharacterClass_T* owner);

@@ -1,0 +1,54 @@
+// The tutorial's spear: the stage spear with the tutorial character and camera, its own
+// respawn point, and an out-of-play test that runs in every state. It keeps its own
+// members and MovingSM; the machine of its SpearClass part is carried but never run.
+#pragma once
+
+#include "game/player/SpearClass.h"
+
+class SpearClass_T : public SpearClass {
+    CORE_DECLARE_CLASS(SpearClass_T)
+public:
+    static constexpr const char* kScriptName = "SpearClass_T";
+    static constexpr bool kHasObjectScript = false;
+
+    SpearClass_T();
+    explicit SpearClass_T(lua_State* state);
+    SpearClass_T(const SpearClass_T& source);
+    SpearClass_T& operator=(const SpearClass_T&) = delete;
+    ~SpearClass_T() override;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The SpearClass record (sprite and its machine), then its own MovingSM.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // At (x, y), or at the tutorial's point for (0, 0); only the throw count is reset:
+    // forces and velocity stay, so the spear falls on from there.
+    void Respawn(std::int32_t x, std::int32_t y);
+
+    // MovingSM (SpearClass_TMovingSM.cpp).
+    void HoldingEnter(float dt);
+    void ThrowingEnter(float dt);
+    void ThrowingUpdate(float dt);
+    void ParticleEffectEnter(float dt);
+    void NotHoldingEnter(float dt);
+    bool AimCondition(float dt);
+    bool CancelCondition(float dt);
+
+    static const LuaMethodEntry<SpearClass_T> s_ScriptMethods[];
+
+    bool inHand = false;
+    bool flying = false;
+    float flightAngle = 0.0f;
+    float angleOffset = 0.0f;
+    std::int32_t pickUpReach = 48;
+    bool owned = true;
+    bool badLanding = false;
+    std::int32_t throwFrames = 0;
+    Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> MovingSM;
+};
+
+Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> BuildSpearTMovingSM(SpearClass_T* owner);
