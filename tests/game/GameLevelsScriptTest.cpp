@@ -10,6 +10,8 @@
 #include "game/world/BullTreeClass.h"
 #include "game/world/TreeClass.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_T.h"
+#include "collision/DynamicObject.h"
 
 #include "GameTestSupport.h"
 
@@ -813,4 +815,73 @@ TEST_F(Stage0Play, OnlyTheGoldenBunnysPowerJumpsOntoTheLedge) {
     m_Harness.Step(60);
     EXPECT_GT(hunter->GetPositionX(), 1200.0f) << "on the ledge";
     EXPECT_NEAR(hunter->GetPositionY(), -160.0f + 28.0f, 6.0f);
+}
+
+namespace {
+
+// The real game from its logo to the tutorial.
+class TutorialPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Harness.Step(3);
+        m_Harness.PressKey(Input::kKeySpace);
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
+        m_Harness.Step(5);
+        ASSERT_TRUE(m_Harness.Click("play"));
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        m_Harness.Step(1);
+    }
+
+    GameTest::GameHarness m_Harness;
+};
+
+} // namespace
+
+// The hunter wakes on the hill where it is put back, slides down onto the meadow, and
+// across the pit walks to the goal, which lets it through only once the pineapple's meal
+// has given it collision Z 10.
+TEST_F(TutorialPlay, TheHunterWakesOnTheHillSlidesDownAndIsLetThroughTheGoalByThePineapple) {
+    auto* hunter = Kelvane::FindObject<CharacterClass_T>("character");
+    ASSERT_NE(hunter, nullptr) << "the tutorial's hunter is a CharacterClass_T";
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -129.0f + 28.0f, 6.0f) << "asleep on the hill, not falling through";
+
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int up = Input::kKeyA + ('W' - 'A');
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(up);  // wakes
+    m_Harness.Step(120);
+    EXPECT_FALSE(CharacterClass_T::asleep);
+    m_Harness.SetKey(right, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 100.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    m_Harness.Step(40);
+    EXPECT_GT(hunter->GetPositionX(), 100.0f) << "down the slide and along the meadow";
+    EXPECT_NEAR(hunter->GetPositionY(), -256.0f + 28.0f, 6.0f) << "on the meadow";
+    EXPECT_FALSE(hunter->dead);
+
+    // Put back on the hill, it stays there.
+    hunter->SetOldPosition(Math::Point2D(-750.0f, -101.0f));
+    m_Harness.Step(90);
+    EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 2.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -101.0f, 8.0f);
+
+    // Past the pit, walking right: the goal holds it back without the pineapple's meal.
+    hunter->SetOldPosition(Math::Point2D(2600.0f, -228.0f));
+    m_Harness.Step(30);
+    m_Harness.SetKey(right, true);
+    m_Harness.Step(300);
+    EXPECT_NEAR(hunter->GetPositionX(), 2900.0f - 12.0f, 20.0f) << "against the goal";
+    EXPECT_EQ(m_Harness.Level(), 5u);
+    EXPECT_FALSE(CharacterClass_T::levelFinished);
+    // As eating the pineapple leaves it.
+    Collision2D::DynamicObject* collision = hunter->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    collision->SetZCollision(10);
+    collision->SetCanCollid(10, true);
+    EXPECT_NE(m_Harness.StepUntil([&] { return CharacterClass_T::levelFinished || m_Harness.Level() != 5u; }, 400), -1)
+        << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    m_Harness.SetKey(right, false);
 }
