@@ -1,5 +1,8 @@
 #include "game/app/GameLevelClass_S1.h"
 
+#include "framework/FindObject.h"
+#include "game/player/CharacterClass_S1.h"
+
 CORE_IMPLEMENT_CLASS(GameLevelClass_S1, "GameLevelClass_S1")
 
 void GameLevelClass_S1::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
@@ -8,4 +11,12 @@ void GameLevelClass_S1::Update(float dt) {
     (void)dt;
     UpdateButtons();
     UpdateHunger({hungerRunning, barX, blinkStep});
+}
+
+GameLevelClass::Character GameLevelClass_S1::FindCharacter() {
+    Character character;
+    character.asleep = CharacterClass_S1::asleep;
+    if (CharacterClass_S1* found = Kelvane::FindObject<CharacterClass_S1>(Core::String("character")))
+        character.dead = &found->dead;
+    return character;
 }

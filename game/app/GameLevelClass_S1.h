@@ -23,4 +23,8 @@ public:
     bool hungerRunning = false;
     float barX = 0.0f;
     float blinkStep = 0.0f;
+
+protected:
+    // The stage-1 character: its `dead` and its class's `asleep`.
+    Character FindCharacter() override;
 };

@@ -169,8 +169,8 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Sprite* loading = Still(*back, "loading", 1, 1, 0.0f, 0.0f);
     loading->SetVisible(false);
     loading->SetOpacity(0.0f);
-    Still(*back, "power", 1, 3, -300.0f, 250.0f);
-    Still(*back, "morpher", 1, 3, 0.0f, 0.0f);
+    Still(*back, "power", 1, contents.powerFrames, -300.0f, 250.0f);
+    Still(*back, "morpher", 1, contents.powerFrames, 0.0f, 0.0f);
     Still(*back, "emotion", 2, 4, 0.0f, 0.0f)->SetVisible(false);
     Still(*back, "charger", 1, 1, 0.0f, 0.0f);
     Still(*back, "cursor", 1, 5, 0.0f, 0.0f);
@@ -186,19 +186,26 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     Kelvane::Layer& layer = *front;
     layer.AddStaticSegment(Math::Point2D(-3000.0f, kFloorY), Math::Point2D(4000.0f, kFloorY), 0,
                            CharacterClass::kGroundSegment);
-    CharacterClass* character = Place(layer, tutorial ? new CharacterClass_T() : new CharacterClass(), "character",
-                                      kStartX, kFloorY + kHalfHeight);
-    GiveAnimations(*character, 14, kAnimationFrames);
-    GiveBox(layer, *character, 16.0f, kHalfHeight, 14, kAnimationFrames);
+    CharacterClass* made = contents.makeCharacter ? contents.makeCharacter()
+                           : tutorial             ? static_cast<CharacterClass*>(new CharacterClass_T())
+                                                  : new CharacterClass();
+    auto* character = Place(layer, made, "character", kStartX, kFloorY + kHalfHeight);
+    GiveAnimations(*character, contents.characterAnimations, kAnimationFrames);
+    GiveBox(layer, *character, 16.0f, kHalfHeight, contents.characterAnimations, kAnimationFrames);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 
-    SpearClass* spear =
-        Place(layer, tutorial ? new SpearClass_T() : new SpearClass(), "spear", 600.0f, kFloorY + 10.0f);
+    SpearClass* madeSpear = contents.makeSpear ? contents.makeSpear()
+                            : tutorial         ? static_cast<SpearClass*>(new SpearClass_T())
+                                               : new SpearClass();
+    auto* spear = Place(layer, madeSpear, "spear", 600.0f, kFloorY + 10.0f);
     GiveAnimations(*spear, 2, 4);
     GiveBox(layer, *spear, 20.0f, 4.0f, 2, 4);
-    Place(layer, tutorial ? new Camera0Class_T() : new Camera0Class(), "camera0", 0.0f, 0.0f);
-    if (!tutorial) {
+    Kelvane::GameObject* camera = contents.makeCamera ? contents.makeCamera()
+                                  : tutorial          ? static_cast<Kelvane::GameObject*>(new Camera0Class_T())
+                                                      : new Camera0Class();
+    Place(layer, camera, "camera0", 0.0f, 0.0f);
+    if (contents.tree && !tutorial) {
         auto* tree = Place(layer, new TreeClass(), "tree", 3500.0f, 0.0f);
         GiveAnimations(*tree, 1, 1);
     }

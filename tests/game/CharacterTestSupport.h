@@ -41,6 +41,14 @@ struct StageContents {
     bool tutorial = false;
     // Called with the front layer (the character's) once the standard objects are in it.
     std::function<void(Kelvane::Layer&)> extra;
+    // The stage variants: their own character, spear and camera classes in place of the
+    // bull stage's (null: the bull stage's), frames of "power", and whether "tree" stands.
+    std::function<CharacterClass*()> makeCharacter;
+    std::function<SpearClass*()> makeSpear;
+    std::function<Kelvane::GameObject*()> makeCamera;
+    int powerFrames = 3;
+    int characterAnimations = 14;
+    bool tree = true;
 };
 
 // Seven levels, as the game needs; 0, 1 and 2 are stages as above (only 0 is played).

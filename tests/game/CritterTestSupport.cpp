@@ -77,7 +77,8 @@ void WriteTone(const std::string& path) {
 constexpr int kActorAnimations = 14;
 // Height from which a thrown spear comes down onto its target in one step.
 constexpr float kSpearDrop = 40.0f;
-constexpr int kActorFrames = 8;
+// Enough for the longest strip a test gives (the monkey shows frames up to 11).
+constexpr int kActorFrames = 12;
 
 } // namespace
 

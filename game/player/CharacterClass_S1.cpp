@@ -1,0 +1,371 @@
+#include "game/player/CharacterClass_S1.h"
+
+#include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "core/Memory.h"
+#include "framework/CurrentLevel.h"
+#include "framework/FindObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/Sound.h"
+#include "framework/StateHash.h"
+#include "game/app/MyGame.h"
+#include "game/player/CharacterNeighbours.h"
+#include "input/KeyCodes.h"
+#include "input/Keyboard.h"
+#include "physics/Forces.h"
+
+CORE_IMPLEMENT_CLASS(CharacterClass_S1, "CharacterClass_S1")
+
+bool CharacterClass_S1::asleep = true;
+bool CharacterClass_S1::levelFinished = false;
+
+namespace {
+
+using CharacterNeighbours::FindSprite;
+
+constexpr std::int32_t kJumpForce = 1710;
+constexpr std::int32_t kPowerOneJumpForce = 2900;
+constexpr std::int32_t kWalkForce = 240;
+constexpr std::int32_t kStartPowerLevel = 2;
+constexpr std::int32_t kHighestPowerLevel = 3;
+constexpr float kDeathDepth = -500.0f;
+constexpr float kDialogShownY = 400.0f;
+constexpr float kHorizontalDamping = 1.41f;
+constexpr float kMoveForceLife = 1.0f / 85.0f;
+constexpr float kMorpherRise = 26.0f;
+constexpr float kMorpherLead = 14.0f;
+constexpr float kEmotionAboveAwake = 32.0f;
+constexpr float kEmotionBelowAsleep = -10.0f;
+constexpr std::int32_t kMorphEndFrame = 8;
+constexpr float kPowerCopyLife = 0.8f;
+constexpr float kPowerCopyGrowth = 0.125f;
+constexpr float kPowerCopyFade = 0.025f;
+constexpr float kGlowScale = 0.75f;
+constexpr float kGlowOpacity = 0.4f;
+// The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
+constexpr std::uint8_t kVineZ = 1;
+constexpr std::uint8_t kVineZHigh = 2;
+constexpr std::uint8_t kTrunkZ = 3;
+
+// Respawn points, by the x where the character died.
+constexpr float kFarRespawnFromX = 1260.0f;
+constexpr float kMiddleRespawnFromX = -300.0f;
+
+bool KeyHeld(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsPressed(code);
+}
+
+bool KeyStruck(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsTriggered(code);
+}
+
+void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
+    Kelvane::Level* level = Kelvane::GetCurrentLevel();
+    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(layerIndex) : nullptr;
+    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+}
+
+} // namespace
+
+CharacterClass_S1::CharacterClass_S1() { BuildMachines_S1(); }
+
+CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source) : CharacterClass(source) {
+    PlatformSM = static_cast<Machine*>(source.PlatformSM->Clone());
+    AnimationSM = static_cast<Machine*>(source.AnimationSM->Clone());
+    GameSM = static_cast<Machine*>(source.GameSM->Clone());
+    PlatformSM->SetOwner(this);
+    AnimationSM->SetOwner(this);
+    GameSM->SetOwner(this);
+}
+
+CharacterClass_S1::~CharacterClass_S1() {
+    GameSM = nullptr;
+    AnimationSM = nullptr;
+    PlatformSM = nullptr;
+}
+
+void CharacterClass_S1::BuildMachines_S1() {
+    PlatformSM = BuildCharacter_S1PlatformSM(this);
+    AnimationSM = BuildCharacter_S1AnimationSM(this);
+    GameSM = BuildCharacter_S1GameSM(this);
+}
+
+Core::Object* CharacterClass_S1::Clone() { return ENGINE_NEW CharacterClass_S1(*this); }
+
+void CharacterClass_S1::Save(Core::File& file) {
+    CharacterClass::Save(file);
+    PlatformSM->Save(file);
+    AnimationSM->Save(file);
+    GameSM->Save(file);
+}
+
+void CharacterClass_S1::Load(Core::File& file) {
+    CharacterClass::Load(file);
+    // A machine reads nothing once the stream has failed.
+    PlatformSM->Load(file);
+    AnimationSM->Load(file);
+    GameSM->Load(file);
+}
+
+void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
+    hash.AddRecord(*PlatformSM);
+    hash.AddRecord(*AnimationSM);
+    hash.AddRecord(*GameSM);
+    for (std::int32_t value :
+         {forceX, forceY, walkForce, jumpForce, jumpsDone, powerLevel, chargeCounter, climbIndex})
+        hash.AddInt32(value);
+    for (bool flag : {moving, facingLeft, inAir, jumpStarted, squatRequested, striking, ate, canJump, dead,
+                      throwRequested, sliding, controlsEnabled, walkDirection, morphDone, climbFromTop, asleep,
+                      levelFinished})
+        hash.AddBool(flag);
+}
+
+void CharacterClass_S1::OnStart() {
+    forceX = 0;
+    forceY = 0;
+    walkForce = kWalkForce;
+    gravity = 100;
+    jumpForce = kJumpForce;
+    moving = false;
+    facingLeft = false;
+    inAir = false;
+    jumpStarted = false;
+    squatRequested = false;
+    jumpsDone = 0;
+    maxJumps = 1;
+    striking = false;
+    ate = false;
+    canJump = true;
+    powerLevel = kStartPowerLevel;
+    chargeCounter = 0;
+    dead = true;
+    throwRequested = false;
+    sliding = false;
+    controlsEnabled = true;
+    walkDirection = false;
+    morphDone = true;
+    climbDistX = 1000.0f;
+    climbDistY = 1000.0f;
+    climbIndex = -1;
+    climbOffsetX = -1.0f;
+    climbFromTop = false;
+    paused = false;
+    wasPlaying = false;
+    levelFinished = false;
+    asleep = true;
+
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
+        collision->SetCanCollid(kVineZ, true);
+        collision->SetCanCollid(kVineZHigh, true);
+        collision->SetCanCollid(kTrunkZ, false);
+    }
+    ApplyPowerLevel();
+    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
+        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
+        Mount(*morpher);
+    }
+}
+
+void CharacterClass_S1::Update(float dt) {
+    if (HoldForPause()) return;
+
+    GetVelocity(savedVelocity);
+    forceX = 0;
+    forceY = 0;
+    moving = false;
+    jumpStarted = false;
+    HandleInput();
+
+    PlatformSM->UpdateWithOwner(dt);
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
+    AnimationSM->UpdateWithOwner(dt);
+    GameSM->UpdateWithOwner(dt);
+
+    // While climbing the platform machine sets the flip itself.
+    if (controlsEnabled) SetFlipHorizontal(facingLeft);
+    CheckDeath();
+    UpdatePowerCopy();
+    UpdateEmotion();
+    UpdateTransformation();
+    UpdateMorpher();
+}
+
+void CharacterClass_S1::UpdatePowerCopy() {
+    Kelvane::Sprite* copy = FindSprite("pCopy");
+    if (copy == nullptr) return;
+    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
+    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
+}
+
+// The fear bubble only shows on this stage: the keys do not switch to the fear animation.
+void CharacterClass_S1::UpdateEmotion() {
+    Kelvane::Sprite* emotion = FindSprite("emotion");
+    Kelvane::Sprite* self = FindSprite("character");
+    if (emotion == nullptr || self == nullptr) return;
+    if (!canJump && !dead && !asleep) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(1, false);
+    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
+        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
+        emotion->SetVisible(true);
+        emotion->Play(true);
+        emotion->SetCurrentAnimationIndex(0, false);
+    } else {
+        emotion->SetVisible(false);
+        emotion->Play(false);
+    }
+}
+
+void CharacterClass_S1::UpdateTransformation() {
+    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
+        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
+        if (sound != nullptr && !sound->IsPlaying()) {
+            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
+                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+                if (copy.Get() != nullptr) {
+                    copy->SetName("birdchargeCopy");
+                    copy->SetPosition(GetPositionRef());
+                    copy->SetScale(kGlowScale, kGlowScale);
+                    copy->SetOpacity(kGlowOpacity);
+                    AddToLayer(copy, 1);
+                }
+            }
+            sound->Play(true);
+        }
+        SetCurrentAnimationIndex(kMorphAnimation, false);
+        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
+    }
+    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
+        controlsEnabled = true;
+        SetCurrentAnimationIndex(kStandAnimation, false);
+        morphDone = true;
+    }
+}
+
+void CharacterClass_S1::UpdateMorpher() {
+    Kelvane::Sprite* morpher = FindSprite("morpher");
+    if (morpher == nullptr) return;
+    morpher->SetFlipHorizontal(facingLeft);
+    const float x = GetPositionX();
+    const float y = GetPositionY() + kMorpherRise;
+    switch (GetCurrentAnimationIndex()) {
+    case kStandAnimation:
+        morpher->SetPositionXY(x, y);
+        morpher->SetVisible(true);
+        break;
+    case kWalkAnimation:
+        morpher->SetPositionXY(facingLeft ? x - kMorpherLead : x + kMorpherLead, y);
+        morpher->SetVisible(true);
+        break;
+    default: morpher->SetVisible(false); break;
+    }
+}
+
+void CharacterClass_S1::HandleInput() {
+    const Kelvane::Sprite* dialog = FindSprite("yesno");
+    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
+    const bool left = KeyHeld(kLeftKey);
+    const bool right = KeyHeld(kRightKey);
+    if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
+
+    Kelvane::Sprite* self = FindSprite("character");
+    const auto wake = [self] {
+        if (self != nullptr) self->Play(true);
+    };
+    const bool jumpStruck = KeyStruck(kJumpKey);
+    const bool free = !squatRequested && !striking && !sliding;
+    if (left && free && !jumpStruck) {
+        if (asleep) {
+            wake();
+        } else {
+            forceX -= walkForce;
+            moving = true;
+            facingLeft = true;
+        }
+    }
+    if (right && free && !jumpStruck) {
+        if (asleep) {
+            wake();
+        } else {
+            forceX += walkForce;
+            moving = true;
+            facingLeft = false;
+        }
+    }
+    // The space bar does not wake this stage's character.
+    if (jumpStruck && free && asleep) wake();
+    if (KeyHeld(kSquatKey) && !jumpStruck && free) {
+        if (asleep)
+            wake();
+        else if (!inAir)
+            squatRequested = true;
+    }
+    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
+}
+
+void CharacterClass_S1::CheckDeath() {
+    const Kelvane::CollisionData data = GetCollisionData();
+    if (data.IsCollidedWithSprite("water", true) || data.IsCollidedWithLineSegment(kDeadlySegment) ||
+        GetPositionY() <= kDeathDepth)
+        dead = true;
+}
+
+void CharacterClass_S1::MoveToRespawnPoint() {
+    const float x = GetPositionX();
+    if (x > kFarRespawnFromX)
+        SetOldPositionXY(1010.0f, 210.0f);
+    else if (x > kMiddleRespawnFromX)
+        SetOldPositionXY(-626.0f, -272.0f);
+    else
+        SetOldPositionXY(-946.0f, 428.0f);
+    facingLeft = false;
+}
+
+void CharacterClass_S1::Jump() {
+    if (jumpsDone < maxJumps && canJump && !jumpStarted && !inAir) {
+        forceY = jumpForce + gravity;
+        jumpStarted = true;
+        ++jumpsDone;
+    }
+}
+
+void CharacterClass_S1::ApplyGravity() {
+    RemoveAllForces();
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(
+                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), static_cast<float>(gravity))),
+             index);
+}
+
+void CharacterClass_S1::ApplyMoveForce() {
+    std::uint32_t index = 0;
+    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
+                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
+             index);
+}
+
+void CharacterClass_S1::ApplyPowerLevel() {
+    Kelvane::Sprite* power = FindSprite("power");
+    const std::int32_t before = power != nullptr ? power->GetCurrentFrameIndex() : -1;
+    if (powerLevel < 0 || powerLevel > kHighestPowerLevel) return;
+    jumpForce = powerLevel == 1 ? kPowerOneJumpForce : kJumpForce;
+    if (power == nullptr) return;
+    power->SetCurrentFrameIndex(powerLevel, false);
+    if (power->GetCurrentFrameIndex() == before) return;
+
+    // "morpher" takes the new level's frame during the transformation.
+    morphDone = false;
+    controlsEnabled = false;
+    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
+    if (copy.Get() == nullptr) return;
+    copy->SetName("pCopy");
+    copy->SetLifeTime(kPowerCopyLife);
+    copy->SetPosition(power->GetPositionRef());
+    AddToLayer(copy, 0);
+}

@@ -1,0 +1,230 @@
+// The player character of the waterfall stage: CharacterClass's look, keys, food, power
+// and spear handling, with four power levels (vines climbable at 3), death in the water,
+// walls that damp pushing, three respawn points chosen by x, and a platform machine that
+// also climbs the vines and the slope. It keeps its own copies of the character's
+// members and its own three machines; the base part's machines are carried for the
+// layout of saved games and never run.
+#pragma once
+
+#include "game/player/CharacterClass.h"
+
+#include <cstdint>
+
+class CharacterClass_S1 : public CharacterClass {
+    CORE_DECLARE_CLASS(CharacterClass_S1)
+public:
+    using Machine = Kelvane::StateMachine<CharacterClass_S1>;
+
+    static constexpr const char* kScriptName = "CharacterClass_S1";
+    static constexpr bool kHasObjectScript = false;
+
+    // Static line segments of this stage: walls damp pushing.
+    static constexpr std::uint32_t kWallSegment = 4;
+
+    // Animations of this stage besides the base's.
+    static constexpr std::int32_t kClimbAnimation = 12;
+    static constexpr std::int32_t kOverTheTopAnimation = 14;
+
+    // AnimationSM's states, in this class's order (saved games keep it).
+    enum AnimationState_S1 : std::int32_t {
+        kRespawn_S1 = 0,
+        kCharge_S1 = 1,
+        kJump_S1 = 2,
+        kEat_S1 = 3,
+        kSquat_S1 = 4,
+        kDead_S1 = 5,
+        kPick_S1 = 6,
+        kStand_S1 = 7,
+        kAttack_S1 = 8,
+        kAwaken_S1 = 9,
+        kWalk_S1 = 10,
+    };
+    // PlatformSM's states, in the machine's order.
+    enum PlatformState_S1 : std::int32_t {
+        kStaticSloped = 0,
+        kClimbVc = 1,
+        kClimbVe = 2,
+        kClimbVb = 3,
+        kClimbVd = 4,
+        kClimbV = 5,
+        kClimbVa = 6,
+        kOnTheGround_S1 = 7,
+        kInTheAir_S1 = 8,
+    };
+
+    // The base part with its machines, then this class's PlatformSM, AnimationSM, GameSM.
+    CharacterClass_S1();
+    explicit CharacterClass_S1(lua_State* state);
+    CharacterClass_S1(const CharacterClass_S1& source);
+    CharacterClass_S1& operator=(const CharacterClass_S1&) = delete;
+    ~CharacterClass_S1() override;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    // The base part's record (sprite and its three machines), then this class's three.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void OnStart() override;
+    void OnEnd() override {}
+    void Update(float dt) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+
+    // The operations of CharacterClass, on this class's members.
+    void HandleInput();
+    void Jump();
+    void ApplyGravity();
+    // Not held back by the finished level.
+    void ApplyMoveForce();
+    // Water, a deadly segment or a fall below y -500.
+    void CheckDeath();
+    // One of three points, by x.
+    void MoveToRespawnPoint();
+    // Four levels: 0 to 3. The monkey, its projectile and the mushroom call it.
+    void ApplyPowerLevel();
+
+    // PlatformSM (CharacterClass_S1PlatformSM.cpp, CharacterClass_S1Climbing.cpp).
+    void GroundEnter(float dt);
+    void GroundUpdate(float dt);
+    void AirEnter(float dt);
+    void AirUpdate(float dt);
+    void ClimbEnter(float dt);
+    void ClimbUpdateV(float dt);
+    void ClimbUpdateVa(float dt);
+    void ClimbUpdateVb(float dt);
+    void ClimbUpdateVc(float dt);
+    void ClimbUpdateVd(float dt);
+    void ClimbUpdateVe(float dt);
+    void SlopeEnter(float dt);
+    void SlopeUpdate(float dt);
+    bool JumpWasStarted(float dt);
+    bool TouchesNoGround(float dt);
+    bool TouchesGround(float dt);
+    bool GroundToV(float dt);
+    bool GroundToVa(float dt);
+    bool GroundToVb(float dt);
+    bool GroundToVc(float dt);
+    bool GroundToVd(float dt);
+    bool GroundToVe(float dt);
+    bool AirToV(float dt);
+    bool AirToVa(float dt);
+    bool AirToVb(float dt);
+    bool AirToVc(float dt);
+    bool AirToVd(float dt);
+    bool AirToVe(float dt);
+    bool LeaveV(float dt);
+    bool LeaveVa(float dt);
+    bool LeaveVb(float dt);
+    bool LeaveVc(float dt);
+    bool LeaveVd(float dt);
+    bool LeaveVe(float dt);
+    bool GroundToSlope(float dt);
+    bool AirToSlope(float dt);
+    bool LeaveSlope(float dt);
+    // Rotation 0, controls back, Z 0 and collision with Z 1, the power level re-applied.
+    void LeaveClimb();
+
+    // GameSM (CharacterClass_S1GameSM.cpp).
+    void TransitEnter(float dt);
+    void TransitUpdate(float dt);
+    void PlayEnter(float dt);
+    void PlayUpdate(float dt);
+    void WinEnter(float dt);
+    void WinUpdate(float dt);
+    bool TouchesGoal(float dt);
+
+    // AnimationSM (CharacterClass_S1AnimationSM.cpp).
+    void RespawnEnter(float dt);
+    void RespawnExit(float dt);
+    void DeadEnter(float dt);
+    void DeadUpdate(float dt);
+    void ChargeEnter(float dt);
+    void ChargeUpdate(float dt);
+    void AttackEnter(float dt);
+    void AttackUpdate(float dt);
+    void SquatEnter(float dt);
+    void JumpEnter(float dt);
+    void JumpUpdate(float dt);
+    void EatEnter(float dt);
+    void PickEnter(float dt);
+    void StandEnter(float dt);
+    void AwakenEnter(float dt);
+    void AwakenUpdate(float dt);
+    void WalkEnter(float dt);
+    void WalkUpdate(float dt);
+    void WalkExit(float dt);
+    bool Always(float dt);
+    bool Never(float dt);
+    bool DeadOrAsleep(float dt);
+    bool DiedAwake(float dt);
+    bool RespawnReady(float dt);
+    bool SleepReady(float dt);
+    bool JumpKey(float dt);
+    bool StandJump(float dt);
+    bool ChargeBroken(float dt);
+    bool IsMoving(float dt);
+    bool IsNotMoving(float dt);
+    bool SquatAsked(float dt);
+    bool SquatReleased(float dt);
+    bool HasEaten(float dt);
+    bool SpearReachable(float dt);
+    bool ThrowBegun(float dt);
+    bool WalkAttack(float dt);
+    bool AttackReleased(float dt);
+    bool ChargeReady(float dt);
+    bool JumpOver(float dt);
+    bool PickOver(float dt);
+    bool Awake(float dt);
+    void UpdateChargeGauge();
+
+    static const LuaMethodEntry<CharacterClass_S1> s_ScriptMethods[];
+
+    // This class's own copies of the character's members (the pause members are the
+    // base's).
+    std::int32_t forceX = 0;
+    std::int32_t forceY = 0;
+    std::int32_t walkForce = 240;
+    std::int32_t gravity = 100;
+    std::int32_t jumpForce = 1710;
+    bool moving = false;
+    bool facingLeft = false;
+    bool inAir = false;
+    bool jumpStarted = false;
+    bool squatRequested = false;
+    std::int32_t jumpsDone = 0;
+    std::int32_t maxJumps = 1;
+    bool striking = false;
+    bool ate = false;
+    bool canJump = true;
+    std::int32_t powerLevel = 2;        // 0 to 3; 3 lets the character climb vines
+    std::int32_t chargeCounter = 0;     // also the settle frames of a climb
+    bool dead = true;
+    bool throwRequested = false;
+    bool sliding = false;
+    bool controlsEnabled = true;
+    bool walkDirection = false;
+    bool morphDone = true;
+    // Climbing.
+    float climbDistX = 1000.0f;         // to the followed vine segment
+    float climbDistY = 1000.0f;
+    std::int32_t climbIndex = -1;       // the followed segment's number, or the slope's
+    float climbOffsetX = -1.0f;         // segment x minus character x while following
+    bool climbFromTop = false;          // the climb began on top of the vine
+    Core::SmartPointer<Machine> PlatformSM;
+    Core::SmartPointer<Machine> AnimationSM;
+    Core::SmartPointer<Machine> GameSM;
+
+    // This class's own pair of the character classes' process-wide flags.
+    static bool asleep;
+    static bool levelFinished;
+
+private:
+    void BuildMachines_S1();
+    void UpdatePowerCopy();
+    void UpdateEmotion();
+    void UpdateTransformation();
+    void UpdateMorpher();
+};
+
+Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1PlatformSM(CharacterClass_S1* owner);
+Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1AnimationSM(CharacterClass_S1* owner);
+Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1GameSM(CharacterClass_S1* owner);

@@ -1,0 +1,82 @@
+// The stage-1 spear's construction, records, per-frame logic and respawn.
+#include "game/player/SpearClass_S1.h"
+
+#include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/Camera0Class_S1.h"
+
+CORE_IMPLEMENT_CLASS(SpearClass_S1, "SpearClass_S1")
+
+namespace {
+
+constexpr float kRespawnRotation = 230.0f;
+// Default respawn points: beyond the waterfall once the character is past it.
+constexpr float kFarPointFromX = 1150.0f;
+const Math::Point2D kFarPoint(940.0f, 348.0f);
+const Math::Point2D kNearPoint(510.0f, -275.0f);
+// The left hints stop at the end of the stage.
+constexpr float kLeftHintsBelowX = 1610.0f;
+constexpr std::uint8_t kVineZ = 1;
+constexpr std::uint8_t kVineZHigh = 2;
+
+} // namespace
+
+SpearClass_S1::SpearClass_S1() : MovingSM(BuildSpear_S1MovingSM(this)) {}
+
+SpearClass_S1::SpearClass_S1(const SpearClass_S1& source) : SpearClass(source) {
+    MovingSM = static_cast<Machine*>(source.MovingSM->Clone());
+    MovingSM->SetOwner(this);
+}
+
+SpearClass_S1::~SpearClass_S1() { MovingSM = nullptr; }
+
+Core::Object* SpearClass_S1::Clone() { return ENGINE_NEW SpearClass_S1(*this); }
+
+void SpearClass_S1::Save(Core::File& file) {
+    SpearClass::Save(file);
+    MovingSM->Save(file);
+}
+
+void SpearClass_S1::Load(Core::File& file) {
+    SpearClass::Load(file);
+    MovingSM->Load(file);
+}
+
+void SpearClass_S1::OnStart() {
+    angleOffset = 0.0f;
+    inHand = false;
+    flying = false;
+    owned = true;
+    badLanding = false;
+    pickUpReach = 48;
+    respawned = false;
+    paused = false;
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
+        collision->SetCanCollid(kVineZHigh, true);
+        collision->SetCanCollid(kVineZ, true);
+    }
+}
+
+void SpearClass_S1::Update(float dt) {
+    if (HoldForPause()) return;
+    MovingSM->UpdateWithOwner(dt);
+    ShowHints(Kelvane::FindObject<Camera0Class_S1>(Core::String("camera0")), !inHand && !flying, kLeftHintsBelowX);
+}
+
+void SpearClass_S1::Respawn(std::int32_t x, std::int32_t y) {
+    respawned = true;
+    throwFrames = 0;
+    Stop();
+    Math::Point2D place(static_cast<float>(x), static_cast<float>(y));
+    if (x == 0 && y == 0) {
+        const Kelvane::Sprite* character = Kelvane::FindObject<Kelvane::Sprite>(Core::String("character"));
+        place = character != nullptr && character->GetPositionX() > kFarPointFromX ? kFarPoint : kNearPoint;
+    } else if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
+        collision->SetCanCollid(0, true);
+    }
+    SetRotationAngle(kRespawnRotation);
+    SetOldPosition(place);
+    ShowArrow();
+}

@@ -1,0 +1,31 @@
+// The vine family "vinea": segments "vinea0" to "vinea15", built and swung as the family "vine"
+// (see Vines.h), with their own joints and numbers.
+#pragma once
+
+#include "game/world/Vines.h"
+
+class Vines_a : public Vines {
+    CORE_DECLARE_CLASS(Vines_a)
+public:
+    static constexpr const char* kScriptName = "Vines_a";
+    static constexpr bool kHasObjectScript = false;
+    static constexpr const char* kPrefix = "vinea";
+    static constexpr std::int32_t kLastSegment = 15;
+
+    Vines_a() = default;
+    explicit Vines_a(lua_State* state) : Vines(state) {}
+    Vines_a(const Vines_a& source) : Vines(source) {}
+    Vines_a& operator=(const Vines_a&) = delete;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<Vines_a> s_ScriptMethods[];
+
+    Physics2D::Joint* nail = nullptr;
+    Physics2D::Joint* spring = nullptr;
+    std::int32_t lastSegment = 0;
+    std::int32_t segmentNumber = 0;
+};

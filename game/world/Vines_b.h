@@ -1,0 +1,31 @@
+// The vine family "vineb": segments "vineb0" to "vineb16", built and swung as the family "vine"
+// (see Vines.h), with their own joints and numbers.
+#pragma once
+
+#include "game/world/Vines.h"
+
+class Vines_b : public Vines {
+    CORE_DECLARE_CLASS(Vines_b)
+public:
+    static constexpr const char* kScriptName = "Vines_b";
+    static constexpr bool kHasObjectScript = false;
+    static constexpr const char* kPrefix = "vineb";
+    static constexpr std::int32_t kLastSegment = 16;
+
+    Vines_b() = default;
+    explicit Vines_b(lua_State* state) : Vines(state) {}
+    Vines_b(const Vines_b& source) : Vines(source) {}
+    Vines_b& operator=(const Vines_b&) = delete;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<Vines_b> s_ScriptMethods[];
+
+    Physics2D::Joint* nail = nullptr;
+    Physics2D::Joint* spring = nullptr;
+    std::int32_t lastSegment = 0;
+    std::int32_t segmentNumber = 0;
+};

@@ -1,0 +1,31 @@
+// The vine family "vinee": segments "vinee0" to "vinee12", built and swung as the family "vine"
+// (see Vines.h), with their own joints and numbers.
+#pragma once
+
+#include "game/world/Vines.h"
+
+class Vines_e : public Vines {
+    CORE_DECLARE_CLASS(Vines_e)
+public:
+    static constexpr const char* kScriptName = "Vines_e";
+    static constexpr bool kHasObjectScript = false;
+    static constexpr const char* kPrefix = "vinee";
+    static constexpr std::int32_t kLastSegment = 12;
+
+    Vines_e() = default;
+    explicit Vines_e(lua_State* state) : Vines(state) {}
+    Vines_e(const Vines_e& source) : Vines(source) {}
+    Vines_e& operator=(const Vines_e&) = delete;
+
+    int PushToLua(lua_State* state) override;
+    Core::Object* Clone() override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    static const LuaMethodEntry<Vines_e> s_ScriptMethods[];
+
+    Physics2D::Joint* nail = nullptr;
+    Physics2D::Joint* spring = nullptr;
+    std::int32_t lastSegment = 0;
+    std::int32_t segmentNumber = 0;
+};
