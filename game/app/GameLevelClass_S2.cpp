@@ -1,5 +1,9 @@
 #include "game/app/GameLevelClass_S2.h"
 
+#include "framework/FindObject.h"
+#include "game/app/Camera0Class_S2.h"
+#include "game/player/CharacterClass_S2.h"
+
 CORE_IMPLEMENT_CLASS(GameLevelClass_S2, "GameLevelClass_S2")
 
 void GameLevelClass_S2::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
@@ -12,4 +16,18 @@ void GameLevelClass_S2::Update(float dt) {
         return;
     }
     UpdateHunger({hungerRunning, barX, blinkStep});
+}
+
+GameLevelClass::Character GameLevelClass_S2::FindCharacter() {
+    Character found;
+    if (CharacterClass_S2* character = Kelvane::FindObject<CharacterClass_S2>(Core::String("character"))) {
+        found.dead = &character->dead;
+        found.asleep = CharacterClass_S2::asleep;
+    }
+    return found;
+}
+
+bool GameLevelClass_S2::CameraPushesLeftLimit() {
+    const Camera0Class_S2* camera = Kelvane::FindObject<Camera0Class_S2>(Core::String("camera0"));
+    return camera != nullptr && camera->minX > 0;
 }

@@ -24,8 +24,12 @@ public:
     float barX = 0.0f;
     float blinkStep = 0.0f;
 
+protected:
+    // The stage's own character class: its `dead` and its class-wide `asleep`.
+    Character FindCharacter() override;
+
 private:
     // Once the stage's camera has begun to push its left limit (the closing part of the
     // stage), hunger stops for good. False while the level has no such camera.
-    bool CameraPushesLeftLimit() const { return false; }
+    static bool CameraPushesLeftLimit();
 };

@@ -11,6 +11,7 @@
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/ScreenSprites.h"
+#include "game/player/CharacterClass_S2.h"
 #include "input/KeyCodes.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -31,6 +32,7 @@ constexpr int kKeyF12 = Input::kKeyF1 + 11;
 constexpr std::uint32_t kMenuLevel = 3;
 constexpr std::uint32_t kAboutLevel = 4;
 constexpr std::uint32_t kLogoLevel = 6;
+constexpr std::uint32_t kLastStageLevel = 2;
 // The dialog is on screen while its panel is above this y.
 constexpr float kDialogShownBelow = 300.0f;
 // The music's layer in every level that plays it.
@@ -157,6 +159,11 @@ void MyGame::UpdatePause() {
     // A loading screen fading in keeps the game running under the dialog.
     Sprite* loading = FindSprite("loading");
     if (loading != nullptr && loading->GetOpacity() > 0.0f) return;
+    // Once the last stage's ending has begun, the dialog no longer stops it.
+    if (GetCurrentLevelIndex() == kLastStageLevel) {
+        const CharacterClass_S2* character = FindObject<CharacterClass_S2>("character");
+        if (character != nullptr && character->won) return;
+    }
     pause = true;
 }
 

@@ -81,15 +81,19 @@ void BirdClass::Update(float dt) {
 
 void BirdClass::FlightStep() {
     WorldObject::FadeIn(*this, opacity);
+    PatrolStep(startX, kPatrolRange, kMaximumSpeed);
+}
+
+void BirdClass::PatrolStep(std::int32_t centreX, double range, float maximumSpeed) {
     const Math::Vector2D velocity = WorldObject::CurrentVelocity(*this);
     float speed = 0.0f;
-    if (GetSpeed(speed) && speed > kMaximumSpeed) SetSpeed(kMaximumSpeed);
+    if (GetSpeed(speed) && speed > maximumSpeed) SetSpeed(maximumSpeed);
     const double x = GetPositionX();
-    if (x < static_cast<double>(startX) - kPatrolRange) {
+    if (x < static_cast<double>(centreX) - range) {
         Push(*this, kTurnPush);
         const bool turning = !GetFlipHorizontal() && velocity.x > -kTurningSpeed;
         SetCurrentAnimationIndex(turning ? kTurning : kFlying, false);
-    } else if (x > static_cast<double>(startX) + kPatrolRange) {
+    } else if (x > static_cast<double>(centreX) + range) {
         Push(*this, -kTurnPush);
         const bool turning = GetFlipHorizontal() && velocity.x < kTurningSpeed;
         SetCurrentAnimationIndex(turning ? kTurning : kFlying, false);

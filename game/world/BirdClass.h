@@ -49,6 +49,10 @@ public:
     void FlightStep();
     // Plays "birdFly" while the bird flaps inside the first viewport, pauses it otherwise.
     void FlySoundRule();
+    // The flight without the fade-in: speed cap, the push back and the turning animation
+    // outside `range` pixels of `centreX`, the flight sound and the facing. The golden bird
+    // flies it with its own centre, range and cap.
+    void PatrolStep(std::int32_t centreX, double range, float maximumSpeed);
 
     static Core::SmartPointer<Kelvane::StateMachine<BirdClass>> BuildBirdSM(BirdClass* owner);
     Kelvane::StateMachine<BirdClass>* GetBirdSM() const { return birdSM.Get(); }

@@ -4,6 +4,7 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S2.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BirdShitClass, "BirdShitClass")
@@ -25,7 +26,11 @@ void BirdShitClass::Update(float dt) {
     savedVelocity = WorldObject::CurrentVelocity(*this);
     const Kelvane::CollisionData results = GetCollisionData();
     if (results.IsCollidedWithSprite(WorldObject::kCharacterName, true)) {
-        if (auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName)) character->dead = true;
+        // The droppings fall on the last stage: its character keeps its own `dead`.
+        if (auto* stage2 = Kelvane::FindObject<CharacterClass_S2>(WorldObject::kCharacterName))
+            stage2->dead = true;
+        else if (auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName))
+            character->dead = true;
         Destroy();
     }
     if (results.IsMyCircleCollided(kSplashCircle)) WorldObject::PlaySound("shit2");

@@ -1,0 +1,100 @@
+// The last stage's camera: following, the sun, the moving limits and the golden bird's
+// call.
+#include "game/app/Camera0Class_S2.h"
+
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "framework/Sound.h"
+#include "framework/Sprite.h"
+#include "game/player/CharacterClass_S2.h"
+
+#include <cmath>
+
+CORE_IMPLEMENT_CLASS(Camera0Class_S2, "Camera0Class_S2")
+
+namespace {
+
+using Kelvane::FindObject;
+
+constexpr float kEaseX = 1.0f / 16.0f;
+constexpr float kEaseY = 1.0f / 8.0f;
+// The view stands this far above the follow point.
+constexpr float kViewRise = 200.0f;
+constexpr float kMaxX = 2672.0f;
+constexpr float kLeftmostX = -624.0f;
+// The stage's width from the leftmost view to the rightmost: the sun's parallax runs
+// over it.
+constexpr float kStageWidth = 3296.0f;
+constexpr float kSunAhead = 200.0f;
+constexpr float kSunTravel = 400.0f;
+constexpr float kSunAbove = -200.0f;
+constexpr float kSunsetStep = 0.125f;
+constexpr float kSunsetDepth = 400.0f;
+// The left limit follows the view once the character, at full power, stands here.
+constexpr float kCliffEdgeX = 1640.0f;
+constexpr float kBackFromCliffX = 1400.0f;
+constexpr std::int32_t kLimitTakesViewBelow = 800;
+constexpr std::int32_t kLimitClimbsBelow = 1760;
+constexpr std::int32_t kLimitClimb = 4;
+constexpr std::int32_t kFullPower = 4;
+constexpr std::int32_t kStartPower = 3;
+constexpr std::int32_t kFloorBeforeTheEnd = -200;
+constexpr std::int32_t kFloorAtTheEnd = -1500;
+constexpr float kCallRange = 1000.0f;
+// The golden bird's call is this much quieter than the distance gives.
+constexpr float kCallDamping = 0.2f;
+constexpr const char* kCallName = "golden_bird";
+
+} // namespace
+
+Core::Object* Camera0Class_S2::Clone() { return ENGINE_NEW Camera0Class_S2(*this); }
+
+void Camera0Class_S2::OnStart() {
+    const Kelvane::Sprite* character = FindObject<Kelvane::Sprite>(Core::String("character"));
+    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
+    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
+    minY = kFloorBeforeTheEnd;
+    maxY = 724;
+    minX = 0;
+    sunOffset = 0.0f;
+    if (Kelvane::Sound* call = FindObject<Kelvane::Sound>(Core::String(kCallName))) call->Play(true);
+}
+
+void Camera0Class_S2::Update(float dt) {
+    (void)dt;
+    if (IsGamePaused()) return;
+    const float viewX = GetPositionX();
+    const float viewY = GetPositionY();
+    const float progress = (viewX - kLeftmostX) / kStageWidth;
+    CharacterClass_S2* character = FindObject<CharacterClass_S2>(Core::String("character"));
+    // The sun sets while the character lies on the goal.
+    if (character != nullptr && character->GetCollisionData().IsCollidedWithLineSegment(CharacterClass::kGoalSegment) &&
+        sunOffset < kSunsetDepth)
+        sunOffset += kSunsetStep;
+    if (Kelvane::Sprite* sun = FindObject<Kelvane::Sprite>(Core::String("sun")))
+        sun->SetPositionXY(viewX + kSunAhead - kSunTravel * progress, viewY + kSunAbove + sunOffset);
+
+    if (character != nullptr) {
+        Ease(followX, followY, character->GetPositionX(), character->GetPositionY(), kEaseX, kEaseY);
+        SetPositionXY(followX, followY + kViewRise);
+        const float cx = character->GetPositionX();
+        const bool pushing = cx >= kCliffEdgeX && character->powerLevel == kFullPower;
+        if (pushing && minX < kLimitTakesViewBelow) minX = static_cast<std::int32_t>(followX);
+        if (pushing && minX < kLimitClimbsBelow)
+            minX += kLimitClimb;
+        else if (cx < kBackFromCliffX && minX > static_cast<std::int32_t>(kLeftmostX))
+            minX = static_cast<std::int32_t>(kLeftmostX);
+        minY = character->powerLevel == kStartPower ? kFloorBeforeTheEnd : kFloorAtTheEnd;
+    }
+    Clamp(kMaxX, static_cast<float>(minX), static_cast<float>(maxY), static_cast<float>(minY));
+
+    Kelvane::Sound* call = FindObject<Kelvane::Sound>(Core::String(kCallName));
+    if (call != nullptr && character != nullptr) {
+        const float distance = call->GetPositionX() - character->GetPositionX();
+        // Far off the value is negative, which the sound ignores: it keeps its volume.
+        const float volume = distance < -kCallRange || distance > kCallRange
+                                 ? 0.0f
+                                 : (1.0f - std::fabs(distance) / kCallRange) - kCallDamping;
+        call->SetVolume(volume);
+    }
+}

@@ -1,0 +1,93 @@
+// The last stage's spear: construction, records, the per-frame step with the freeze of
+// the ending, and the respawn that ends a throw at once.
+#include "game/player/SpearClass_S2.h"
+
+#include "collision/DynamicObject.h"
+#include "core/Memory.h"
+#include "framework/FindObject.h"
+#include "game/app/Camera0Class_S2.h"
+#include "game/world/WorldObject.h"
+
+CORE_IMPLEMENT_CLASS(SpearClass_S2, "SpearClass_S2")
+
+namespace {
+
+using Kelvane::FindObject;
+
+constexpr std::uint8_t kCharacterZ = 1;
+constexpr std::uint8_t kBirdZ = 2;
+constexpr std::uint8_t kFallenZ = 3;
+constexpr float kRespawnRotation = 230.0f;
+const Math::Point2D kDefaultPoint(44.0f, -275.0f);
+// The left hints are not shown once the view has passed the cliff's edge.
+constexpr float kLeftHintsBelowX = 1610.0f;
+
+} // namespace
+
+SpearClass_S2::SpearClass_S2() : MovingSM(BuildSpearMovingSM_S2(this)) {}
+
+SpearClass_S2::SpearClass_S2(lua_State* state) : SpearClass(state), MovingSM(BuildSpearMovingSM_S2(this)) {}
+
+SpearClass_S2::SpearClass_S2(const SpearClass_S2& source)
+    : SpearClass(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+
+SpearClass_S2::~SpearClass_S2() { MovingSM = nullptr; }
+
+Core::Object* SpearClass_S2::Clone() { return ENGINE_NEW SpearClass_S2(*this); }
+
+void SpearClass_S2::Save(Core::File& file) {
+    SpearClass::Save(file);
+    WorldObject::SaveMachines(file, MovingSM);
+}
+
+void SpearClass_S2::Load(Core::File& file) {
+    SpearClass::Load(file);
+    WorldObject::LoadMachines(file, MovingSM);
+}
+
+void SpearClass_S2::OnStart() {
+    angleOffset = 0.0f;
+    inHand = false;
+    flying = false;
+    owned = true;
+    badLanding = false;
+    pickUpReach = 48;
+    paused = false;
+    respawned = false;
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
+        collision->SetCanCollid(kBirdZ, true);
+        collision->SetCanCollid(kCharacterZ, false);
+        collision->SetCanCollid(kFallenZ, false);
+    }
+}
+
+void SpearClass_S2::Update(float dt) {
+    if (HoldForPause()) return;
+    const Camera0Class_S2* camera = FindObject<Camera0Class_S2>(Core::String("camera0"));
+    // The view moves on towards the ending: the spear is out of the game.
+    if (camera != nullptr && camera->minX > 0) {
+        if (Kelvane::Sprite* cursor = FindObject<Kelvane::Sprite>(Core::String("cursor"))) {
+            cursor->SetCurrentFrameIndex(kCursorNoThrow, false);
+            cursor->Pause();
+        }
+        HideHints();
+        return;
+    }
+    MovingSM->UpdateWithOwner(dt);
+    ShowHints(camera, !inHand && !flying, kLeftHintsBelowX);
+}
+
+void SpearClass_S2::Respawn(std::int32_t x, std::int32_t y) {
+    respawned = true;
+    throwFrames = 0;
+    Stop();
+    Math::Point2D place(static_cast<float>(x), static_cast<float>(y));
+    if (x == 0 && y == 0) {
+        place = kDefaultPoint;
+    } else if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
+        collision->SetCanCollid(0, true);
+    }
+    SetRotationAngle(kRespawnRotation);
+    SetOldPosition(place);
+    ShowArrow();
+}
