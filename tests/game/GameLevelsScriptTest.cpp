@@ -106,7 +106,8 @@ class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface
 TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
                                            "innerbar", "hungerbar", "fade", "gameover", "loading", "camera0", "background"};
-    // The first stage and the tutorial draw their sky as the viewport's background instead.
+    // The first stage, the waterfall stage and the tutorial draw their sky as the viewport's
+    // background instead.
     std::vector<std::string> stage0 = play;
     stage0.pop_back();
     const struct {
@@ -120,7 +121,7 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
           "background"}},
         {4, "CommonLevelsClass", {"cursor", "backToMain", "thanks", "click1", "click4", "music", "background"}},
         {0, "GameLevelClass", stage0},
-        {1, "GameLevelClass_S1", play},
+        {1, "GameLevelClass_S1", stage0},
         {2, "GameLevelClass_S2", play},
         {5, "GameLevelClass_T", stage0},
     };
@@ -248,7 +249,7 @@ protected:
         for (const Collision2D::StaticCollisionLineSegment* line : collision->GetLineSegmentStore().slots) {
             if (line == nullptr) continue;
             const Math::LineSegment2D& shape = *line->GetLineSegment();
-            m_Lines.push_back({shape.GetPointA(), shape.GetPointB(), line->GetUserId()});
+            m_Lines.push_back({shape.GetPointA(), shape.GetPointB(), line->GetUserId(), line->GetZCollision()});
         }
     }
     void TearDown() override {
@@ -264,10 +265,12 @@ protected:
 
     // The highest line of one of `ids` at x no higher than `belowY`: what something at
     // (x, belowY) lands on.
-    std::optional<float> SurfaceBelow(float x, float belowY, std::set<std::uint32_t> ids = {0}) const {
+    // `levelZeroOnly`: only the lines of collision level 0, which the terrain pictures draw.
+    std::optional<float> SurfaceBelow(float x, float belowY, std::set<std::uint32_t> ids = {0},
+                                      bool levelZeroOnly = false) const {
         std::optional<float> best;
         for (const Line& line : m_Lines) {
-            if (ids.count(line.id) == 0) continue;
+            if (ids.count(line.id) == 0 || (levelZeroOnly && line.z != 0)) continue;
             const float lo = std::min(line.a.x, line.b.x), hi = std::max(line.a.x, line.b.x);
             if (x < lo || x > hi || lo == hi) continue;
             const float y = line.a.y + (x - line.a.x) / (line.b.x - line.a.x) * (line.b.y - line.a.y);
@@ -292,6 +295,7 @@ protected:
     struct Line {
         Math::Point2D a, b;
         std::uint32_t id;
+        std::uint8_t z;
     };
     SmartPointer<Kelvane::Level> m_Level;
     std::vector<Line> m_Lines;
@@ -518,12 +522,20 @@ void Stage0::ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float
         ASSERT_TRUE(PAL::DecodeImageRgba(bytes.data(), bytes.size(), width, height, rgba));
         const float left = sprite->GetPositionX() - width / 2.0f;
         const float top = sprite->GetPositionY() + height / 2.0f;
-        int checked = 0;
+        int checked = 0, shadowed = 0;
         for (int px = 5; px < width; px += 25) {
             const float x = left + px + 0.5f;
-            if (x > pitFrom && x < pitTo) continue;  // the pit and its steep sides
-            const std::optional<float> ground = SurfaceBelow(x, 1000.0f, {0});
+            if (x > pitFrom && x < pitTo) {  // the pit and its steep sides
+                ++shadowed;
+                continue;
+            }
+            const std::optional<float> ground = SurfaceBelow(x, 2000.0f, {0}, true);
             if (!ground) continue;
+            // Under a raised ledge the picture shows the ledge's slab first.
+            if (*SurfaceBelow(x, 2000.0f, {0}) != *ground) {
+                ++shadowed;
+                continue;
+            }
             // A corner of the ground shows both of its lines within the window below.
             const bool corner = std::any_of(m_Lines.begin(), m_Lines.end(), [x](const Line& line) {
                 return std::fabs(line.a.x - x) < 8.0f || std::fabs(line.b.x - x) < 8.0f;
@@ -548,7 +560,8 @@ void Stage0::ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float
             EXPECT_GE(top - row, *ground - 4.0f) << "at x " << x;
             ++checked;
         }
-        EXPECT_GE(checked, 15);
+        // Every column is checked, but those over a pit or under a ledge.
+        EXPECT_GE(checked + shadowed, 15);
     }
 }
 
@@ -649,6 +662,154 @@ TEST_F(Tutorial, TheGroundIsWhereTheClassesPutThings) {
 
 TEST_F(Tutorial, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
     ExpectTerrainOnTheLines("tutorial_ground_", 6, 1290.0f, 1430.0f);
+}
+
+// ---- The waterfall stage -------------------------------------------------------------------
+
+namespace {
+
+class WaterfallStage : public Stage0 {
+protected:
+    std::uint32_t LevelIndex() const override { return 1; }
+};
+
+struct VineFamily {
+    const char* prefix;
+    const char* className;
+    int lastIndex;
+};
+const VineFamily kVineFamilies[] = {{"vine", "Vines", 15},   {"vinea", "Vines_a", 15}, {"vineb", "Vines_b", 16},
+                                    {"vinec", "Vines_c", 6}, {"vined", "Vines_d", 7},  {"vinee", "Vines_e", 12}};
+
+} // namespace
+
+TEST_F(WaterfallStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const ExpectedObject objects[] = {
+        // 12 climbing, 13 sliding, 14 over a vine's top (frames 0..11).
+        {"character", "CharacterClass_S1", 1, 15, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {11, 9}, {12, 1}, {13, 1}, {14, 12}}},
+        {"spear", "SpearClass_S1", 1, 1, {}},
+        {"camera0", "Camera0Class_S1", 1, 0, {}},
+        // The throw lets go at frame 6 and ends at 10; the knock steadies at 9; dying lies at 6.
+        {"monkey0", "MonkeyClass", 1, 4, {{0, 11}, {1, 10}, {2, 7}, {3, 1}}},
+        {"monkey1", "MonkeyClass", 1, 4, {{0, 11}, {1, 10}, {2, 7}, {3, 1}}},
+        // Copies take a random frame 0..3 of either kind.
+        {"rfruit", "MonkeyProjectile", 1, 2, {{0, 4}, {1, 4}}},
+        {"debris", nullptr, 1, 1, {{0, 3}}},
+        {"droplets", nullptr, 1, 1, {{0, 3}}},
+        {"rock", nullptr, 2, 0, {}},  // the rock and its crash
+        {"water", "Water_S1", 1, 1, {}},
+        {"mushroom", "Mushroom_S1", 2, 1, {}},
+        {"pink", "Mushroom_S1", 1, 1, {}},
+        {"static_s0", nullptr, 1, 1, {}},
+        {"static_s0end", nullptr, 1, 1, {}},
+        {"birdcharge", "BirdGlowClass", 1, 1, {}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        // The power levels 0..3 and the head overlay of each.
+        {"power", nullptr, 1, 1, {{0, 4}}},
+        {"morpher", nullptr, 1, 1, {{0, 4}}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+    };
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
+    // Every vine: each segment from 0 to its last, of its family's class, nothing beyond.
+    for (const VineFamily& family : kVineFamilies) {
+        SCOPED_TRACE(family.prefix);
+        for (int i = 0; i <= family.lastIndex + 1; ++i) {
+            const std::string name = family.prefix + std::to_string(i);
+            const auto found = Named(*m_Level, name.c_str());
+            if (i > family.lastIndex) {
+                EXPECT_TRUE(found.empty()) << name;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u) << name;
+            EXPECT_STREQ(found[0]->GetClassName(), family.className) << name;
+            EXPECT_NE(found[0]->GetCollisionObject(), nullptr) << name;
+            EXPECT_NE(found[0]->GetPhysicsId(), 0u) << name << " hangs by springs";
+        }
+    }
+    for (const char* name : {"spearTouch", "slidePS", "torch"})
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "morp", "spearLanding", "knock", "monkey_attack",
+                             "monkey_fall", "monkey_die", "drowned", "waterfall"})
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    // "rock" names both the rock and its crash.
+    const auto rocks = Named(*m_Level, "rock");
+    EXPECT_TRUE(std::any_of(rocks.begin(), rocks.end(), [](Kelvane::GameObject* o) { return dynamic_cast<Kelvane::Sound*>(o); }));
+    EXPECT_TRUE(std::any_of(rocks.begin(), rocks.end(), [](Kelvane::GameObject* o) {
+        return std::string(o->GetClassName()) == "Rock_S1";
+    }));
+}
+
+// The respawn points of the hunter and the spear stand on ground; the vines' tops are just
+// below a raised ledge they lead onto and their bottoms within reach of ground below; the
+// monkeys hide above their branch with the tree's wall below it and the ground under it
+// below y -200 (where a knocked monkey counts as fallen); the pool lies in a pit; the goal
+// is on the far meadow; ground runs under all the camera shows.
+TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 4, 10}));
+    ExpectStandingOnGround("hunter on the ledge", -946, 428, 28, 8);
+    ExpectStandingOnGround("hunter on the meadow", -626, -272, 28, 8);
+    ExpectStandingOnGround("hunter on the terrace", 1010, 210, 28, 8);
+    ExpectStandingOnGround("spear on the meadow", 510, -275, 31, 8);
+    ExpectStandingOnGround("spear on the shelf", 940, 348, 31, 8);
+    Kelvane::GameObject* hunter = One("character");
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_FLOAT_EQ(hunter->GetPositionX(), -946.0f) << "it wakes on the ledge";
+
+    for (const VineFamily& family : kVineFamilies) {
+        SCOPED_TRACE(family.prefix);
+        Kelvane::GameObject* top = One((family.prefix + std::string("0")).c_str());
+        Kelvane::GameObject* bottom = One((family.prefix + std::to_string(family.lastIndex)).c_str());
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(bottom, nullptr);
+        // Over the top the hunter is put 36 above the top segment: on a ledge beside it.
+        bool ledge = false;
+        for (float side : {-12.0f, 12.0f}) {
+            const std::optional<float> under = SurfaceBelow(top->GetPositionX() + side, top->GetPositionY() + 36.0f);
+            if (under && top->GetPositionY() + 36.0f - 28.0f - *under <= 8.0f) ledge = true;
+        }
+        EXPECT_TRUE(ledge) << "a ledge to step onto at the top";
+        EXPECT_LT(bottom->GetPositionY(), top->GetPositionY());
+    }
+    // The meadow's vine reaches down to where the hunter stands.
+    EXPECT_LE(One("vine15")->GetPositionY() - 16.0f, -304.0f + 28.0f + 24.0f);
+
+    for (const char* name : {"monkey0", "monkey1"}) {
+        Kelvane::GameObject* monkey = One(name);
+        ASSERT_NE(monkey, nullptr);
+        EXPECT_FLOAT_EQ(monkey->GetPositionY(), 115.0f) << name;
+        EXPECT_GT(monkey->GetPositionX(), 450.0f) << name << " right of where the hunter wakes it";
+        const std::optional<float> branch = SurfaceBelow(monkey->GetPositionX(), 115.0f);
+        ASSERT_TRUE(branch.has_value()) << name;
+        EXPECT_GT(*branch, -200.0f) << name << " rests on its branch";
+        const std::optional<float> ground = SurfaceBelow(monkey->GetPositionX(), *branch - 1.0f);
+        ASSERT_TRUE(ground.has_value()) << name;
+        EXPECT_LT(*ground + 24.0f, -200.0f) << name << " falls to ground low enough to count as fallen";
+    }
+    bool treeWall = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 4 && line.a.x > 450.0f && line.a.x < 700.0f && std::min(line.a.y, line.b.y) <= -300.0f) treeWall = true;
+    EXPECT_TRUE(treeWall) << "the tree the charging hunter knocks the monkeys off";
+
+    Kelvane::GameObject* water = One("water");
+    ASSERT_NE(water, nullptr);
+    const std::optional<float> poolFloor = SurfaceBelow(water->GetPositionX(), water->GetPositionY());
+    ASSERT_TRUE(poolFloor.has_value());
+    EXPECT_LT(*poolFloor, -304.0f) << "the pool lies below the meadows";
+    bool goal = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 10 && line.a.x > water->GetPositionX()) goal = true;
+    EXPECT_TRUE(goal);
+    for (float x = -1024.0f; x <= 3068.0f; x += 16.0f)
+        EXPECT_TRUE(SurfaceBelow(x, 2000.0f, {0, 1, 3}).has_value()) << x;
+}
+
+TEST_F(WaterfallStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    ExpectTerrainOnTheLines("stage1_ground_", 6, 1230.0f, 1570.0f);
 }
 
 namespace {
