@@ -10,6 +10,7 @@
 #include "game/world/BullTreeClass.h"
 #include "game/world/TreeClass.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterClass_T.h"
 #include "collision/DynamicObject.h"
 
@@ -1045,4 +1046,32 @@ TEST_F(TutorialPlay, TheHunterWakesOnTheHillSlidesDownAndIsLetThroughTheGoalByTh
     EXPECT_NE(m_Harness.StepUntil([&] { return CharacterClass_T::levelFinished || m_Harness.Level() != 5u; }, 400), -1)
         << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
     m_Harness.SetKey(right, false);
+}
+
+// The waterfall stage in the real game, reached through the tutorial and the first stage:
+// the hunter wakes on its ledge and stands at each of its respawn points, on the raised
+// terrace as on the meadow.
+TEST_F(TutorialPlay, TheWaterfallStagesHunterStandsWhereItIsPutBack) {
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 120), -1) << "the first stage";
+    m_Harness.Step(3);
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 1u; }, 120), -1) << "the waterfall stage";
+    m_Harness.Step(1);
+    auto* hunter = Kelvane::FindObject<CharacterClass_S1>("character");
+    ASSERT_NE(hunter, nullptr) << "the stage's hunter is a CharacterClass_S1";
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -946.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), 428.0f, 6.0f) << "asleep on its ledge";
+    const struct {
+        float x, y;
+    } respawns[] = {{-946.0f, 428.0f}, {-626.0f, -272.0f}, {1010.0f, 210.0f}};
+    for (const auto& respawn : respawns) {
+        SCOPED_TRACE(respawn.x);
+        hunter->SetOldPosition(Math::Point2D(respawn.x, respawn.y));
+        m_Harness.Step(90);
+        EXPECT_NEAR(hunter->GetPositionX(), respawn.x, 2.0f);
+        EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
+        EXPECT_FALSE(hunter->dead);
+    }
 }
