@@ -429,6 +429,65 @@ local function Playing(sprite)
     return sprite
 end
 
+-- The hunter of class `className` with the animations of `list` (a table as
+-- kHunterAnimations), asleep at (x, y), with the emotion above its head (it follows the
+-- hunter sideways; the hunter sets its height).
+local function Hunter(stage, className, list, x, y)
+    local animations, counts = Animations(list)
+    local character = Place(stage, GameClass(className, Sprite)(unpack(animations)), "character", x, y)
+    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
+    Collide(stage, character, Outline(counts, { left = -12, right = 12, top = 24, bottom = -28 },
+        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
+    local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", x, y + 32)
+    emotion:SetVisible(false)
+    character:Mount(emotion)
+    return character
+end
+
+-- The dust the hunter raises sliding, kept out of sight until it slides.
+local function SlideTrail(stage)
+    local slide = Effect(stage, "slidePS", 0, -2000, 30, kDust)
+    slide:SetVisible(false)
+    return slide
+end
+
+-- The spear of class `className` lying stuck at (x, y), turned as a respawned spear is;
+-- the burst of its touch rides at its tip, and an arrow shows where it lies.
+local function LyingSpear(stage, className, x, y)
+    local spear = Place(stage, GameClass(className, Sprite)(Strip("spear", 1)), "spear", x, y)
+    spear:SetRotationAngle(230)
+    Collide(stage, spear, Outline({ 1 }, { left = -48, right = 48, top = 48, bottom = -48 },
+        { { 0, -44, 0, 46 }, { x = 0, y = 40, radius = 4 } }), true)
+    local tip = math.rad(230 + 90)
+    local touch = Effect(stage, "spearTouch", x + 44 * math.cos(tip), y + 44 * math.sin(tip), 16, kSparks)
+    touch:SetVisible(false)
+    spear:Mount(touch)
+    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", x, y + 40))
+    return spear
+end
+
+-- The hunter's part of the heads-up display: the power badge beside the hunger bar
+-- (frame = power level), the charge gauge the hunter stretches while it gathers a charge,
+-- and the hints at the screen's edges towards a spear out of view.
+local function HunterHud(hud)
+    local power = Hud(Place(hud, Sprite(Strip("power", 4)), "power", -118, 260))
+    power:Stop()
+    power:SetCurrentFrameIndex(0)
+    local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
+    charger:SetScale(0.3, 1)
+    for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
+        { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
+        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+    end
+end
+
+-- Terrain tiles `prefix`0.. of `width` x `height` from world (left, bottom), in `layer`.
+local function Terrain(layer, prefix, count, width, height, left, bottom)
+    for i = 0, count - 1 do
+        Picture(layer, "ground" .. i, prefix .. i, left + width * (i + 0.5), bottom + height / 2)
+    end
+end
+
 local function CreateStage0()
     local Camera0 = GameClass("Camera0Class", Camera)
     local level, layers, _, viewport = NewLevel(GameLevelClass, "Level0", { 0, 1, 2 }, Camera0)
@@ -506,56 +565,234 @@ local function CreateStage0()
     -- The hunter asleep at the camp, with the emotion above its head (it follows the
     -- hunter sideways; the hunter sets its height), the overlay of its power, and the glow
     -- it copies when it transforms (kept far off, where it does not shrink).
-    local hunterAnimations, hunterCounts = Animations(kHunterAnimations)
-    local character = Place(stage, GameClass("CharacterClass", Sprite)(unpack(hunterAnimations)), "character", -820, -112)
-    -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
-    Collide(stage, character, Outline(hunterCounts, { left = -12, right = 12, top = 24, bottom = -28 },
-        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
-    local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", -820, -80)
-    emotion:SetVisible(false)
-    character:Mount(emotion)
-    Place(stage, Sprite(Strip("morpher", 3)), "morpher", -820, -86):Stop()
+    Hunter(stage, "CharacterClass", kHunterAnimations, -820, -112)
+    Place(stage, Sprite(Strip("morpher", 4)), "morpher", -820, -86):Stop()
     Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
-    local slide = Effect(stage, "slidePS", 0, -2000, 30, kDust)
-    slide:SetVisible(false)
+    SlideTrail(stage)
 
-    -- The spear lies stuck in the mound, turned as a respawned spear is; the burst of its
-    -- touch rides at its tip, and an arrow shows where it lies.
-    local spear = Place(stage, GameClass("SpearClass", Sprite)(Strip("spear", 1)), "spear", 128, -234)
-    spear:SetRotationAngle(230)
-    Collide(stage, spear, Outline({ 1 }, { left = -48, right = 48, top = 48, bottom = -48 },
-        { { 0, -44, 0, 46 }, { x = 0, y = 40, radius = 4 } }), true)
-    local tip = math.rad(230 + 90)
-    local touch = Effect(stage, "spearTouch", 128 + 44 * math.cos(tip), -234 + 44 * math.sin(tip), 16, kSparks)
-    touch:SetVisible(false)
-    spear:Mount(touch)
-    Playing(Place(stage, Sprite(Strip("spear_marker", 6, 0.08)), "spearArrow", 128, -194))
+    -- The spear lies stuck in the mound, turned as a respawned spear is.
+    LyingSpear(stage, "SpearClass", 128, -234)
 
     -- The shrine's gate: its lantern bursts into light when the hunter wins.
     Effect(stage, "torch", 4760, -150, 60, kTorch):SetVisible(false)
     for _, sound in ipairs(kStageSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
 
     BuildHud(hud)
-    -- The power badge beside the hunger bar (frame = power level), the charge gauge the
-    -- hunter stretches while it gathers a charge, and the hints at the screen's edges
-    -- towards a spear out of view.
-    local power = Hud(Place(hud, Sprite(Strip("power", 3)), "power", -118, 260))
-    power:Stop()
-    power:SetCurrentFrameIndex(0)
-    local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
-    charger:SetScale(0.3, 1)
-    for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
-        { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
-        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+    HunterHud(hud)
+    return level
+end
+
+---------------------------------------------------------------------------------------
+-- The tutorial: the hunter wakes on the hill, slides down to the meadow, finds the spear,
+-- eats the brown mushrooms (not the pink one, which poisons), jumps the pit, brings down
+-- the pineapple from its palm with the spear and eats it, which lets it through to the
+-- goal.
+--
+-- The ground lines (the content generator draws the terrain from the same table,
+-- tools/content/LaterStagesLayout.h): the hunter is put back at (-750, -101) on the hill,
+-- the spear at (1053, -225) on the meadow; the camera shows x -1020..3068.
+local kTutorialLines = {
+    { -1100, -129, -300, -129, 0 }, { -300, -129, -270, -256, 1 },  { -270, -256, 1300, -256, 0 },
+    { 1300, -256, 1300, -440, 2 },  { 1300, -440, 1420, -440, 3 },  { 1420, -440, 1420, -256, 2 },
+    { 1420, -256, 3700, -256, 0 },  { 2900, -256, 2900, -100, 10 },
+    { -1090, -129, -1090, 400, 2 }, { 3150, -256, 3150, 400, 2 },
+}
+
+-- The tutorial's hunter numbers its animations as the first stage's, but 10 is its slide.
+local kTutorialHunterAnimations = {}
+for i, entry in ipairs(kHunterAnimations) do kTutorialHunterAnimations[i] = entry end
+kTutorialHunterAnimations[11] = { "hero_slide", 2, 0.15 }
+
+local kTutorialSounds = {
+    { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
+    { "snore", "hero_snore", true }, { "spearLanding", "spear_landing" },
+}
+
+-- The mushrooms stand on the meadows (the picture's bottom on the ground, 16 below its
+-- centre); the one named "pink" poisons.
+local kTutorialMushrooms = { { "mushroom", 250 }, { "pink", 620 }, { "mushroom", 1900 } }
+
+local function CreateTutorial()
+    local Camera0 = GameClass("Camera0Class_T", Camera)
+    local level, layers, _, viewport = NewLevel(GameLevelClass_T, "Tutorial", { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image("tutorial_sky"))
+    local scenery, stage, hud = layers[1], layers[2], layers[3]
+    stage:SetCollisionProperties(kStageOrigin, kStageWidth, kStageHeight)
+    Terrain(scenery, "tutorial_ground_", 6, 800, 420, -1100, -520)
+    for _, line in ipairs(kTutorialLines) do
+        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
     end
+    Picture(scenery, "palm", "palm", 2200, -106)
+    Picture(scenery, "shrine", "shrine", 2900, -156)
+    Effect(stage, "torch", 2900, -120, 60, kTorch):SetVisible(false)
+
+    local Mushroom = GameClass("Mushroom_T", Sprite)
+    for _, mushroom in ipairs(kTutorialMushrooms) do
+        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
+        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], -240))
+    end
+
+    -- The pineapple hangs under the palm's crown until the spear brings it down; it lands
+    -- with its centre 24 above the ground, in the squatting hunter's reach.
+    local pineapple = Playing(Place(stage, GameClass("BBQFruitClass_T", Sprite)(Strip("pineapple", 2, 0.5)), "apple1", 2200, -20))
+    Collide(stage, pineapple, Outline({ 2 }, { left = -12, right = 12, top = 24, bottom = -24 }), true)
+
+    Hunter(stage, "CharacterClass_T", kTutorialHunterAnimations, -750, -101)
+    SlideTrail(stage)
+    LyingSpear(stage, "SpearClass_T", 1053, -225)
+    for _, sound in ipairs(kTutorialSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+
+    BuildHud(hud)
+    HunterHud(hud)
+    return level
+end
+
+---------------------------------------------------------------------------------------
+-- The waterfall stage: the hunter wakes on the ledge at the top left, slides down the
+-- cliff to the meadow, breaks the rock with a charge, knocks the monkeys off their tree
+-- and eats one for the climbing power, climbs the vines to the terrace and the high
+-- ledge, crosses above the pool under the waterfall and reaches the goal on the far
+-- meadow.
+--
+-- The ground lines (the content generator draws the terrain from the same tables,
+-- tools/content/LaterStagesLayout.h); the raised ones lie on collision level 1, which the
+-- hunter leaves while it climbs. User ids: 0 ground, 1 slide, 2 wall, 4 the monkeys' tree
+-- (a wall that stops a charge; a knocked monkey falls between its sides to the ground),
+-- 10 the goal.
+local kStage1Lines = {
+    { -1100, 400, -780, 400, 0 },   { -780, 400, -740, -304, 1 },  { -740, -304, 560, -304, 0 },
+    { 560, -304, 560, -60, 4 },     { 640, -60, 640, -304, 4 },    { 560, -304, 640, -304, 0 },
+    { 640, -304, 1240, -304, 0 },   { 1240, -304, 1240, -420, 2 }, { 1240, -420, 1560, -420, 0 },
+    { 1560, -420, 1560, -304, 2 },  { 1560, -304, 3700, -304, 0 }, { 2900, -304, 2900, -120, 10 },
+    { -1090, 400, -1090, 1100, 2 }, { 3150, -304, 3150, 1100, 2 },
+}
+local kStage1RaisedLines = {
+    { 540, 40, 700, 40, 0 },    { 500, 182, 1230, 182, 0 }, { 900, 317, 980, 317, 0 },
+    { 1290, 658, 1640, 658, 0 }, { 1940, -52, 2080, -52, 0 }, { 2240, -52, 2380, -52, 0 }, { 2610, 308, 2800, 308, 0 },
+}
+
+-- The stage-1 hunter numbers its animations as the first stage's, but 12 is climbing and
+-- 14 going over a vine's top (0..5 up and over, 6..11 down from it).
+local kStage1HunterAnimations = {}
+for i, entry in ipairs(kHunterAnimations) do kStage1HunterAnimations[i] = entry end
+kStage1HunterAnimations[13] = { "hero_climb", 4, 0.12 }
+kStage1HunterAnimations[15] = { "hero_climbover", 12, 0.08 }
+
+-- The monkey's: 0 the throw (it lets go at frame 6, done at 10), 1 knocked (steady at 9),
+-- 2 dying (lies at 6), 3 the body.
+local kMonkeyAnimations = {
+    { "monkey_throw", 11, 0.08 }, { "monkey_knock", 10, 0.08 }, { "monkey_dying", 7, 0.1 }, { "monkey_dead", 1, 1 },
+}
+
+-- The six vines: segment class, name prefix, last index and the anchor's place; segments
+-- hang 30 apart below it. Climbed to the top, the hunter stands 36 above the anchor, on
+-- the raised ledge beside it.
+local kVines = {
+    { "Vines", "vine", 15, 490, 174 },     { "Vines_a", "vinea", 15, 1280, 650 },
+    { "Vines_b", "vineb", 16, 1620, 650 }, { "Vines_c", "vinec", 6, 2000, -60 },
+    { "Vines_d", "vined", 7, 2300, -60 },  { "Vines_e", "vinee", 12, 2600, 300 },
+}
+local kVineSpacing = 30
+
+-- Sounds: the first stage's files stand for the monkeys', the rock's and the water's.
+local kStage1Sounds = {
+    { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
+    { "snore", "hero_snore", true }, { "morp", "hero_morph" }, { "spearLanding", "spear_landing" },
+    { "knock", "bull_crash" }, { "monkey_attack", "hero_throw" }, { "monkey_fall", "tree_fall" },
+    { "monkey_die", "bird_die" }, { "rock", "tree_crash" }, { "drowned", "spear_landing" },
+}
+
+local kStage1Mushrooms = { { "mushroom", -500, -288 }, { "mushroom", 2200, -288 }, { "pink", 1100, 198 } }
+
+-- A template the game copies, kept out of play at (x, y) with a body for the forces and
+-- velocities its copies are given.
+local function Template(layer, object, name, x, y)
+    Place(layer, object, name, x, y)
+    object:AddPhysicalProperties(MassProperties(1, 0, CreatePoint(0, 0)), 0)
+    return object
+end
+
+local function CreateStage1()
+    local Camera0 = GameClass("Camera0Class_S1", Camera)
+    local level, layers, _, viewport = NewLevel(GameLevelClass_S1, "Level1", { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image("stage1_sky"))
+    local scenery, stage, hud = layers[1], layers[2], layers[3]
+    stage:SetCollisionProperties({ X = -1200, Y = -800 }, 6400, 2400)
+    Picture(scenery, "waterfallPicture", "waterfall", 1400, 119)
+    Terrain(scenery, "stage1_ground_", 6, 800, 960, -1100, -520)
+    Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
+    Picture(scenery, "shrine", "shrine", 2900, -204)
+    for _, line in ipairs(kStage1Lines) do
+        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
+    end
+    for _, line in ipairs(kStage1RaisedLines) do
+        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 1, line[5])
+    end
+    Effect(stage, "torch", 2900, -170, 60, kTorch):SetVisible(false)
+
+    -- The pool kills what falls in; the rock bars the meadow until a charge breaks it.
+    local water = Place(stage, GameClass("Water_S1", Sprite)(Strip("water", 1)), "water", 1400, -370)
+    Collide(stage, water, Outline({ 1 }, { left = -160, right = 160, top = 40, bottom = -50 }), false)
+    local rock = Place(stage, GameClass("Rock_S1", Sprite)(Strip("boulder", 1)), "rock", 200, -234)
+    Collide(stage, rock, Outline({ 1 }, { left = -40, right = 40, top = 66, bottom = -70 }), false)
+
+    -- The monkeys hide at y 115 and drop onto their branch; "rfruit" is what they throw,
+    -- "debris" and "droplets" the pieces of the bursts.
+    local monkeyAnimations, monkeyCounts = Animations(kMonkeyAnimations)
+    local monkeyOutline = Outline(monkeyCounts, { left = -16, right = 16, top = 20, bottom = -24 })
+    for i, x in ipairs({ 590, 660 }) do
+        local monkey = Place(stage, GameClass("MonkeyClass", Sprite)(unpack(monkeyAnimations)), "monkey" .. (i - 1), x, 115)
+        Collide(stage, Playing(monkey), monkeyOutline, true)
+    end
+    local fruit = Place(stage, GameClass("MonkeyProjectile", Sprite)(Strip("rfruit_fruit", 4), Strip("rfruit_stone", 4)),
+        "rfruit", -1150, 1500)
+    Collide(stage, fruit, Outline({ 4, 4 }, { left = -9, right = 9, top = 9, bottom = -9 }, { { x = 0, y = 0, radius = 9 } }), true)
+    Template(stage, Sprite(Strip("debris", 3)), "debris", -1150, 1540)
+    Template(stage, Sprite(Strip("droplets", 3)), "droplets", -1150, 1560)
+
+    -- The vines, each segment of its family's class.
+    for _, vine in ipairs(kVines) do
+        local Segment = GameClass(vine[1], Sprite)
+        for i = 0, vine[3] do
+            local segment = Place(stage, Segment(Strip("vine", 1)), vine[2] .. i, vine[4], vine[5] - kVineSpacing * i)
+            Collide(stage, segment, Outline({ 1 }, { left = -6, right = 6, top = 15, bottom = -15 }), true)
+        end
+    end
+
+    -- The leaning log from the terrace to the shelf, and the post at its top end (the
+    -- post's top, 100 above its centre, is the log's end).
+    local slope = Place(stage, Sprite(Strip("slope_log", 1)), "static_s0", 855, 250)
+    Collide(stage, slope, Outline({ 1 }, { left = -60, right = 60, top = 75, bottom = -75 }, { { -45, -67, 45, 67 } }), false)
+    local finish = Place(stage, Sprite(Strip("slope_end", 1)), "static_s0end", 900, 189)
+    Collide(stage, finish, Outline({ 1 }, { left = -4, right = 4, top = 100, bottom = -100 }), false)
+
+    local Mushroom = GameClass("Mushroom_S1", Sprite)
+    for _, mushroom in ipairs(kStage1Mushrooms) do
+        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
+        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], mushroom[3]))
+    end
+
+    Hunter(stage, "CharacterClass_S1", kStage1HunterAnimations, -946, 428)
+    Place(stage, Sprite(Strip("morpher", 4)), "morpher", -946, 454):Stop()
+    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
+    SlideTrail(stage)
+    LyingSpear(stage, "SpearClass_S1", 510, -275)
+    for _, sound in ipairs(kStage1Sounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+    -- The waterfall's roar, louder as the hunter nears it.
+    local roar = StageSound(stage, "waterfall", "campfire", true)
+    roar:SetPosition(1400, 0)
+    roar:Play(true)
+
+    BuildHud(hud)
+    HunterHud(hud)
     return level
 end
 
 local kPlayLevels = {
     [0] = CreateStage0,
-    [1] = function() return CreatePlayLevel(GameLevelClass_S1, "Level1", "stage1_bg") end,
+    [1] = CreateStage1,
     [2] = function() return CreatePlayLevel(GameLevelClass_S2, "Level2", "stage2_bg") end,
-    [5] = function() return CreatePlayLevel(GameLevelClass_T, "Tutorial", "tutorial_bg") end,
+    [5] = CreateTutorial,
 }
 
 ---------------------------------------------------------------------------------------

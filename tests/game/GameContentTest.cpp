@@ -203,7 +203,7 @@ const Strip kStage0Strips[] = {
     {"hero_eat", 64, 64, 6},     {"hero_attack", 64, 64, 6},  {"hero_pick", 64, 64, 6},    {"hero_jump", 64, 64, 14},
     {"hero_die", 64, 64, 12},    {"hero_sleep", 64, 64, 22},  {"hero_fear", 64, 64, 8},    {"hero_morph", 64, 64, 9},
     {"hero_cheer", 64, 64, 6},   {"hero_slide", 64, 64, 2},   {"emotion_sleep", 32, 32, 4}, {"emotion_fear", 32, 32, 4},
-    {"power", 40, 40, 3},        {"morpher", 48, 32, 3},      {"charger", 200, 12, 1},     {"bull_idle", 160, 96, 6},
+    {"power", 40, 40, 4},        {"morpher", 48, 32, 4},      {"charger", 200, 12, 1},     {"bull_idle", 160, 96, 6},
     {"bull_run", 160, 96, 6},    {"bull_dead", 160, 96, 17},  {"bull_dying", 160, 96, 10}, {"bull_rage", 160, 96, 14},
     {"bird_fly", 48, 40, 6},     {"bird_turn", 48, 40, 4},    {"bird_fall", 48, 40, 3},    {"bunny_stand", 48, 36, 4},
     {"bunny_hop", 48, 36, 6},    {"bunny_dying", 48, 36, 5},  {"bunny_dead", 48, 36, 1},   {"gbunny_peek", 40, 36, 4},
@@ -215,10 +215,25 @@ const Strip kStage0Strips[] = {
     {"arrow_right", 24, 32, 1},
 };
 
-} // namespace
+// Every strip of the tutorial's own.
+const Strip kTutorialStrips[] = {
+    {"mushroom", 32, 32, 2}, {"mushroom_pink", 32, 32, 2}, {"pineapple", 32, 48, 2},
+    {"palm", 160, 300, 1},   {"tutorial_sky", 800, 600, 1},
+};
 
-TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
-    for (const Strip& strip : kStage0Strips) {
+// Every strip of the waterfall stage's own, and the hunter's climbing.
+const Strip kStage1Strips[] = {
+    {"hero_climb", 64, 64, 4},    {"hero_climbover", 64, 64, 12}, {"monkey_throw", 48, 48, 11}, {"monkey_knock", 48, 48, 10},
+    {"monkey_dying", 48, 48, 7},  {"monkey_dead", 48, 48, 1},     {"rfruit_fruit", 24, 24, 4},  {"rfruit_stone", 24, 24, 4},
+    {"debris", 16, 16, 3},        {"droplets", 12, 12, 3},        {"vine", 16, 32, 1},          {"slope_log", 120, 150, 1},
+    {"slope_end", 8, 200, 1},     {"boulder", 96, 140, 1},        {"water", 320, 100, 1},       {"waterfall", 120, 1080, 1},
+    {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},
+};
+
+// Each strip at its size, every frame drawn, and most frames different from the one before.
+template <std::size_t N>
+void ExpectStripsDrawnAndMoving(const Strip (&strips)[N]) {
+    for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.name);
         Picture picture;
         ASSERT_TRUE(Load(strip.name, picture));
@@ -236,13 +251,51 @@ TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
         // An animation whose frames never change is a pose that did not take its frame.
         if (strip.frames > 1) EXPECT_GE(changes, static_cast<std::size_t>(strip.frames) / 2) << "frames that move";
     }
-    for (int tile = 0; tile < 8; ++tile) {
+}
+
+void ExpectTerrainTiles(const std::string& prefix, int count, int width, int height) {
+    for (int tile = 0; tile < count; ++tile) {
         Picture picture;
-        ASSERT_TRUE(Load("stage0_ground_" + std::to_string(tile), picture)) << tile;
-        EXPECT_EQ(picture.width, 800);
-        EXPECT_EQ(picture.height, 320);
-        EXPECT_GE(Colours(picture, 0, 0, 800, 320), 10u) << tile;
+        ASSERT_TRUE(Load(prefix + std::to_string(tile), picture)) << tile;
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.height, height);
+        if (picture.width == width && picture.height == height) EXPECT_GE(Colours(picture, 0, 0, width, height), 10u) << tile;
     }
+}
+
+} // namespace
+
+TEST(GameContent, EveryStripOfTheFirstStageHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kStage0Strips);
+    ExpectTerrainTiles("stage0_ground_", 8, 800, 320);
+}
+
+TEST(GameContent, EveryStripOfTheTutorialHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kTutorialStrips);
+    ExpectTerrainTiles("tutorial_ground_", 6, 800, 420);
+}
+
+TEST(GameContent, EveryStripOfTheWaterfallStageHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kStage1Strips);
+    ExpectTerrainTiles("stage1_ground_", 6, 800, 960);
+}
+
+// The mushrooms and the pineapple stand on their picture's bottom row, as the level puts
+// them (centre 16 and 24 above the ground), and the poisonous mushroom looks unlike the good one.
+TEST(GameContent, TheTutorialsFoodStandsOnItsPicturesBottom) {
+    for (const char* name : {"mushroom", "mushroom_pink", "pineapple"}) {
+        SCOPED_TRACE(name);
+        Picture picture;
+        ASSERT_TRUE(Load(name, picture));
+        EXPECT_GT(Inked(picture, 0, picture.height - 3, 32, 3), 0u) << "standing on the bottom rows";
+    }
+    Picture good, pink;
+    ASSERT_TRUE(Load("mushroom", good));
+    ASSERT_TRUE(Load("mushroom_pink", pink));
+    ASSERT_EQ(good.rgba.size(), pink.rgba.size());
+    // The caps' middle pixels differ in colour.
+    const std::size_t capMiddle = (static_cast<std::size_t>(good.height - 1 - 18) * good.width + 14) * 4;
+    EXPECT_GT(std::abs(good.rgba[capMiddle] - pink.rgba[capMiddle]) + std::abs(good.rgba[capMiddle + 2] - pink.rgba[capMiddle + 2]), 80);
 }
 
 // The level's outlines and turning points rest on where the pictures draw things.

@@ -10,6 +10,9 @@
 #include "game/world/BullTreeClass.h"
 #include "game/world/TreeClass.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S1.h"
+#include "game/player/CharacterClass_T.h"
+#include "collision/DynamicObject.h"
 
 #include "GameTestSupport.h"
 
@@ -104,7 +107,8 @@ class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface
 TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
                                            "innerbar", "hungerbar", "fade", "gameover", "loading", "camera0", "background"};
-    // The first stage draws its sky as the viewport's background instead.
+    // The first stage, the waterfall stage and the tutorial draw their sky as the viewport's
+    // background instead.
     std::vector<std::string> stage0 = play;
     stage0.pop_back();
     const struct {
@@ -118,9 +122,9 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
           "background"}},
         {4, "CommonLevelsClass", {"cursor", "backToMain", "thanks", "click1", "click4", "music", "background"}},
         {0, "GameLevelClass", stage0},
-        {1, "GameLevelClass_S1", play},
+        {1, "GameLevelClass_S1", stage0},
         {2, "GameLevelClass_S2", play},
-        {5, "GameLevelClass_T", play},
+        {5, "GameLevelClass_T", stage0},
     };
     for (const auto& expected : levels) {
         if (expected.index != GetParam()) continue;
@@ -229,12 +233,14 @@ TEST(GameClassRegistry, EveryScreenClassIsMadeByItsName) {
 
 namespace {
 
-// The first stage built by the game's script, with its stage layer's static lines.
+// A play level built by the game's script (the first stage unless a fixture below says
+// otherwise), with its stage layer's static lines.
 class Stage0 : public GameLevelsScript {
 protected:
+    virtual std::uint32_t LevelIndex() const { return 0; }
     void SetUp() override {
         GameLevelsScript::SetUp();
-        m_Level = SmartPointer<Kelvane::Level>(m_Factory->CreateLevel(0));
+        m_Level = SmartPointer<Kelvane::Level>(m_Factory->CreateLevel(LevelIndex()));
         ASSERT_NE(m_Level.Get(), nullptr);
         ASSERT_EQ(m_Level->GetLayersCount(), 3u) << "scenery, stage, heads-up display";
         const Kelvane::Layer* stage = m_Level->GetLayer(1);
@@ -244,7 +250,7 @@ protected:
         for (const Collision2D::StaticCollisionLineSegment* line : collision->GetLineSegmentStore().slots) {
             if (line == nullptr) continue;
             const Math::LineSegment2D& shape = *line->GetLineSegment();
-            m_Lines.push_back({shape.GetPointA(), shape.GetPointB(), line->GetUserId()});
+            m_Lines.push_back({shape.GetPointA(), shape.GetPointB(), line->GetUserId(), line->GetZCollision()});
         }
     }
     void TearDown() override {
@@ -260,10 +266,12 @@ protected:
 
     // The highest line of one of `ids` at x no higher than `belowY`: what something at
     // (x, belowY) lands on.
-    std::optional<float> SurfaceBelow(float x, float belowY, std::set<std::uint32_t> ids = {0}) const {
+    // `levelZeroOnly`: only the lines of collision level 0, which the terrain pictures draw.
+    std::optional<float> SurfaceBelow(float x, float belowY, std::set<std::uint32_t> ids = {0},
+                                      bool levelZeroOnly = false) const {
         std::optional<float> best;
         for (const Line& line : m_Lines) {
-            if (ids.count(line.id) == 0) continue;
+            if (ids.count(line.id) == 0 || (levelZeroOnly && line.z != 0)) continue;
             const float lo = std::min(line.a.x, line.b.x), hi = std::max(line.a.x, line.b.x);
             if (x < lo || x > hi || lo == hi) continue;
             const float y = line.a.y + (x - line.a.x) / (line.b.x - line.a.x) * (line.b.y - line.a.y);
@@ -272,9 +280,23 @@ protected:
         return best;
     }
 
+    // Every terrain tile `prefix`0.. shows the earth's top on the highest ground line over
+    // it, outside the pit between `pitFrom` and `pitTo`.
+    void ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float pitFrom, float pitTo);
+    // Something with its bottom `bottom` below (x, y) stands on ground no more than `most` below.
+    void ExpectStandingOnGround(const char* what, float x, float y, float bottom, float most) const {
+        SCOPED_TRACE(what);
+        const std::optional<float> ground = SurfaceBelow(x, y);
+        ASSERT_TRUE(ground.has_value()) << "ground below";
+        const float gap = y - bottom - *ground;
+        EXPECT_GE(gap, -4.0f) << "not sunk into the ground";
+        EXPECT_LE(gap, most);
+    }
+
     struct Line {
         Math::Point2D a, b;
         std::uint32_t id;
+        std::uint8_t z;
     };
     SmartPointer<Kelvane::Level> m_Level;
     std::vector<Line> m_Lines;
@@ -287,19 +309,40 @@ int FramesOf(const Kelvane::Sprite& sprite, int animation) {
     return held ? held->GetFramesCount() : 0;
 }
 
+// An object a class looks up: how many the level holds under its name, of which class (a
+// class the program does not register yet shows under the plain sprite it stands as),
+// with how many animations and at least how many frames in the ones its machines test.
+struct ExpectedObject {
+    const char* name;
+    const char* className;  // null: any sprite
+    std::size_t count;
+    int animations;  // 0: not checked
+    std::map<int, int> framesAtLeast;
+};
+
+void ExpectObjectIn(const Kelvane::Level& level, const ExpectedObject& expected) {
+    SCOPED_TRACE(expected.name);
+    const auto found = Named(level, expected.name);
+    ASSERT_EQ(found.size(), expected.count);
+    for (Kelvane::GameObject* object : found) {
+        if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
+        if (expected.animations == 0) continue;
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->GetEngineSprite(), nullptr) << "its pictures were found";
+        EXPECT_EQ(sprite->GetAnimationsCount(), expected.animations);
+        for (const auto& [animation, frames] : expected.framesAtLeast)
+            EXPECT_GE(FramesOf(*sprite, animation), frames) << "animation " << animation;
+    }
+}
+
 } // namespace
 
 // What the character, spear, camera and creatures of the stage look up, each of the class
 // that looks for it (a class the program does not register yet shows here under the plain
 // sprite it stands as), with the animations their machines number and the frames they test.
 TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
-    const struct {
-        const char* name;
-        const char* className;  // null: any sprite
-        std::size_t count;
-        int animations;  // 0: not checked
-        std::map<int, int> framesAtLeast;
-    } objects[] = {
+    const ExpectedObject objects[] = {
         {"character", "CharacterClass", 1, 14, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 8}, {11, 9}, {13, 1}}},
         {"spear", "SpearClass", 1, 1, {}},
         {"camera0", "Camera0Class", 1, 0, {}},
@@ -330,21 +373,7 @@ TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
         {"hole2", nullptr, 1, 1, {}},
         {"hole3", nullptr, 1, 1, {}},
     };
-    for (const auto& expected : objects) {
-        SCOPED_TRACE(expected.name);
-        const auto found = Named(*m_Level, expected.name);
-        ASSERT_EQ(found.size(), expected.count);
-        for (Kelvane::GameObject* object : found) {
-            if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
-            if (expected.animations == 0) continue;
-            auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
-            ASSERT_NE(sprite, nullptr);
-            ASSERT_NE(sprite->GetEngineSprite(), nullptr) << "its pictures were found";
-            EXPECT_EQ(sprite->GetAnimationsCount(), expected.animations);
-            for (const auto& [animation, frames] : expected.framesAtLeast)
-                EXPECT_GE(FramesOf(*sprite, animation), frames) << "animation " << animation;
-        }
-    }
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
     for (const char* name : {"spearTouch", "slidePS", "fire0", "torch"}) {
         EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
     }
@@ -478,12 +507,14 @@ TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
 
 // The terrain pictures show the ground where the stage's lines are: the top of the drawn
 // earth in every column is the highest line over it.
-TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
-    for (int tile = 0; tile < 8; ++tile) {
+TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) { ExpectTerrainOnTheLines("stage0_ground_", 8, 3730.0f, 4030.0f); }
+
+void Stage0::ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float pitFrom, float pitTo) {
+    for (int tile = 0; tile < tiles; ++tile) {
         SCOPED_TRACE(tile);
         auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(("ground" + std::to_string(tile)).c_str()));
         ASSERT_NE(sprite, nullptr);
-        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/stage0_ground_" +
+        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/" + prefix +
                                  std::to_string(tile) + ".png";
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -492,12 +523,20 @@ TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
         ASSERT_TRUE(PAL::DecodeImageRgba(bytes.data(), bytes.size(), width, height, rgba));
         const float left = sprite->GetPositionX() - width / 2.0f;
         const float top = sprite->GetPositionY() + height / 2.0f;
-        int checked = 0;
+        int checked = 0, shadowed = 0;
         for (int px = 5; px < width; px += 25) {
             const float x = left + px + 0.5f;
-            if (x > 3730.0f && x < 4030.0f) continue;  // the pit and its steep sides
-            const std::optional<float> ground = SurfaceBelow(x, 1000.0f, {0});
+            if (x > pitFrom && x < pitTo) {  // the pit and its steep sides
+                ++shadowed;
+                continue;
+            }
+            const std::optional<float> ground = SurfaceBelow(x, 2000.0f, {0}, true);
             if (!ground) continue;
+            // Under a raised ledge the picture shows the ledge's slab first.
+            if (*SurfaceBelow(x, 2000.0f, {0}) != *ground) {
+                ++shadowed;
+                continue;
+            }
             // A corner of the ground shows both of its lines within the window below.
             const bool corner = std::any_of(m_Lines.begin(), m_Lines.end(), [x](const Line& line) {
                 return std::fabs(line.a.x - x) < 8.0f || std::fabs(line.b.x - x) < 8.0f;
@@ -522,8 +561,256 @@ TEST_F(Stage0, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
             EXPECT_GE(top - row, *ground - 4.0f) << "at x " << x;
             ++checked;
         }
-        EXPECT_GE(checked, 15);
+        // Every column is checked, but those over a pit or under a ledge.
+        EXPECT_GE(checked + shadowed, 15);
     }
+}
+
+// ---- The tutorial ------------------------------------------------------------------------
+
+namespace {
+
+class Tutorial : public Stage0 {
+protected:
+    std::uint32_t LevelIndex() const override { return 5; }
+};
+
+} // namespace
+
+TEST_F(Tutorial, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const ExpectedObject objects[] = {
+        // Animation 10 is the tutorial hunter's slide; 6 its pick-up, done at frame 5.
+        {"character", "CharacterClass_T", 1, 14, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 1}, {13, 1}}},
+        {"spear", "SpearClass_T", 1, 1, {}},
+        {"camera0", "Camera0Class_T", 1, 0, {}},
+        {"apple1", "BBQFruitClass_T", 1, 1, {}},
+        {"mushroom", "Mushroom_T", 2, 1, {}},
+        {"pink", "Mushroom_T", 1, 1, {}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        {"power", nullptr, 1, 1, {{0, 3}}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"leftArrow", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+        {"rightArrow", nullptr, 1, 1, {}},
+        // No bull, trees or transformation in the tutorial.
+        {"bull", nullptr, 0, 0, {}},
+        {"tree", nullptr, 0, 0, {}},
+        {"morpher", nullptr, 0, 0, {}},
+    };
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
+    for (const char* name : {"spearTouch", "slidePS", "torch"})
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "spearLanding"})
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    EXPECT_NE(m_Level->GetViewport(0)->GetBackground().find("tutorial_sky"), std::string::npos);
+    // What collides shares the stage layer with the ground; what moves has a body.
+    for (const char* name : {"character", "spear", "apple1"}) {
+        Kelvane::GameObject* object = One(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->GetLayer(), m_Level->GetLayer(1)) << name;
+        EXPECT_NE(object->GetCollisionObject(), nullptr) << name;
+        EXPECT_NE(object->GetPhysicsId(), 0u) << name;
+    }
+}
+
+// The hunter's respawn point on the hill, the spear's on the meadow, the mushrooms standing
+// in the squatting hunter's reach (30 either way of its centre), the pineapple hanging over
+// ground it lands on within that reach, the slide down from the hill, the pit with its
+// deadly floor, the goal past the pineapple, and ground under all the camera shows.
+TEST_F(Tutorial, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
+    ExpectStandingOnGround("the hunter's respawn point", -750, -101, 28, 8);
+    ExpectStandingOnGround("the spear's respawn point", 1053, -225, 31, 8);
+    Kelvane::GameObject* hunter = One("character");
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_FLOAT_EQ(hunter->GetPositionX(), -750.0f);
+    EXPECT_FLOAT_EQ(hunter->GetPositionY(), -101.0f);
+
+    for (const char* name : {"mushroom", "pink"}) {
+        for (Kelvane::GameObject* mushroom : Named(*m_Level, name)) {
+            SCOPED_TRACE(mushroom->GetPositionX());
+            ExpectStandingOnGround(name, mushroom->GetPositionX(), mushroom->GetPositionY(), 16, 2);
+            const float hunterY = *SurfaceBelow(mushroom->GetPositionX(), mushroom->GetPositionY()) + 28.0f;
+            EXPECT_LE(std::fabs(hunterY - mushroom->GetPositionY()), 30.0f) << "in the standing hunter's reach";
+        }
+    }
+    Kelvane::GameObject* pineapple = One("apple1");
+    ASSERT_NE(pineapple, nullptr);
+    const std::optional<float> under = SurfaceBelow(pineapple->GetPositionX(), pineapple->GetPositionY());
+    ASSERT_TRUE(under.has_value());
+    EXPECT_GT(pineapple->GetPositionY() - 24.0f - *under, 150.0f) << "hanging out of the hunter's reach";
+    // Where it lands the ground is flat, so the hunter beside it stands at its height.
+    for (float dx : {-30.0f, 30.0f})
+        EXPECT_NEAR(*SurfaceBelow(pineapple->GetPositionX() + dx, pineapple->GetPositionY()), *under, 0.5f) << dx;
+
+    bool slide = false, pit = false, goalPast = false;
+    for (const Line& line : m_Lines) {
+        if (line.id == 1 && std::min(line.a.x, line.b.x) > -750.0f && std::max(line.a.x, line.b.x) < 1053.0f) slide = true;
+        if (line.id == 3 && line.a.y < -256.0f - 100.0f) pit = true;
+        if (line.id == 10 && line.a.x > pineapple->GetPositionX()) goalPast = true;
+    }
+    EXPECT_TRUE(slide) << "a slide between the hill and the meadow";
+    EXPECT_TRUE(pit) << "a deadly floor deep in a pit";
+    EXPECT_TRUE(goalPast);
+    // The camera's x stays within -620..2668; the screen shows 400 either side.
+    for (float x = -1020.0f; x <= 3068.0f; x += 16.0f)
+        EXPECT_TRUE(SurfaceBelow(x, 1000.0f, {0, 1, 3}).has_value()) << x;
+}
+
+TEST_F(Tutorial, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    ExpectTerrainOnTheLines("tutorial_ground_", 6, 1290.0f, 1430.0f);
+}
+
+// ---- The waterfall stage -------------------------------------------------------------------
+
+namespace {
+
+class WaterfallStage : public Stage0 {
+protected:
+    std::uint32_t LevelIndex() const override { return 1; }
+};
+
+struct VineFamily {
+    const char* prefix;
+    const char* className;
+    int lastIndex;
+};
+const VineFamily kVineFamilies[] = {{"vine", "Vines", 15},   {"vinea", "Vines_a", 15}, {"vineb", "Vines_b", 16},
+                                    {"vinec", "Vines_c", 6}, {"vined", "Vines_d", 7},  {"vinee", "Vines_e", 12}};
+
+} // namespace
+
+TEST_F(WaterfallStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const ExpectedObject objects[] = {
+        // 12 climbing, 13 sliding, 14 over a vine's top (frames 0..11).
+        {"character", "CharacterClass_S1", 1, 15, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {11, 9}, {12, 1}, {13, 1}, {14, 12}}},
+        {"spear", "SpearClass_S1", 1, 1, {}},
+        {"camera0", "Camera0Class_S1", 1, 0, {}},
+        // The throw lets go at frame 6 and ends at 10; the knock steadies at 9; dying lies at 6.
+        {"monkey0", "MonkeyClass", 1, 4, {{0, 11}, {1, 10}, {2, 7}, {3, 1}}},
+        {"monkey1", "MonkeyClass", 1, 4, {{0, 11}, {1, 10}, {2, 7}, {3, 1}}},
+        // Copies take a random frame 0..3 of either kind.
+        {"rfruit", "MonkeyProjectile", 1, 2, {{0, 4}, {1, 4}}},
+        {"debris", nullptr, 1, 1, {{0, 3}}},
+        {"droplets", nullptr, 1, 1, {{0, 3}}},
+        {"rock", nullptr, 2, 0, {}},  // the rock and its crash
+        {"water", "Water_S1", 1, 1, {}},
+        {"mushroom", "Mushroom_S1", 2, 1, {}},
+        {"pink", "Mushroom_S1", 1, 1, {}},
+        {"static_s0", nullptr, 1, 1, {}},
+        {"static_s0end", nullptr, 1, 1, {}},
+        {"birdcharge", "BirdGlowClass", 1, 1, {}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        // The power levels 0..3 and the head overlay of each.
+        {"power", nullptr, 1, 1, {{0, 4}}},
+        {"morpher", nullptr, 1, 1, {{0, 4}}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+    };
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
+    // Every vine: each segment from 0 to its last, of its family's class, nothing beyond.
+    for (const VineFamily& family : kVineFamilies) {
+        SCOPED_TRACE(family.prefix);
+        for (int i = 0; i <= family.lastIndex + 1; ++i) {
+            const std::string name = family.prefix + std::to_string(i);
+            const auto found = Named(*m_Level, name.c_str());
+            if (i > family.lastIndex) {
+                EXPECT_TRUE(found.empty()) << name;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u) << name;
+            EXPECT_STREQ(found[0]->GetClassName(), family.className) << name;
+            EXPECT_NE(found[0]->GetCollisionObject(), nullptr) << name;
+            EXPECT_NE(found[0]->GetPhysicsId(), 0u) << name << " hangs by springs";
+        }
+    }
+    for (const char* name : {"spearTouch", "slidePS", "torch"})
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "morp", "spearLanding", "knock", "monkey_attack",
+                             "monkey_fall", "monkey_die", "drowned", "waterfall"})
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    // "rock" names both the rock and its crash.
+    const auto rocks = Named(*m_Level, "rock");
+    EXPECT_TRUE(std::any_of(rocks.begin(), rocks.end(), [](Kelvane::GameObject* o) { return dynamic_cast<Kelvane::Sound*>(o); }));
+    EXPECT_TRUE(std::any_of(rocks.begin(), rocks.end(), [](Kelvane::GameObject* o) {
+        return std::string(o->GetClassName()) == "Rock_S1";
+    }));
+}
+
+// The respawn points of the hunter and the spear stand on ground; the vines' tops are just
+// below a raised ledge they lead onto and their bottoms within reach of ground below; the
+// monkeys hide above their branch with the tree's wall below it and the ground under it
+// below y -200 (where a knocked monkey counts as fallen); the pool lies in a pit; the goal
+// is on the far meadow; ground runs under all the camera shows.
+TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 4, 10}));
+    ExpectStandingOnGround("hunter on the ledge", -946, 428, 28, 8);
+    ExpectStandingOnGround("hunter on the meadow", -626, -272, 28, 8);
+    ExpectStandingOnGround("hunter on the terrace", 1010, 210, 28, 8);
+    ExpectStandingOnGround("spear on the meadow", 510, -275, 31, 8);
+    ExpectStandingOnGround("spear on the shelf", 940, 348, 31, 8);
+    Kelvane::GameObject* hunter = One("character");
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_FLOAT_EQ(hunter->GetPositionX(), -946.0f) << "it wakes on the ledge";
+
+    for (const VineFamily& family : kVineFamilies) {
+        SCOPED_TRACE(family.prefix);
+        Kelvane::GameObject* top = One((family.prefix + std::string("0")).c_str());
+        Kelvane::GameObject* bottom = One((family.prefix + std::to_string(family.lastIndex)).c_str());
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(bottom, nullptr);
+        // Over the top the hunter is put 36 above the top segment: on a ledge beside it.
+        bool ledge = false;
+        for (float side : {-12.0f, 12.0f}) {
+            const std::optional<float> under = SurfaceBelow(top->GetPositionX() + side, top->GetPositionY() + 36.0f);
+            if (under && top->GetPositionY() + 36.0f - 28.0f - *under <= 8.0f) ledge = true;
+        }
+        EXPECT_TRUE(ledge) << "a ledge to step onto at the top";
+        EXPECT_LT(bottom->GetPositionY(), top->GetPositionY());
+    }
+    // The meadow's vine reaches down to where the hunter stands.
+    EXPECT_LE(One("vine15")->GetPositionY() - 16.0f, -304.0f + 28.0f + 24.0f);
+
+    for (const char* name : {"monkey0", "monkey1"}) {
+        Kelvane::GameObject* monkey = One(name);
+        ASSERT_NE(monkey, nullptr);
+        EXPECT_FLOAT_EQ(monkey->GetPositionY(), 115.0f) << name;
+        EXPECT_GT(monkey->GetPositionX(), 450.0f) << name << " right of where the hunter wakes it";
+        const std::optional<float> branch = SurfaceBelow(monkey->GetPositionX(), 115.0f);
+        ASSERT_TRUE(branch.has_value()) << name;
+        EXPECT_GT(*branch, -200.0f) << name << " rests on its branch";
+        const std::optional<float> ground = SurfaceBelow(monkey->GetPositionX(), *branch - 1.0f);
+        ASSERT_TRUE(ground.has_value()) << name;
+        EXPECT_LT(*ground + 24.0f, -200.0f) << name << " falls to ground low enough to count as fallen";
+    }
+    bool treeWall = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 4 && line.a.x > 450.0f && line.a.x < 700.0f && std::min(line.a.y, line.b.y) <= -300.0f) treeWall = true;
+    EXPECT_TRUE(treeWall) << "the tree the charging hunter knocks the monkeys off";
+
+    Kelvane::GameObject* water = One("water");
+    ASSERT_NE(water, nullptr);
+    const std::optional<float> poolFloor = SurfaceBelow(water->GetPositionX(), water->GetPositionY());
+    ASSERT_TRUE(poolFloor.has_value());
+    EXPECT_LT(*poolFloor, -304.0f) << "the pool lies below the meadows";
+    bool goal = false;
+    for (const Line& line : m_Lines)
+        if (line.id == 10 && line.a.x > water->GetPositionX()) goal = true;
+    EXPECT_TRUE(goal);
+    for (float x = -1024.0f; x <= 3068.0f; x += 16.0f)
+        EXPECT_TRUE(SurfaceBelow(x, 2000.0f, {0, 1, 3}).has_value()) << x;
+}
+
+TEST_F(WaterfallStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    ExpectTerrainOnTheLines("stage1_ground_", 6, 1230.0f, 1570.0f);
 }
 
 namespace {
@@ -690,4 +977,101 @@ TEST_F(Stage0Play, OnlyTheGoldenBunnysPowerJumpsOntoTheLedge) {
     m_Harness.Step(60);
     EXPECT_GT(hunter->GetPositionX(), 1200.0f) << "on the ledge";
     EXPECT_NEAR(hunter->GetPositionY(), -160.0f + 28.0f, 6.0f);
+}
+
+namespace {
+
+// The real game from its logo to the tutorial.
+class TutorialPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Harness.Step(3);
+        m_Harness.PressKey(Input::kKeySpace);
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
+        m_Harness.Step(5);
+        ASSERT_TRUE(m_Harness.Click("play"));
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        m_Harness.Step(1);
+    }
+
+    GameTest::GameHarness m_Harness;
+};
+
+} // namespace
+
+// The hunter wakes on the hill where it is put back, slides down onto the meadow, and
+// across the pit walks to the goal, which lets it through only once the pineapple's meal
+// has given it collision Z 10.
+TEST_F(TutorialPlay, TheHunterWakesOnTheHillSlidesDownAndIsLetThroughTheGoalByThePineapple) {
+    auto* hunter = Kelvane::FindObject<CharacterClass_T>("character");
+    ASSERT_NE(hunter, nullptr) << "the tutorial's hunter is a CharacterClass_T";
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -129.0f + 28.0f, 6.0f) << "asleep on the hill, not falling through";
+
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int up = Input::kKeyA + ('W' - 'A');
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(up);  // wakes
+    m_Harness.Step(120);
+    EXPECT_FALSE(CharacterClass_T::asleep);
+    m_Harness.SetKey(right, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 100.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    m_Harness.Step(40);
+    EXPECT_GT(hunter->GetPositionX(), 100.0f) << "down the slide and along the meadow";
+    EXPECT_NEAR(hunter->GetPositionY(), -256.0f + 28.0f, 6.0f) << "on the meadow";
+    EXPECT_FALSE(hunter->dead);
+
+    // Put back on the hill, it stays there.
+    hunter->SetOldPosition(Math::Point2D(-750.0f, -101.0f));
+    m_Harness.Step(90);
+    EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 2.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -101.0f, 8.0f);
+
+    // Past the pit, walking right: the goal holds it back without the pineapple's meal.
+    hunter->SetOldPosition(Math::Point2D(2600.0f, -228.0f));
+    m_Harness.Step(30);
+    m_Harness.SetKey(right, true);
+    m_Harness.Step(300);
+    EXPECT_NEAR(hunter->GetPositionX(), 2900.0f - 12.0f, 20.0f) << "against the goal";
+    EXPECT_EQ(m_Harness.Level(), 5u);
+    EXPECT_FALSE(CharacterClass_T::levelFinished);
+    // As eating the pineapple leaves it.
+    Collision2D::DynamicObject* collision = hunter->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    collision->SetZCollision(10);
+    collision->SetCanCollid(10, true);
+    EXPECT_NE(m_Harness.StepUntil([&] { return CharacterClass_T::levelFinished || m_Harness.Level() != 5u; }, 400), -1)
+        << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    m_Harness.SetKey(right, false);
+}
+
+// The waterfall stage in the real game, reached through the tutorial and the first stage:
+// the hunter wakes on its ledge and stands at each of its respawn points, on the raised
+// terrace as on the meadow.
+TEST_F(TutorialPlay, TheWaterfallStagesHunterStandsWhereItIsPutBack) {
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 120), -1) << "the first stage";
+    m_Harness.Step(3);
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 1u; }, 120), -1) << "the waterfall stage";
+    m_Harness.Step(1);
+    auto* hunter = Kelvane::FindObject<CharacterClass_S1>("character");
+    ASSERT_NE(hunter, nullptr) << "the stage's hunter is a CharacterClass_S1";
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -946.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), 428.0f, 6.0f) << "asleep on its ledge";
+    const struct {
+        float x, y;
+    } respawns[] = {{-946.0f, 428.0f}, {-626.0f, -272.0f}, {1010.0f, 210.0f}};
+    for (const auto& respawn : respawns) {
+        SCOPED_TRACE(respawn.x);
+        hunter->SetOldPosition(Math::Point2D(respawn.x, respawn.y));
+        m_Harness.Step(90);
+        EXPECT_NEAR(hunter->GetPositionX(), respawn.x, 2.0f);
+        EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
+        EXPECT_FALSE(hunter->dead);
+    }
 }

@@ -6,6 +6,7 @@
 #include "core/File.h"
 #include "gui/SkinFrame.h"
 #include "tools/content/ContentCanvas.h"
+#include "tools/content/LaterStagesContent.h"
 #include "tools/content/StageContent.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -831,5 +832,6 @@ int main(int argc, char** argv) {
     if (!WriteFont(resources / "Fonts", argv[2])) g_Failed = true;
     if (!WriteGameArt(resources, argv[2])) g_Failed = true;
     WriteStage0(resources);
+    WriteLaterStages(resources);
     return g_Failed || Failed() ? 1 : 0;
 }

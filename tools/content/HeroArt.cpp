@@ -382,6 +382,37 @@ Pose Slide(int f) {
     return pose;
 }
 
+// Hands over hands up a vine, seen from the side: arms reaching up in turn, knees drawn up.
+Pose Climb(int f) {
+    Pose pose;
+    const float s = Wave(f, 4);
+    pose.torso = -4.0f;
+    pose.frontUpper = 170.0f + 20.0f * s;
+    pose.frontLower = 180.0f;
+    pose.backUpper = 170.0f - 20.0f * s;
+    pose.backLower = 180.0f;
+    pose.frontThigh = 50.0f + 20.0f * s;
+    pose.frontShin = -10.0f;
+    pose.backThigh = 50.0f - 20.0f * s;
+    pose.backShin = -10.0f;
+    pose.shiftY = 2.0f * s;
+    return pose;
+}
+
+// Frames 0..5 pull up and over the top onto the feet; 6..11 lower down from the top.
+Pose ClimbOver(int f) {
+    const int step = f < 6 ? f : 11 - f;
+    Pose pose = Climb(step);
+    const float amount = step / 5.0f;
+    pose.shiftY = -14.0f * (1.0f - amount);
+    pose.torso = 30.0f * (1.0f - amount);
+    pose.frontUpper = 170.0f - 150.0f * amount;
+    pose.backUpper = 170.0f - 170.0f * amount;
+    pose.frontThigh = 60.0f * (1.0f - amount) + 4.0f * amount;
+    pose.backThigh = 40.0f * (1.0f - amount) - 4.0f * amount;
+    return pose;
+}
+
 struct Animation {
     const char* name;
     int frames;
@@ -394,6 +425,8 @@ const Animation kAnimations[] = {
     {"hero_eat", 6, Eat},      {"hero_attack", 6, Attack}, {"hero_pick", 6, Pick},   {"hero_jump", 14, Jump},
     {"hero_die", 12, Die},     {"hero_sleep", 22, Sleep}, {"hero_fear", 8, Fear},    {"hero_morph", 9, Morph},
     {"hero_cheer", 6, Cheer},  {"hero_slide", 2, Slide},
+    // The stage with the vines adds climbing (12) and going over a vine's top (14).
+    {"hero_climb", 4, Climb},  {"hero_climbover", 12, ClimbOver},
 };
 
 // Dust kicked up at the feet of the sliding hunter.
@@ -453,6 +486,13 @@ void DrawPowerIcon(Canvas& cell, int level) {
             BlendCapsule(cell, x, y, x - 9 + i * 0.5f, y + 4, 2.0f, Rgba{110, 170, 240, 255});
             BlendCapsule(cell, x, y, x + 8 - i * 0.5f, y - 3, 2.0f, Rgba{150, 200, 250, 255});
         }
+    } else if (level == 3) {
+        // The vine climber's power: a coiled vine with a golden leaf.
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * 0.9f;
+            BlendEllipse(cell, c + 8.0f * std::cos(a), 8.0f + 2.2f * i, 2.6f, 2.6f, Rgba{80, 170, 80, 255});
+        }
+        BlendEllipse(cell, c + 4, 32, 5.0f, 3.0f, Rgba{240, 200, 70, 255});
     } else {
         BlendPolygon(cell, {{c - 10, 8}, {c + 2, 8}, {c + 12, 32}, {c + 4, 24}}, Rgba{236, 226, 200, 255});
         BlendPolygon(cell, {{c - 10, 8}, {c + 2, 8}, {c - 2, 14}}, Rgba{200, 60, 40, 255});
@@ -460,10 +500,11 @@ void DrawPowerIcon(Canvas& cell, int level) {
 }
 
 void WritePowerSprites(const fs::path& images) {
-    WriteStrip(images / "power.png", 40, 40, 3, DrawPowerIcon);
+    // Four levels: the stage with the vines reaches level 3.
+    WriteStrip(images / "power.png", 40, 40, 4, DrawPowerIcon);
     // Worn on the head (placed 26 above the hunter's centre): a leaf crown, a feather
-    // headdress, a horned helm.
-    WriteStrip(images / "morpher.png", 48, 32, 3, [](Canvas& cell, int level) {
+    // headdress, a horned helm, a golden wreath.
+    WriteStrip(images / "morpher.png", 48, 32, 4, [](Canvas& cell, int level) {
         const float c = 24.0f;
         if (level == 0) {
             for (int i = -2; i <= 2; ++i) {
@@ -477,6 +518,11 @@ void WritePowerSprites(const fs::path& images) {
                              i % 2 == 0 ? Rgba{110, 170, 240, 255} : Rgba{240, 240, 250, 255});
             }
             BlendCapsule(cell, c - 9, 8, c + 9, 8, 2.0f, Rgba{206, 58, 46, 255});
+        } else if (level == 3) {
+            for (int i = -2; i <= 2; ++i) {
+                BlendEllipse(cell, c + 4.0f * i, 9.0f + (2 - std::abs(i)), 3.2f, 4.4f, Rgba{90, 60, 10, 230});
+                BlendEllipse(cell, c + 4.0f * i, 9.0f + (2 - std::abs(i)), 2.4f, 3.6f, Rgba{240, 200, 70, 230});
+            }
         } else {
             BlendEllipse(cell, c, 8.0f, 10.0f, 5.0f, Rgba{120, 100, 80, 255});
             BlendPolygon(cell, {{c - 8, 9}, {c - 18, 26}, {c - 12, 12}}, Rgba{236, 226, 200, 255});
