@@ -48,12 +48,7 @@ Camera0Class::Camera0Class() : Kelvane::Camera(kDefaultFieldOfView) {}
 
 Core::Object* Camera0Class::Clone() { return ENGINE_NEW Camera0Class(*this); }
 
-void Camera0Class::OnStart() {
-    // Without a character the camera starts where it stands.
-    const Kelvane::Sprite* character = Find<Kelvane::Sprite>("character");
-    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
-    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
-}
+void Camera0Class::OnStart() { StartFollowOnCharacter(followX, followY); }
 
 void Camera0Class::Update(float dt) {
     (void)dt;
@@ -129,6 +124,13 @@ float Camera0Class::DistanceVolume(float sourceX, float listenerX, float range) 
     const float distance = sourceX - listenerX;
     if (distance < -range || distance > range) return 0.0f;
     return 1.0f - std::fabs(distance) / range;
+}
+
+void Camera0Class::StartFollowOnCharacter(float& fx, float& fy) const {
+    // Without a character the camera starts where it stands.
+    const Kelvane::Sprite* character = Find<Kelvane::Sprite>("character");
+    fx = character != nullptr ? character->GetPositionX() : GetPositionX();
+    fy = character != nullptr ? character->GetPositionY() : GetPositionY();
 }
 
 bool Camera0Class::IsGamePaused() {

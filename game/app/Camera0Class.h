@@ -62,4 +62,7 @@ protected:
     static float DistanceVolume(float sourceX, float listenerX, float range);
     // The game's pause flag.
     static bool IsGamePaused();
+    // The follow point `fx`, `fy` (a stage's own copy) starts on the character, or where
+    // the camera stands without one.
+    void StartFollowOnCharacter(float& fx, float& fy) const;
 };

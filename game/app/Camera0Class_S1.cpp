@@ -40,9 +40,7 @@ T* Find(const char* name) {
 Core::Object* Camera0Class_S1::Clone() { return ENGINE_NEW Camera0Class_S1(*this); }
 
 void Camera0Class_S1::OnStart() {
-    const Kelvane::Sprite* character = Find<Kelvane::Sprite>("character");
-    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
-    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
+    StartFollowOnCharacter(followX, followY);
     leftBound = kRestingLeftBound;
 }
 

@@ -50,9 +50,7 @@ constexpr const char* kCallName = "golden_bird";
 Core::Object* Camera0Class_S2::Clone() { return ENGINE_NEW Camera0Class_S2(*this); }
 
 void Camera0Class_S2::OnStart() {
-    const Kelvane::Sprite* character = FindObject<Kelvane::Sprite>(Core::String("character"));
-    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
-    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
+    StartFollowOnCharacter(followX, followY);
     minY = kFloorBeforeTheEnd;
     maxY = 724;
     minX = 0;

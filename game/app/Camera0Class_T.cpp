@@ -21,11 +21,7 @@ constexpr float kMinY = -4.0f;
 
 Core::Object* Camera0Class_T::Clone() { return ENGINE_NEW Camera0Class_T(*this); }
 
-void Camera0Class_T::OnStart() {
-    const Kelvane::Sprite* character = Kelvane::FindObject<Kelvane::Sprite>(Core::String("character"));
-    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
-    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
-}
+void Camera0Class_T::OnStart() { StartFollowOnCharacter(followX, followY); }
 
 void Camera0Class_T::Update(float dt) {
     (void)dt;

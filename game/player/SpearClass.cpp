@@ -13,6 +13,7 @@
 #include "framework/ParticleSystem.h"
 #include "game/app/Camera0Class.h"
 #include "game/app/MyGame.h"
+#include "game/player/SpearSteps.h"
 #include "game/world/BullClass.h"
 #include "input/Mouse.h"
 #include "physics/Forces.h"
@@ -78,15 +79,7 @@ void SpearClass::Load(Core::File& file) {
     MovingSM->Load(file);
 }
 
-void SpearClass::OnStart() {
-    angleOffset = 0.0f;
-    inHand = false;
-    flying = false;
-    owned = true;
-    badLanding = false;
-    pickUpReach = 48;
-    paused = false;
-}
+void SpearClass::OnStart() { SpearSteps::ResetMembers(*this); }
 
 void SpearClass::Update(float dt) {
     if (HoldForPause()) return;
@@ -113,10 +106,7 @@ void SpearClass::Respawn(std::int32_t x, std::int32_t y) {
         const bool bullStands = FindSprite("bull") != nullptr && bull != nullptr && !bull->dead;
         place = bullStands ? kRespawnByTheBull : kRespawnFarEnd;
     }
-    SetRotationAngle(kRespawnRotation);
-    // No sweep from where the spear was: it is put there, it does not travel.
-    SetOldPosition(place);
-    ShowArrow();
+    PlaceAt(place);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -256,6 +246,13 @@ void SpearClass::PushBackFromWall() {
                                      : Math::Vector2D(-90.0f * velocity.x, -90.0f * velocity.y);
     std::uint32_t index = 0;
     AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(push, kWallPushLife)), index);
+}
+
+void SpearClass::PlaceAt(const Math::Point2D& place) {
+    SetRotationAngle(kRespawnRotation);
+    // No sweep from where the spear was: it is put there, it does not travel.
+    SetOldPosition(place);
+    ShowArrow();
 }
 
 void SpearClass::Stop() {

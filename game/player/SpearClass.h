@@ -9,6 +9,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/player/SpearMembers.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ class GameObject;
 
 class SpearClass : public Kelvane::Sprite {
     CORE_DECLARE_CLASS(SpearClass)
+    // The MovingSM steps shared with the stage variants (SpearSteps.h) use the helpers below.
+    friend struct SpearSteps;
+
 public:
     static constexpr const char* kScriptName = "SpearClass";
     // Runs no script: its update is its own.
@@ -60,28 +64,15 @@ public:
     void Respawn(std::int32_t x, std::int32_t y);
 
     // MovingSM's steps (SpearClassMovingSM.cpp).
-    void HoldingEnter(float dt);
-    void ThrowingEnter(float dt);
-    void ThrowingUpdate(float dt);
-    void ParticleEffectEnter(float dt);
-    void NotHoldingEnter(float dt);
-    void NotHoldingUpdate(float dt);
-    bool AimCondition(float dt);
+    SPEAR_OWN_STEPS
     bool TouchCondition(float dt);
-    bool CancelCondition(float dt);
+    void NotHoldingUpdate(float dt);
     bool PickUpCondition(float dt);
     bool Always(float dt);
 
     static const LuaMethodEntry<SpearClass> s_ScriptMethods[];
 
-    bool inHand = false;          // the character holds the spear and has not released it yet
-    bool flying = false;          // the throw velocity has been given
-    float flightAngle = 0.0f;     // degrees, atan(vy / vx), of the last flying frame
-    float angleOffset = 0.0f;     // 0 thrown facing right, -180 facing left
-    std::int32_t pickUpReach = 48;  // half-width of the character's pick-up box
-    bool owned = true;            // held or thrown; false while it lies free
-    bool badLanding = false;      // the spear met the ground tail first (inside the landing only)
-    std::int32_t throwFrames = 0; // frames in THROWING since the throw or the last respawn
+    SPEAR_OWN_MEMBERS
     Math::Vector2D savedVelocity; // velocity at the start of the last unpaused frame
     bool paused = false;          // the game was paused on the previous frame
     Core::SmartPointer<Kelvane::StateMachine<SpearClass>> MovingSM;
@@ -149,6 +140,9 @@ protected:
     void PushBackFromWall();
     // Velocity (0, 0) and no forces.
     void Stop();
+    // Put at `place` without a sweep from the old one, at the respawn rotation, with the
+    // arrow above it.
+    void PlaceAt(const Math::Point2D& place);
 };
 
 // MovingSM over its four states, starting at NOTHOLDING, owned by `owner`.

@@ -6,12 +6,12 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_S1.h"
+#include "game/player/SpearSteps.h"
 
 CORE_IMPLEMENT_CLASS(SpearClass_S1, "SpearClass_S1")
 
 namespace {
 
-constexpr float kRespawnRotation = 230.0f;
 // Default respawn points: beyond the waterfall once the character is past it.
 constexpr float kFarPointFromX = 1150.0f;
 const Math::Point2D kFarPoint(940.0f, 348.0f);
@@ -45,14 +45,8 @@ void SpearClass_S1::Load(Core::File& file) {
 }
 
 void SpearClass_S1::OnStart() {
-    angleOffset = 0.0f;
-    inHand = false;
-    flying = false;
-    owned = true;
-    badLanding = false;
-    pickUpReach = 48;
+    SpearSteps::ResetMembers(*this);
     respawned = false;
-    paused = false;
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kVineZHigh, true);
         collision->SetCanCollid(kVineZ, true);
@@ -66,17 +60,8 @@ void SpearClass_S1::Update(float dt) {
 }
 
 void SpearClass_S1::Respawn(std::int32_t x, std::int32_t y) {
-    respawned = true;
-    throwFrames = 0;
-    Stop();
-    Math::Point2D place(static_cast<float>(x), static_cast<float>(y));
-    if (x == 0 && y == 0) {
+    SpearSteps::RespawnEndingThrow(*this, x, y, [] {
         const Kelvane::Sprite* character = Kelvane::FindObject<Kelvane::Sprite>(Core::String("character"));
-        place = character != nullptr && character->GetPositionX() > kFarPointFromX ? kFarPoint : kNearPoint;
-    } else if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
-        collision->SetCanCollid(0, true);
-    }
-    SetRotationAngle(kRespawnRotation);
-    SetOldPosition(place);
-    ShowArrow();
+        return character != nullptr && character->GetPositionX() > kFarPointFromX ? kFarPoint : kNearPoint;
+    });
 }

@@ -36,29 +36,13 @@ public:
     void Respawn(std::int32_t x, std::int32_t y);
 
     // MovingSM (SpearClass_S1MovingSM.cpp).
-    void HoldingEnter(float dt);
-    void ThrowingEnter(float dt);
-    void ThrowingUpdate(float dt);
-    void ParticleEffectEnter(float dt);
-    void NotHoldingEnter(float dt);
-    void NotHoldingUpdate(float dt);
-    bool AimCondition(float dt);
+    SPEAR_OWN_STEPS
     bool TouchCondition(float dt);
-    bool CancelCondition(float dt);
-    bool PickUpCondition(float dt);
-    bool Always(float dt);
 
     static const LuaMethodEntry<SpearClass_S1> s_ScriptMethods[];
 
     // This class's own copies of the spear's members (the pause members are the base's).
-    bool inHand = false;
-    bool flying = false;
-    float flightAngle = 0.0f;
-    float angleOffset = 0.0f;
-    std::int32_t pickUpReach = 48;
-    bool owned = true;
-    bool badLanding = false;
-    std::int32_t throwFrames = 0;
+    SPEAR_OWN_MEMBERS
     // Put back by Respawn during a throw: the throw lands at once and respawns again.
     bool respawned = false;
     Core::SmartPointer<Machine> MovingSM;

@@ -6,6 +6,7 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_S2.h"
+#include "game/player/SpearSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(SpearClass_S2, "SpearClass_S2")
@@ -17,7 +18,6 @@ using Kelvane::FindObject;
 constexpr std::uint8_t kCharacterZ = 1;
 constexpr std::uint8_t kBirdZ = 2;
 constexpr std::uint8_t kFallenZ = 3;
-constexpr float kRespawnRotation = 230.0f;
 const Math::Point2D kDefaultPoint(44.0f, -275.0f);
 // The left hints are not shown once the view has passed the cliff's edge.
 constexpr float kLeftHintsBelowX = 1610.0f;
@@ -46,13 +46,7 @@ void SpearClass_S2::Load(Core::File& file) {
 }
 
 void SpearClass_S2::OnStart() {
-    angleOffset = 0.0f;
-    inHand = false;
-    flying = false;
-    owned = true;
-    badLanding = false;
-    pickUpReach = 48;
-    paused = false;
+    SpearSteps::ResetMembers(*this);
     respawned = false;
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kBirdZ, true);
@@ -78,16 +72,5 @@ void SpearClass_S2::Update(float dt) {
 }
 
 void SpearClass_S2::Respawn(std::int32_t x, std::int32_t y) {
-    respawned = true;
-    throwFrames = 0;
-    Stop();
-    Math::Point2D place(static_cast<float>(x), static_cast<float>(y));
-    if (x == 0 && y == 0) {
-        place = kDefaultPoint;
-    } else if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
-        collision->SetCanCollid(0, true);
-    }
-    SetRotationAngle(kRespawnRotation);
-    SetOldPosition(place);
-    ShowArrow();
+    SpearSteps::RespawnEndingThrow(*this, x, y, [] { return kDefaultPoint; });
 }

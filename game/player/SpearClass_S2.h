@@ -33,29 +33,13 @@ public:
     void Respawn(std::int32_t x, std::int32_t y);
 
     // MovingSM.
-    void HoldingEnter(float dt);
-    void ThrowingEnter(float dt);
-    void ThrowingUpdate(float dt);
-    void ParticleEffectEnter(float dt);
-    void NotHoldingEnter(float dt);
-    void NotHoldingUpdate(float dt);
-    bool AimCondition(float dt);
+    SPEAR_OWN_STEPS
     bool TouchCondition(float dt);
-    bool CancelCondition(float dt);
-    bool PickUpCondition(float dt);
-    bool Always(float dt);
 
     static const LuaMethodEntry<SpearClass_S2> s_ScriptMethods[];
 
     // This class's own copies of the base's members.
-    bool inHand = false;
-    bool flying = false;
-    float flightAngle = 0.0f;
-    float angleOffset = 0.0f;
-    std::int32_t pickUpReach = 48;
-    bool owned = true;
-    bool badLanding = false;
-    std::int32_t throwFrames = 0;
+    SPEAR_OWN_MEMBERS
     bool respawned = false;  // put back during a throw: the landing follows at once
     Core::SmartPointer<Machine> MovingSM;
 };

@@ -5,13 +5,13 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_T.h"
+#include "game/player/SpearSteps.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(SpearClass_T, "SpearClass_T")
 
 namespace {
 
-constexpr float kRespawnRotation = 230.0f;
 const Math::Point2D kTutorialRespawn(1053.0f, -225.0f);
 // A spear this low, a throw this long or a deadly segment puts the spear back.
 constexpr float kLowestY = -500.0f;
@@ -41,15 +41,7 @@ void SpearClass_T::Load(Core::File& file) {
     WorldObject::LoadMachines(file, MovingSM);
 }
 
-void SpearClass_T::OnStart() {
-    angleOffset = 0.0f;
-    inHand = false;
-    flying = false;
-    owned = true;
-    badLanding = false;
-    pickUpReach = 48;
-    paused = false;
-}
+void SpearClass_T::OnStart() { SpearSteps::ResetMembers(*this); }
 
 void SpearClass_T::Update(float dt) {
     if (HoldForPause()) return;
@@ -68,7 +60,5 @@ void SpearClass_T::Respawn(std::int32_t x, std::int32_t y) {
     throwFrames = 0;
     const Math::Point2D place =
         x == 0 && y == 0 ? kTutorialRespawn : Math::Point2D(static_cast<float>(x), static_cast<float>(y));
-    SetRotationAngle(kRespawnRotation);
-    SetOldPosition(place);
-    ShowArrow();
+    PlaceAt(place);
 }

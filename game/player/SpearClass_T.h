@@ -30,24 +30,11 @@ public:
     void Respawn(std::int32_t x, std::int32_t y);
 
     // MovingSM (SpearClass_TMovingSM.cpp).
-    void HoldingEnter(float dt);
-    void ThrowingEnter(float dt);
-    void ThrowingUpdate(float dt);
-    void ParticleEffectEnter(float dt);
-    void NotHoldingEnter(float dt);
-    bool AimCondition(float dt);
-    bool CancelCondition(float dt);
+    SPEAR_OWN_STEPS
 
     static const LuaMethodEntry<SpearClass_T> s_ScriptMethods[];
 
-    bool inHand = false;
-    bool flying = false;
-    float flightAngle = 0.0f;
-    float angleOffset = 0.0f;
-    std::int32_t pickUpReach = 48;
-    bool owned = true;
-    bool badLanding = false;
-    std::int32_t throwFrames = 0;
+    SPEAR_OWN_MEMBERS
     Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> MovingSM;
 };
 

@@ -1,0 +1,240 @@
+// The spear's MovingSM steps, written once for the spear and its stage variants. Each
+// variant declares its own copies of the spear's members (inHand, flying, throwFrames...),
+// which the base class's functions do not see; so the steps are templates over the owning
+// class, called from each class's own step, and read and write that class's members. The
+// stage classes of the character and camera come in as template arguments too.
+// What a stage does differently (its landing places, its out-of-play tests) stays in the
+// stage's own file around these calls.
+#pragma once
+
+#include "collision/DynamicObject.h"
+#include "core/String.h"
+#include "framework/FindObject.h"
+#include "framework/ParticleSystem.h"
+#include "framework/Sound.h"
+#include "framework/Sprite.h"
+#include "game/app/StateMachineTable.h"
+#include "game/player/SpearClass.h"
+
+#include <cstdint>
+
+// A friend of SpearClass: the steps use its protected helpers on any of its variants.
+struct SpearSteps {
+    // Static line-segment user ids the spear reacts to.
+    static constexpr std::uint32_t kGround = 0;
+    static constexpr std::uint32_t kWall = 2;
+    static constexpr std::uint32_t kOutOfPlay = 3;
+    // A throw that has not landed after this many frames, or a spear this low, is put back.
+    static constexpr std::int32_t kLongestThrowFrames = 300;
+    static constexpr float kLowestY = -500.0f;
+    // A throw the character never released is given up after this many frames.
+    static constexpr std::int32_t kReleaseWaitFrames = 30;
+    static constexpr float kHandAbove = 20.0f;
+    static constexpr float kFacingLeftOffset = -180.0f;
+    // Rotations at which the spear meets the ground tail first or flat.
+    static constexpr float kTailFirstFrom = 270.0f;
+    static constexpr float kFlatUpTo = 90.0f;
+
+    static Kelvane::Sprite* FindSprite(const char* name) {
+        return Kelvane::FindObject<Kelvane::Sprite>(Core::String(name));
+    }
+    template <class Character>
+    static Character* FindCharacter() {
+        return Kelvane::FindObject<Character>(Core::String("character"));
+    }
+    template <class Camera>
+    static Camera* FindCamera() {
+        return Kelvane::FindObject<Camera>(Core::String("camera0"));
+    }
+
+    // MovingSM over the four states, starting at NOTHOLDING. `aimHold` is the time the
+    // aim condition must hold (the stages differ in it).
+    template <class Spear>
+    static Core::SmartPointer<Kelvane::StateMachine<Spear>> BuildMachine(Spear* owner, float aimHold) {
+        using S = Spear;
+        const StateRow<S> states[] = {
+            {"HOLDING", 0.0f, &S::HoldingEnter, nullptr, nullptr},
+            {"THROWING", 0.0f, &S::ThrowingEnter, &S::ThrowingUpdate, nullptr},
+            {"PARTICLE_EFFECT", 0.39f, &S::ParticleEffectEnter, nullptr, nullptr},
+            {"NOTHOLDING", 0.0f, &S::NotHoldingEnter, &S::NotHoldingUpdate, nullptr},
+        };
+        const TransitionRow<S> transitions[] = {
+            {S::kHolding, S::kThrowing, &S::AimCondition, aimHold},
+            {S::kThrowing, S::kParticleEffect, &S::TouchCondition, 0.0f},
+            {S::kThrowing, S::kHolding, &S::CancelCondition, 0.4f},
+            {S::kParticleEffect, S::kNotHolding, &S::Always, 0.0f},
+            {S::kNotHolding, S::kHolding, &S::PickUpCondition, 0.0f},
+        };
+        return BuildStateMachine(states, transitions, S::kNotHolding, 0.0f, owner, "MovingSM");
+    }
+
+    // The aim condition: the stage's character seen through the stage's camera.
+    // `refused` may turn the aim down for where the character stands.
+    template <class Character, class Camera, class Spear, class Refused>
+    static bool Aim(Spear& self, Refused refused) {
+        Character* character = FindCharacter<Character>();
+        Kelvane::Sprite* cursor = FindSprite("cursor");
+        const Kelvane::Sprite* dialog = FindSprite("yesno");
+        if (character == nullptr || cursor == nullptr || dialog == nullptr) return false;
+        if (refused(*character)) return false;
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+        SpearClass::AimVector(FindCamera<Camera>(), *character, dx, dy);
+        SpearClass::AimInputs inputs;
+        inputs.asleep = Character::asleep;
+        inputs.squatRequested = character->squatRequested;
+        inputs.dead = character->dead;
+        inputs.controlsEnabled = character->controlsEnabled;
+        inputs.inAir = character->inAir;
+        inputs.moving = character->moving;
+        return SpearClass::Aim(*character, inputs, *cursor, *dialog, dx, self.flying);
+    }
+    template <class Character, class Camera, class Spear>
+    static bool Aim(Spear& self) {
+        return Aim<Character, Camera>(self, [](const Character&) { return false; });
+    }
+
+    // The spear, shown, touches the ground.
+    static bool Touches(const SpearClass& self) {
+        return self.GetCollisionData().IsCollidedWithLineSegment(kGround) && self.GetVisible();
+    }
+
+    // The throw is given up: the character never released it, or dropped the request.
+    template <class Character, class Spear>
+    static bool Cancel(Spear& self) {
+        Character* character = FindCharacter<Character>();
+        if (character == nullptr) return false;
+        if (self.throwFrames > kReleaseWaitFrames &&
+            character->GetCurrentAnimationIndex() != SpearClass::kCharacterAttack && self.inHand) {
+            character->throwRequested = false;
+            return true;
+        }
+        return !character->throwRequested && self.inHand;
+    }
+
+    template <class Spear>
+    static void HoldingEnter(Spear& self) {
+        self.inHand = true;
+        self.flying = false;
+        self.owned = true;
+        self.SetVisible(false);
+        self.SetRotationAngle(SpearClass::kHoldRotation);
+        if (Kelvane::Sprite* arrow = FindSprite("spearArrow")) arrow->SetVisible(false);
+    }
+
+    // Held, the spear waits at the character's x, `below` lower in y, out of everything's way.
+    static void KeepUnderCharacter(SpearClass& self, float below) {
+        if (const Kelvane::Sprite* character = FindSprite("character"))
+            self.SetOldPosition(Math::Point2D(character->GetPositionX(), character->GetPositionY() - below));
+    }
+
+    template <class Character, class Spear>
+    static void ThrowingEnter(Spear& self) {
+        self.throwFrames = 0;
+        if (Character* character = FindCharacter<Character>()) {
+            self.SetOldPosition(Math::Point2D(character->GetPositionX(), character->GetPositionY() + kHandAbove));
+            // The character's attack follows from this.
+            character->throwRequested = true;
+            self.angleOffset = character->GetFlipHorizontal() ? kFacingLeftOffset : 0.0f;
+        }
+        self.SetRotationAngle(self.angleOffset + SpearClass::kHoldRotation);
+        if (Kelvane::Sprite* cursor = FindSprite("cursor")) {
+            cursor->Play(false);
+            cursor->SetCurrentFrameIndex(SpearClass::kCursorNoThrow, false);
+        }
+    }
+
+    // One frame of the throw: counted, shown at the character's release, then flying.
+    template <class Camera, class Spear>
+    static void Fly(Spear& self) {
+        ++self.throwFrames;
+        const Kelvane::Sprite* character = FindSprite("character");
+        if (character != nullptr && character->GetCurrentAnimationIndex() == SpearClass::kCharacterAttack &&
+            character->GetCurrentFrameIndex() == SpearClass::kReleaseFrame && !self.GetVisible()) {
+            self.SetVisible(true);
+            self.inHand = false;
+        }
+        if (!self.GetVisible()) return;
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+        SpearClass::AimVector(FindCamera<Camera>(), self, dx, dy);
+        self.ApplyFlightForces();
+        // The direction is taken once, at the release: moving the mouse does not steer.
+        if (!self.flying) self.Launch(dx, dy);
+        self.flying = true;
+        self.flightAngle = self.TurnWithFlight(self.flightAngle, self.angleOffset);
+        if (self.GetCollisionData().IsCollidedWithLineSegment(kWall)) {
+            self.PushBackFromWall();
+            SpearClass::MakeTouchBurst();
+        }
+    }
+
+    // The throw has gone on too long, too low or out of play.
+    template <class Spear>
+    static bool OutOfPlay(const Spear& self) {
+        return self.throwFrames >= kLongestThrowFrames || self.GetPositionY() <= kLowestY ||
+               self.GetCollisionData().IsCollidedWithLineSegment(kOutOfPlay);
+    }
+
+    // Neither held nor thrown any more.
+    template <class Spear>
+    static void LetGo(Spear& self) {
+        self.inHand = false;
+        self.flying = false;
+        self.owned = false;
+    }
+
+    // The landing: a burst and a sound unless the spear meets the ground tail first or flat.
+    template <class Spear>
+    static void Land(Spear& self) {
+        const float rotation = self.GetRotationAngle();
+        self.badLanding = rotation >= kTailFirstFrom || rotation <= kFlatUpTo;
+        self.Stop();
+        if (!self.badLanding) {
+            SpearClass::MakeTouchBurst();
+            if (auto* landing = Kelvane::FindObject<Kelvane::Sound>(Core::String("spearLanding"))) landing->Play(true);
+        }
+        self.badLanding = false;
+    }
+
+    // The members as a level starts (OnStart).
+    template <class Spear>
+    static void ResetMembers(Spear& self) {
+        self.angleOffset = 0.0f;
+        self.inHand = false;
+        self.flying = false;
+        self.owned = true;
+        self.badLanding = false;
+        self.pickUpReach = 48;
+        self.paused = false;
+    }
+
+    // The respawn of the stages whose throw ends at once when the spear is put back
+    // (`respawned`): stopped, then at (x, y) with collisions on the ground again, or for
+    // (0, 0) at `defaultPlace()`.
+    template <class Spear, class DefaultPlace>
+    static void RespawnEndingThrow(Spear& self, std::int32_t x, std::int32_t y, DefaultPlace defaultPlace) {
+        self.respawned = true;
+        self.throwFrames = 0;
+        self.Stop();
+        Math::Point2D place(static_cast<float>(x), static_cast<float>(y));
+        if (x == 0 && y == 0) {
+            place = defaultPlace();
+        } else if (Collision2D::DynamicObject* collision = self.GetCollisionObject()) {
+            collision->SetCanCollid(0, true);
+        }
+        self.PlaceAt(place);
+    }
+
+    // Lying free: no aim, no burst, the arrow above it.
+    template <class Spear>
+    static void LieFree(Spear& self) {
+        LetGo(self);
+        if (Kelvane::Sprite* cursor = FindSprite("cursor"))
+            cursor->SetCurrentFrameIndex(SpearClass::kCursorNoThrow, false);
+        self.Stop();
+        if (auto* touch = Kelvane::FindObject<Kelvane::ParticleSystem>(Core::String("spearTouch")))
+            touch->SetVisible(false);
+        self.ShowArrow();
+    }
+};
