@@ -34,19 +34,8 @@ constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
 constexpr float kHorizontalDamping = 1.41f;
 constexpr std::int32_t kFearEndFrame = 7;
-constexpr std::int32_t kMorphEndFrame = 8;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 // Adds a copy made by Clone to a layer of the current level; a copy that no layer takes
 // is released here.
@@ -113,39 +102,11 @@ void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = 0;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
+    CharacterSteps::ResetMembers(*this, 0, walkDirection);
     morphDone = true;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
 
     ApplyPowerLevel();
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 bool CharacterClass::HoldForPause() {
@@ -226,29 +187,20 @@ void CharacterClass::UpdateFearEnd() {
 }
 
 void CharacterClass::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
-                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-                if (copy.Get() != nullptr) {
-                    copy->SetName("birdchargeCopy");
-                    copy->SetPosition(GetPositionRef());
-                    copy->SetScale(kGlowScale, kGlowScale);
-                    copy->SetOpacity(kGlowOpacity);
-                    AddToLayer(copy, 1);
-                }
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
+            if (glow == nullptr) return;
+            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+            if (copy.Get() == nullptr) return;
+            copy->SetName("birdchargeCopy");
+            copy->SetPosition(GetPositionRef());
+            copy->SetScale(kGlowScale, kGlowScale);
+            copy->SetOpacity(kGlowOpacity);
+            AddToLayer(copy, 1);
+        },
+        false);
 }
 
 void CharacterClass::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }

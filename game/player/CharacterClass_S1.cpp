@@ -33,7 +33,6 @@ constexpr std::int32_t kStartPowerLevel = 2;
 constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;
 constexpr float kHorizontalDamping = 1.41f;
-constexpr std::int32_t kMorphEndFrame = 8;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
@@ -44,16 +43,6 @@ constexpr std::uint8_t kTrunkZ = 3;
 // Respawn points, by the x where the character died.
 constexpr float kFarRespawnFromX = 1260.0f;
 constexpr float kMiddleRespawnFromX = -300.0f;
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
     Kelvane::Level* level = Kelvane::GetCurrentLevel();
@@ -117,38 +106,13 @@ void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_S1::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = kStartPowerLevel;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
+    CharacterSteps::ResetMembers(*this, kStartPowerLevel, walkDirection);
     morphDone = true;
     climbDistX = 1000.0f;
     climbDistY = 1000.0f;
     climbIndex = -1;
     climbOffsetX = -1.0f;
     climbFromTop = false;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
 
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kVineZ, true);
@@ -156,10 +120,7 @@ void CharacterClass_S1::OnStart() {
         collision->SetCanCollid(kTrunkZ, false);
     }
     ApplyPowerLevel();
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 void CharacterClass_S1::Update(float dt) {
@@ -193,29 +154,20 @@ void CharacterClass_S1::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 void CharacterClass_S1::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 void CharacterClass_S1::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
-                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-                if (copy.Get() != nullptr) {
-                    copy->SetName("birdchargeCopy");
-                    copy->SetPosition(GetPositionRef());
-                    copy->SetScale(kGlowScale, kGlowScale);
-                    copy->SetOpacity(kGlowOpacity);
-                    AddToLayer(copy, 1);
-                }
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
+            if (glow == nullptr) return;
+            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+            if (copy.Get() == nullptr) return;
+            copy->SetName("birdchargeCopy");
+            copy->SetPosition(GetPositionRef());
+            copy->SetScale(kGlowScale, kGlowScale);
+            copy->SetOpacity(kGlowOpacity);
+            AddToLayer(copy, 1);
+        },
+        false);
 }
 
 void CharacterClass_S1::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }

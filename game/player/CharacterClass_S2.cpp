@@ -36,7 +36,6 @@ constexpr std::int32_t kStartPower = 3;
 constexpr std::int32_t kFullPower = 4;
 constexpr float kDeathDepth = -500.0f;
 constexpr float kHorizontalDamping = 1.41f;
-constexpr std::int32_t kMorphEndFrame = 8;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // Collision Z values: the goal's own layer, the ground the character walks, the layer
@@ -54,16 +53,6 @@ constexpr float kDeepFallY = -600.0f;
 constexpr float kFastestFall = -56.0f;
 constexpr float kCappedFall = -55.0f;
 const Math::Point2D kRespawnPoint(-702.0f, -365.0f);
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 } // namespace
 
@@ -113,37 +102,12 @@ void CharacterClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_S2::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = kStartPower;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    tookOff = false;
+    CharacterSteps::ResetMembers(*this, kStartPower, tookOff);
     morphDone = true;
     fallSpeed = 0;
     creditPage = 0;
     endingFrames = 0;
-    paused = false;
-    wasPlaying = false;
     won = false;
-    levelFinished = false;
-    asleep = true;
 
     if (auto* named = Kelvane::FindObject<CharacterClass_S2>(Core::String("character"))) {
         if (Collision2D::DynamicObject* collision = named->GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
@@ -156,10 +120,7 @@ void CharacterClass_S2::OnStart() {
     ApplyPowerLevel();
     // The level's first power frame is no transformation.
     morphDone = true;
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 void CharacterClass_S2::Update(float dt) {
@@ -200,29 +161,19 @@ void CharacterClass_S2::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 void CharacterClass_S2::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 void CharacterClass_S2::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (CharacterNeighbours::FindGlowTemplate() != nullptr) {
-                const Math::Point2D place = GetPositionRef();
-                WorldObject::CloneTemplate(Core::String("birdcharge"), Core::String("birdchargeCopy"),
-                                           [&place](Kelvane::GameObject& copy) {
-                                               copy.SetPosition(place);
-                                               copy.SetScale(kGlowScale, kGlowScale);
-                                               copy.SetOpacity(kGlowOpacity);
-                                           });
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-        controlsEnabled = false;
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            if (CharacterNeighbours::FindGlowTemplate() == nullptr) return;
+            const Math::Point2D place = GetPositionRef();
+            WorldObject::CloneTemplate(Core::String("birdcharge"), Core::String("birdchargeCopy"),
+                                       [&place](Kelvane::GameObject& copy) {
+                                           copy.SetPosition(place);
+                                           copy.SetScale(kGlowScale, kGlowScale);
+                                           copy.SetOpacity(kGlowOpacity);
+                                       });
+        },
+        true);
 }
 
 void CharacterClass_S2::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }

@@ -33,11 +33,6 @@ constexpr float kDeathDepth = -500.0f;
 constexpr float kHorizontalDamping = 1.41f;
 const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
 } // namespace
 
 CharacterClass_T::CharacterClass_T() { BuildOwnMachines(); }
@@ -82,32 +77,7 @@ void CharacterClass_T::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_T::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = 0;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
+    CharacterSteps::ResetMembers(*this, 0, walkDirection);
     // The goal's objects stand at collision Z 10: out of reach until the pineapple is eaten.
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
     ApplyPowerLevel();

@@ -8,7 +8,9 @@
 #include "core/SmartPointer.h"
 #include "framework/CurrentLevel.h"
 #include "framework/Layer.h"
+#include "framework/FindObject.h"
 #include "framework/Level.h"
+#include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/player/CharacterNeighbours.h"
 #include "input/Keyboard.h"
@@ -31,6 +33,10 @@ constexpr float kEmotionBelowAsleep = -10.0f;
 constexpr float kPowerCopyLife = 0.8f;
 constexpr float kPowerCopyGrowth = 0.125f;
 constexpr float kPowerCopyFade = 0.025f;
+constexpr std::int32_t kMorphEndFrame = 8;
+constexpr std::int32_t kStartWalkForce = 240;
+constexpr std::int32_t kStartJumpForce = 1710;
+constexpr std::int32_t kStartGravity = 100;
 
 inline bool IsKeyHeld(int code) {
     const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
@@ -222,6 +228,72 @@ void HandleInputJumpWakes(Character& self, bool (*struck)(int)) {
     if (IsKeyHeld(Character::kSquatKey) && !jumpStruck && free && !self.inAir) self.squatRequested = true;
     if (struck(Character::kSleepKey) && !jumpStruck && free && !self.dead && !self.moving && !self.inAir)
         Character::asleep = true;
+}
+
+// The start values of the members every character class keeps, asleep and not finished;
+// `direction` is the class's member for the facing a walk or charge began with.
+template <class Character>
+void ResetMembers(Character& self, std::int32_t startPower, bool& direction) {
+    self.forceX = 0;
+    self.forceY = 0;
+    self.walkForce = kStartWalkForce;
+    self.gravity = kStartGravity;
+    self.jumpForce = kStartJumpForce;
+    self.moving = false;
+    self.facingLeft = false;
+    self.inAir = false;
+    self.jumpStarted = false;
+    self.squatRequested = false;
+    self.jumpsDone = 0;
+    self.maxJumps = 1;
+    self.striking = false;
+    self.ate = false;
+    self.canJump = true;
+    self.powerLevel = startPower;
+    self.chargeCounter = 0;
+    self.dead = true;
+    self.throwRequested = false;
+    self.sliding = false;
+    self.controlsEnabled = true;
+    direction = false;
+    self.paused = false;
+    self.wasPlaying = false;
+    Character::levelFinished = false;
+    Character::asleep = true;
+}
+
+// "morpher" is mounted above the character, to follow it.
+template <class Character>
+void MountMorpher(Character& self) {
+    if (Kelvane::Sprite* morpher = CharacterNeighbours::FindSprite("morpher")) {
+        morpher->SetPositionXY(self.GetPositionX(), self.GetPositionY() + kMorpherRise);
+        self.Mount(*morpher);
+    }
+}
+
+// The transformation after a power change, once squatting and eating are over: the
+// "morp" sound with a glow (`makeGlow`, at most once while the sound plays), the morph
+// animation and "morpher" at the new level; where `takesControls`, the controls are off
+// until it ends. At its last frame the character stands again.
+template <class Character, class GlowMaker>
+void Transform(Character& self, GlowMaker makeGlow, bool takesControls) {
+    if (!self.morphDone && self.GetCurrentAnimationIndex() != Character::kSquatAnimation &&
+        self.GetCurrentAnimationIndex() != Character::kEatAnimation) {
+        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
+        if (sound != nullptr && !sound->IsPlaying()) {
+            makeGlow();
+            sound->Play(true);
+        }
+        self.SetCurrentAnimationIndex(Character::kMorphAnimation, false);
+        if (Kelvane::Sprite* morpher = CharacterNeighbours::FindSprite("morpher"))
+            morpher->SetCurrentFrameIndex(self.powerLevel, false);
+        if (takesControls) self.controlsEnabled = false;
+    }
+    if (self.GetCurrentAnimationIndex() == Character::kMorphAnimation && self.GetCurrentFrameIndex() >= kMorphEndFrame) {
+        self.controlsEnabled = true;
+        self.SetCurrentAnimationIndex(Character::kStandAnimation, false);
+        self.morphDone = true;
+    }
 }
 
 } // namespace CharacterSteps
