@@ -6,6 +6,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterAnimationSteps.h"
+#include "game/player/CharacterAnimationTransitions.h"
 #include "game/player/CharacterNeighbours.h"
 
 #include "framework/ParticleSystem.h"
@@ -24,8 +25,6 @@ using namespace CharacterSteps;
 constexpr float kRespawnTime = 0.1f;
 constexpr float kAttackTime = 0.79f;
 constexpr float kEatTime = 0.8f;
-// The standing jump key must be held this long (a tap does not jump).
-constexpr float kStandJumpHold = 0.1f;
 
 const StateRow<C> kStates[] = {
     {"RESPAWN", kRespawnTime, &C::RespawnEnter, nullptr, &C::RespawnExit},
@@ -41,42 +40,7 @@ const StateRow<C> kStates[] = {
     {"WALK", 0.0f, &C::WalkEnter, &C::WalkUpdate, nullptr},
 };
 
-const TransitionRow<C> kTransitions[] = {
-    {C::kRespawn, C::kAwaken, &C::Always, 0.0f},
-    {C::kDead, C::kRespawn, &C::RespawnReady, 0.0f},
-    {C::kDead, C::kAwaken, &C::SleepReady, 0.0f},
-    {C::kCharge, C::kJump, &C::JumpKey, 0.0f},
-    {C::kCharge, C::kWalk, &C::ChargeBroken, 0.0f},
-    {C::kCharge, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kAttack, C::kStand, &C::AttackReleased, 0.0f},
-    {C::kAttack, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kSquat, C::kStand, &C::SquatReleased, 0.0f},
-    {C::kSquat, C::kEat, &C::HasEaten, 0.0f},
-    {C::kSquat, C::kPick, &C::SpearReachable, 0.0f},
-    {C::kSquat, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kJump, C::kStand, &C::JumpOver, 0.0f},
-    // Never taken; kept because saved games hold their records.
-    {C::kJump, C::kAttack, &C::Never, 0.0f},
-    {C::kJump, C::kWalk, &C::Never, 0.0f},
-    {C::kJump, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kEat, C::kSquat, &C::Always, 0.0f},
-    {C::kEat, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kPick, C::kStand, &C::PickOver, 0.0f},
-    {C::kPick, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kStand, C::kWalk, &C::IsMoving, 0.0f},
-    {C::kStand, C::kJump, &C::StandJump, kStandJumpHold},
-    {C::kStand, C::kSquat, &C::SquatAsked, 0.0f},
-    {C::kStand, C::kAttack, &C::ThrowBegun, 0.0f},
-    {C::kStand, C::kDead, &C::DeadOrAsleep, 0.0f},
-    {C::kAwaken, C::kStand, &C::Awake, 0.0f},
-    {C::kAwaken, C::kDead, &C::DiedAwake, 0.0f},
-    {C::kWalk, C::kStand, &C::IsNotMoving, 0.0f},
-    {C::kWalk, C::kJump, &C::JumpKey, 0.0f},
-    {C::kWalk, C::kSquat, &C::SquatAsked, 0.0f},
-    {C::kWalk, C::kAttack, &C::WalkAttack, 0.0f},
-    {C::kWalk, C::kCharge, &C::ChargeReady, 0.0f},
-    {C::kWalk, C::kDead, &C::DeadOrAsleep, 0.0f},
-};
+const auto& kTransitions = CharacterAnimationTransitions<C, C>::rows;
 
 // The dust trail is put out of sight this far above the character, and at its feet.
 constexpr float kOutOfSight = 1000.0f;

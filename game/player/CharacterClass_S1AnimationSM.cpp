@@ -5,6 +5,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterAnimationSteps.h"
+#include "game/player/CharacterAnimationTransitions.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/SpearClass_S1.h"
 
@@ -23,7 +24,6 @@ using namespace CharacterSteps;
 constexpr float kRespawnTime = 0.1f;
 constexpr float kAttackTime = 0.79f;
 constexpr float kEatTime = 0.8f;
-constexpr float kStandJumpHold = 0.1f;
 
 const StateRow<C> kStates[] = {
     {"RESPAWN", kRespawnTime, &C::RespawnEnter, nullptr, &C::RespawnExit},
@@ -39,43 +39,22 @@ const StateRow<C> kStates[] = {
     {"WALK", 0.0f, &C::WalkEnter, &C::WalkUpdate, &C::WalkExit},
 };
 
-// The base character's transitions, in its order.
-const TransitionRow<C> kTransitions[] = {
-    {C::kRespawn_S1, C::kAwaken_S1, &C::Always, 0.0f},
-    {C::kDead_S1, C::kRespawn_S1, &C::RespawnReady, 0.0f},
-    {C::kDead_S1, C::kAwaken_S1, &C::SleepReady, 0.0f},
-    {C::kCharge_S1, C::kJump_S1, &C::JumpKey, 0.0f},
-    {C::kCharge_S1, C::kWalk_S1, &C::ChargeBroken, 0.0f},
-    {C::kCharge_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kAttack_S1, C::kStand_S1, &C::AttackReleased, 0.0f},
-    {C::kAttack_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kSquat_S1, C::kStand_S1, &C::SquatReleased, 0.0f},
-    {C::kSquat_S1, C::kEat_S1, &C::HasEaten, 0.0f},
-    {C::kSquat_S1, C::kPick_S1, &C::SpearReachable, 0.0f},
-    {C::kSquat_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kJump_S1, C::kStand_S1, &C::JumpOver, 0.0f},
-    // Never taken; kept because saved games hold their records.
-    {C::kJump_S1, C::kAttack_S1, &C::Never, 0.0f},
-    {C::kJump_S1, C::kWalk_S1, &C::Never, 0.0f},
-    {C::kJump_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kEat_S1, C::kSquat_S1, &C::Always, 0.0f},
-    {C::kEat_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kPick_S1, C::kStand_S1, &C::PickOver, 0.0f},
-    {C::kPick_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kStand_S1, C::kWalk_S1, &C::IsMoving, 0.0f},
-    {C::kStand_S1, C::kJump_S1, &C::StandJump, kStandJumpHold},
-    {C::kStand_S1, C::kSquat_S1, &C::SquatAsked, 0.0f},
-    {C::kStand_S1, C::kAttack_S1, &C::ThrowBegun, 0.0f},
-    {C::kStand_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
-    {C::kAwaken_S1, C::kStand_S1, &C::Awake, 0.0f},
-    {C::kAwaken_S1, C::kDead_S1, &C::DiedAwake, 0.0f},
-    {C::kWalk_S1, C::kStand_S1, &C::IsNotMoving, 0.0f},
-    {C::kWalk_S1, C::kJump_S1, &C::JumpKey, 0.0f},
-    {C::kWalk_S1, C::kSquat_S1, &C::SquatAsked, 0.0f},
-    {C::kWalk_S1, C::kAttack_S1, &C::WalkAttack, 0.0f},
-    {C::kWalk_S1, C::kCharge_S1, &C::ChargeReady, 0.0f},
-    {C::kWalk_S1, C::kDead_S1, &C::DeadOrAsleep, 0.0f},
+// This class's state indices under the names the shared transition table uses.
+struct States {
+    static constexpr std::int32_t kRespawn = CharacterClass_S1::kRespawn_S1;
+    static constexpr std::int32_t kDead = CharacterClass_S1::kDead_S1;
+    static constexpr std::int32_t kCharge = CharacterClass_S1::kCharge_S1;
+    static constexpr std::int32_t kAttack = CharacterClass_S1::kAttack_S1;
+    static constexpr std::int32_t kSquat = CharacterClass_S1::kSquat_S1;
+    static constexpr std::int32_t kJump = CharacterClass_S1::kJump_S1;
+    static constexpr std::int32_t kEat = CharacterClass_S1::kEat_S1;
+    static constexpr std::int32_t kPick = CharacterClass_S1::kPick_S1;
+    static constexpr std::int32_t kStand = CharacterClass_S1::kStand_S1;
+    static constexpr std::int32_t kAwaken = CharacterClass_S1::kAwaken_S1;
+    static constexpr std::int32_t kWalk = CharacterClass_S1::kWalk_S1;
 };
+
+const auto& kTransitions = CharacterAnimationTransitions<C, States>::rows;
 
 constexpr float kOutOfSight = 1000.0f;
 constexpr float kFeet = -32.0f;

@@ -10,6 +10,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/CharacterAnimationSteps.h"
+#include "game/player/CharacterAnimationTransitions.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/SpearClass_S2.h"
 #include "input/Keyboard.h"
@@ -25,7 +26,6 @@ using namespace CharacterSteps;
 constexpr float kRespawnTime = 0.1f;
 constexpr float kAttackTime = 0.79f;
 constexpr float kEatTime = 0.8f;
-constexpr float kStandJumpHold = 0.1f;
 
 const StateRow<C> kStates[] = {
     {"SQUAT", 0.0f, &C::SquatEnter, nullptr, nullptr},
@@ -41,42 +41,22 @@ const StateRow<C> kStates[] = {
     {"AWAKEN", 0.0f, &C::AwakenEnter, &C::AwakenUpdate, nullptr},
 };
 
-const TransitionRow<C> kTransitions[] = {
-    {C::kRespawn_S2, C::kAwaken_S2, &C::Always, 0.0f},
-    {C::kDead_S2, C::kRespawn_S2, &C::RespawnReady, 0.0f},
-    {C::kDead_S2, C::kAwaken_S2, &C::SleepReady, 0.0f},
-    {C::kCharge_S2, C::kJump_S2, &C::JumpKey, 0.0f},
-    {C::kCharge_S2, C::kWalk_S2, &C::ChargeBroken, 0.0f},
-    {C::kCharge_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kAttack_S2, C::kStand_S2, &C::AttackReleased, 0.0f},
-    {C::kAttack_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kSquat_S2, C::kStand_S2, &C::SquatReleased, 0.0f},
-    {C::kSquat_S2, C::kEat_S2, &C::HasEaten, 0.0f},
-    {C::kSquat_S2, C::kPick_S2, &C::SpearReachable, 0.0f},
-    {C::kSquat_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kJump_S2, C::kStand_S2, &C::JumpOver, 0.0f},
-    // Never taken; kept because saved games hold their records.
-    {C::kJump_S2, C::kAttack_S2, &C::Never, 0.0f},
-    {C::kJump_S2, C::kWalk_S2, &C::Never, 0.0f},
-    {C::kJump_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kEat_S2, C::kSquat_S2, &C::Always, 0.0f},
-    {C::kEat_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kPick_S2, C::kStand_S2, &C::PickOver, 0.0f},
-    {C::kPick_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kStand_S2, C::kWalk_S2, &C::IsMoving, 0.0f},
-    {C::kStand_S2, C::kJump_S2, &C::StandJump, kStandJumpHold},
-    {C::kStand_S2, C::kSquat_S2, &C::SquatAsked, 0.0f},
-    {C::kStand_S2, C::kAttack_S2, &C::ThrowBegun, 0.0f},
-    {C::kStand_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kAwaken_S2, C::kStand_S2, &C::Awake, 0.0f},
-    {C::kAwaken_S2, C::kDead_S2, &C::DiedAwake, 0.0f},
-    {C::kWalk_S2, C::kStand_S2, &C::IsNotMoving, 0.0f},
-    {C::kWalk_S2, C::kJump_S2, &C::JumpKey, 0.0f},
-    {C::kWalk_S2, C::kSquat_S2, &C::SquatAsked, 0.0f},
-    {C::kWalk_S2, C::kAttack_S2, &C::WalkAttack, 0.0f},
-    {C::kWalk_S2, C::kCharge_S2, &C::ChargeReady, 0.0f},
-    {C::kWalk_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
+// This class's state indices under the names the shared transition table uses.
+struct States {
+    static constexpr std::int32_t kRespawn = CharacterClass_S2::kRespawn_S2;
+    static constexpr std::int32_t kDead = CharacterClass_S2::kDead_S2;
+    static constexpr std::int32_t kCharge = CharacterClass_S2::kCharge_S2;
+    static constexpr std::int32_t kAttack = CharacterClass_S2::kAttack_S2;
+    static constexpr std::int32_t kSquat = CharacterClass_S2::kSquat_S2;
+    static constexpr std::int32_t kJump = CharacterClass_S2::kJump_S2;
+    static constexpr std::int32_t kEat = CharacterClass_S2::kEat_S2;
+    static constexpr std::int32_t kPick = CharacterClass_S2::kPick_S2;
+    static constexpr std::int32_t kStand = CharacterClass_S2::kStand_S2;
+    static constexpr std::int32_t kAwaken = CharacterClass_S2::kAwaken_S2;
+    static constexpr std::int32_t kWalk = CharacterClass_S2::kWalk_S2;
 };
+
+const auto& kTransitions = CharacterAnimationTransitions<C, States>::rows;
 
 // From this frame of the jump, a jump at full power shows the hovering fall.
 constexpr std::int32_t kHoverFromFrame = 6;

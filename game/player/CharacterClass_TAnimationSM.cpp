@@ -5,6 +5,7 @@
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterAnimationSteps.h"
+#include "game/player/CharacterAnimationTransitions.h"
 #include "game/player/CharacterClass_T.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/SpearClass_T.h"
@@ -23,7 +24,6 @@ using namespace CharacterSteps;
 constexpr float kRespawnTime = 0.1f;
 constexpr float kAttackTime = 0.79f;
 constexpr float kEatTime = 0.8f;
-constexpr float kStandJumpHold = 0.1f;
 
 const StateRow<C> kStates[] = {
     {"ATK", kAttackTime, &C::AttackEnter, &C::AttackUpdate, nullptr},
@@ -39,43 +39,7 @@ const StateRow<C> kStates[] = {
     {"STAND", 0.0f, &C::StandEnter, nullptr, nullptr},
 };
 
-// The stage character's transitions, state by state in the same order.
-const TransitionRow<C> kTransitions[] = {
-    {A::kRespawn, A::kAwaken, &C::Always, 0.0f},
-    {A::kDead, A::kRespawn, &C::RespawnReady, 0.0f},
-    {A::kDead, A::kAwaken, &C::SleepReady, 0.0f},
-    {A::kCharge, A::kJump, &C::JumpKey, 0.0f},
-    {A::kCharge, A::kWalk, &C::ChargeBroken, 0.0f},
-    {A::kCharge, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kAttack, A::kStand, &C::AttackReleased, 0.0f},
-    {A::kAttack, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kSquat, A::kStand, &C::SquatReleased, 0.0f},
-    {A::kSquat, A::kEat, &C::HasEaten, 0.0f},
-    {A::kSquat, A::kPick, &C::SpearReachable, 0.0f},
-    {A::kSquat, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kJump, A::kStand, &C::JumpOver, 0.0f},
-    // Never taken; kept because saved games hold their records.
-    {A::kJump, A::kAttack, &C::Never, 0.0f},
-    {A::kJump, A::kWalk, &C::Never, 0.0f},
-    {A::kJump, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kEat, A::kSquat, &C::Always, 0.0f},
-    {A::kEat, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kPick, A::kStand, &C::PickOver, 0.0f},
-    {A::kPick, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kStand, A::kWalk, &C::IsMoving, 0.0f},
-    {A::kStand, A::kJump, &C::StandJump, kStandJumpHold},
-    {A::kStand, A::kSquat, &C::SquatAsked, 0.0f},
-    {A::kStand, A::kAttack, &C::ThrowBegun, 0.0f},
-    {A::kStand, A::kDead, &C::DeadOrAsleep, 0.0f},
-    {A::kAwaken, A::kStand, &C::Awake, 0.0f},
-    {A::kAwaken, A::kDead, &C::DiedAwake, 0.0f},
-    {A::kWalk, A::kStand, &C::IsNotMoving, 0.0f},
-    {A::kWalk, A::kJump, &C::JumpKey, 0.0f},
-    {A::kWalk, A::kSquat, &C::SquatAsked, 0.0f},
-    {A::kWalk, A::kAttack, &C::WalkAttack, 0.0f},
-    {A::kWalk, A::kCharge, &C::ChargeReady, 0.0f},
-    {A::kWalk, A::kDead, &C::DeadOrAsleep, 0.0f},
-};
+const auto& kTransitions = CharacterAnimationTransitions<C, A>::rows;
 
 } // namespace
 
