@@ -11,6 +11,7 @@
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterUpdateSteps.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
@@ -23,40 +24,18 @@ bool CharacterClass::levelFinished = false;
 namespace {
 
 using CharacterNeighbours::FindSprite;
+using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
 constexpr std::int32_t kWalkForce = 240;
 // Below this the character has fallen out of the level.
 constexpr float kDeathDepth = -500.0f;
-// The dialog is on screen while its y is at or below this.
-constexpr float kDialogShownY = 400.0f;
 // Single precision, as the damping has always been computed.
 constexpr float kHorizontalDamping = 1.41f;
-constexpr float kMoveForceLife = 1.0f / 85.0f;
-// "morpher" stands this far above the character's centre, and this far ahead of it
-// while walking.
-constexpr float kMorpherRise = 26.0f;
-constexpr float kMorpherLead = 14.0f;
-constexpr float kEmotionAboveAwake = 32.0f;
-constexpr float kEmotionBelowAsleep = -10.0f;
 constexpr std::int32_t kFearEndFrame = 7;
-constexpr std::int32_t kMorphEndFrame = 8;
-constexpr float kPowerCopyLife = 0.8f;
-constexpr float kPowerCopyGrowth = 0.125f;
-constexpr float kPowerCopyFade = 0.025f;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 // Adds a copy made by Clone to a layer of the current level; a copy that no layer takes
 // is released here.
@@ -123,39 +102,11 @@ void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = 0;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
+    CharacterSteps::ResetMembers(*this, 0, walkDirection);
     morphDone = true;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
 
     ApplyPowerLevel();
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 bool CharacterClass::HoldForPause() {
@@ -224,36 +175,9 @@ void CharacterClass::UpdateFallenTree() {
     }
 }
 
-void CharacterClass::UpdatePowerCopy() {
-    Kelvane::Sprite* copy = FindSprite("pCopy");
-    if (copy == nullptr) return;
-    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
-    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
-}
+void CharacterClass::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 
-void CharacterClass::UpdateEmotion() {
-    Kelvane::Sprite* emotion = FindSprite("emotion");
-    Kelvane::Sprite* self = FindSprite("character");
-    if (emotion == nullptr || self == nullptr) return;
-    if (!canJump && !dead && !asleep) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(1, false);
-        if (KeyHeld(kActionKey) || KeyHeld(kJumpKey)) {
-            SetCurrentAnimationIndex(kFearAnimation, false);
-            controlsEnabled = false;
-        }
-    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(0, false);
-    } else {
-        emotion->SetVisible(false);
-        emotion->Play(false);
-    }
-}
+void CharacterClass::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, true); }
 
 void CharacterClass::UpdateFearEnd() {
     if (GetCurrentAnimationIndex() == kFearAnimation && GetCurrentFrameIndex() >= kFearEndFrame) {
@@ -263,93 +187,26 @@ void CharacterClass::UpdateFearEnd() {
 }
 
 void CharacterClass::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
-                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-                if (copy.Get() != nullptr) {
-                    copy->SetName("birdchargeCopy");
-                    copy->SetPosition(GetPositionRef());
-                    copy->SetScale(kGlowScale, kGlowScale);
-                    copy->SetOpacity(kGlowOpacity);
-                    AddToLayer(copy, 1);
-                }
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
+            if (glow == nullptr) return;
+            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+            if (copy.Get() == nullptr) return;
+            copy->SetName("birdchargeCopy");
+            copy->SetPosition(GetPositionRef());
+            copy->SetScale(kGlowScale, kGlowScale);
+            copy->SetOpacity(kGlowOpacity);
+            AddToLayer(copy, 1);
+        },
+        false);
 }
 
-void CharacterClass::UpdateMorpher() {
-    Kelvane::Sprite* morpher = FindSprite("morpher");
-    if (morpher == nullptr) return;
-    morpher->SetFlipHorizontal(facingLeft);
-    const float x = GetPositionX();
-    const float y = GetPositionY() + kMorpherRise;
-    switch (GetCurrentAnimationIndex()) {
-    case kStandAnimation:
-        morpher->SetPositionXY(x, y);
-        morpher->SetVisible(true);
-        break;
-    case kWalkAnimation:
-        morpher->SetPositionXY(facingLeft ? x - kMorpherLead : x + kMorpherLead, y);
-        morpher->SetVisible(true);
-        break;
-    default: morpher->SetVisible(false); break;
-    }
-}
+void CharacterClass::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }
 
 void CharacterClass::HandleInput() {
-    const Kelvane::Sprite* dialog = FindSprite("yesno");
-    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
-    const bool left = KeyHeld(kLeftKey);
-    const bool right = KeyHeld(kRightKey);
-    if (!controlsEnabled || dead || striking || sliding || CharacterNeighbours::TreeIsFalling() || (left && right))
-        return;
-
-    Kelvane::Sprite* self = FindSprite("character");
-    // A sleeper's key plays its animation: the wake-up frames.
-    const auto wake = [self] {
-        if (self != nullptr) self->Play(true);
-    };
-    const bool jumpStruck = KeyStruck(kJumpKey);
-    const bool free = !squatRequested && !striking && !sliding;
-    if (left && free && !jumpStruck) {
-        if (asleep) {
-            wake();
-        } else {
-            forceX -= walkForce;
-            moving = true;
-            facingLeft = true;
-        }
-    }
-    if (right && free && !jumpStruck) {
-        if (asleep) {
-            wake();
-        } else {
-            forceX += walkForce;
-            moving = true;
-            facingLeft = false;
-        }
-    }
-    if ((jumpStruck && free) || KeyStruck(kActionKey)) {
-        if (asleep) wake();
-    }
-    if (KeyHeld(kSquatKey) && !jumpStruck && free) {
-        if (asleep)
-            wake();
-        else if (!inAir)
-            squatRequested = true;
-    }
-    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
+    CharacterSteps::HandleInputAnyKeyWakes(*this, &CharacterNeighbours::TreeIsFalling, true);
 }
 
 void CharacterClass::CheckDeath() {
@@ -374,28 +231,13 @@ void CharacterClass::MoveToRespawnPoint() {
     }
 }
 
-void CharacterClass::Jump() {
-    if (jumpsDone < maxJumps && canJump && !jumpStarted && !inAir) {
-        forceY = jumpForce + gravity;
-        jumpStarted = true;
-        ++jumpsDone;
-    }
-}
+void CharacterClass::Jump() { CharacterSteps::Jump(*this); }
 
-void CharacterClass::ApplyGravity() {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), static_cast<float>(gravity))),
-             index);
-}
+void CharacterClass::ApplyGravity() { CharacterSteps::ApplyGravity(*this); }
 
 void CharacterClass::ApplyMoveForce() {
     if (levelFinished) return;
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
-                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
-             index);
+    CharacterSteps::PushMoveForce(*this);
 }
 
 void CharacterClass::ApplyPowerLevel() {
@@ -416,10 +258,5 @@ void CharacterClass::ApplyPowerLevel() {
     morphDone = false;
     controlsEnabled = false;
     if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
-    if (copy.Get() == nullptr) return;
-    copy->SetName("pCopy");
-    copy->SetLifeTime(kPowerCopyLife);
-    copy->SetPosition(power->GetPositionRef());
-    AddToLayer(copy, 0);
+    CharacterSteps::AddPowerCopy(*power);
 }

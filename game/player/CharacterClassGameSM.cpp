@@ -3,6 +3,7 @@
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterGameSteps.h"
 #include "game/player/CharacterNeighbours.h"
 
 #include "framework/ParticleSystem.h"
@@ -26,15 +27,6 @@ const TransitionRow<C> kTransitions[] = {
     {C::kWin, C::kTransit, &C::Always, 0.0f},
 };
 
-constexpr double kFadeStep = 0.01;
-
-Kelvane::Sound* FindMusic() { return Kelvane::FindObject<Kelvane::Sound>("BGM"); }
-Kelvane::ParticleSystem* FindTorch() { return Kelvane::FindObject<Kelvane::ParticleSystem>("torch"); }
-
-// Per-frame steps are summed in double precision and stored in single, as the game's
-// other fades do, so that 100 steps reach 1.0.
-float Step(float value, double step) { return static_cast<float>(static_cast<double>(value) + step); }
-
 } // namespace
 
 Core::SmartPointer<CharacterClass::Machine> BuildCharacterGameSM(CharacterClass* owner) {
@@ -43,38 +35,13 @@ Core::SmartPointer<CharacterClass::Machine> BuildCharacterGameSM(CharacterClass*
 
 void CharacterClass::TransitEnter(float) {}
 
-void CharacterClass::TransitUpdate(float) {
-    Kelvane::Sprite* loading = CharacterNeighbours::FindSprite("loading");
-    // Without the loading picture there is nothing to fade: the level ends at once.
-    if (loading != nullptr && loading->GetOpacity() < 1.0f) {
-        if (Kelvane::Sound* music = FindMusic()) music->SetVolume(Step(music->GetVolume(), -kFadeStep));
-        loading->SetVisible(true);
-        loading->SetOpacity(Step(loading->GetOpacity(), kFadeStep));
-        return;
-    }
-    if (!levelFinished) {
-        levelFinished = true;
-        if (MyGame* game = GetMyGame()) game->levelComplete = true;
-    }
-}
+void CharacterClass::TransitUpdate(float) { CharacterSteps::TransitUpdate(*this); }
 
-void CharacterClass::PlayEnter(float) {
-    if (Kelvane::ParticleSystem* torch = FindTorch()) torch->SetVisible(false);
-}
+void CharacterClass::PlayEnter(float) { CharacterSteps::PlayEnter(); }
 
-void CharacterClass::PlayUpdate(float) {
-    Kelvane::Sound* music = FindMusic();
-    if (music != nullptr && music->GetVolume() < 1.0f) music->SetVolume(Step(music->GetVolume(), kFadeStep));
-}
+void CharacterClass::PlayUpdate(float) { CharacterSteps::PlayUpdate(); }
 
-void CharacterClass::WinEnter(float) {
-    if (Kelvane::ParticleSystem* torch = FindTorch()) {
-        torch->SetVisible(true);
-        torch->Reset();
-    }
-    won = true;
-    controlsEnabled = false;
-}
+void CharacterClass::WinEnter(float) { CharacterSteps::WinEnter(*this); }
 
 void CharacterClass::WinUpdate(float) { controlsEnabled = false; }
 

@@ -2,6 +2,7 @@
 // this frame's movement force, slide segments and the landing.
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterPlatformSteps.h"
 
 #include "physics/Forces.h"
 
@@ -26,12 +27,6 @@ const TransitionRow<C> kTransitions[] = {
 
 // The extra downward push on a slope.
 constexpr std::int32_t kSlidePush = -40;
-// On the ground the body is only held down lightly.
-constexpr float kGroundGravity = 1.0f;
-// The jump animation's frames in the air, and the first landing frame.
-constexpr std::int32_t kFirstAirFrame = 5;
-constexpr std::int32_t kLastAirFrame = 10;
-constexpr std::int32_t kLandingFrame = 11;
 
 } // namespace
 
@@ -54,23 +49,11 @@ void CharacterClass::InTheAirUpdate(float) {
 }
 
 void CharacterClass::OnTheGroundEnter(float) {
-    inAir = false;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    jumpsDone = 0;
-    const std::int32_t frame = GetCurrentFrameIndex();
-    if (GetCurrentAnimationIndex() == kJumpAnimation && frame >= kFirstAirFrame && frame <= kLastAirFrame)
-        SetCurrentFrameIndex(kLandingFrame, false);
-    if (!dead && GetCurrentAnimationIndex() == kSlideAnimation) SetCurrentAnimationIndex(kStandAnimation, false);
+    CharacterSteps::Land(*this);
 }
 
 void CharacterClass::OnTheGroundUpdate(float) {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), kGroundGravity)),
-             index);
-    ApplyMoveForce();
+    CharacterSteps::HoldOnGround(*this);
 }
 
 bool CharacterClass::TouchesGround(float) { return GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }

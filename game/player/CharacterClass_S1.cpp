@@ -11,6 +11,7 @@
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterUpdateSteps.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
@@ -23,6 +24,7 @@ bool CharacterClass_S1::levelFinished = false;
 namespace {
 
 using CharacterNeighbours::FindSprite;
+using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
@@ -30,17 +32,7 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPowerLevel = 2;
 constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kDialogShownY = 400.0f;
 constexpr float kHorizontalDamping = 1.41f;
-constexpr float kMoveForceLife = 1.0f / 85.0f;
-constexpr float kMorpherRise = 26.0f;
-constexpr float kMorpherLead = 14.0f;
-constexpr float kEmotionAboveAwake = 32.0f;
-constexpr float kEmotionBelowAsleep = -10.0f;
-constexpr std::int32_t kMorphEndFrame = 8;
-constexpr float kPowerCopyLife = 0.8f;
-constexpr float kPowerCopyGrowth = 0.125f;
-constexpr float kPowerCopyFade = 0.025f;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
@@ -51,16 +43,6 @@ constexpr std::uint8_t kTrunkZ = 3;
 // Respawn points, by the x where the character died.
 constexpr float kFarRespawnFromX = 1260.0f;
 constexpr float kMiddleRespawnFromX = -300.0f;
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
     Kelvane::Level* level = Kelvane::GetCurrentLevel();
@@ -124,38 +106,13 @@ void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_S1::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = kStartPowerLevel;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
+    CharacterSteps::ResetMembers(*this, kStartPowerLevel, walkDirection);
     morphDone = true;
     climbDistX = 1000.0f;
     climbDistY = 1000.0f;
     climbIndex = -1;
     climbOffsetX = -1.0f;
     climbFromTop = false;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
 
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kVineZ, true);
@@ -163,10 +120,7 @@ void CharacterClass_S1::OnStart() {
         collision->SetCanCollid(kTrunkZ, false);
     }
     ApplyPowerLevel();
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 void CharacterClass_S1::Update(float dt) {
@@ -194,120 +148,31 @@ void CharacterClass_S1::Update(float dt) {
     UpdateMorpher();
 }
 
-void CharacterClass_S1::UpdatePowerCopy() {
-    Kelvane::Sprite* copy = FindSprite("pCopy");
-    if (copy == nullptr) return;
-    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
-    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
-}
+void CharacterClass_S1::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 
 // The fear bubble only shows on this stage: the keys do not switch to the fear animation.
-void CharacterClass_S1::UpdateEmotion() {
-    Kelvane::Sprite* emotion = FindSprite("emotion");
-    Kelvane::Sprite* self = FindSprite("character");
-    if (emotion == nullptr || self == nullptr) return;
-    if (!canJump && !dead && !asleep) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(1, false);
-    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(0, false);
-    } else {
-        emotion->SetVisible(false);
-        emotion->Play(false);
-    }
-}
+void CharacterClass_S1::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 void CharacterClass_S1::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate()) {
-                Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-                if (copy.Get() != nullptr) {
-                    copy->SetName("birdchargeCopy");
-                    copy->SetPosition(GetPositionRef());
-                    copy->SetScale(kGlowScale, kGlowScale);
-                    copy->SetOpacity(kGlowOpacity);
-                    AddToLayer(copy, 1);
-                }
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
+            if (glow == nullptr) return;
+            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+            if (copy.Get() == nullptr) return;
+            copy->SetName("birdchargeCopy");
+            copy->SetPosition(GetPositionRef());
+            copy->SetScale(kGlowScale, kGlowScale);
+            copy->SetOpacity(kGlowOpacity);
+            AddToLayer(copy, 1);
+        },
+        false);
 }
 
-void CharacterClass_S1::UpdateMorpher() {
-    Kelvane::Sprite* morpher = FindSprite("morpher");
-    if (morpher == nullptr) return;
-    morpher->SetFlipHorizontal(facingLeft);
-    const float x = GetPositionX();
-    const float y = GetPositionY() + kMorpherRise;
-    switch (GetCurrentAnimationIndex()) {
-    case kStandAnimation:
-        morpher->SetPositionXY(x, y);
-        morpher->SetVisible(true);
-        break;
-    case kWalkAnimation:
-        morpher->SetPositionXY(facingLeft ? x - kMorpherLead : x + kMorpherLead, y);
-        morpher->SetVisible(true);
-        break;
-    default: morpher->SetVisible(false); break;
-    }
-}
+void CharacterClass_S1::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }
 
-void CharacterClass_S1::HandleInput() {
-    const Kelvane::Sprite* dialog = FindSprite("yesno");
-    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
-    const bool left = KeyHeld(kLeftKey);
-    const bool right = KeyHeld(kRightKey);
-    if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
-
-    Kelvane::Sprite* self = FindSprite("character");
-    const auto wake = [self] {
-        if (self != nullptr) self->Play(true);
-    };
-    const bool jumpStruck = KeyStruck(kJumpKey);
-    const bool free = !squatRequested && !striking && !sliding;
-    if (left && free && !jumpStruck) {
-        if (asleep) {
-            wake();
-        } else {
-            forceX -= walkForce;
-            moving = true;
-            facingLeft = true;
-        }
-    }
-    if (right && free && !jumpStruck) {
-        if (asleep) {
-            wake();
-        } else {
-            forceX += walkForce;
-            moving = true;
-            facingLeft = false;
-        }
-    }
-    // The space bar does not wake this stage's character.
-    if (jumpStruck && free && asleep) wake();
-    if (KeyHeld(kSquatKey) && !jumpStruck && free) {
-        if (asleep)
-            wake();
-        else if (!inAir)
-            squatRequested = true;
-    }
-    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
-}
+void CharacterClass_S1::HandleInput() { CharacterSteps::HandleInputAnyKeyWakes(*this, nullptr, false); }
 
 void CharacterClass_S1::CheckDeath() {
     const Kelvane::CollisionData data = GetCollisionData();
@@ -327,28 +192,11 @@ void CharacterClass_S1::MoveToRespawnPoint() {
     facingLeft = false;
 }
 
-void CharacterClass_S1::Jump() {
-    if (jumpsDone < maxJumps && canJump && !jumpStarted && !inAir) {
-        forceY = jumpForce + gravity;
-        jumpStarted = true;
-        ++jumpsDone;
-    }
-}
+void CharacterClass_S1::Jump() { CharacterSteps::Jump(*this); }
 
-void CharacterClass_S1::ApplyGravity() {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), static_cast<float>(gravity))),
-             index);
-}
+void CharacterClass_S1::ApplyGravity() { CharacterSteps::ApplyGravity(*this); }
 
-void CharacterClass_S1::ApplyMoveForce() {
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
-                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
-             index);
-}
+void CharacterClass_S1::ApplyMoveForce() { CharacterSteps::PushMoveForce(*this); }
 
 void CharacterClass_S1::ApplyPowerLevel() {
     Kelvane::Sprite* power = FindSprite("power");
@@ -362,10 +210,5 @@ void CharacterClass_S1::ApplyPowerLevel() {
     // "morpher" takes the new level's frame during the transformation.
     morphDone = false;
     controlsEnabled = false;
-    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
-    if (copy.Get() == nullptr) return;
-    copy->SetName("pCopy");
-    copy->SetLifeTime(kPowerCopyLife);
-    copy->SetPosition(power->GetPositionRef());
-    AddToLayer(copy, 0);
+    CharacterSteps::AddPowerCopy(*power);
 }

@@ -4,6 +4,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterPlatformSteps.h"
 
 #include "collision/DynamicObject.h"
 #include "framework/ParticleSystem.h"
@@ -57,7 +58,6 @@ const TransitionRow<C> kTransitions[] = {
     {C::kStaticSloped, C::kOnTheGround_S1, &C::LeaveSlope, 0.0f},
 };
 
-constexpr float kGroundGravity = 1.0f;
 constexpr std::int32_t kFirstAirFrame = 4;   // landing from above this frame...
 constexpr std::int32_t kLastAirFrame = 11;   // ...and below this one skips to the landing
 constexpr std::int32_t kLandingFrame = 11;
@@ -123,12 +123,7 @@ void CharacterClass_S1::GroundEnter(float) {
 
 void CharacterClass_S1::GroundUpdate(float) {
     if (GetCurrentAnimationIndex() == kOverTheTopAnimation) return;
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), kGroundGravity)),
-             index);
-    ApplyMoveForce();
+    CharacterSteps::HoldOnGround(*this);
     if (Kelvane::ParticleSystem* dust = FindDust()) {
         if (dust->GetPositionY() < GetPositionY() + kOutOfSight)
             dust->SetPositionXY(GetPositionX(), GetPositionY() + kOutOfSight);

@@ -13,6 +13,7 @@
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
@@ -26,6 +27,7 @@ bool CharacterClass_S2::levelFinished = false;
 namespace {
 
 using CharacterNeighbours::FindSprite;
+using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
@@ -33,17 +35,7 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPower = 3;
 constexpr std::int32_t kFullPower = 4;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kDialogShownY = 400.0f;
 constexpr float kHorizontalDamping = 1.41f;
-constexpr float kMoveForceLife = 1.0f / 85.0f;
-constexpr float kMorpherRise = 26.0f;
-constexpr float kMorpherLead = 14.0f;
-constexpr float kEmotionAboveAwake = 32.0f;
-constexpr float kEmotionBelowAsleep = -10.0f;
-constexpr std::int32_t kMorphEndFrame = 8;
-constexpr float kPowerCopyLife = 0.8f;
-constexpr float kPowerCopyGrowth = 0.125f;
-constexpr float kPowerCopyFade = 0.025f;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // Collision Z values: the goal's own layer, the ground the character walks, the layer
@@ -61,16 +53,6 @@ constexpr float kDeepFallY = -600.0f;
 constexpr float kFastestFall = -56.0f;
 constexpr float kCappedFall = -55.0f;
 const Math::Point2D kRespawnPoint(-702.0f, -365.0f);
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool KeyStruck(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(code);
-}
 
 } // namespace
 
@@ -120,37 +102,12 @@ void CharacterClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_S2::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = kStartPower;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    tookOff = false;
+    CharacterSteps::ResetMembers(*this, kStartPower, tookOff);
     morphDone = true;
     fallSpeed = 0;
     creditPage = 0;
     endingFrames = 0;
-    paused = false;
-    wasPlaying = false;
     won = false;
-    levelFinished = false;
-    asleep = true;
 
     if (auto* named = Kelvane::FindObject<CharacterClass_S2>(Core::String("character"))) {
         if (Collision2D::DynamicObject* collision = named->GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
@@ -163,10 +120,7 @@ void CharacterClass_S2::OnStart() {
     ApplyPowerLevel();
     // The level's first power frame is no transformation.
     morphDone = true;
-    if (Kelvane::Sprite* morpher = FindSprite("morpher")) {
-        morpher->SetPositionXY(GetPositionX(), GetPositionY() + kMorpherRise);
-        Mount(*morpher);
-    }
+    CharacterSteps::MountMorpher(*this);
 }
 
 void CharacterClass_S2::Update(float dt) {
@@ -202,107 +156,30 @@ void CharacterClass_S2::Update(float dt) {
     if (GetVelocity(velocity) && velocity.y < kFastestFall) SetVelocity(Math::Vector2D(velocity.x, kCappedFall));
 }
 
-void CharacterClass_S2::UpdatePowerCopy() {
-    Kelvane::Sprite* copy = FindSprite("pCopy");
-    if (copy == nullptr) return;
-    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
-    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
-}
+void CharacterClass_S2::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 
-void CharacterClass_S2::UpdateEmotion() {
-    Kelvane::Sprite* emotion = FindSprite("emotion");
-    Kelvane::Sprite* self = FindSprite("character");
-    if (emotion == nullptr || self == nullptr) return;
-    if (!canJump && !dead && !asleep) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(1, false);
-    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(0, false);
-    } else {
-        emotion->SetVisible(false);
-        emotion->Play(false);
-    }
-}
+void CharacterClass_S2::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 void CharacterClass_S2::UpdateTransformation() {
-    if (!morphDone && GetCurrentAnimationIndex() != kSquatAnimation && GetCurrentAnimationIndex() != kEatAnimation) {
-        Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
-            if (CharacterNeighbours::FindGlowTemplate() != nullptr) {
-                const Math::Point2D place = GetPositionRef();
-                WorldObject::CloneTemplate(Core::String("birdcharge"), Core::String("birdchargeCopy"),
-                                           [&place](Kelvane::GameObject& copy) {
-                                               copy.SetPosition(place);
-                                               copy.SetScale(kGlowScale, kGlowScale);
-                                               copy.SetOpacity(kGlowOpacity);
-                                           });
-            }
-            sound->Play(true);
-        }
-        SetCurrentAnimationIndex(kMorphAnimation, false);
-        if (Kelvane::Sprite* morpher = FindSprite("morpher")) morpher->SetCurrentFrameIndex(powerLevel, false);
-        controlsEnabled = false;
-    }
-    if (GetCurrentAnimationIndex() == kMorphAnimation && GetCurrentFrameIndex() >= kMorphEndFrame) {
-        controlsEnabled = true;
-        SetCurrentAnimationIndex(kStandAnimation, false);
-        morphDone = true;
-    }
+    CharacterSteps::Transform(
+        *this,
+        [this] {
+            if (CharacterNeighbours::FindGlowTemplate() == nullptr) return;
+            const Math::Point2D place = GetPositionRef();
+            WorldObject::CloneTemplate(Core::String("birdcharge"), Core::String("birdchargeCopy"),
+                                       [&place](Kelvane::GameObject& copy) {
+                                           copy.SetPosition(place);
+                                           copy.SetScale(kGlowScale, kGlowScale);
+                                           copy.SetOpacity(kGlowOpacity);
+                                       });
+        },
+        true);
 }
 
-void CharacterClass_S2::UpdateMorpher() {
-    Kelvane::Sprite* morpher = FindSprite("morpher");
-    if (morpher == nullptr) return;
-    morpher->SetFlipHorizontal(facingLeft);
-    const float x = GetPositionX();
-    const float y = GetPositionY() + kMorpherRise;
-    switch (GetCurrentAnimationIndex()) {
-    case kStandAnimation:
-        morpher->SetPositionXY(x, y);
-        morpher->SetVisible(true);
-        break;
-    case kWalkAnimation:
-        morpher->SetPositionXY(facingLeft ? x - kMorpherLead : x + kMorpherLead, y);
-        morpher->SetVisible(true);
-        break;
-    default: morpher->SetVisible(false); break;
-    }
-}
+void CharacterClass_S2::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }
 
 // Only W wakes the sleeper here; the other keys do nothing while it sleeps.
-void CharacterClass_S2::HandleInput() {
-    const Kelvane::Sprite* dialog = FindSprite("yesno");
-    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
-    const bool left = KeyHeld(kLeftKey);
-    const bool right = KeyHeld(kRightKey);
-    if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
-
-    const bool jumpStruck = KeyStruck(kJumpKey);
-    const bool free = !squatRequested && !striking && !sliding;
-    if (asleep) {
-        if (jumpStruck && free) {
-            if (Kelvane::Sprite* self = FindSprite("character")) self->Play(true);
-        }
-        return;
-    }
-    if (left && free && !jumpStruck) {
-        forceX -= walkForce;
-        moving = true;
-        facingLeft = true;
-    }
-    if (right && free && !jumpStruck) {
-        forceX += walkForce;
-        moving = true;
-        facingLeft = false;
-    }
-    if (KeyHeld(kSquatKey) && !jumpStruck && free && !inAir) squatRequested = true;
-    if (KeyStruck(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
-}
+void CharacterClass_S2::HandleInput() { CharacterSteps::HandleInputJumpWakes(*this, &CharacterSteps::IsKeyStruck); }
 
 // Segment 9 kills at every power level; the fall out of the level only without the
 // golden bird's power.
@@ -320,28 +197,11 @@ void CharacterClass_S2::MoveToRespawnPoint() {
     facingLeft = false;
 }
 
-void CharacterClass_S2::Jump() {
-    if (jumpsDone < maxJumps && canJump && !jumpStarted && !inAir) {
-        forceY = jumpForce + gravity;
-        jumpStarted = true;
-        ++jumpsDone;
-    }
-}
+void CharacterClass_S2::Jump() { CharacterSteps::Jump(*this); }
 
-void CharacterClass_S2::ApplyGravity() {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), static_cast<float>(gravity))),
-             index);
-}
+void CharacterClass_S2::ApplyGravity() { CharacterSteps::ApplyGravity(*this); }
 
-void CharacterClass_S2::ApplyMoveForce() {
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
-                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
-             index);
-}
+void CharacterClass_S2::ApplyMoveForce() { CharacterSteps::PushMoveForce(*this); }
 
 void CharacterClass_S2::ApplyPowerLevel() {
     Kelvane::Sprite* power = FindSprite("power");
@@ -366,12 +226,5 @@ void CharacterClass_S2::ApplyPowerLevel() {
 
     morphDone = false;
     controlsEnabled = false;
-    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
-    if (copy.Get() == nullptr) return;
-    copy->SetName("pCopy");
-    copy->SetLifeTime(kPowerCopyLife);
-    copy->SetPosition(power->GetPositionRef());
-    Kelvane::Level* level = Kelvane::GetCurrentLevel();
-    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(0) : nullptr;
-    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+    CharacterSteps::AddPowerCopy(*power);
 }

@@ -65,65 +65,16 @@ public:
     void ApplyPowerLevel();
 
     // PlatformSM.
-    void OnTheGroundEnter(float dt);
-    void OnTheGroundUpdate(float dt);
-    void InTheAirEnter(float dt);
-    void InTheAirUpdate(float dt);
-    bool TouchesGround(float dt);
-    bool JumpWasStarted(float dt);
-    bool TouchesNoGround(float dt);
+    CHARACTER_PLATFORM_STEPS
 
     // GameSM.
-    void TransitEnter(float dt);
-    void TransitUpdate(float dt);
-    void PlayEnter(float dt);
-    void PlayUpdate(float dt);
-    void WinEnter(float dt);
-    void WinUpdate(float dt);
-    bool TouchesGoal(float dt);
+    CHARACTER_GAME_STEPS
     bool FadedOut(float dt);
 
     // AnimationSM.
-    void RespawnEnter(float dt);
-    void RespawnExit(float dt);
-    void DeadEnter(float dt);
-    void DeadUpdate(float dt);
-    void ChargeEnter(float dt);
-    void AttackEnter(float dt);
-    void AttackUpdate(float dt);
-    void SquatEnter(float dt);
-    void JumpEnter(float dt);
-    void JumpUpdate(float dt);
-    void EatEnter(float dt);
-    void PickEnter(float dt);
-    void StandEnter(float dt);
-    void AwakenEnter(float dt);
-    void AwakenUpdate(float dt);
-    void WalkEnter(float dt);
+    CHARACTER_ANIMATION_STEPS
     void WalkExit(float dt);
-    bool Always(float dt);
-    bool Never(float dt);
-    bool DeadOrAsleep(float dt);
-    bool DiedAwake(float dt);
-    bool RespawnReady(float dt);
-    bool SleepReady(float dt);
-    bool JumpKey(float dt);
-    bool StandJump(float dt);
-    bool ChargeBroken(float dt);
-    bool IsMoving(float dt);
-    bool IsNotMoving(float dt);
-    bool SquatAsked(float dt);
-    bool SquatReleased(float dt);
-    bool HasEaten(float dt);
-    bool SpearReachable(float dt);
-    bool ThrowBegun(float dt);
-    bool WalkAttack(float dt);
-    bool AttackReleased(float dt);
-    bool ChargeReady(float dt);
-    bool JumpOver(float dt);
-    bool PickOver(float dt);
-    bool Awake(float dt);
-    void UpdateChargeGauge();
+    CHARACTER_ANIMATION_CONDITIONS
 
     static const LuaMethodEntry<CharacterClass_S2> s_ScriptMethods[];
 

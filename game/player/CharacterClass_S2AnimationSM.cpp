@@ -9,6 +9,8 @@
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/player/CharacterAnimationSteps.h"
+#include "game/player/CharacterAnimationTransitions.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/SpearClass_S2.h"
 #include "input/Keyboard.h"
@@ -19,11 +21,11 @@ namespace {
 
 using C = CharacterClass_S2;
 using CharacterNeighbours::FindSprite;
+using namespace CharacterSteps;
 
 constexpr float kRespawnTime = 0.1f;
 constexpr float kAttackTime = 0.79f;
 constexpr float kEatTime = 0.8f;
-constexpr float kStandJumpHold = 0.1f;
 
 const StateRow<C> kStates[] = {
     {"SQUAT", 0.0f, &C::SquatEnter, nullptr, nullptr},
@@ -39,93 +41,30 @@ const StateRow<C> kStates[] = {
     {"AWAKEN", 0.0f, &C::AwakenEnter, &C::AwakenUpdate, nullptr},
 };
 
-const TransitionRow<C> kTransitions[] = {
-    {C::kRespawn_S2, C::kAwaken_S2, &C::Always, 0.0f},
-    {C::kDead_S2, C::kRespawn_S2, &C::RespawnReady, 0.0f},
-    {C::kDead_S2, C::kAwaken_S2, &C::SleepReady, 0.0f},
-    {C::kCharge_S2, C::kJump_S2, &C::JumpKey, 0.0f},
-    {C::kCharge_S2, C::kWalk_S2, &C::ChargeBroken, 0.0f},
-    {C::kCharge_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kAttack_S2, C::kStand_S2, &C::AttackReleased, 0.0f},
-    {C::kAttack_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kSquat_S2, C::kStand_S2, &C::SquatReleased, 0.0f},
-    {C::kSquat_S2, C::kEat_S2, &C::HasEaten, 0.0f},
-    {C::kSquat_S2, C::kPick_S2, &C::SpearReachable, 0.0f},
-    {C::kSquat_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kJump_S2, C::kStand_S2, &C::JumpOver, 0.0f},
-    // Never taken; kept because saved games hold their records.
-    {C::kJump_S2, C::kAttack_S2, &C::Never, 0.0f},
-    {C::kJump_S2, C::kWalk_S2, &C::Never, 0.0f},
-    {C::kJump_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kEat_S2, C::kSquat_S2, &C::Always, 0.0f},
-    {C::kEat_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kPick_S2, C::kStand_S2, &C::PickOver, 0.0f},
-    {C::kPick_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kStand_S2, C::kWalk_S2, &C::IsMoving, 0.0f},
-    {C::kStand_S2, C::kJump_S2, &C::StandJump, kStandJumpHold},
-    {C::kStand_S2, C::kSquat_S2, &C::SquatAsked, 0.0f},
-    {C::kStand_S2, C::kAttack_S2, &C::ThrowBegun, 0.0f},
-    {C::kStand_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
-    {C::kAwaken_S2, C::kStand_S2, &C::Awake, 0.0f},
-    {C::kAwaken_S2, C::kDead_S2, &C::DiedAwake, 0.0f},
-    {C::kWalk_S2, C::kStand_S2, &C::IsNotMoving, 0.0f},
-    {C::kWalk_S2, C::kJump_S2, &C::JumpKey, 0.0f},
-    {C::kWalk_S2, C::kSquat_S2, &C::SquatAsked, 0.0f},
-    {C::kWalk_S2, C::kAttack_S2, &C::WalkAttack, 0.0f},
-    {C::kWalk_S2, C::kCharge_S2, &C::ChargeReady, 0.0f},
-    {C::kWalk_S2, C::kDead_S2, &C::DeadOrAsleep, 0.0f},
+// This class's state indices under the names the shared transition table uses.
+struct States {
+    static constexpr std::int32_t kRespawn = CharacterClass_S2::kRespawn_S2;
+    static constexpr std::int32_t kDead = CharacterClass_S2::kDead_S2;
+    static constexpr std::int32_t kCharge = CharacterClass_S2::kCharge_S2;
+    static constexpr std::int32_t kAttack = CharacterClass_S2::kAttack_S2;
+    static constexpr std::int32_t kSquat = CharacterClass_S2::kSquat_S2;
+    static constexpr std::int32_t kJump = CharacterClass_S2::kJump_S2;
+    static constexpr std::int32_t kEat = CharacterClass_S2::kEat_S2;
+    static constexpr std::int32_t kPick = CharacterClass_S2::kPick_S2;
+    static constexpr std::int32_t kStand = CharacterClass_S2::kStand_S2;
+    static constexpr std::int32_t kAwaken = CharacterClass_S2::kAwaken_S2;
+    static constexpr std::int32_t kWalk = CharacterClass_S2::kWalk_S2;
 };
 
-constexpr std::int32_t kWalkForce = 240;
-constexpr std::int32_t kChargeWalkForce = 480;
-constexpr std::int32_t kChargeJumpForce = 2200;
-constexpr float kChargeAnimationSpeed = 2.0f;
-constexpr std::int32_t kChargeFrames = 120;
-constexpr std::int32_t kStrikeFrame = 3;
-constexpr std::int32_t kTakeOffFrame = 3;
-constexpr std::int32_t kHeldInAirFrame = 11;
-constexpr std::int32_t kLandedFrame = 13;
-constexpr std::int32_t kPickedFrame = 5;
-constexpr std::int32_t kDeathOverFrame = 11;
-constexpr std::int32_t kAwakeFrame = 10;
-constexpr std::int32_t kLyingDownFrame = 11;
-constexpr std::int32_t kAsleepFrame = 21;
-constexpr std::int32_t kSnoreStopFrame = 1;
+const auto& kTransitions = CharacterAnimationTransitions<C, States>::rows;
+
 // From this frame of the jump, a jump at full power shows the hovering fall.
 constexpr std::int32_t kHoverFromFrame = 6;
 constexpr std::int32_t kFullPower = 4;
-constexpr float kPickUpExtraHeight = 10.0f;
-constexpr float kFullFood = 100.0f;
-constexpr float kGameOverFood = 1.0f;
 // Dying below this, the ending is over: the game's food tells the levels machine so.
 constexpr float kEndingDepth = -1500.0f;
 constexpr float kEndingFood = -100.0f;
 constexpr float kCliffEdgeX = 1660.0f;
-constexpr double kDarkenStep = 0.01;
-constexpr double kLightenStep = -0.02;
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
-
-bool JumpKeyHeld() { return KeyHeld(C::kActionKey) || KeyHeld(C::kJumpKey); }
-bool BothWalkKeysHeld() { return KeyHeld(C::kLeftKey) && KeyHeld(C::kRightKey); }
-
-float Food() {
-    const MyGame* game = GetMyGame();
-    return game != nullptr ? game->food : 0.0f;
-}
-
-void PlaySound(const char* name) {
-    if (Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>(name)) sound->Play(true);
-}
-
-void AddOpacity(Kelvane::GameObject& object, double step) {
-    object.SetOpacity(static_cast<float>(static_cast<double>(object.GetOpacity()) + step));
-}
-
-SpearClass_S2* FindSpear() { return Kelvane::FindObject<SpearClass_S2>("spear"); }
 
 // Once the camera pushes its left limit, the spear is out of the game.
 bool ViewMovesOn() {
@@ -139,33 +78,12 @@ Core::SmartPointer<C::Machine> BuildCharacterAnimationSM_S2(CharacterClass_S2* o
     return BuildStateMachine(kStates, kTransitions, C::kAwaken_S2, 0.0f, owner, "AnimationSM");
 }
 
-void CharacterClass_S2::UpdateChargeGauge() {
-    Kelvane::Sprite* gauge = FindSprite("charger");
-    if (gauge == nullptr) return;
-    const std::int32_t c = chargeCounter;
-    constexpr float kSmallest = 0.3f;
-    gauge->SetScale(std::max(static_cast<float>(c) / static_cast<float>(kChargeFrames), kSmallest), 1.0f);
-    const std::int32_t left = kChargeFrames - c;
-    float x = 0.0f;
-    if (gauge->GetScaleX() > kSmallest) {
-        x = static_cast<float>(-(left / 2) - (left / 3) - 177);
-    } else {
-        const float rest = static_cast<float>(left);
-        x = -177.0f - 30.0f * (1.0f - static_cast<float>(c) / 36.0f) - rest / 2.0f - rest / 3.0f;
-    }
-    gauge->SetPositionXY(x, GetPositionY());
-}
+void CharacterClass_S2::UpdateChargeGauge() { CharacterSteps::UpdateChargeGauge(*this); }
 
 // ---------------------------------------------------------------------------------------
 // States
 
-void CharacterClass_S2::RespawnEnter(float) {
-    MoveToRespawnPoint();
-    SetVisible(false);
-    asleep = true;
-    MyGame* game = GetMyGame();
-    if (game != nullptr && game->food <= 0.0f) game->food = kFullFood;
-}
+void CharacterClass_S2::RespawnEnter(float) { CharacterSteps::RespawnEnter(*this); }
 
 void CharacterClass_S2::RespawnExit(float) { SetVisible(true); }
 
@@ -175,57 +93,23 @@ void CharacterClass_S2::DeadEnter(float) {
         if (MyGame* game = GetMyGame()) game->food = kEndingFood;
         if (Kelvane::Sprite* fade = FindSprite("fade")) fade->SetCurrentAnimationIndex(1, false);
     }
-    SetCurrentAnimationIndex(kDieAnimation, false);
-    Play(true);
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    PlaySound("die");
+    CharacterSteps::Die(*this);
 }
 
-void CharacterClass_S2::DeadUpdate(float) {
-    RemoveAllForces();
-    ApplyGravity();
-    if (asleep) return;
-    Kelvane::Sprite* fade = FindSprite("fade");
-    if (fade != nullptr && fade->GetOpacity() < 1.0f) {
-        fade->SetVisible(true);
-        AddOpacity(*fade, kDarkenStep);
-    }
-}
+void CharacterClass_S2::DeadUpdate(float) { CharacterSteps::DeadUpdate(*this); }
 
 // The charge needs power level 2, which this stage never has; `tookOff` holds the
 // facing in its place, as the records have always laid it out.
-void CharacterClass_S2::ChargeEnter(float) {
-    SetAnimationSpeed(kChargeAnimationSpeed);
-    walkForce = kChargeWalkForce;
-    jumpForce = kChargeJumpForce;
-    tookOff = facingLeft;
-}
+void CharacterClass_S2::ChargeEnter(float) { CharacterSteps::ChargeEnter(*this, tookOff); }
 
-void CharacterClass_S2::AttackEnter(float) {
-    SetCurrentAnimationIndex(kAttackAnimation, false);
-    walkForce = kWalkForce;
-    ApplyPowerLevel();
-}
+void CharacterClass_S2::AttackEnter(float) { CharacterSteps::AttackEnter(*this); }
 
-void CharacterClass_S2::AttackUpdate(float) {
-    if (!throwRequested && GetCurrentFrameIndex() == kStrikeFrame) striking = true;
-}
+void CharacterClass_S2::AttackUpdate(float) { CharacterSteps::AttackUpdate(*this); }
 
-void CharacterClass_S2::SquatEnter(float) {
-    SetCurrentAnimationIndex(kSquatAnimation, false);
-    ate = false;
-    chargeCounter = 0;
-    UpdateChargeGauge();
-}
+void CharacterClass_S2::SquatEnter(float) { CharacterSteps::SquatEnter(*this); }
 
 void CharacterClass_S2::JumpEnter(float) {
-    SetCurrentAnimationIndex(kJumpAnimation, false);
-    SetAnimationSpeed(1.0f);
-    chargeCounter = 0;
-    UpdateChargeGauge();
-    if (walkForce == kChargeWalkForce || sliding) Jump();
-    PlaySound("jump");
+    CharacterSteps::JumpEnter(*this, true);
     tookOff = false;
 }
 
@@ -245,75 +129,20 @@ void CharacterClass_S2::JumpUpdate(float) {
     ApplyMoveForce();
 }
 
-void CharacterClass_S2::EatEnter(float) {
-    SetCurrentAnimationIndex(kEatAnimation, false);
-    PlaySound("eat");
-}
+void CharacterClass_S2::EatEnter(float) { CharacterSteps::EatEnter(*this); }
 
-void CharacterClass_S2::PickEnter(float) {
-    SetCurrentAnimationIndex(kPickAnimation, false);
-    striking = false;
-    squatRequested = false;
-    if (SpearClass_S2* spear = FindSpear()) spear->owned = true;
-    PlaySound("throw");
-}
+void CharacterClass_S2::PickEnter(float) { CharacterSteps::PickEnter<SpearClass_S2>(*this); }
 
 void CharacterClass_S2::StandEnter(float) {
-    SetCurrentAnimationIndex(kStandAnimation, false);
-    striking = false;
-    squatRequested = false;
-    Play(true);
-    walkForce = kWalkForce;
-    ApplyPowerLevel();
-    throwRequested = false;
-    asleep = false;
-    chargeCounter = 0;
-    UpdateChargeGauge();
+    CharacterSteps::StandEnter(*this);
     tookOff = false;
 }
 
-void CharacterClass_S2::AwakenEnter(float) {
-    chargeCounter = 0;
-    UpdateChargeGauge();
-    SetCurrentAnimationIndex(kSleepAnimation, false);
-    sliding = false;
-    controlsEnabled = true;
-    squatRequested = false;
-    if (!dead) {
-        SetCurrentFrameIndex(kLyingDownFrame, false);
-        Play(true);
-    } else {
-        Pause();
-    }
-    PlaySound("snore");
-    dead = false;
-}
+void CharacterClass_S2::AwakenEnter(float) { CharacterSteps::AwakenEnter(*this); }
 
-void CharacterClass_S2::AwakenUpdate(float) {
-    if (GetCurrentFrameIndex() == kAsleepFrame) {
-        SetCurrentFrameIndex(0, false);
-        Pause();
-    }
-    Kelvane::Sound* snore = Kelvane::FindObject<Kelvane::Sound>("snore");
-    if (snore != nullptr && GetCurrentFrameIndex() == kSnoreStopFrame) snore->Pause();
-    if (dead) asleep = false;
-    Kelvane::Sprite* fade = FindSprite("fade");
-    if (fade == nullptr) return;
-    if (fade->GetVisible() && fade->GetOpacity() > 0.0f)
-        AddOpacity(*fade, kLightenStep);
-    else
-        fade->SetVisible(false);
-}
+void CharacterClass_S2::AwakenUpdate(float) { CharacterSteps::AwakenUpdate(*this); }
 
-void CharacterClass_S2::WalkEnter(float) {
-    SetCurrentAnimationIndex(kWalkAnimation, false);
-    SetAnimationSpeed(1.0f);
-    Play(true);
-    walkForce = kWalkForce;
-    chargeCounter = 0;
-    ApplyPowerLevel();
-    UpdateChargeGauge();
-}
+void CharacterClass_S2::WalkEnter(float) { CharacterSteps::WalkEnter(*this); }
 
 void CharacterClass_S2::WalkExit(float) { UpdateChargeGauge(); }
 
@@ -328,10 +157,7 @@ bool CharacterClass_S2::DeadOrAsleep(float) { return dead || asleep; }
 
 bool CharacterClass_S2::DiedAwake(float) { return dead && !asleep; }
 
-bool CharacterClass_S2::RespawnReady(float) {
-    return GetCurrentAnimationIndex() == kDieAnimation && GetCurrentFrameIndex() == kDeathOverFrame &&
-           Food() > kGameOverFood;
-}
+bool CharacterClass_S2::RespawnReady(float) { return CharacterSteps::RespawnReady(*this); }
 
 bool CharacterClass_S2::SleepReady(float) { return asleep && Food() > kGameOverFood; }
 
@@ -340,10 +166,10 @@ bool CharacterClass_S2::JumpKey(float) { return JumpKeyHeld() && canJump; }
 // Past the cliff's edge the character jumps off by itself.
 bool CharacterClass_S2::StandJump(float) {
     if (GetPositionX() >= kCliffEdgeX) return true;
-    return canJump && JumpKeyHeld() && !inAir && !jumpStarted && controlsEnabled;
+    return CharacterSteps::StandJump(*this);
 }
 
-bool CharacterClass_S2::ChargeBroken(float) { return tookOff != facingLeft || BothWalkKeysHeld() || !moving; }
+bool CharacterClass_S2::ChargeBroken(float) { return CharacterSteps::ChargeBroken(*this, tookOff); }
 
 bool CharacterClass_S2::IsMoving(float) { return moving; }
 
@@ -357,37 +183,19 @@ bool CharacterClass_S2::HasEaten(float) { return ate; }
 
 bool CharacterClass_S2::SpearReachable(float) {
     if (ViewMovesOn()) return false;
-    const SpearClass_S2* spear = FindSpear();
-    if (spear == nullptr || !spear->GetVisible() || spear->owned || spear->flying) return false;
-    const float reach = static_cast<float>(spear->pickUpReach);
-    const float sx = spear->GetPositionX();
-    const float sy = spear->GetPositionY();
-    const float x = GetPositionX();
-    const float y = GetPositionY();
-    return sx - reach <= x && x <= sx + reach && sy - reach - kPickUpExtraHeight <= y &&
-           y <= sy + reach + kPickUpExtraHeight;
+    return CharacterSteps::SpearReachable<SpearClass_S2>(*this);
 }
 
 bool CharacterClass_S2::ThrowBegun(float) {
-    if (ViewMovesOn() || !throwRequested) return false;
-    const SpearClass_S2* spear = FindSpear();
-    return spear != nullptr && spear->inHand && spear->owned;
+    if (ViewMovesOn()) return false;
+    return CharacterSteps::ThrowBegun<SpearClass_S2>(*this);
 }
 
-bool CharacterClass_S2::WalkAttack(float) {
-    if (striking) return true;
-    const SpearClass_S2* spear = FindSpear();
-    return KeyHeld(kActionKey) && spear != nullptr && spear->inHand;
-}
+bool CharacterClass_S2::WalkAttack(float) { return CharacterSteps::WalkAttack<SpearClass_S2>(*this); }
 
 bool CharacterClass_S2::AttackReleased(float) { return !KeyHeld(kActionKey); }
 
-bool CharacterClass_S2::ChargeReady(float) {
-    if (powerLevel != 2) return false;
-    ++chargeCounter;
-    UpdateChargeGauge();
-    return chargeCounter >= kChargeFrames;
-}
+bool CharacterClass_S2::ChargeReady(float) { return CharacterSteps::ChargeReady(*this); }
 
 bool CharacterClass_S2::JumpOver(float) {
     if (GetCurrentFrameIndex() == kLandedFrame) return true;

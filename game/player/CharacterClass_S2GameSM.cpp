@@ -9,6 +9,7 @@
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/player/CharacterGameSteps.h"
 #include "game/player/CharacterNeighbours.h"
 
 #include <string>
@@ -67,15 +68,12 @@ Core::SmartPointer<C::Machine> BuildCharacterGameSM_S2(CharacterClass_S2* owner)
     return BuildStateMachine(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
 }
 
-void CharacterClass_S2::PlayEnter(float) {
-    if (auto* torch = Kelvane::FindObject<Kelvane::ParticleSystem>("torch")) torch->SetVisible(false);
-}
+void CharacterClass_S2::PlayEnter(float) { CharacterSteps::PlayEnter(); }
 
 void CharacterClass_S2::PlayUpdate(float) {
     const Kelvane::CollisionData data = GetCollisionData();
     controlsEnabled = !(data.IsCollidedWithLineSegment(kGoalSegment) && !data.IsCollidedWithLineSegment(kGroundSegment));
-    Kelvane::Sound* music = Kelvane::FindObject<Kelvane::Sound>("BGM");
-    if (music != nullptr && music->GetVolume() < 1.0f) music->SetVolume(Step(music->GetVolume(), kFadeStep));
+    CharacterSteps::PlayUpdate();
 }
 
 bool CharacterClass_S2::TouchesGoal(float) {

@@ -3,6 +3,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterPlatformSteps.h"
 
 #include "framework/ParticleSystem.h"
 #include "input/Keyboard.h"
@@ -27,10 +28,6 @@ const TransitionRow<C> kTransitions[] = {
 
 constexpr std::int32_t kSlidePush = -40;
 constexpr std::int32_t kSlideJumpPush = 3000;
-constexpr float kGroundGravity = 1.0f;
-constexpr std::int32_t kFirstAirFrame = 5;
-constexpr std::int32_t kLastAirFrame = 10;
-constexpr std::int32_t kLandingFrame = 11;
 // The dust trail: at the feet while sliding, out of sight otherwise.
 constexpr float kDustOnSlide = -40.0f;
 constexpr float kDustOnGround = 600.0f;
@@ -84,26 +81,14 @@ void CharacterClass_S2::InTheAirUpdate(float) {
 }
 
 void CharacterClass_S2::OnTheGroundEnter(float) {
-    inAir = false;
-    RemoveAllForces();
-    SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    jumpsDone = 0;
-    const std::int32_t frame = GetCurrentFrameIndex();
-    if (GetCurrentAnimationIndex() == kJumpAnimation && frame >= kFirstAirFrame && frame <= kLastAirFrame)
-        SetCurrentFrameIndex(kLandingFrame, false);
-    if (!dead && GetCurrentAnimationIndex() == kSlideAnimation) SetCurrentAnimationIndex(kStandAnimation, false);
+    CharacterSteps::Land(*this);
     sliding = false;
     // A transformation that is playing keeps the controls until it ends.
     if (!dead && GetCurrentAnimationIndex() != kMorphAnimation) controlsEnabled = true;
 }
 
 void CharacterClass_S2::OnTheGroundUpdate(float) {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), kGroundGravity)),
-             index);
-    ApplyMoveForce();
+    CharacterSteps::HoldOnGround(*this);
     if (Kelvane::ParticleSystem* dust = FindDust()) dust->SetPositionXY(GetPositionX(), GetPositionY() + kDustOnGround);
 }
 

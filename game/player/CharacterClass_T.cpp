@@ -11,6 +11,7 @@
 #include "framework/StateHash.h"
 #include "game/app/GameInput.h"
 #include "game/player/CharacterNeighbours.h"
+#include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
@@ -23,25 +24,14 @@ bool CharacterClass_T::levelFinished = false;
 namespace {
 
 using CharacterNeighbours::FindSprite;
+using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
 constexpr std::int32_t kWalkForce = 240;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kDialogShownY = 400.0f;
 constexpr float kHorizontalDamping = 1.41f;
-constexpr float kMoveForceLife = 1.0f / 85.0f;
-constexpr float kEmotionAboveAwake = 32.0f;
-constexpr float kEmotionBelowAsleep = -10.0f;
-constexpr float kPowerCopyLife = 0.8f;
-constexpr float kPowerCopyGrowth = 0.125f;
-constexpr float kPowerCopyFade = 0.025f;
 const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
-
-bool KeyHeld(int code) {
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    return keyboard != nullptr && keyboard->IsPressed(code);
-}
 
 } // namespace
 
@@ -87,32 +77,7 @@ void CharacterClass_T::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass_T::OnStart() {
-    forceX = 0;
-    forceY = 0;
-    walkForce = kWalkForce;
-    gravity = 100;
-    jumpForce = kJumpForce;
-    moving = false;
-    facingLeft = false;
-    inAir = false;
-    jumpStarted = false;
-    squatRequested = false;
-    jumpsDone = 0;
-    maxJumps = 1;
-    striking = false;
-    ate = false;
-    canJump = true;
-    powerLevel = 0;
-    chargeCounter = 0;
-    dead = true;
-    throwRequested = false;
-    sliding = false;
-    controlsEnabled = true;
-    walkDirection = false;
-    paused = false;
-    wasPlaying = false;
-    levelFinished = false;
-    asleep = true;
+    CharacterSteps::ResetMembers(*this, 0, walkDirection);
     // The goal's objects stand at collision Z 10: out of reach until the pineapple is eaten.
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
     ApplyPowerLevel();
@@ -144,64 +109,14 @@ void CharacterClass_T::CheckDeath() {
     if (GetCollisionData().IsCollidedWithLineSegment(kDeadlySegment) || GetPositionY() <= kDeathDepth) dead = true;
 }
 
-void CharacterClass_T::UpdatePowerCopy() {
-    Kelvane::Sprite* copy = FindSprite("pCopy");
-    if (copy == nullptr) return;
-    copy->SetScale(copy->GetScaleX() + kPowerCopyGrowth, copy->GetScaleY() + kPowerCopyGrowth);
-    copy->SetOpacity(copy->GetOpacity() - kPowerCopyFade);
-}
+void CharacterClass_T::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 
 // The emotion shows fear while the jump is refused, and the sleep bubble; the tutorial
 // has nothing to fear, so the jump keys do not make the character flinch.
-void CharacterClass_T::UpdateEmotion() {
-    Kelvane::Sprite* emotion = FindSprite("emotion");
-    Kelvane::Sprite* self = FindSprite("character");
-    if (emotion == nullptr || self == nullptr) return;
-    if (!canJump && !dead && !asleep) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionAboveAwake);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(1, false);
-    } else if (asleep && self->GetCurrentFrameIndex() == 0) {
-        emotion->SetPositionY(self->GetPositionY() + kEmotionBelowAsleep);
-        emotion->SetVisible(true);
-        emotion->Play(true);
-        emotion->SetCurrentAnimationIndex(0, false);
-    } else {
-        emotion->SetVisible(false);
-        emotion->Play(false);
-    }
-}
+void CharacterClass_T::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 // As the stage character reads its keys, except that only W wakes a sleeper.
-void CharacterClass_T::HandleInput() {
-    const Kelvane::Sprite* dialog = FindSprite("yesno");
-    if (dialog != nullptr && dialog->GetPositionY() <= kDialogShownY) return;
-    const bool left = KeyHeld(kLeftKey);
-    const bool right = KeyHeld(kRightKey);
-    if (!controlsEnabled || dead || striking || sliding || (left && right)) return;
-
-    const bool jumpStruck = GameInput::KeyWentDown(kJumpKey);
-    const bool free = !squatRequested && !striking && !sliding;
-    if (asleep) {
-        if (jumpStruck && free) {
-            if (Kelvane::Sprite* self = FindSprite("character")) self->Play(true);
-        }
-        return;
-    }
-    if (left && free && !jumpStruck) {
-        forceX -= walkForce;
-        moving = true;
-        facingLeft = true;
-    }
-    if (right && free && !jumpStruck) {
-        forceX += walkForce;
-        moving = true;
-        facingLeft = false;
-    }
-    if (KeyHeld(kSquatKey) && !jumpStruck && free && !inAir) squatRequested = true;
-    if (GameInput::KeyWentDown(kSleepKey) && !jumpStruck && free && !dead && !moving && !inAir) asleep = true;
-}
+void CharacterClass_T::HandleInput() { CharacterSteps::HandleInputJumpWakes(*this, &GameInput::KeyWentDown); }
 
 void CharacterClass_T::MoveToRespawnPoint() {
     SetOldPosition(kRespawnPoint);
@@ -209,12 +124,7 @@ void CharacterClass_T::MoveToRespawnPoint() {
 }
 
 // Not held back by the level's end: the tutorial lets the character walk on.
-void CharacterClass_T::ApplyMoveForce() {
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(ENGINE_NEW Physics2D::ConstantForce(
-                 Math::Vector2D(static_cast<float>(forceX), static_cast<float>(forceY)), kMoveForceLife)),
-             index);
-}
+void CharacterClass_T::ApplyMoveForce() { CharacterSteps::PushMoveForce(*this); }
 
 void CharacterClass_T::ApplyPowerLevel() {
     Kelvane::Sprite* power = FindSprite("power");
@@ -230,12 +140,5 @@ void CharacterClass_T::ApplyPowerLevel() {
     if (power->GetCurrentFrameIndex() == before) return;
 
     // A new level: only the indicator's copy grows and fades; nothing transforms.
-    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(power->Clone()));
-    if (copy.Get() == nullptr) return;
-    copy->SetName("pCopy");
-    copy->SetLifeTime(kPowerCopyLife);
-    copy->SetPosition(power->GetPositionRef());
-    Kelvane::Level* level = Kelvane::GetCurrentLevel();
-    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(0) : nullptr;
-    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+    CharacterSteps::AddPowerCopy(*power);
 }

@@ -3,6 +3,7 @@
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/player/CharacterGameSteps.h"
 #include "game/player/CharacterNeighbours.h"
 
 #include "collision/DynamicObject.h"
@@ -27,30 +28,13 @@ const TransitionRow<C> kTransitions[] = {
     {G::kWin, G::kTransit, &C::Always, 0.0f},
 };
 
-constexpr double kFadeStep = 0.01;
-
-float Step(float value, double step) { return static_cast<float>(static_cast<double>(value) + step); }
-
 } // namespace
 
 Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTGameSM(CharacterClass_T* owner) {
     return BuildStateMachine(kStates, kTransitions, G::kPlay, 0.0f, owner, "GameSM");
 }
 
-void CharacterClass_T::TransitUpdate(float) {
-    Kelvane::Sprite* loading = CharacterNeighbours::FindSprite("loading");
-    if (loading != nullptr && loading->GetOpacity() < 1.0f) {
-        if (auto* music = Kelvane::FindObject<Kelvane::Sound>("BGM"))
-            music->SetVolume(Step(music->GetVolume(), -kFadeStep));
-        loading->SetVisible(true);
-        loading->SetOpacity(Step(loading->GetOpacity(), kFadeStep));
-        return;
-    }
-    if (!levelFinished) {
-        levelFinished = true;
-        if (MyGame* game = GetMyGame()) game->levelComplete = true;
-    }
-}
+void CharacterClass_T::TransitUpdate(float) { CharacterSteps::TransitUpdate(*this); }
 
 void CharacterClass_T::PlayUpdate(float dt) {
     // Hanging against the goal in the air the character cannot push on.

@@ -2,6 +2,7 @@
 // keeps the controls, shows the tutorial's slide animation and can be jumped off.
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/player/CharacterPlatformSteps.h"
 
 #include "framework/FindObject.h"
 #include "framework/ParticleSystem.h"
@@ -28,7 +29,6 @@ const TransitionRow<C> kTransitions[] = {
 
 constexpr std::int32_t kSlidePush = -40;
 constexpr std::int32_t kSlideJump = 3000;
-constexpr float kGroundGravity = 1.0f;
 // The dust trail: out of sight above the character, or just above it on a slide.
 constexpr float kDustOnGround = 600.0f;
 constexpr float kDustOnSlide = -40.0f;
@@ -54,12 +54,7 @@ void CharacterClass_T::OnTheGroundEnter(float dt) {
 }
 
 void CharacterClass_T::OnTheGroundUpdate(float) {
-    RemoveAllForces();
-    std::uint32_t index = 0;
-    AddForce(Core::SmartPointer<Physics2D::Force>(
-                 ENGINE_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), kGroundGravity)),
-             index);
-    ApplyMoveForce();
+    CharacterSteps::HoldOnGround(*this);
     if (Kelvane::ParticleSystem* dust = FindDust()) dust->SetPositionXY(GetPositionX(), GetPositionY() + kDustOnGround);
 }
 
