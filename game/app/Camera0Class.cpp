@@ -90,12 +90,12 @@ void Camera0Class::Update(float dt) {
     if (const TreeClass* tree = Find<TreeClass>("tree")) {
         if (tree->falling) {
             Shake(baseX, baseY, 1, 1);
-            if (tree->fallen) Shake(baseX, baseY, 7, 7);
+            if (tree->landed) Shake(baseX, baseY, 7, 7);
         }
     }
     for (const char* name : {"tree0", "tree1"}) {
         const BullTreeClass* tree = Find<BullTreeClass>(name);
-        if (tree != nullptr && tree->falling && tree->fallen) Shake(baseX, baseY, 7, 7);
+        if (tree != nullptr && tree->falling && tree->landed) Shake(baseX, baseY, 7, 7);
     }
 }
 

@@ -21,7 +21,7 @@ bool TreeIsFalling() {
 
 bool TreeHasLanded() {
     const TreeClass* tree = FindTree();
-    return tree != nullptr && tree->fallen;
+    return tree != nullptr && tree->landed;
 }
 
 bool BullIsStopped() {

@@ -35,19 +35,19 @@ void BullTreeClass::OnStart() {
     angle = GetRotationAngle();
     falling = false;
     fallStep = 0;
-    fallen = false;
+    landed = false;
 }
 
 void BullTreeClass::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;
     WorldObject::UpdateMachine(fallingSM, dt);
-    if (!falling && !fallen && Kelvane::FindObject<Kelvane::Sprite>(kBull) != nullptr &&
+    if (!falling && !landed && Kelvane::FindObject<Kelvane::Sprite>(kBull) != nullptr &&
         WorldObject::IsTouching(*this, kBull)) {
         falling = true;
         WorldObject::PlaySound("treeFall");
     }
     if (falling) {
-        FallingTree::Step(angle, fallStep, fallen, DustName());
+        FallingTree::Step(angle, fallStep, landed, DustName());
         SetRotationAngle(angle);
     }
 }

@@ -8,11 +8,11 @@ WorldObject::Machine<BullTreeClass> BuildBullTreeFallingSM(BullTreeClass* owner)
     return FallingTree::BuildFallingSM(owner, &BullTreeClass::FellEnter);
 }
 
-bool BullTreeClass::HasFallen(float) { return fallen; }
+bool BullTreeClass::HasFallen(float) { return landed; }
 bool BullTreeClass::Always(float) { return true; }
 
 void BullTreeClass::FellEnter(float) { WorldObject::PlaySound("treeCrash"); }
 // Settled: the turning ends.
 void BullTreeClass::StopEnter(float) { falling = false; }
 void BullTreeClass::StopUpdate(float) { FallingTree::SettleDust(DustName()); }
-void BullTreeClass::NeutralEnter(float) { fallen = false; }
+void BullTreeClass::NeutralEnter(float) { landed = false; }

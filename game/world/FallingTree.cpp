@@ -6,14 +6,14 @@
 
 namespace FallingTree {
 
-void Step(float& angle, std::int32_t& fallStep, bool& fallen, const char* dustName) {
+void Step(float& angle, std::int32_t& fallStep, bool& landed, const char* dustName) {
     constexpr double kThousandths = 0.001;
     fallStep += kStepGrowth;
     angle = static_cast<float>(static_cast<double>(angle) + fallStep * kThousandths);
     if (angle < kFallenAngle) return;
     angle = kFallenAngle;
     fallStep = 0;
-    fallen = true;
+    landed = true;
     if (Kelvane::Sprite* dust = Kelvane::FindObject<Kelvane::Sprite>(dustName)) {
         dust->SetVisible(true);
         dust->Play(true);

@@ -19,9 +19,9 @@ constexpr float kFellMinimumTime = 0.4f;     // seconds FELL lasts before STOP
 constexpr std::int32_t kDustLastFrame = 6;   // the dust cloud is hidden when it shows this frame
 
 // One falling frame: `fallStep` grows, `angle` turns by it (in double precision, stored as
-// float). On reaching 90 degrees the tree lies flat: `angle` 90, `fallStep` 0, `fallen`
+// float). On reaching 90 degrees the tree lies flat: `angle` 90, `fallStep` 0, `landed`
 // set, and the dust sprite of that name is shown and set playing.
-void Step(float& angle, std::int32_t& fallStep, bool& fallen, const char* dustName);
+void Step(float& angle, std::int32_t& fallStep, bool& landed, const char* dustName);
 
 // STOP's update: the dust sprite of that name is hidden and rewound once it shows its last
 // frame. Nothing when there is no such sprite.

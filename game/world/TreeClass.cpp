@@ -40,7 +40,7 @@ void TreeClass::OnStart() {
     angle = 0.0f;
     falling = false;
     fallStep = 0;
-    fallen = false;
+    landed = false;
 }
 
 void TreeClass::Update(float dt) {
@@ -48,7 +48,7 @@ void TreeClass::Update(float dt) {
     WorldObject::UpdateMachine(fallingSM, dt);
     CheckCharge();
     if (falling) {
-        FallingTree::Step(angle, fallStep, fallen, kDustName);
+        FallingTree::Step(angle, fallStep, landed, kDustName);
         // This tree falls the other way.
         SetRotationAngle(-angle);
     }
@@ -56,7 +56,7 @@ void TreeClass::Update(float dt) {
 }
 
 void TreeClass::CheckCharge() {
-    if (falling || fallen) return;
+    if (falling || landed) return;
     if (!WorldObject::IsTouching(*this, WorldObject::kCharacterName) || !IsCharacterCharging()) return;
     StopCharacter();
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {

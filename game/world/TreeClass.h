@@ -47,7 +47,7 @@ public:
     // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
     std::int32_t fallStep = 0;
     // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
-    bool fallen = false;
+    bool landed = false;
     WorldObject::Machine<TreeClass> fallingSM;
 
     // FallingSM's conditions and steps (TreeClassFallingSM.cpp).

@@ -7,10 +7,10 @@ WorldObject::Machine<TreeClass> BuildTreeFallingSM(TreeClass* owner) {
     return FallingTree::BuildFallingSM<TreeClass>(owner, nullptr);
 }
 
-bool TreeClass::HasFallen(float) { return fallen; }
+bool TreeClass::HasFallen(float) { return landed; }
 bool TreeClass::Always(float) { return true; }
 
 // Settled: the turning ends.
 void TreeClass::StopEnter(float) { falling = false; }
 void TreeClass::StopUpdate(float) { FallingTree::SettleDust(kDustName); }
-void TreeClass::NeutralEnter(float) { fallen = false; }
+void TreeClass::NeutralEnter(float) { landed = false; }

@@ -202,14 +202,14 @@ TEST_F(Camera0Test, HeavyThingsNearbyShakeTheViewAroundTheFollowPoint) {
             bull(t)->SetCurrentFrameIndex(frame, false);
         };
     };
-    auto tree = [](const char* name, bool falling, bool fallen) {
-        return [name, falling, fallen](Camera0Test&) {
+    auto tree = [](const char* name, bool falling, bool landed) {
+        return [name, falling, landed](Camera0Test&) {
             if (auto* big = Kelvane::FindObject<TreeClass>(Core::String(name))) {
                 big->falling = falling;
-                big->fallen = fallen;
+                big->landed = landed;
             } else if (auto* small = Kelvane::FindObject<BullTreeClass>(Core::String(name))) {
                 small->falling = falling;
-                small->fallen = fallen;
+                small->landed = landed;
             }
         };
     };

@@ -827,7 +827,7 @@ TEST_F(CharacterTest, AFallingTreeTakesTheInputAndTheJumpAndAFallenOneIsWalkedOn
     EXPECT_EQ(AnimationState(), C::kStand);
     ReleaseAll();
     Tree().falling = false;
-    Tree().fallen = true;
+    Tree().landed = true;
     Step();
     Collision2D::DynamicObject& own = *character.GetCollisionObject();
     EXPECT_EQ(own.GetZCollision(), 1);

@@ -897,7 +897,7 @@ TEST_F(Stage0Play, TheChargingBullFellsItsTreesAndDiesAgainstTheLedge) {
     m_Harness.Step(240);
     EXPECT_EQ(bull->GetCurrentAnimationIndex(), BullClass::kDeadAnimation) << "lying dead";
     EXPECT_NEAR(bull->GetPositionX(), 1460.0f + 52.0f, 40.0f);
-    for (const char* name : trees) EXPECT_TRUE(Kelvane::FindObject<BullTreeClass>(name)->fallen) << name << " lies felled";
+    for (const char* name : trees) EXPECT_TRUE(Kelvane::FindObject<BullTreeClass>(name)->landed) << name << " lies felled";
 }
 
 // The way to the goal: with the bull's power the hunter charges along the plain into the
@@ -922,9 +922,9 @@ TEST_F(Stage0Play, TheChargeFellsTheGreatTreeAcrossTheChasmToTheGate) {
     m_Harness.SetKey(right, true);
     const int charged = m_Harness.StepUntil([&] { return hunter->walkForce == 480; }, 400);
     EXPECT_NE(charged, -1) << "a charge after two seconds' walk";
-    ASSERT_NE(m_Harness.StepUntil([&] { return tree->falling || tree->fallen; }, 600), -1) << "the charge reaches the tree";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->falling || tree->landed; }, 600), -1) << "the charge reaches the tree";
     EXPECT_LT(hunter->GetPositionX(), tree->GetPositionX()) << "struck from the left";
-    ASSERT_NE(m_Harness.StepUntil([&] { return tree->fallen && !tree->falling; }, 400), -1) << "it lies still";
+    ASSERT_NE(m_Harness.StepUntil([&] { return tree->landed && !tree->falling; }, 400), -1) << "it lies still";
     EXPECT_NEAR(tree->GetRotationAngle(), -90.0f, 0.5f);
     m_Harness.StepUntil([&] { return hunter->won || hunter->GetPositionY() < -400.0f; }, 900);
     m_Harness.SetKey(right, false);

@@ -70,7 +70,7 @@ TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
     Frame(5);
     EXPECT_EQ(State(), kNeutral);
     EXPECT_FALSE(tree->falling);
-    EXPECT_FALSE(tree->fallen);
+    EXPECT_FALSE(tree->landed);
     RunIntoTree(480);
     Frame();  // the contact, found after the tree's update
     EXPECT_FALSE(tree->falling);
@@ -85,10 +85,10 @@ TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
     EXPECT_FLOAT_EQ(tree->GetRotationAngle(), -0.005f);
 
     int falling = 1;
-    while (!tree->fallen && falling < 400) {
+    while (!tree->landed && falling < 400) {
         Frame();
         ++falling;
-        if (!tree->fallen) ASSERT_LT(tree->angle, 90.0f);
+        if (!tree->landed) ASSERT_LT(tree->angle, 90.0f);
     }
     EXPECT_EQ(falling, kFallFrames);
     EXPECT_FLOAT_EQ(tree->angle, 90.0f);
@@ -105,7 +105,7 @@ TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
     EXPECT_GE(toStop, 23);
     EXPECT_LE(toStop, 25);
     EXPECT_FALSE(tree->falling);
-    EXPECT_TRUE(tree->fallen);
+    EXPECT_TRUE(tree->landed);
     // The dust is put away when it shows its frame 6.
     ASSERT_GE(FrameUntil([&] { return !dust->GetVisible(); }, 120), 0);
     EXPECT_EQ(dust->GetCurrentFrameIndex(), 0);
@@ -148,12 +148,12 @@ TEST_F(TreeTest, AFallenTreeNeverFallsAgain) {
 TEST_F(TreeTest, OnStartClearsBothFlagsAndTheAngle) {
     StartTree();
     tree->falling = true;
-    tree->fallen = true;
+    tree->landed = true;
     tree->angle = 45.0f;
     tree->fallStep = 9;
     tree->OnStart();
     EXPECT_FALSE(tree->falling);
-    EXPECT_FALSE(tree->fallen);
+    EXPECT_FALSE(tree->landed);
     EXPECT_EQ(tree->angle, 0.0f);
     EXPECT_EQ(tree->fallStep, 0);
 }
@@ -243,7 +243,7 @@ TEST_F(BullTreeTest, TheBullKnocksATreeOverFromItsPlacedRotationTo90WithItsOwnDu
         EXPECT_TRUE(TakePlaying("treeFall"));
         EXPECT_FALSE(TakePlaying("treeCrash"));
         EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 30.005f);
-        const int frames = FrameUntil([&] { return tree->fallen; }, 400);
+        const int frames = FrameUntil([&] { return tree->landed; }, 400);
         ASSERT_GT(frames, 0);
         EXPECT_LT(frames, kFallFrames) << "from 30 degrees the fall is shorter";
         EXPECT_FLOAT_EQ(tree->GetRotationAngle(), 90.0f);
