@@ -24,9 +24,26 @@ run_suite() {
   local options=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   shift
+  rm -f "$build/ctest-output.log"
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" &&
     cmake --build "$build" -j "$(nproc)" &&
-    (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@")
+    (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@" |
+      tee "$build/ctest-output.log")
+}
+
+# The tail of a long run is what a reader sees first: repeat there which tests failed and
+# the last lines each printed.
+summarise_failures() {
+  local log="$1/ctest-output.log"
+  if [ ! -f "$log" ]; then
+    echo "---- $2: no test ran (the configure or build step failed; its errors are above)"
+    return 0
+  fi
+  echo "---- failed in $2:"
+  sed -n '/The following tests FAILED:/,$p' "$log"
+  awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1; print; next }
+       /^ *[0-9]+\/[0-9]+ Test +#|^ +Start +[0-9]+:/ { show = 0 }
+       show' "$log" | tail -n 60
 }
 
 failed=()
@@ -41,6 +58,12 @@ for phase in $phases; do
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
+  for phase in "${failed[@]}"; do
+    case "$phase" in
+      sanitize) summarise_failures "$root/build-test" "$phase" ;;
+      release) summarise_failures "$root/build-release" "$phase" ;;
+    esac
+  done
   echo "FAILED phases: ${failed[*]}"
   exit 1
 fi
