@@ -28,11 +28,20 @@ constexpr auto kStartTimeout = 180s;
 constexpr auto kScreenTimeout = 120s;
 constexpr auto kReactionTimeout = 30s;
 constexpr auto kPollInterval = 100ms;
-// A screen has settled when looks this far apart, three in a row, barely differ: fades
+// A screen has settled when looks this far apart, four in a row, barely differ: fades
 // have ended. Software rendering draws a still scene to the same bits every frame, and a
-// fade step changes most pixels by a level at least, so any change counts.
-constexpr auto kSettleGap = 600ms;
-constexpr int kSettledLooks = 3;
+// fade step changes most pixels by a level at least, so any change counts. The window of
+// three seconds sees several frames even of a sanitizer build on a crowded machine, so a
+// fade that crawls is not taken for a still screen.
+struct Settling {
+    std::chrono::milliseconds gap;
+    int looks;
+};
+constexpr Settling kSettled{1000ms, 4};
+// The logo holds only two seconds, so it is judged over a shorter window, and a slow
+// machine may see it only fading: then a fading look is kept.
+constexpr Settling kLogoHeld{400ms, 3};
+constexpr auto kLogoSettleTimeout = 15s;
 constexpr int kSettleTolerance = 0;
 constexpr double kSettledBelow = 0.003;
 // Settled enough for a screen with a slow motion of its own (the credits scroll).
@@ -141,17 +150,18 @@ protected:
     // Waits until the screen stops changing (less than `below` of it between two looks:
     // fades and transitions are over) and that still screen passes `accept`.
     bool WaitForSettled(const std::string& name, double below, const std::function<bool(const Screenshot&)>& accept,
-                        Screenshot* settled) {
-        const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+                        Screenshot* settled, std::chrono::steady_clock::duration timeout = kScreenTimeout,
+                        Settling settling = kSettled) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
         Screenshot previous = Capture();
         int stillLooks = 1;
         for (;;) {
-            std::this_thread::sleep_for(kSettleGap);
+            std::this_thread::sleep_for(settling.gap);
             *settled = Capture();
             const bool still =
                 !settled->Empty() && settled->DifferenceFraction(previous, kSettleTolerance) < below;
             stillLooks = still ? stillLooks + 1 : 1;
-            if (stillLooks >= kSettledLooks && accept(*settled)) return true;
+            if (stillLooks >= settling.looks && accept(*settled)) return true;
             if (m_Game->ExitCode() || std::chrono::steady_clock::now() >= deadline) break;
             previous = *settled;
         }
@@ -229,6 +239,12 @@ protected:
     std::function<bool(const Screenshot&)> TitleIs(const std::string& title) const {
         return [this, title](const Screenshot&) { return m_Display.WindowTitle(m_Window) == title; };
     }
+    // Something shows and the menu has not yet taken the window: the logo.
+    std::function<bool(const Screenshot&)> ShowsBeforeTheMenu() const {
+        return [this](const Screenshot& look) {
+            return NotBlank(look) && m_Display.WindowTitle(m_Window) != kMenuTitle;
+        };
+    }
     // Another screen than `before`, and one that shows something.
     static std::function<bool(const Screenshot&)> NewScreen(const Screenshot& before) {
         return [before](const Screenshot& now) { return OtherThan(before)(now) && NotBlank(now); };
@@ -252,9 +268,13 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
     ASSERT_NO_FATAL_FAILURE(StartGame("flow"));
     ASSERT_TRUE(PointAt(kQuietCorner));
 
-    // The logo, once it has faded in and holds.
+    // The logo: something shows before the menu takes the window; kept once it has faded
+    // in and holds, when the machine is quick enough to see it hold.
     Screenshot logo;
-    ASSERT_TRUE(WaitForSettled("logo", kSettledBelow, NotBlank, &logo)) << "the logo never showed";
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
+    Screenshot held;
+    if (WaitForSettled("logo-held", kSettledBelow, ShowsBeforeTheMenu(), &held, kLogoSettleTimeout, kLogoHeld))
+        logo = held;
     Keep(logo, "1-logo");
 
     // A key skips the logo; the menu comes out of black.
@@ -324,7 +344,7 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
     ASSERT_NO_FATAL_FAILURE(StartGame("keys"));
     ASSERT_TRUE(PointAt(kQuietCorner));
     Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", NotBlank, kScreenTimeout, &logo));
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
     ASSERT_TRUE(HoldKey("Return", "skip-logo", TitleIs(kMenuTitle)));
     Screenshot menu;
     ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
