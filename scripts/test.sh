@@ -16,6 +16,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
+# No shader cache on disk: nothing written to the home folder, and no cache thread of the
+# graphics driver still winding down while the leak checker stops every thread at exit.
+export MESA_SHADER_CACHE_DISABLE=true
 
 # run_suite <build directory> <cmake options...> -- <ctest arguments...>
 run_suite() {
@@ -26,9 +29,39 @@ run_suite() {
   shift
   rm -f "$build/ctest-output.log"
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" &&
-    cmake --build "$build" -j "$(nproc)" &&
-    (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@" |
-      tee "$build/ctest-output.log")
+    cmake --build "$build" -j "$(nproc)" || return 1
+  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@" |
+    tee "$build/ctest-output.log") && return 0
+  rerun_leak_checker_crashes "$build"
+}
+
+# The output ctest printed for each failed test of a run, one block a test.
+failed_test_blocks() {
+  awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1; print; next }
+       /^ *[0-9]+\/[0-9]+ Test +#|^ +Start +[0-9]+:|^[0-9]+% tests passed/ { show = 0 }
+       show' "$1"
+}
+
+# The leak checker stops every thread of a test process at its exit and now and then
+# crashes itself ("Tracer caught signal") when a thread of a shared library is mid-way
+# through its own exit: the test had passed, and nothing was checked. When that crash
+# is the only reason any test failed, those tests run once more and decide; any other
+# failure stands as it is.
+rerun_leak_checker_crashes() {
+  local build="$1"
+  local log="$build/ctest-output.log"
+  local failures crashes
+  failures=$(grep -cE '\*\*\*(Failed|Timeout|Exception)|Not Run' "$log")
+  crashes=$(failed_test_blocks "$log" | grep -c 'LeakSanitizer has encountered a fatal error')
+  if [ "$failures" -eq 0 ] || [ "$crashes" -ne "$failures" ] ||
+    failed_test_blocks "$log" | grep -qE '^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer): [a-z]|runtime error:'; then
+    return 1
+  fi
+  echo "---- $failures test(s) failed only by a crash of the leak checker itself; running them again"
+  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --rerun-failed |
+    tee "$build/ctest-rerun.log") && return 0
+  cat "$build/ctest-rerun.log" >> "$log"
+  return 1
 }
 
 # The tail of a long run is what a reader sees first: repeat there which tests failed and
@@ -40,10 +73,8 @@ summarise_failures() {
     return 0
   fi
   echo "---- failed in $2:"
-  sed -n '/The following tests FAILED:/,$p' "$log"
-  awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1; print; next }
-       /^ *[0-9]+\/[0-9]+ Test +#|^ +Start +[0-9]+:/ { show = 0 }
-       show' "$log" | tail -n 60
+  sed -n '/The following tests FAILED:/,/^Errors while running/p' "$log"
+  failed_test_blocks "$log" | tail -n 60
 }
 
 failed=()

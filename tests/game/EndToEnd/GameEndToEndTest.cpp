@@ -108,7 +108,8 @@ protected:
         const std::filesystem::path executable(m_Executable);
         m_Game = std::make_unique<ChildProcess>(
             std::vector<std::string>{executable.string()},
-            std::vector<std::string>{"DISPLAY=" + m_Display.Name(), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"},
+            std::vector<std::string>{"DISPLAY=" + m_Display.Name(), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy",
+                                     "MESA_SHADER_CACHE_DISABLE=true"},
             executable.parent_path().string(), m_Output + "/" + run + ".log");
         ASSERT_TRUE(m_Game->Started());
         const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
