@@ -307,7 +307,9 @@ TEST_F(CharacterTest, DeathByDepthByDeadlySegmentAndByABullUnlessItIsStopped) {
             Step();
         }
         EXPECT_EQ(Character().dead, c.dies) << frames << " frames";
-        if (c.bull != 0) EXPECT_TRUE(Character().GetCollisionData().IsCollidedWithSprite("bull", true) || c.dies);
+        if (c.bull != 0) {
+            EXPECT_TRUE(Character().GetCollisionData().IsCollidedWithSprite("bull", true) || c.dies);
+        }
         m_Harness.reset();
     }
 }
@@ -731,8 +733,9 @@ TEST_F(CharacterTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWai
     // One copy while the sound plays (the copy shrinks away on its own meanwhile).
     while (!character.morphDone) {
         ASSERT_LE(CountNamed(1, "birdchargeCopy"), 1u);
-        if (CountNamed(1, "birdchargeCopy") == 1u)
+        if (CountNamed(1, "birdchargeCopy") == 1u) {
             EXPECT_EQ((*Front().FindNameList("birdchargeCopy"))[0].Get(), glow);
+        }
         Step();
     }
     EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kStandAnimation);

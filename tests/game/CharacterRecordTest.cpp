@@ -112,7 +112,9 @@ TEST_F(CharacterRecords, ADamagedRecordFailsAndLeavesTheMachineItCutAsItWas) {
         Core::MemoryFile file(saved.data(), length);
         into->Load(file);
         EXPECT_TRUE(file.HasFailed()) << length;
-        if (length < spriteBytes) EXPECT_EQ(MachineBytes(*into), fresh) << length;
+        if (length < spriteBytes) {
+            EXPECT_EQ(MachineBytes(*into), fresh) << length;
+        }
         if (length >= gameStart) {
             EXPECT_EQ(Bytes(*into->GameSM), Bytes(*target->GameSM)) << length;
             EXPECT_EQ(into->GameSM->GetCurrentIndex(), C::kPlay) << length;

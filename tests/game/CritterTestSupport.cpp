@@ -164,8 +164,9 @@ void CritterWorld::Place(Kelvane::Sprite& sprite, const char* name, float x, flo
     collision->SetUpdateOnIdle(true);
     sprite.SetCollisionActorIndex(m_ActorIndex);
     EXPECT_NE(sprite.AddCollision(*collision, m_World->GetCollisionLayerId()), 0u);
-    if (shape.body)
+    if (shape.body) {
         EXPECT_TRUE(sprite.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+    }
     layer.AddGameObject(&sprite);
     m_Objects.emplace_back(&sprite);
 }

@@ -325,7 +325,9 @@ void ExpectObjectIn(const Kelvane::Level& level, const ExpectedObject& expected)
     const auto found = Named(level, expected.name);
     ASSERT_EQ(found.size(), expected.count);
     for (Kelvane::GameObject* object : found) {
-        if (expected.className != nullptr) EXPECT_STREQ(object->GetClassName(), expected.className);
+        if (expected.className != nullptr) {
+            EXPECT_STREQ(object->GetClassName(), expected.className);
+        }
         if (expected.animations == 0) continue;
         auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
         ASSERT_NE(sprite, nullptr);

@@ -88,7 +88,9 @@ TEST_F(TreeTest, TheChargingCharacterKnocksTheTreeOverToMinus90) {
     while (!tree->landed && falling < 400) {
         Frame();
         ++falling;
-        if (!tree->landed) ASSERT_LT(tree->angle, 90.0f);
+        if (!tree->landed) {
+            ASSERT_LT(tree->angle, 90.0f);
+        }
     }
     EXPECT_EQ(falling, kFallFrames);
     EXPECT_FLOAT_EQ(tree->angle, 90.0f);

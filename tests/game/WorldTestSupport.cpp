@@ -77,7 +77,9 @@ void Stage::Place(Kelvane::Sprite& object, const char* name, float x, float y, c
         EXPECT_NE(object.AddCollision(*collision, target.GetCollisionLayerId()), 0u) << name;
         object.SetCollisionActorIndex(actorIndex);
     }
-    if (body.rigidBody) EXPECT_TRUE(object.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+    if (body.rigidBody) {
+        EXPECT_TRUE(object.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+    }
     EXPECT_TRUE(target.AddGameObject(&object)) << name;
 }
 
