@@ -330,15 +330,21 @@ local function Outline(counts, box, shapes)
     return actor
 end
 
+-- How far a body's corner may lie behind a line and still rest on it. A body sliding down
+-- a slope touches it with one corner, which the contact leaves a hair behind the line each
+-- frame; without this allowance the next frame finds no contact and the body sinks through.
+local kRestingThickness = 4
+
 -- Gives a placed object its outline in its layer's collision layer, tested shape by shape
 -- (the game's classes ask for the precise results), and, with `body`, a rigid body of
--- mass 1 that contacts do not turn (its classes set its rotation). Without a body it is
--- tested also while it stands still: a tree learns of what runs into it.
+-- mass 1 that contacts do not turn (its classes set its rotation) and rests on slopes.
+-- Without a body it is tested also while it stands still: a tree learns of what runs into it.
 local function Collide(layer, object, actor, body)
     local collision = DynamicObject()
     collision:SetCollisionActor(actor, 0, 0)
     collision:SetCollisionType(true)
     collision:SetCanCollid(0, true)
+    if body then collision:SetCollisionThickness(kRestingThickness) end
     if not body then collision:SetUpdateOnIdle(true) end
     object:AddCollision(collision, layer:GetCollisionId())
     if body then object:AddPhysicalProperties(MassProperties(1, 0, CreatePoint(0, 0)), 0) end

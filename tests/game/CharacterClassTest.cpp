@@ -354,11 +354,10 @@ TEST_F(CharacterTest, ADeathFadesPlaysOutRespawnsHiddenAndWakesAtThePointTheBull
         EXPECT_EQ(character.GetCurrentFrameIndex(), 11) << "the death plays to its frame 11";
         EXPECT_FALSE(character.GetVisible());
         EXPECT_TRUE(C::asleep);
-        // Put there without a sweep; the fall speed of the death carries it down a little
-        // in the same frame.
+        // Put there without a sweep: the fall speed of the death carries it down a little
+        // in the same frame, or the floor (a hair above its feet at some points) lifts it.
         EXPECT_NEAR(character.GetPositionX(), c.x, 2.0f);
-        EXPECT_LE(character.GetPositionY(), c.y);
-        EXPECT_GT(character.GetPositionY(), c.y - 20.0f);
+        EXPECT_NEAR(character.GetPositionY(), c.y, 20.0f);
         EXPECT_EQ(character.facingLeft, c.facingLeft);
         // Hidden for at least 0.1 s.
         int hidden = 0;
@@ -509,29 +508,50 @@ TEST_F(CharacterTest, ALandingSkipsTheJumpsAirFramesAndADeadCharacterKeepsItsSli
 }
 
 TEST_F(CharacterTest, OnASlideWithoutGroundTheCharacterSlidesWithoutControls) {
-    StageContents contents;
-    contents.extra = [](Kelvane::Layer& layer) {
-        // A slope down to the right, above the floor.
-        layer.AddStaticSegment(Math::Point2D(1000.0f, 300.0f), Math::Point2D(1600.0f, 0.0f), 0, C::kSlideSegment);
-    };
-    Start(contents);
-    WakeUp();
-    CharacterClass& character = Character();
-    Teleport(1100.0f, 290.0f);
-    ASSERT_GE(StepUntil([&] { return character.GetCurrentAnimationIndex() == C::kSlideAnimation; }, 120), 0);
-    EXPECT_TRUE(character.sliding);
-    EXPECT_FALSE(character.controlsEnabled);
-    EXPECT_TRUE(character.inAir);
-    Hold(C::kLeftKey);
-    Step();
-    EXPECT_EQ(character.forceX, 0);
-    Release(C::kLeftKey);
-    // Down on the floor: standing again, still without controls.
-    ASSERT_GE(StepUntil([&] { return !character.inAir; }, 600), 0);
-    Step();
-    EXPECT_FALSE(character.sliding);
-    EXPECT_NE(character.GetCurrentAnimationIndex(), C::kSlideAnimation);
-    EXPECT_FALSE(character.controlsEnabled);
+    // A steep slide and a gentle one, each down to the right from x 1000 to its foot on
+    // the floor at x 1600. The character rides each down on a corner, above the line all
+    // the way, and stands on the floor past the foot.
+    for (const float rise : {600.0f, 160.0f}) {
+        SCOPED_TRACE(rise);
+        const float top = kFloorY + rise;
+        const auto slideY = [&](float x) { return top - rise * (x - 1000.0f) / 600.0f; };
+        StageContents contents;
+        contents.extra = [&](Kelvane::Layer& layer) {
+            layer.AddStaticSegment(Math::Point2D(1000.0f, top), Math::Point2D(1600.0f, kFloorY), 0, C::kSlideSegment);
+        };
+        Start(contents);
+        WakeUp();
+        CharacterClass& character = Character();
+        // Its bottom left corner, over the higher part of the slope, 10 above it.
+        Teleport(1100.0f, slideY(1100.0f - 16.0f) + kHalfHeight + 10.0f);
+        ASSERT_GE(StepUntil([&] { return character.GetCurrentAnimationIndex() == C::kSlideAnimation; }, 120), 0);
+        EXPECT_TRUE(character.sliding);
+        EXPECT_FALSE(character.controlsEnabled);
+        EXPECT_TRUE(character.inAir);
+        Hold(C::kLeftKey);
+        Step();
+        EXPECT_EQ(character.forceX, 0);
+        Release(C::kLeftKey);
+        float lowest = 1.0e9f;
+        const int frames = StepUntil(
+            [&] {
+                const float x = character.GetPositionX();
+                if (x < 1600.0f) lowest = std::min(lowest, character.GetPositionY() - kHalfHeight - slideY(x));
+                return !character.inAir;
+            },
+            1200);
+        ASSERT_GE(frames, 0) << "stuck at " << character.GetPositionX() << ", " << character.GetPositionY();
+        EXPECT_GE(lowest, -kRestingThickness) << "sank into the slide";
+        EXPECT_GT(character.GetPositionX(), 1600.0f - 16.0f) << "down at the foot";
+        EXPECT_NEAR(character.GetPositionY(), kFloorY + kHalfHeight, 2.0f);
+        // Standing again, still without controls.
+        Step();
+        EXPECT_FALSE(character.sliding);
+        EXPECT_NE(character.GetCurrentAnimationIndex(), C::kSlideAnimation);
+        EXPECT_FALSE(character.controlsEnabled);
+        TearDown();
+        SetUp();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -955,3 +975,4 @@ TEST_F(CharacterTest, TouchingTheGoalAgainDuringTheWinChangesNothing) {
     EXPECT_EQ(GameState(), C::kWin);
     EXPECT_NEAR(character.GameSM->GetTimeInState(), time + 1.0f, 0.02f);
 }
+

@@ -304,6 +304,10 @@ TEST_F(Stage1, SquattingOnAVineTopClimbsDownOverTheEdge) {
         layer.AddStaticSegment(Math::Point2D(-100.0f, 0.0f), Math::Point2D(178.0f, 0.0f), 0, C::kGroundSegment);
         HangVine<Vines>(layer, "vine", 210.0f, topY, 16);
     });
+    // The game refuses contacts between the vines and the character. Here they touch:
+    // where the character stands the vine overlaps its side, and with a resting allowance
+    // each would push the other away.
+    S1().GetCollisionObject()->SetCollisionThickness(0.0f);
     ReadyToClimb(*this, 192.0f);
     Put(192.0f, kHalfHeight);
     Step(5);

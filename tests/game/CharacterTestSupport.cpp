@@ -192,6 +192,7 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     auto* character = Place(layer, made, "character", kStartX, kFloorY + kHalfHeight);
     GiveAnimations(*character, contents.characterAnimations, kAnimationFrames);
     GiveBox(layer, *character, 16.0f, kHalfHeight, contents.characterAnimations, kAnimationFrames);
+    character->GetCollisionObject()->SetCollisionThickness(kRestingThickness);
     // A heavy turn keeps the character upright on its corners.
     character->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
 

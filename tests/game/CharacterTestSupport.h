@@ -24,6 +24,9 @@ namespace CharacterTest {
 // The floor's height, and the character's height above it when standing.
 constexpr float kFloorY = -300.0f;
 constexpr float kHalfHeight = 32.0f;
+// The allowance the level script gives every body for resting on a line it sits a hair
+// behind (a corner on a slope).
+constexpr float kRestingThickness = 4.0f;
 constexpr float kStartX = 0.0f;
 // Every character animation has this many frames, each shown for this long (3 frames).
 constexpr int kAnimationFrames = 22;

@@ -388,7 +388,8 @@ TEST_F(Stage0, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
 }
 
 // The things that collide share the stage layer (layer 1, where the game's copies go) with
-// the ground; what moves has a body; the heads-up display stays on screen.
+// the ground; what moves has a body, which rests on slopes (a corner a hair behind a line
+// still touches it); the heads-up display stays on screen.
 TEST_F(Stage0, CollidersShareTheStageLayerAndTheDisplayStaysOnScreen) {
     const struct {
         const char* name;
@@ -401,6 +402,9 @@ TEST_F(Stage0, CollidersShareTheStageLayerAndTheDisplayStaysOnScreen) {
             EXPECT_EQ(object->GetLayer(), m_Level->GetLayer(1));
             EXPECT_NE(object->GetCollisionObject(), nullptr);
             EXPECT_EQ(object->GetPhysicsId() != 0, collider.body);
+            if (collider.body && object->GetCollisionObject() != nullptr) {
+                EXPECT_GT(object->GetCollisionObject()->GetCollisionThickness(), 0.0f);
+            }
         }
     }
     for (const char* name : {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0", "innerbar",
