@@ -704,8 +704,8 @@ local kVineSpacing = 30
 local kStage1Sounds = {
     { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
     { "snore", "hero_snore", true }, { "morp", "hero_morph" }, { "spearLanding", "spear_landing" },
-    { "knock", "bull_crash" }, { "monkey_attack", "hero_throw" }, { "monkey_fall", "tree_fall" },
-    { "monkey_die", "bird_die" }, { "rock", "tree_crash" }, { "drowned", "spear_landing" },
+    { "knock", "monkey_knock" }, { "monkey_attack", "monkey_throw" }, { "monkey_fall", "monkey_fall" },
+    { "monkey_die", "monkey_die" }, { "rock", "rock_break" }, { "drowned", "water_splash" },
 }
 
 local kStage1Mushrooms = { { "mushroom", -500, -288 }, { "mushroom", 2200, -288 }, { "pink", 1100, 198 } }
@@ -785,7 +785,7 @@ local function CreateStage1()
     LyingSpear(stage, "SpearClass_S1", 510, -275)
     for _, sound in ipairs(kStage1Sounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
     -- The waterfall's roar, louder as the hunter nears it.
-    local roar = StageSound(stage, "waterfall", "campfire", true)
+    local roar = StageSound(stage, "waterfall", "waterfall", true)
     roar:SetPosition(1400, 0)
     roar:Play(true)
 

@@ -249,7 +249,9 @@ void ExpectStripsDrawnAndMoving(const Strip (&strips)[N]) {
                                   Frame(picture, f - 1, strip.frameWidth, strip.frameHeight);
         }
         // An animation whose frames never change is a pose that did not take its frame.
-        if (strip.frames > 1) EXPECT_GE(changes, static_cast<std::size_t>(strip.frames) / 2) << "frames that move";
+        if (strip.frames > 1) {
+            EXPECT_GE(changes, static_cast<std::size_t>(strip.frames) / 2) << "frames that move";
+        }
     }
 }
 
@@ -259,7 +261,9 @@ void ExpectTerrainTiles(const std::string& prefix, int count, int width, int hei
         ASSERT_TRUE(Load(prefix + std::to_string(tile), picture)) << tile;
         EXPECT_EQ(picture.width, width);
         EXPECT_EQ(picture.height, height);
-        if (picture.width == width && picture.height == height) EXPECT_GE(Colours(picture, 0, 0, width, height), 10u) << tile;
+        if (picture.width == width && picture.height == height) {
+            EXPECT_GE(Colours(picture, 0, 0, width, height), 10u) << tile;
+        }
     }
 }
 
@@ -354,6 +358,12 @@ TEST(GameContent, StageSoundsAreOfTheKindTheGamePlaysThemAs) {
         {"stomp_walk", 0.1, 0.8, 20, false, false},    {"bigtree_falling", 0.5, 3.0, 20, false, false},
         {"tree_fall", 0.5, 2.5, 0, false, false},      {"tree_crash", 0.3, 2.0, 0, false, false},
         {"campfire", 1.0, 8.0, 0, true, false},
+        // The waterfall stage's.
+        {"monkey_throw", 0.2, 1.0, 0, false, false},   {"monkey_knock", 0.1, 0.8, 0, false, false},
+        {"monkey_fall", 0.3, 1.5, 0, false, false},    {"monkey_die", 0.3, 1.5, 0, false, false},
+        {"rock_break", 0.5, 2.0, 0, false, false},     {"waterfall", 1.0, 8.0, 0, true, false},
+        // Restarted in every frame the hunter wades: water at once.
+        {"water_splash", 0.1, 0.6, 0, false, true},
     };
     for (const auto& sound : sounds) {
         SCOPED_TRACE(sound.name);

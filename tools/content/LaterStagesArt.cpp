@@ -336,6 +336,9 @@ void WriteLaterStagesArt(const fs::path& images) {
     WritePineapple(images);
 }
 
-void WriteLaterStages(const fs::path& resources) { WriteLaterStagesArt(resources / "Images"); }
+void WriteLaterStages(const fs::path& resources) {
+    WriteLaterStagesArt(resources / "Images");
+    WriteWaterfallSounds(resources / "Sounds");
+}
 
 } // namespace Content
