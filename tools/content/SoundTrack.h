@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Content {
@@ -75,5 +76,17 @@ private:
 
 // The silence before a sound restarted every frame.
 constexpr double kLead = 0.030;
+
+// A sound's file name (without ".wav") and what makes it.
+struct SoundRecipe {
+    const char* name;
+    Samples (*make)();
+};
+
+// Every sound of the table into <sounds>/<name>.wav.
+template <std::size_t N>
+void WriteSounds(const fs::path& sounds, const SoundRecipe (&table)[N]) {
+    for (const SoundRecipe& sound : table) WriteWav(sounds / (std::string(sound.name) + ".wav"), sound.make());
+}
 
 } // namespace Content

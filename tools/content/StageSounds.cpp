@@ -7,8 +7,6 @@
 #include "tools/content/SoundTrack.h"
 #include "tools/content/StageContent.h"
 
-#include <string>
-
 namespace Content {
 
 namespace {
@@ -173,17 +171,14 @@ Samples Fire() {
 } // namespace
 
 void WriteStageSounds(const fs::path& sounds) {
-    const struct {
-        const char* name;
-        Samples (*make)();
-    } table[] = {
+    const SoundRecipe table[] = {
         {"hero_die", Die},       {"hero_eat", Eat},          {"hero_jump", Jump},           {"hero_throw", Throw},
         {"hero_snore", Snore},   {"hero_morph", Morph},      {"spear_landing", SpearLanding}, {"bird_fly", BirdFly},
         {"bird_die", BirdDie},   {"bull_disturbed", BullDisturbed}, {"bull_roar", BullRoar}, {"bull_crash", BullCrash},
         {"stomp_fast", StompFast}, {"stomp_walk", StompWalk}, {"tree_fall", TreeFall},      {"tree_crash", TreeCrash},
         {"bigtree_falling", BigTreeFalling}, {"campfire", Fire},
     };
-    for (const auto& sound : table) WriteWav(sounds / (std::string(sound.name) + ".wav"), sound.make());
+    WriteSounds(sounds, table);
 }
 
 } // namespace Content

@@ -6,8 +6,6 @@
 #include "tools/content/LaterStagesContent.h"
 #include "tools/content/SoundTrack.h"
 
-#include <string>
-
 namespace Content {
 
 namespace {
@@ -92,15 +90,12 @@ Samples Waterfall() {
 } // namespace
 
 void WriteWaterfallSounds(const fs::path& sounds) {
-    const struct {
-        const char* name;
-        Samples (*make)();
-    } table[] = {
+    const SoundRecipe table[] = {
         {"monkey_throw", MonkeyThrow}, {"monkey_knock", MonkeyKnock}, {"monkey_fall", MonkeyFall},
         {"monkey_die", MonkeyDie},     {"rock_break", RockBreak},     {"water_splash", WaterSplash},
         {"waterfall", Waterfall},
     };
-    for (const auto& sound : table) WriteWav(sounds / (std::string(sound.name) + ".wav"), sound.make());
+    WriteSounds(sounds, table);
 }
 
 } // namespace Content
