@@ -32,7 +32,6 @@ constexpr std::int32_t kWalkForce = 240;
 // Below this the character has fallen out of the level.
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
-constexpr float kHorizontalDamping = 1.41f;
 constexpr std::int32_t kFearEndFrame = 7;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
@@ -132,18 +131,7 @@ bool CharacterClass::HoldForPause() {
 void CharacterClass::Update(float dt) {
     if (HoldForPause()) return;
 
-    GetVelocity(savedVelocity);
-    forceX = 0;
-    forceY = 0;
-    moving = false;
-    jumpStarted = false;
-    HandleInput();
-
-    PlatformSM->UpdateWithOwner(dt);
-    Math::Vector2D velocity;
-    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
-    AnimationSM->UpdateWithOwner(dt);
-    GameSM->UpdateWithOwner(dt);
+    CharacterSteps::RunMachines(*this, dt);
 
     SetFlipHorizontal(facingLeft);
     CheckDeath();

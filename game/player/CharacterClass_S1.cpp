@@ -32,7 +32,6 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPowerLevel = 2;
 constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kHorizontalDamping = 1.41f;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
@@ -126,18 +125,7 @@ void CharacterClass_S1::OnStart() {
 void CharacterClass_S1::Update(float dt) {
     if (HoldForPause()) return;
 
-    GetVelocity(savedVelocity);
-    forceX = 0;
-    forceY = 0;
-    moving = false;
-    jumpStarted = false;
-    HandleInput();
-
-    PlatformSM->UpdateWithOwner(dt);
-    Math::Vector2D velocity;
-    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
-    AnimationSM->UpdateWithOwner(dt);
-    GameSM->UpdateWithOwner(dt);
+    CharacterSteps::RunMachines(*this, dt);
 
     // While climbing the platform machine sets the flip itself.
     if (controlsEnabled) SetFlipHorizontal(facingLeft);

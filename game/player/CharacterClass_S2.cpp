@@ -35,7 +35,6 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPower = 3;
 constexpr std::int32_t kFullPower = 4;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kHorizontalDamping = 1.41f;
 constexpr float kGlowScale = 0.75f;
 constexpr float kGlowOpacity = 0.4f;
 // Collision Z values: the goal's own layer, the ground the character walks, the layer
@@ -126,18 +125,7 @@ void CharacterClass_S2::OnStart() {
 void CharacterClass_S2::Update(float dt) {
     if (HoldForPause()) return;
 
-    GetVelocity(savedVelocity);
-    forceX = 0;
-    forceY = 0;
-    moving = false;
-    jumpStarted = false;
-    HandleInput();
-
-    PlatformSM->UpdateWithOwner(dt);
-    Math::Vector2D velocity;
-    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
-    AnimationSM->UpdateWithOwner(dt);
-    GameSM->UpdateWithOwner(dt);
+    CharacterSteps::RunMachines(*this, dt);
 
     // In the ending the character keeps the facing it had.
     if (controlsEnabled) SetFlipHorizontal(facingLeft);
@@ -153,6 +141,7 @@ void CharacterClass_S2::Update(float dt) {
     if ((GetPositionX() >= kCliffEdgeX || GetPositionY() <= kDeepFallY) && powerLevel == kFullPower &&
         GetCurrentAnimationIndex() != kHoverFallAnimation)
         SetCurrentAnimationIndex(kHoverFallAnimation, false);
+    Math::Vector2D velocity;
     if (GetVelocity(velocity) && velocity.y < kFastestFall) SetVelocity(Math::Vector2D(velocity.x, kCappedFall));
 }
 

@@ -30,7 +30,6 @@ constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
 constexpr std::int32_t kWalkForce = 240;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kHorizontalDamping = 1.41f;
 const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 
 } // namespace
@@ -86,18 +85,7 @@ void CharacterClass_T::OnStart() {
 void CharacterClass_T::Update(float dt) {
     if (HoldForPause()) return;
 
-    GetVelocity(savedVelocity);
-    forceX = 0;
-    forceY = 0;
-    moving = false;
-    jumpStarted = false;
-    HandleInput();
-
-    PlatformSM->UpdateWithOwner(dt);
-    Math::Vector2D velocity;
-    if (GetVelocity(velocity)) SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
-    AnimationSM->UpdateWithOwner(dt);
-    GameSM->UpdateWithOwner(dt);
+    CharacterSteps::RunMachines(*this, dt);
 
     SetFlipHorizontal(facingLeft);
     CheckDeath();

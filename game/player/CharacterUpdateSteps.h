@@ -37,6 +37,8 @@ constexpr std::int32_t kMorphEndFrame = 8;
 constexpr std::int32_t kStartWalkForce = 240;
 constexpr std::int32_t kStartJumpForce = 1710;
 constexpr std::int32_t kStartGravity = 100;
+// What is left of the horizontal speed after each frame: the speed over this.
+constexpr float kHorizontalDamping = 1.41f;
 
 inline bool IsKeyHeld(int code) {
     const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
@@ -294,6 +296,26 @@ void Transform(Character& self, GlowMaker makeGlow, bool takesControls) {
         self.SetCurrentAnimationIndex(Character::kStandAnimation, false);
         self.morphDone = true;
     }
+}
+
+// The start of every character's frame once the pause lets it run: the velocity kept for
+// the next pause, the frame's forces cleared, the input read, then the platform machine,
+// the horizontal damping, and the animation and game machines. What follows differs by
+// stage.
+template <class C>
+void RunMachines(C& self, float dt) {
+    self.GetVelocity(self.savedVelocity);
+    self.forceX = 0;
+    self.forceY = 0;
+    self.moving = false;
+    self.jumpStarted = false;
+    self.HandleInput();
+
+    self.PlatformSM->UpdateWithOwner(dt);
+    Math::Vector2D velocity;
+    if (self.GetVelocity(velocity)) self.SetVelocity(Math::Vector2D(velocity.x / kHorizontalDamping, velocity.y));
+    self.AnimationSM->UpdateWithOwner(dt);
+    self.GameSM->UpdateWithOwner(dt);
 }
 
 } // namespace CharacterSteps
