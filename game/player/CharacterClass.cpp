@@ -12,6 +12,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
+#include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
@@ -48,15 +49,12 @@ void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t laye
 
 CharacterClass::CharacterClass() { BuildMachines(); }
 
-CharacterClass::CharacterClass(const CharacterClass& source) : Kelvane::Sprite(source) {
-    // Deep copies in their current states, each handed to the copy as its owner.
-    PlatformSM = static_cast<Machine*>(source.PlatformSM->Clone());
-    AnimationSM = static_cast<Machine*>(source.AnimationSM->Clone());
-    GameSM = static_cast<Machine*>(source.GameSM->Clone());
-    PlatformSM->SetOwner(this);
-    AnimationSM->SetOwner(this);
-    GameSM->SetOwner(this);
-}
+// Deep copies of the machines in their current states, each handed to the copy as its owner.
+CharacterClass::CharacterClass(const CharacterClass& source)
+    : Kelvane::Sprite(source),
+      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
+      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
+      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
 
 // The game machine goes first, then the animation and platform machines.
 CharacterClass::~CharacterClass() {
@@ -75,18 +73,13 @@ Core::Object* CharacterClass::Clone() { return ENGINE_NEW CharacterClass(*this);
 
 void CharacterClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    PlatformSM->Save(file);
-    AnimationSM->Save(file);
-    GameSM->Save(file);
+    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    // A machine reads nothing once the stream has failed, so a damaged sprite part
-    // leaves all three as they were.
-    PlatformSM->Load(file);
-    AnimationSM->Load(file);
-    GameSM->Load(file);
+    // A damaged sprite part leaves all three machines as they were.
+    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {

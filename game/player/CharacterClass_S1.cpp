@@ -12,6 +12,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
+#include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
@@ -53,14 +54,11 @@ void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t laye
 
 CharacterClass_S1::CharacterClass_S1() { BuildMachines_S1(); }
 
-CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source) : CharacterClass(source) {
-    PlatformSM = static_cast<Machine*>(source.PlatformSM->Clone());
-    AnimationSM = static_cast<Machine*>(source.AnimationSM->Clone());
-    GameSM = static_cast<Machine*>(source.GameSM->Clone());
-    PlatformSM->SetOwner(this);
-    AnimationSM->SetOwner(this);
-    GameSM->SetOwner(this);
-}
+CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source)
+    : CharacterClass(source),
+      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
+      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
+      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
 
 CharacterClass_S1::~CharacterClass_S1() {
     GameSM = nullptr;
@@ -78,17 +76,12 @@ Core::Object* CharacterClass_S1::Clone() { return ENGINE_NEW CharacterClass_S1(*
 
 void CharacterClass_S1::Save(Core::File& file) {
     CharacterClass::Save(file);
-    PlatformSM->Save(file);
-    AnimationSM->Save(file);
-    GameSM->Save(file);
+    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S1::Load(Core::File& file) {
     CharacterClass::Load(file);
-    // A machine reads nothing once the stream has failed.
-    PlatformSM->Load(file);
-    AnimationSM->Load(file);
-    GameSM->Load(file);
+    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {

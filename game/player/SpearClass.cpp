@@ -15,6 +15,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/SpearSteps.h"
 #include "game/world/BullClass.h"
+#include "game/world/WorldObject.h"
 #include "input/Mouse.h"
 #include "physics/Forces.h"
 
@@ -58,10 +59,8 @@ SpearClass::SpearClass() : MovingSM(BuildSpearMovingSM(this)) {}
 
 SpearClass::SpearClass(lua_State* state) : Kelvane::Sprite(state), MovingSM(BuildSpearMovingSM(this)) {}
 
-SpearClass::SpearClass(const SpearClass& source) : Kelvane::Sprite(source) {
-    MovingSM = static_cast<Kelvane::StateMachine<SpearClass>*>(source.MovingSM->Clone());
-    MovingSM->SetOwner(this);
-}
+SpearClass::SpearClass(const SpearClass& source)
+    : Kelvane::Sprite(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
 
 SpearClass::~SpearClass() { MovingSM = nullptr; }
 
@@ -69,14 +68,13 @@ Core::Object* SpearClass::Clone() { return ENGINE_NEW SpearClass(*this); }
 
 void SpearClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    MovingSM->Save(file);
+    WorldObject::SaveMachines(file, MovingSM);
 }
 
 void SpearClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    // A machine reads nothing once the stream has failed: a damaged sprite part leaves
-    // it as it was.
-    MovingSM->Load(file);
+    // A damaged sprite part leaves the machine as it was.
+    WorldObject::LoadMachines(file, MovingSM);
 }
 
 void SpearClass::OnStart() { SpearSteps::ResetMembers(*this); }

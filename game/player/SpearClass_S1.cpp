@@ -7,6 +7,7 @@
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_S1.h"
 #include "game/player/SpearSteps.h"
+#include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(SpearClass_S1, "SpearClass_S1")
 
@@ -25,10 +26,8 @@ constexpr std::uint8_t kVineZHigh = 2;
 
 SpearClass_S1::SpearClass_S1() : MovingSM(BuildSpear_S1MovingSM(this)) {}
 
-SpearClass_S1::SpearClass_S1(const SpearClass_S1& source) : SpearClass(source) {
-    MovingSM = static_cast<Machine*>(source.MovingSM->Clone());
-    MovingSM->SetOwner(this);
-}
+SpearClass_S1::SpearClass_S1(const SpearClass_S1& source)
+    : SpearClass(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
 
 SpearClass_S1::~SpearClass_S1() { MovingSM = nullptr; }
 
@@ -36,12 +35,12 @@ Core::Object* SpearClass_S1::Clone() { return ENGINE_NEW SpearClass_S1(*this); }
 
 void SpearClass_S1::Save(Core::File& file) {
     SpearClass::Save(file);
-    MovingSM->Save(file);
+    WorldObject::SaveMachines(file, MovingSM);
 }
 
 void SpearClass_S1::Load(Core::File& file) {
     SpearClass::Load(file);
-    MovingSM->Load(file);
+    WorldObject::LoadMachines(file, MovingSM);
 }
 
 void SpearClass_S1::OnStart() {
