@@ -832,7 +832,7 @@ local kGoldenBirdAnimations = {
 }
 -- Where the golden bird starts its patrol (400 to each side) and how far its companions
 -- circle it (144 across, 120 up and down).
-local kGoldenBirdX, kGoldenBirdY = 1100, 40
+local kGoldenBirdX, kGoldenBirdY = 1000, 40
 local kCompanions = 9
 
 local kStage2Sounds = {

@@ -79,7 +79,8 @@ void WriteTerrain(const fs::path& images) {
             for (int py = 0; py < kStage2TileHeight; ++py) {
                 const float wy = kStage2TerrainBottom + py + 0.5f;
                 if (!farSide && wy > top) continue;
-                const float below = farSide ? 400.0f : top - wy;
+                // The far side darkens downwards from the picture's top, where its peak stands on.
+                const float below = farSide ? kStage2TerrainBottom + kStage2TileHeight - wy : top - wy;
                 // The cliff's face and the far side show bare rock with ledges.
                 const float nearFace = farSide ? wx - kStage2FarSideX : kStage2CliffX - wx;
                 Rgba colour = Mix(earth, rockDeep, std::min(1.0f, below / 500.0f));
@@ -315,6 +316,9 @@ void WriteDancer(const fs::path& images) {
 
 void WriteClosingWords(const fs::path& images) {
     Canvas words(640, 120);
+    // A pale ribbon of morning mist behind the words.
+    for (int i = 0; i < 9; ++i)
+        BlendEllipse(words, 60.0f + 65.0f * i, 52.0f + 6.0f * std::sin(i * 1.7f), 70.0f, 44.0f, Rgba{255, 244, 236, 70});
     DrawDotText(words, "THE NIGHT IS OVER", 320.0f, 64.0f, 5.0f, Rgba{80, 40, 60, 255});
     DrawDotText(words, "THANK YOU FOR PLAYING", 320.0f, 16.0f, 3.2f, Rgba{110, 60, 80, 255});
     WritePng(images / "ending_message.png", words);
