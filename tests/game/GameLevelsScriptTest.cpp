@@ -12,6 +12,10 @@
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/player/CharacterClass_S2.h"
+#include "game/app/Camera0Class_S2.h"
+#include "game/world/BirdBuddyClass.h"
+#include "game/world/SuperBirdClass.h"
 #include "collision/DynamicObject.h"
 
 #include "GameTestSupport.h"
@@ -1236,4 +1240,81 @@ TEST_F(TutorialPlay, TheWaterfallStagesHunterStandsWhereItIsPutBack) {
         EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
         EXPECT_FALSE(hunter->dead);
     }
+}
+
+// The summit stage in the real game, reached through the tutorial and the two stages: the
+// golden bird patrols with its flock about it; the hunter wakes at the camp, stands where
+// it is put back, and is held back from the cliff's edge until the golden bird's power is
+// its own; then it leaps by itself, floats down the gorge and lands on the goal, which
+// starts the ending.
+TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPower) {
+    for (std::uint32_t next : {0u, 1u, 2u}) {
+        m_Harness.Game().levelComplete = true;
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
+        m_Harness.Step(3);
+    }
+    auto* hunter = Kelvane::FindObject<CharacterClass_S2>("character");
+    ASSERT_NE(hunter, nullptr) << "the stage's hunter is a CharacterClass_S2";
+    auto* bird = Kelvane::FindObject<SuperBirdClass>("gbird");
+    ASSERT_NE(bird, nullptr) << "the golden bird is a SuperBirdClass";
+    const float start = bird->GetPositionX();
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -702.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -365.0f, 6.0f) << "asleep at the camp, not falling through";
+    EXPECT_GT(std::fabs(bird->GetPositionX() - start), 20.0f) << "the golden bird flies";
+    EXPECT_LE(std::fabs(bird->GetPositionX() - start), 400.0f + 12.0f) << "within its patrol";
+    for (int i = 0; i < 9; ++i) {
+        auto* companion = Kelvane::FindObject<BirdBuddyClass>(("bird" + std::to_string(i)).c_str());
+        ASSERT_NE(companion, nullptr) << i;
+        EXPECT_LT(std::hypot(companion->GetPositionX() - bird->GetPositionX(), companion->GetPositionY() - bird->GetPositionY()),
+                  160.0f) << "companion " << i << " circles the golden bird";
+    }
+
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int up = Input::kKeyA + ('W' - 'A');
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(up);
+    m_Harness.Step(120);
+    EXPECT_FALSE(CharacterClass_S2::asleep);
+    m_Harness.SetKey(right, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 300.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    m_Harness.Step(40);
+    EXPECT_GT(hunter->GetPositionX(), 300.0f) << "up the rise and along the meadow";
+    EXPECT_NEAR(hunter->GetPositionY(), -309.0f + 28.0f, 6.0f) << "on the meadow";
+    EXPECT_FALSE(hunter->dead);
+
+    // Put back at the camp, it stays there.
+    hunter->SetOldPosition(Math::Point2D(-702.0f, -365.0f));
+    m_Harness.Step(90);
+    EXPECT_NEAR(hunter->GetPositionX(), -702.0f, 2.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -365.0f, 8.0f);
+
+    // Beyond the golden bird's reach on the summit, walking right: the barrier holds it.
+    hunter->SetOldPosition(Math::Point2D(1480.0f, -222.0f));
+    m_Harness.Step(30);
+    m_Harness.SetKey(right, true);
+    m_Harness.Step(240);
+    EXPECT_LT(hunter->GetPositionX(), 1620.0f) << "held back from the cliff";
+    EXPECT_GT(hunter->GetPositionX(), 1560.0f) << "against the barrier";
+    EXPECT_NEAR(hunter->GetPositionY(), -250.0f + 28.0f, 8.0f);
+    EXPECT_FALSE(hunter->dead);
+
+    // As eating the golden bird leaves it: power level 4 opens the way.
+    hunter->powerLevel = 4;
+    hunter->ApplyPowerLevel();
+    const int landed = m_Harness.StepUntil([&] { return hunter->GameSM->GetCurrentIndex() == CharacterClass::kWin; }, 1500);
+    m_Harness.SetKey(right, false);
+    ASSERT_NE(landed, -1) << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", "
+                          << hunter->GetPositionY() << ")";
+    EXPECT_FALSE(hunter->dead) << "floated down, not fallen";
+    EXPECT_GT(hunter->GetPositionX(), 1700.0f);
+    EXPECT_LT(hunter->GetPositionX(), 2400.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -1100.0f + 28.0f, 12.0f) << "on the sea of clouds";
+    auto* camera = Kelvane::FindObject<Camera0Class_S2>("camera0");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->minX, 0) << "the view has moved on past the cliff";
+    m_Harness.Step(5);
+    EXPECT_TRUE(GameTest::Find("credit")->GetVisible()) << "the credits begin";
 }
