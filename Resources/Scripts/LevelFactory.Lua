@@ -300,8 +300,8 @@ end
 -- One collision outline standing for every frame of every animation a sprite may show (a
 -- sprite showing a frame its actor lacks collides with nothing): a box (left, right,
 -- top, bottom around the sprite's centre), or the segments and circles given (a circle's
--- `id` is its user id, 0 when none is given). The game
--- keeps the actor and frees it with the level.
+-- `id` is its user id, 0 when none is given). The game keeps the actor and frees it with
+-- the level.
 local function Outline(counts, box, shapes)
     local frame = CollisionFrame()
     frame:SetBoundingRectangle(KelRect(box.top, box.left, box.right, box.bottom))

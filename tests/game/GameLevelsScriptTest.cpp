@@ -21,7 +21,9 @@
 #include "GameTestSupport.h"
 
 #include "bindings/ScriptBindings.h"
+#include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionFrame.h"
 #include "collision/CollisionLayer.h"
 #include "collision/KelRect.h"
 #include "collision/StaticShapes.h"
@@ -885,6 +887,15 @@ TEST_F(SummitStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) 
         EXPECT_NE(object->GetPhysicsId(), 0u) << name;
     }
     EXPECT_TRUE(One("birdshit")->GetCollisionObject()->GetCanCollid(1)) << "the golden bird's droppings meet the flock's level";
+    // The dropping splashes through its own circle of user id 7, on both of its frames.
+    const Collision2D::CollisionActor* droppingActor = One("birdshit")->GetCollisionObject()->GetCollisionActor();
+    ASSERT_NE(droppingActor, nullptr);
+    for (std::int32_t frame = 0; frame < 2; ++frame) {
+        const Collision2D::CollisionFrame* shape = droppingActor->FindFrame(0, frame);
+        ASSERT_NE(shape, nullptr) << "frame " << frame;
+        ASSERT_GE(shape->GetCircleCount(), 1u) << "frame " << frame;
+        EXPECT_EQ(shape->GetCircle(0)->GetUserId(), 7u) << "frame " << frame;
+    }
     // The credit pages, the walls and the closing scene are moved by velocities; the closing
     // scene is drawn over the fade, in the screen's middle.
     for (const char* name : {"credit", "rcliff0", "rcliff1", "lcliff0", "lcliff1", "fruit", "dancer", "msg"}) {
