@@ -1257,8 +1257,8 @@ TEST_F(TutorialPlay, TheWaterfallStagesHunterStandsWhereItIsPutBack) {
 // golden bird patrols with its flock about it; the hunter wakes at the camp, stands where
 // it is put back, and is held back from the cliff's edge until the golden bird's power is
 // its own; then it leaps by itself, floats down the gorge and lands on the goal, which
-// starts the ending.
-TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPower) {
+// starts the ending, and the ending plays through to the menu.
+TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPowerAndTheEndingLeadsToTheMenu) {
     for (std::uint32_t next : {0u, 1u, 2u}) {
         m_Harness.Game().levelComplete = true;
         ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
@@ -1328,4 +1328,14 @@ TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPo
     EXPECT_GT(camera->minX, 0) << "the view has moved on past the cliff";
     m_Harness.Step(5);
     EXPECT_TRUE(GameTest::Find("credit")->GetVisible()) << "the credits begin";
+
+    // The credits over, the hunter sinks through the clouds to its end below y -1500: the
+    // screen fades to the dawn, the closing scene plays and the game goes back to the menu.
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GameSM->GetCurrentIndex() == CharacterClass::kTransit; }, 4000), -1)
+        << "the ending's fade; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY()
+        << "), page " << hunter->creditPage;
+    EXPECT_LT(hunter->GetPositionY(), -1500.0f);
+    EXPECT_TRUE(hunter->dead);
+    EXPECT_EQ(GameTest::Find("fade")->GetCurrentAnimationIndex(), 1) << "the dawn behind the closing scene";
+    EXPECT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 1500), -1) << "back to the menu";
 }
