@@ -119,9 +119,15 @@ local function VolumeIcons(layer, x, shownY)
     Picture(layer, "vol_0", "vol_0", x, 600)
 end
 
--- A full-screen black sheet over the screen, `opacity` opaque.
-local function Fade(layer, opacity)
-    local fade = Place(layer, Sprite(Animation("fade", 2, 1, 2)), "fade", 0, 0)
+-- A full-screen black sheet over the screen, `opacity` opaque; `ending`, when given, is a
+-- picture the sheet shows as its second animation.
+local function Fade(layer, opacity, ending)
+    local fade
+    if ending then
+        fade = Place(layer, Sprite(Animation("fade", 2, 1, 2), Animation(ending, 1, 1, 1)), "fade", 0, 0)
+    else
+        fade = Place(layer, Sprite(Animation("fade", 2, 1, 2)), "fade", 0, 0)
+    end
     fade:Stop()
     fade:SetOpacity(opacity)
     fade:SetZOrder(4)
@@ -198,7 +204,7 @@ local function HudLitButton(layer, name, x, y)
     return Hud(LitButton(layer, name, x, y))
 end
 
-local function BuildHud(hud)
+local function BuildHud(hud, ending)
     HudPicture(hud, "hungerbar", "hungerbar", -250, 260)
     HudPicture(hud, "innerbar", "innerbar", -250, 260)
     -- The dialog, out of view until Escape brings it to (20, -1).
@@ -219,15 +225,8 @@ local function BuildHud(hud)
     loading:SetVisible(false)
     loading:SetOpacity(0)
     loading:SetZOrder(3)
-    Hud(Fade(hud, 0))
+    Hud(Fade(hud, 0, ending))
     Hud(Cursor(hud, 0))
-end
-
-local function CreatePlayLevel(class, name, background)
-    local level, layers = NewLevel(class, name, { 0, 1, 2 })
-    Picture(layers[1], "background", background, 0, 0)
-    BuildHud(layers[3])
-    return level
 end
 
 ---------------------------------------------------------------------------------------
@@ -300,8 +299,9 @@ end
 
 -- One collision outline standing for every frame of every animation a sprite may show (a
 -- sprite showing a frame its actor lacks collides with nothing): a box (left, right,
--- top, bottom around the sprite's centre), or the segments and circles given. The game
--- keeps the actor and frees it with the level.
+-- top, bottom around the sprite's centre), or the segments and circles given (a circle's
+-- `id` is its user id, 0 when none is given). The game keeps the actor and frees it with
+-- the level.
 local function Outline(counts, box, shapes)
     local frame = CollisionFrame()
     frame:SetBoundingRectangle(KelRect(box.top, box.left, box.right, box.bottom))
@@ -314,7 +314,7 @@ local function Outline(counts, box, shapes)
     else
         for _, shape in ipairs(shapes) do
             if shape.radius then
-                frame:AddCollisionData({ X = shape.x, Y = shape.y }, shape.radius, 0, true)
+                frame:AddCollisionData({ X = shape.x, Y = shape.y }, shape.radius, shape.id or 0, true)
             else
                 frame:AddCollisionData({ X = shape[1], Y = shape[2] }, { X = shape[3], Y = shape[4] }, 0, true)
             end
@@ -474,9 +474,10 @@ end
 
 -- The hunter's part of the heads-up display: the power badge beside the hunger bar
 -- (frame = power level), the charge gauge the hunter stretches while it gathers a charge,
--- and the hints at the screen's edges towards a spear out of view.
-local function HunterHud(hud)
-    local power = Hud(Place(hud, Sprite(Strip("power", 4)), "power", -118, 260))
+-- and the hints at the screen's edges towards a spear out of view. `powerImage` and
+-- `powerLevels` name a badge strip other than the four levels of "power".
+local function HunterHud(hud, powerImage, powerLevels)
+    local power = Hud(Place(hud, Sprite(Strip(powerImage or "power", powerLevels or 4)), "power", -118, 260))
     power:Stop()
     power:SetCurrentFrameIndex(0)
     local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
@@ -794,10 +795,147 @@ local function CreateStage1()
     return level
 end
 
+---------------------------------------------------------------------------------------
+-- The summit stage, the last: the hunter wakes at the camp under the night sky, climbs to
+-- the meadow where the spear lies and on to the summit, where the golden bird patrols with
+-- its flock of nine circling it and drops its volleys on whoever comes close. Brought
+-- down and eaten, it gives the hunter the power to hover: the wall that held the hunter
+-- back from the cliff's edge opens, the hunter leaps into the gorge and floats down to the
+-- sea of clouds at its foot while the sun rises; the credits roll over the gorge's walls,
+-- the hunter sinks through the clouds, and the closing scene plays before the menu.
+--
+-- The ground lines (the content generator draws the terrain from the same tables,
+-- tools/content/Stage2Layout.h). User ids: 0 ground, 2 wall, 9 deadly at every power
+-- level, 10 the goal. Collision levels: 0 for everything; the goal on 1, which the hunter
+-- leaves when the credits are over; the hunter's barrier on 5, which the golden bird's
+-- power closes to it; the spear's barrier on 2, which only the spear and the birds meet.
+local kStage2Lines = {
+    { -1100, -393, -420, -393, 0 }, { -420, -393, -160, -309, 0 }, { -160, -309, 700, -309, 0 },
+    { 700, -309, 900, -250, 0 },    { 900, -250, 1700, -250, 0 },  { 1700, -250, 1700, -1800, 2 },
+    { 2400, -1800, 2400, 1100, 2 }, { 1700, -1800, 2400, -1800, 9 },
+    { -1090, -393, -1090, 1100, 2 },
+}
+local kStage2GoalLine = { 1700, -1100, 2400, -1100, 10 }
+local kStage2HunterBarrier = { 1620, -250, 1620, 1100, 2 }
+local kStage2SpearBarrier = { 1660, -250, 1660, 1100, 2 }
+
+-- The stage-2 hunter numbers its animations as the tutorial's (10 is its slide) and adds
+-- 14, the fall it shows hovering at full power: arms spread, as it cheers.
+local kStage2HunterAnimations = {}
+for i, entry in ipairs(kTutorialHunterAnimations) do kStage2HunterAnimations[i] = entry end
+kStage2HunterAnimations[15] = { "hero_cheer", 6, 0.15 }
+
+-- The golden bird's: 0 flying, 1 turning back, 2 struck and falling, 3 lying as meat (the
+-- roast it leaves). Its companions fly, turn and fall as the meadow's birds do.
+local kGoldenBirdAnimations = {
+    { "gbird_fly", 6, 0.07 }, { "gbird_turn", 4, 0.1 }, { "gbird_fall", 3, 0.12 }, { "roast", 4, 0.2 },
+}
+-- Where the golden bird starts its patrol (400 to each side) and how far its companions
+-- circle it (144 across, 120 up and down).
+local kGoldenBirdX, kGoldenBirdY = 1000, 40
+local kCompanions = 9
+
+local kStage2Sounds = {
+    { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
+    { "snore", "hero_snore", true }, { "morp", "hero_morph" }, { "spearLanding", "spear_landing" },
+    { "birdFly", "bird_fly", true }, { "birdDie", "bird_die" }, { "allFlapping", "all_flapping" },
+    { "shit2", "dropping_splash" },
+}
+
+-- The gorge's walls of the ending: two pairs, one above the other, each 600 high, which
+-- the credits scroll upwards past the hunter and wrap around the view.
+local kCliffWalls = { { "lcliff", "cliff_left", 1550 }, { "rcliff", "cliff_right", 2550 } }
+
+local function LineAt(layer, line, z)
+    layer:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), z, line[5])
+end
+
+-- A heads-up picture of the closing scene: moved by velocities, hidden until it fades in.
+local function ClosingPicture(hud, name, image, frames)
+    local picture = Hud(Template(hud, Sprite(Strip(image, frames or 1, 0.15)), name, 0, -2000))
+    picture:SetOpacity(0)
+    picture:SetZOrder(4.5)
+    if frames then Playing(picture) end
+    return picture
+end
+
+local function CreateStage2()
+    local Camera0 = GameClass("Camera0Class_S2", Camera)
+    local level, layers, _, viewport = NewLevel(GameLevelClass_S2, "Level2", { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image("stage2_sky"))
+    local scenery, stage, hud = layers[1], layers[2], layers[3]
+    stage:SetCollisionProperties({ X = -1200, Y = -2000 }, 4800, 3200)
+    -- The sun the camera keeps low ahead of the view, behind the mountains, until it rises.
+    Picture(scenery, "sun", "sun", 0, -400)
+    Picture(scenery, "peak", "stage2_peak", 2750, 450)
+    Terrain(scenery, "stage2_ground_", 6, 800, 1600, -1100, -1800)
+    Picture(scenery, "campfire", "campfire", -860, -377)
+    for _, line in ipairs(kStage2Lines) do LineAt(stage, line, 0) end
+    LineAt(stage, kStage2GoalLine, 1)
+    LineAt(stage, kStage2HunterBarrier, 5)
+    LineAt(stage, kStage2SpearBarrier, 2)
+    -- The light that bursts from the clouds where the hunter lands.
+    Effect(stage, "torch", 2050, -1090, 60, kTorch):SetVisible(false)
+
+    -- The golden bird and its flock, spread on the ellipse they circle it on.
+    local goldenAnimations, goldenCounts = Animations(kGoldenBirdAnimations)
+    local gbird = Place(stage, GameClass("SuperBirdClass", Sprite)(unpack(goldenAnimations)), "gbird", kGoldenBirdX, kGoldenBirdY)
+    Collide(stage, Playing(gbird), Outline(goldenCounts, { left = -24, right = 24, top = 20, bottom = -20 },
+        { { x = 0, y = 0, radius = 20 } }), true)
+    local birdAnimations, birdCounts = Animations(kBirdAnimations)
+    local birdOutline = Outline(birdCounts, { left = -16, right = 16, top = 16, bottom = -16 },
+        { { x = 0, y = 0, radius = 14 } })
+    local Companion = GameClass("BirdBuddyClass", Sprite)
+    for i = 0, kCompanions - 1 do
+        local a = math.rad(i * 360 / kCompanions)
+        local bird = Place(stage, Companion(unpack(birdAnimations)), "bird" .. i,
+            kGoldenBirdX + 144 * math.cos(a), kGoldenBirdY + 120 * math.sin(a))
+        Collide(stage, Playing(bird), birdOutline, true)
+    end
+    -- The golden bird's call, louder as the hunter nears where it patrols.
+    StageSound(stage, "golden_bird", "golden_bird", true):SetPosition(kGoldenBirdX, 0)
+
+    -- The templates the birds copy: the glow of an attack (kept far left, where it does not
+    -- shrink) and the dropping, whose circle (user id 7) splashes.
+    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
+    local dropping = Place(stage, GameClass("BirdShitClass", Sprite)(Strip("dropping", 2)), "birdshit", -1150, 1600)
+    dropping:Stop()
+    Collide(stage, dropping, Outline({ 2 }, { left = -6, right = 6, top = 6, bottom = -6 }, { { x = 0, y = 0, radius = 6, id = 7 } }), true)
+    dropping:GetCollisionObject():SetCanCollid(1, true)
+
+    -- The hunter asleep at the camp, wearing the wreath of its power level 3.
+    Hunter(stage, "CharacterClass_S2", kStage2HunterAnimations, -702, -365)
+    local morpher = Place(stage, Sprite(Strip("morpher", 4)), "morpher", -702, -339)
+    morpher:Stop()
+    morpher:SetCurrentFrameIndex(3)
+    SlideTrail(stage)
+    LyingSpear(stage, "SpearClass_S2", 44, -275)
+
+    -- The ending: the gorge's walls, the credit pages (one frame each) waiting below the
+    -- view, and the closing scene over the fade's dawn.
+    for _, wall in ipairs(kCliffWalls) do
+        for i = 0, 1 do
+            Template(stage, Sprite(Strip(wall[2], 1)), wall[1] .. i, wall[3], -900 - 600 * i):SetZOrder(2)
+        end
+    end
+    local credit = Template(stage, Sprite(Animation("credits", 5, 2, 10)), "credit", 2050, -2600)
+    credit:Stop()
+    credit:SetVisible(false)
+    credit:SetZOrder(3)
+    for _, sound in ipairs(kStage2Sounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+
+    BuildHud(hud, "ending_dawn")
+    HunterHud(hud, "power_s2", 5)
+    ClosingPicture(hud, "fruit", "ending_fruit")
+    ClosingPicture(hud, "dancer", "ending_dancer", 8)
+    ClosingPicture(hud, "msg", "ending_message")
+    return level
+end
+
 local kPlayLevels = {
     [0] = CreateStage0,
     [1] = CreateStage1,
-    [2] = function() return CreatePlayLevel(GameLevelClass_S2, "Level2", "stage2_bg") end,
+    [2] = CreateStage2,
     [5] = CreateTutorial,
 }
 

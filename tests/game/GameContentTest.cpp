@@ -230,6 +230,15 @@ const Strip kStage1Strips[] = {
     {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},
 };
 
+// Every strip of the summit stage's own.
+const Strip kStage2Strips[] = {
+    {"gbird_fly", 68, 56, 6},       {"gbird_turn", 68, 56, 4},      {"gbird_fall", 68, 56, 3},
+    {"power_s2", 40, 40, 5},        {"ending_dancer", 96, 128, 8},  {"sun", 200, 200, 1},
+    {"stage2_sky", 800, 600, 1},    {"stage2_peak", 700, 1300, 1},  {"cliff_left", 300, 600, 1},
+    {"cliff_right", 300, 600, 1},   {"ending_dawn", 800, 600, 1},   {"ending_fruit", 220, 140, 1},
+    {"ending_message", 640, 120, 1},
+};
+
 // Each strip at its size, every frame drawn, and most frames different from the one before.
 template <std::size_t N>
 void ExpectStripsDrawnAndMoving(const Strip (&strips)[N]) {
@@ -282,6 +291,57 @@ TEST(GameContent, EveryStripOfTheTutorialHasItsFramesDrawnAndMoving) {
 TEST(GameContent, EveryStripOfTheWaterfallStageHasItsFramesDrawnAndMoving) {
     ExpectStripsDrawnAndMoving(kStage1Strips);
     ExpectTerrainTiles("stage1_ground_", 6, 800, 960);
+}
+
+TEST(GameContent, EveryStripOfTheSummitStageHasItsFramesDrawnAndMoving) {
+    ExpectStripsDrawnAndMoving(kStage2Strips);
+    ExpectTerrainTiles("stage2_ground_", 6, 800, 1600);
+}
+
+// The ten credit pages, five to a row with the first row at the picture's bottom, are
+// each drawn and each its own; the gorge's walls meet themselves where the ending stacks
+// them, their faces on the gorge's side.
+TEST(GameContent, TheCreditPagesAreTenAndTheGorgesWallsTileUpward) {
+    Picture credits;
+    ASSERT_TRUE(Load("credits", credits));
+    ASSERT_EQ(credits.width, 480 * 5);
+    ASSERT_EQ(credits.height, 320 * 2);
+    std::set<std::vector<std::uint8_t>> pages;
+    for (int page = 0; page < 10; ++page) {
+        SCOPED_TRACE(page);
+        const int x0 = (page % 5) * 480, y0 = (1 - page / 5) * 320;  // decoded rows run top first
+        EXPECT_GE(Inked(credits, x0, y0, 480, 320), 480u * 320u / 2) << "a plate behind the words";
+        EXPECT_GE(Colours(credits, x0, y0, 480, 320), 20u) << "words on the plate";
+        std::vector<std::uint8_t> bytes;
+        for (int y = y0; y < y0 + 320; ++y) {
+            const auto* row = &credits.rgba[(static_cast<std::size_t>(y) * credits.width + x0) * 4];
+            bytes.insert(bytes.end(), row, row + 480 * 4);
+        }
+        pages.insert(bytes);
+    }
+    EXPECT_EQ(pages.size(), 10u) << "every page says something of its own";
+
+    const struct {
+        const char* name;
+        bool faceOnTheRight;
+    } walls[] = {{"cliff_left", true}, {"cliff_right", false}};
+    for (const auto& wall : walls) {
+        SCOPED_TRACE(wall.name);
+        Picture picture;
+        ASSERT_TRUE(Load(wall.name, picture));
+        // Where the rock's face is on a row: the first inked column from the gorge's side.
+        auto face = [&](int row) {
+            for (int i = 0; i < picture.width; ++i) {
+                const int x = wall.faceOnTheRight ? picture.width - 1 - i : i;
+                if (Inked(picture, x, row, 1, 1) > 0) return i;
+            }
+            return picture.width;
+        };
+        EXPECT_LE(std::abs(face(0) - face(picture.height - 1)), 2) << "the top row meets the bottom row of the next";
+        EXPECT_LT(face(picture.height / 2), picture.width / 3) << "the face on the gorge's side";
+        EXPECT_EQ(Inked(picture, wall.faceOnTheRight ? 0 : picture.width - 1, 0, 1, picture.height),
+                  static_cast<std::size_t>(picture.height)) << "rock all along the far edge";
+    }
 }
 
 // The mushrooms and the pineapple stand on their picture's bottom row, as the level puts
@@ -364,6 +424,9 @@ TEST(GameContent, StageSoundsAreOfTheKindTheGamePlaysThemAs) {
         {"rock_break", 0.5, 2.0, 0, false, false},     {"waterfall", 1.0, 8.0, 0, true, false},
         // Restarted in every frame the hunter wades: water at once.
         {"water_splash", 0.1, 0.6, 0, false, true},
+        // The summit stage's: the golden bird's call loops while it flies.
+        {"golden_bird", 1.0, 6.0, 0, true, false},     {"all_flapping", 0.3, 2.0, 0, false, false},
+        {"dropping_splash", 0.1, 0.8, 0, false, false},
     };
     for (const auto& sound : sounds) {
         SCOPED_TRACE(sound.name);

@@ -12,12 +12,18 @@
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterClass_T.h"
+#include "game/player/CharacterClass_S2.h"
+#include "game/app/Camera0Class_S2.h"
+#include "game/world/BirdBuddyClass.h"
+#include "game/world/SuperBirdClass.h"
 #include "collision/DynamicObject.h"
 
 #include "GameTestSupport.h"
 
 #include "bindings/ScriptBindings.h"
+#include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionFrame.h"
 #include "collision/CollisionLayer.h"
 #include "collision/KelRect.h"
 #include "collision/StaticShapes.h"
@@ -107,8 +113,7 @@ class EveryLevel : public GameLevelsScript, public ::testing::WithParamInterface
 TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
     const std::vector<std::string> play = {"cursor", "yesno", "yes", "no", "barhandle", "barslider", "vol_1", "vol_0",
                                            "innerbar", "hungerbar", "fade", "gameover", "loading", "camera0", "background"};
-    // The first stage, the waterfall stage and the tutorial draw their sky as the viewport's
-    // background instead.
+    // The stages and the tutorial draw their sky as the viewport's background instead.
     std::vector<std::string> stage0 = play;
     stage0.pop_back();
     const struct {
@@ -123,7 +128,7 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
         {4, "CommonLevelsClass", {"cursor", "backToMain", "thanks", "click1", "click4", "music", "background"}},
         {0, "GameLevelClass", stage0},
         {1, "GameLevelClass_S1", stage0},
-        {2, "GameLevelClass_S2", play},
+        {2, "GameLevelClass_S2", stage0},
         {5, "GameLevelClass_T", stage0},
     };
     for (const auto& expected : levels) {
@@ -156,6 +161,8 @@ TEST_P(EveryLevel, HoldsWhatTheGameLooksFor) {
             level->OnStart();
             Kelvane::SetCurrentLevel(nullptr);
             for (const char* button : {"cursor", "play", "credit", "exit", "backToMain", "yes", "no", "vol_1", "vol_0", "barhandle"}) {
+                // On the summit stage "credit" names the ending's credit pages, no button.
+                if (expected.index == 2 && std::string(button) == "credit") continue;
                 for (Kelvane::GameObject* object : Named(*level, button))
                     EXPECT_NE(object->GetCollisionObject(), nullptr) << button;
             }
@@ -819,6 +826,170 @@ TEST_F(WaterfallStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
     ExpectTerrainOnTheLines("stage1_ground_", 6, 1230.0f, 1570.0f);
 }
 
+// ---- The summit stage ---------------------------------------------------------------------
+
+namespace {
+
+class SummitStage : public Stage0 {
+protected:
+    std::uint32_t LevelIndex() const override { return 2; }
+    bool HasLine(std::uint32_t id, std::uint8_t z, float x0, float x1, float y) const {
+        return std::any_of(m_Lines.begin(), m_Lines.end(), [&](const Line& line) {
+            return line.id == id && line.z == z && std::min(line.a.x, line.b.x) <= x0 && std::max(line.a.x, line.b.x) >= x1 &&
+                   std::fabs(line.a.y - y) < 0.5f && std::fabs(line.b.y - y) < 0.5f;
+        });
+    }
+};
+
+} // namespace
+
+// The hunter, the spear, the camera, the golden bird and its flock, the birds' templates
+// and the ending's pieces, each of the class that looks it up and with the animations and
+// frames its machines index: the hunter's 14 is its hovering fall, the golden bird's 3 its
+// meat, a companion lies as meat on frame 2 of its fall; "power" shows levels 0 to 4, the
+// credit pages are frames 0 to 9 and the fade's second look is the closing scene's dawn.
+TEST_F(SummitStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
+    const ExpectedObject objects[] = {
+        {"character", "CharacterClass_S2", 1, 15, {{0, 1}, {1, 2}, {3, 1}, {4, 2}, {5, 4}, {6, 6}, {7, 14}, {8, 12}, {9, 22}, {10, 1}, {11, 9}, {14, 1}}},
+        {"spear", "SpearClass_S2", 1, 1, {}},
+        {"camera0", "Camera0Class_S2", 1, 0, {}},
+        {"gbird", "SuperBirdClass", 1, 4, {{0, 2}, {1, 2}, {2, 2}, {3, 1}}},
+        {"birdcharge", "BirdGlowClass", 1, 1, {}},
+        // Copies take frame 0 or 1 at random.
+        {"birdshit", "BirdShitClass", 1, 1, {{0, 2}}},
+        {"credit", nullptr, 1, 1, {{0, 10}}},
+        {"fade", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        {"power", nullptr, 1, 1, {{0, 5}}},
+        {"morpher", nullptr, 1, 1, {{0, 4}}},
+        {"emotion", nullptr, 1, 2, {{0, 1}, {1, 1}}},
+        {"sun", nullptr, 1, 1, {}},
+        {"charger", nullptr, 1, 1, {}},
+        {"spearArrow", nullptr, 1, 1, {}},
+        {"leftHint", nullptr, 1, 1, {}},
+        {"leftArrow", nullptr, 1, 1, {}},
+        {"rightHint", nullptr, 1, 1, {}},
+        {"rightArrow", nullptr, 1, 1, {}},
+    };
+    for (const ExpectedObject& expected : objects) ExpectObjectIn(*m_Level, expected);
+    for (int i = 0; i <= 9; ++i) {
+        const std::string name = "bird" + std::to_string(i);
+        if (i == 9) {
+            EXPECT_TRUE(Named(*m_Level, name.c_str()).empty()) << "nine companions, no more";
+            continue;
+        }
+        ExpectObjectIn(*m_Level, {name.c_str(), "BirdBuddyClass", 1, 3, {{0, 2}, {1, 2}, {2, 3}}});
+    }
+    // The birds and their droppings are bodies the spear and the ground meet.
+    for (const char* name : {"gbird", "bird0", "bird8", "birdshit", "character", "spear"}) {
+        Kelvane::GameObject* object = One(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(object->GetCollisionObject(), nullptr) << name;
+        EXPECT_NE(object->GetPhysicsId(), 0u) << name;
+    }
+    EXPECT_TRUE(One("birdshit")->GetCollisionObject()->GetCanCollid(1)) << "the golden bird's droppings meet the flock's level";
+    // The dropping splashes through its own circle of user id 7, on both of its frames.
+    const Collision2D::CollisionActor* droppingActor = One("birdshit")->GetCollisionObject()->GetCollisionActor();
+    ASSERT_NE(droppingActor, nullptr);
+    for (std::int32_t frame = 0; frame < 2; ++frame) {
+        const Collision2D::CollisionFrame* shape = droppingActor->FindFrame(0, frame);
+        ASSERT_NE(shape, nullptr) << "frame " << frame;
+        ASSERT_GE(shape->GetCircleCount(), 1u) << "frame " << frame;
+        EXPECT_EQ(shape->GetCircle(0)->GetUserId(), 7u) << "frame " << frame;
+    }
+    // The credit pages, the walls and the closing scene are moved by velocities; the closing
+    // scene is drawn over the fade, in the screen's middle.
+    for (const char* name : {"credit", "rcliff0", "rcliff1", "lcliff0", "lcliff1", "fruit", "dancer", "msg"}) {
+        Kelvane::GameObject* object = One(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(dynamic_cast<Kelvane::Sprite*>(object), nullptr) << name;
+        EXPECT_NE(object->GetPhysicsId(), 0u) << name << " has a body for its velocity";
+    }
+    for (const char* name : {"fruit", "dancer", "msg"}) {
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(name));
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_TRUE(sprite->IsHUDObject()) << name;
+        EXPECT_GT(sprite->GetZ(), One("fade")->GetZ()) << name;
+    }
+    EXPECT_FALSE(One("credit")->GetVisible()) << "the credits wait for the goal";
+    for (const char* name : {"spearTouch", "slidePS", "torch"})
+        EXPECT_NE(dynamic_cast<Kelvane::ParticleSystem*>(One(name)), nullptr) << name;
+    for (const char* name : {"die", "eat", "jump", "throw", "snore", "morp", "spearLanding", "birdFly", "birdDie",
+                             "allFlapping", "shit2", "golden_bird"})
+        EXPECT_NE(dynamic_cast<Kelvane::Sound*>(One(name)), nullptr) << name;
+    // The call is placed where the golden bird patrols: the camera sets its volume by the
+    // hunter's distance from it.
+    EXPECT_FLOAT_EQ(One("golden_bird")->GetPositionX(), One("gbird")->GetPositionX());
+}
+
+// The hunter is put back at the camp and the spear on the meadow, both on ground; the
+// golden bird patrols 400 to each side of its start with its flock 144 beyond it, all
+// over the summit's ground and short of the barrier that keeps the hunter from the cliff
+// until it has the bird's power (so that every bird brought down is meat within reach);
+// the goal spans the gorge below the cliff on the level the hunter leaves after the
+// credits, with a line that kills at every power level below it and below y -1500, where
+// the ending's death counts; the gorge's walls stand either side of it.
+TEST_F(SummitStage, TheGroundIsWhereTheClassesPutThings) {
+    std::set<std::uint32_t> ids;
+    for (const Line& line : m_Lines) ids.insert(line.id);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 2, 9, 10}));
+    ExpectStandingOnGround("hunter at the camp", -702, -365, 28, 8);
+    ExpectStandingOnGround("spear on the meadow", 44, -275, 31, 8);
+    Kelvane::GameObject* hunter = One("character");
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_FLOAT_EQ(hunter->GetPositionX(), -702.0f) << "it wakes where it is put back";
+    EXPECT_FLOAT_EQ(hunter->GetPositionY(), -365.0f);
+
+    Kelvane::GameObject* bird = One("gbird");
+    ASSERT_NE(bird, nullptr);
+    const float from = bird->GetPositionX() - 400.0f - 144.0f, to = bird->GetPositionX() + 400.0f + 144.0f;
+    float barrier = 1.0e6f;
+    for (const Line& line : m_Lines)
+        if (line.z == 5 && line.id == 2) barrier = std::min(barrier, line.a.x);
+    EXPECT_LT(to, barrier) << "the flock flies short of the barrier";
+    EXPECT_LT(barrier, 1660.0f) << "the barrier stands before the edge where the hunter leaps by itself";
+    for (float x = from; x <= to; x += 16.0f) {
+        const std::optional<float> ground = SurfaceBelow(x, bird->GetPositionY() - 120.0f);
+        ASSERT_TRUE(ground.has_value()) << x;
+        EXPECT_LT(*ground + 28.0f + 60.0f, bird->GetPositionY() - 120.0f) << "the flock flies over the hunter's head at " << x;
+    }
+    // The spear meets its own barrier before the cliff's edge; the hunter never meets it.
+    bool spearBarrier = false;
+    for (const Line& line : m_Lines)
+        if (line.z == 2 && line.id == 2 && line.a.x > to && line.a.x < 1700.0f) spearBarrier = true;
+    EXPECT_TRUE(spearBarrier);
+
+    // The cliff's face at 1700 and the far side at 2400 hold the gorge.
+    EXPECT_TRUE(HasLine(10, 1, 1710.0f, 2390.0f, -1100.0f)) << "the goal across the gorge, on level 1";
+    const std::optional<float> deep = SurfaceBelow(2050.0f, -1101.0f, {9});
+    ASSERT_TRUE(deep.has_value()) << "a deadly line below the goal";
+    EXPECT_LT(*deep + 28.0f, -1500.0f) << "dying there ends the game";
+    for (const Line& line : m_Lines) {
+        if (line.id == 9) EXPECT_EQ(line.z, 0) << "on the level the hunter keeps";
+    }
+    for (const Line& line : m_Lines) {
+        if (line.id == 0) EXPECT_EQ(line.z, 0) << "the spear and the birds land on all ground";
+    }
+    Kelvane::GameObject* left = One("lcliff0");
+    Kelvane::GameObject* right = One("rcliff0");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(left->GetPositionX(), 1700.0f);
+    EXPECT_GT(right->GetPositionX(), 2400.0f);
+    for (int i = 0; i < 2; ++i) {
+        const std::string index = std::to_string(i);
+        EXPECT_FLOAT_EQ(One(("lcliff" + index).c_str())->GetPositionY(), One(("rcliff" + index).c_str())->GetPositionY())
+            << "a pair side by side";
+    }
+    EXPECT_FLOAT_EQ(std::fabs(One("lcliff0")->GetPositionY() - One("lcliff1")->GetPositionY()), 600.0f)
+        << "the pairs one above the other, as they wrap";
+    // Ground under all the camera shows left of the gorge.
+    for (float x = -1024.0f; x <= 1690.0f; x += 16.0f) EXPECT_TRUE(SurfaceBelow(x, 2000.0f).has_value()) << x;
+}
+
+TEST_F(SummitStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
+    ExpectTerrainOnTheLines("stage2_ground_", 6, 1690.0f, 3800.0f);
+}
+
 namespace {
 
 // The real game from its logo to the first stage, with the script's kept values freed
@@ -1080,4 +1251,91 @@ TEST_F(TutorialPlay, TheWaterfallStagesHunterStandsWhereItIsPutBack) {
         EXPECT_NEAR(hunter->GetPositionY(), respawn.y, 8.0f);
         EXPECT_FALSE(hunter->dead);
     }
+}
+
+// The summit stage in the real game, reached through the tutorial and the two stages: the
+// golden bird patrols with its flock about it; the hunter wakes at the camp, stands where
+// it is put back, and is held back from the cliff's edge until the golden bird's power is
+// its own; then it leaps by itself, floats down the gorge and lands on the goal, which
+// starts the ending, and the ending plays through to the menu.
+TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPowerAndTheEndingLeadsToTheMenu) {
+    for (std::uint32_t next : {0u, 1u, 2u}) {
+        m_Harness.Game().levelComplete = true;
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
+        m_Harness.Step(3);
+    }
+    auto* hunter = Kelvane::FindObject<CharacterClass_S2>("character");
+    ASSERT_NE(hunter, nullptr) << "the stage's hunter is a CharacterClass_S2";
+    auto* bird = Kelvane::FindObject<SuperBirdClass>("gbird");
+    ASSERT_NE(bird, nullptr) << "the golden bird is a SuperBirdClass";
+    const float start = bird->GetPositionX();
+    m_Harness.Step(120);
+    EXPECT_NEAR(hunter->GetPositionX(), -702.0f, 1.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -365.0f, 6.0f) << "asleep at the camp, not falling through";
+    EXPECT_GT(std::fabs(bird->GetPositionX() - start), 20.0f) << "the golden bird flies";
+    EXPECT_LE(std::fabs(bird->GetPositionX() - start), 400.0f + 12.0f) << "within its patrol";
+    for (int i = 0; i < 9; ++i) {
+        auto* companion = Kelvane::FindObject<BirdBuddyClass>(("bird" + std::to_string(i)).c_str());
+        ASSERT_NE(companion, nullptr) << i;
+        EXPECT_LT(std::hypot(companion->GetPositionX() - bird->GetPositionX(), companion->GetPositionY() - bird->GetPositionY()),
+                  160.0f) << "companion " << i << " circles the golden bird";
+    }
+
+    const int right = Input::kKeyA + ('D' - 'A');
+    const int up = Input::kKeyA + ('W' - 'A');
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(up);
+    m_Harness.Step(120);
+    EXPECT_FALSE(CharacterClass_S2::asleep);
+    m_Harness.SetKey(right, true);
+    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 300.0f; }, 900);
+    m_Harness.SetKey(right, false);
+    m_Harness.Step(40);
+    EXPECT_GT(hunter->GetPositionX(), 300.0f) << "up the rise and along the meadow";
+    EXPECT_NEAR(hunter->GetPositionY(), -309.0f + 28.0f, 6.0f) << "on the meadow";
+    EXPECT_FALSE(hunter->dead);
+
+    // Put back at the camp, it stays there.
+    hunter->SetOldPosition(Math::Point2D(-702.0f, -365.0f));
+    m_Harness.Step(90);
+    EXPECT_NEAR(hunter->GetPositionX(), -702.0f, 2.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -365.0f, 8.0f);
+
+    // Beyond the golden bird's reach on the summit, walking right: the barrier holds it.
+    hunter->SetOldPosition(Math::Point2D(1480.0f, -222.0f));
+    m_Harness.Step(30);
+    m_Harness.SetKey(right, true);
+    m_Harness.Step(240);
+    EXPECT_LT(hunter->GetPositionX(), 1620.0f) << "held back from the cliff";
+    EXPECT_GT(hunter->GetPositionX(), 1560.0f) << "against the barrier";
+    EXPECT_NEAR(hunter->GetPositionY(), -250.0f + 28.0f, 8.0f);
+    EXPECT_FALSE(hunter->dead);
+
+    // As eating the golden bird leaves it: power level 4 opens the way.
+    hunter->powerLevel = 4;
+    hunter->ApplyPowerLevel();
+    const int landed = m_Harness.StepUntil([&] { return hunter->GameSM->GetCurrentIndex() == CharacterClass::kWin; }, 1500);
+    m_Harness.SetKey(right, false);
+    ASSERT_NE(landed, -1) << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", "
+                          << hunter->GetPositionY() << ")";
+    EXPECT_FALSE(hunter->dead) << "floated down, not fallen";
+    EXPECT_GT(hunter->GetPositionX(), 1700.0f);
+    EXPECT_LT(hunter->GetPositionX(), 2400.0f);
+    EXPECT_NEAR(hunter->GetPositionY(), -1100.0f + 28.0f, 12.0f) << "on the sea of clouds";
+    auto* camera = Kelvane::FindObject<Camera0Class_S2>("camera0");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->minX, 0) << "the view has moved on past the cliff";
+    m_Harness.Step(5);
+    EXPECT_TRUE(GameTest::Find("credit")->GetVisible()) << "the credits begin";
+
+    // The credits over, the hunter sinks through the clouds to its end below y -1500: the
+    // screen fades to the dawn, the closing scene plays and the game goes back to the menu.
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GameSM->GetCurrentIndex() == CharacterClass::kTransit; }, 4000), -1)
+        << "the ending's fade; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY()
+        << "), page " << hunter->creditPage;
+    EXPECT_LT(hunter->GetPositionY(), -1500.0f);
+    EXPECT_TRUE(hunter->dead);
+    EXPECT_EQ(GameTest::Find("fade")->GetCurrentAnimationIndex(), 1) << "the dawn behind the closing scene";
+    EXPECT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 1500), -1) << "back to the menu";
 }

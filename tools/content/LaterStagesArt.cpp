@@ -339,6 +339,7 @@ void WriteLaterStagesArt(const fs::path& images) {
 void WriteLaterStages(const fs::path& resources) {
     WriteLaterStagesArt(resources / "Images");
     WriteWaterfallSounds(resources / "Sounds");
+    WriteStage2(resources);
 }
 
 } // namespace Content
