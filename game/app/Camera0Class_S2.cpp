@@ -28,8 +28,8 @@ constexpr float kStageWidth = 3296.0f;
 constexpr float kSunAhead = 200.0f;
 constexpr float kSunTravel = 400.0f;
 constexpr float kSunAbove = -200.0f;
-constexpr float kSunsetStep = 0.125f;
-constexpr float kSunsetDepth = 400.0f;
+constexpr float kSunClimbStep = 0.125f;
+constexpr float kSunClimbHeight = 400.0f;
 // The left limit follows the view once the character, at full power, stands here.
 constexpr float kCliffEdgeX = 1640.0f;
 constexpr float kBackFromCliffX = 1400.0f;
@@ -65,10 +65,11 @@ void Camera0Class_S2::Update(float dt) {
     const float viewY = GetPositionY();
     const float progress = (viewX - kLeftmostX) / kStageWidth;
     CharacterClass_S2* character = FindObject<CharacterClass_S2>(Core::String("character"));
-    // The sun sets while the character lies on the goal.
+    // While the character lies on the goal the sun climbs: the offset adds to y, which
+    // grows upwards, and the ending is a sunrise.
     if (character != nullptr && character->GetCollisionData().IsCollidedWithLineSegment(CharacterClass::kGoalSegment) &&
-        sunOffset < kSunsetDepth)
-        sunOffset += kSunsetStep;
+        sunOffset < kSunClimbHeight)
+        sunOffset += kSunClimbStep;
     if (Kelvane::Sprite* sun = FindObject<Kelvane::Sprite>(Core::String("sun")))
         sun->SetPositionXY(viewX + kSunAhead - kSunTravel * progress, viewY + kSunAbove + sunOffset);
 

@@ -1,5 +1,5 @@
 // The last stage's camera: follows the character (y faster, the view 200 higher), lets
-// the sun sink while the character lies on the goal, pushes its left limit along once the
+// the sun climb while the character lies on the goal, pushes its left limit along once the
 // character, at power level 4, passes the cliff's edge, keeps the view above -200 until
 // then, and sets the golden bird's call by the character's distance.
 #pragma once
@@ -27,5 +27,5 @@ public:
     float followX = 0.0f;
     float followY = 0.0f;
     std::int32_t minX = 0;      // moving left limit; above 0 once the view moves on
-    float sunOffset = 0.0f;     // how far the sun has sunk, at most 400
+    float sunOffset = 0.0f;     // how far the sun has climbed, at most 400 (y grows upwards)
 };

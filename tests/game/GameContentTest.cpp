@@ -69,8 +69,7 @@ TEST(GameContent, EveryPictureDecodesAtItsSizeAndShowsSomething) {
         {"vol_0", 48, 48, 3},         {"cursor", 160, 32, 4},     {"yesno", 480, 220, 10},
         {"yes", 100, 48, 10},         {"no", 100, 48, 10},        {"barslider", 220, 12, 2},
         {"barhandle", 18, 30, 2},     {"hungerbar", 208, 28, 2},  {"innerbar", 200, 20, 20},
-        {"gameover", 1600, 400, 10},  {"stage0_bg", 800, 600, 10}, {"stage1_bg", 800, 600, 10},
-        {"stage2_bg", 800, 600, 10},  {"tutorial_bg", 800, 600, 10},
+        {"gameover", 1600, 400, 10},
     };
     for (const Expected& expected : pictures) {
         SCOPED_TRACE(expected.name);

@@ -964,10 +964,14 @@ TEST_F(SummitStage, TheGroundIsWhereTheClassesPutThings) {
     ASSERT_TRUE(deep.has_value()) << "a deadly line below the goal";
     EXPECT_LT(*deep + 28.0f, -1500.0f) << "dying there ends the game";
     for (const Line& line : m_Lines) {
-        if (line.id == 9) EXPECT_EQ(line.z, 0) << "on the level the hunter keeps";
+        if (line.id == 9) {
+            EXPECT_EQ(line.z, 0) << "on the level the hunter keeps";
+        }
     }
     for (const Line& line : m_Lines) {
-        if (line.id == 0) EXPECT_EQ(line.z, 0) << "the spear and the birds land on all ground";
+        if (line.id == 0) {
+            EXPECT_EQ(line.z, 0) << "the spear and the birds land on all ground";
+        }
     }
     Kelvane::GameObject* left = One("lcliff0");
     Kelvane::GameObject* right = One("rcliff0");

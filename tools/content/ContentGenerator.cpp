@@ -733,28 +733,6 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     WritePng(images / "gameover.png", over);
 }
 
-// One background per play level: its own sky over the same ground line.
-void WriteStageBackgrounds(const fs::path& images, const TextPainter& text) {
-    const struct {
-        const char* name;
-        const char* title;
-        Rgba low, high, ground;
-    } stages[] = {
-        {"stage0_bg", "The Meadow", Rgba{120, 170, 220, 255}, Rgba{40, 80, 160, 255}, Rgba{60, 120, 50, 255}},
-        {"stage1_bg", "The Falls", Rgba{90, 150, 140, 255}, Rgba{30, 60, 80, 255}, Rgba{40, 90, 60, 255}},
-        {"stage2_bg", "The Summit", Rgba{240, 170, 100, 255}, Rgba{110, 60, 120, 255}, Rgba{90, 70, 60, 255}},
-        {"tutorial_bg", "First Steps", Rgba{150, 190, 230, 255}, Rgba{70, 110, 190, 255}, Rgba{80, 130, 60, 255}},
-    };
-    for (const auto& stage : stages) {
-        Canvas canvas(kScreenWidth, kScreenHeight);
-        FillGradient(canvas, stage.low, stage.high);
-        canvas.Fill(0, 0, kScreenWidth, 110, stage.ground);
-        canvas.Fill(0, 106, kScreenWidth, 4, Mix(stage.ground, Rgba{255, 255, 255, 255}, 0.25f));
-        text.DrawCentred(canvas, stage.title, 400, 40, 30.0f, Rgba{240, 240, 230, 200});
-        WritePng(images / (std::string(stage.name) + ".png"), canvas);
-    }
-}
-
 // ---- Sounds ------------------------------------------------------------------------
 
 // A short click: `silenceMs` of nothing (so that a click restarted every frame stays
@@ -812,7 +790,6 @@ bool WriteGameArt(const fs::path& resources, const fs::path& trueType) {
     WriteVolumeIcons(images);
     WriteGameCursor(images);
     WriteDialogAndHud(images, text);
-    WriteStageBackgrounds(images, text);
     WriteSounds(resources / "Sounds");
     return true;
 }
