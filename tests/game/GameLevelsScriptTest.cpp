@@ -1175,6 +1175,41 @@ protected:
         m_Harness.Step(1);
     }
 
+    // Once the hunter lies asleep, W wakes it, and D walks it right until it is past x
+    // (or 900 frames went by); then it stands 40 frames.
+    template <class Hunter>
+    void WakeAndWalkRightPast(Hunter* hunter, float x) {
+        ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300),
+                  -1)
+            << "lying asleep";
+        m_Harness.PressKey(kUpKey);
+        m_Harness.Step(120);
+        EXPECT_FALSE(Hunter::asleep);
+        m_Harness.SetKey(kRightKey, true);
+        m_Harness.StepUntil([&] { return hunter->GetPositionX() > x; }, 900);
+        m_Harness.SetKey(kRightKey, false);
+        m_Harness.Step(40);
+    }
+
+    // Put back at (x, y), as a respawn puts it, the hunter is still there 90 frames later.
+    void ExpectStaysWherePutBack(Kelvane::Sprite* hunter, float x, float y) {
+        hunter->SetOldPosition(Math::Point2D(x, y));
+        m_Harness.Step(90);
+        EXPECT_NEAR(hunter->GetPositionX(), x, 2.0f);
+        EXPECT_NEAR(hunter->GetPositionY(), y, 8.0f);
+    }
+
+    // Put at (x, y), the hunter settles 30 frames, then walks right for `frames` with D
+    // held (still held after).
+    void WalkRightFrom(Kelvane::Sprite* hunter, float x, float y, int frames) {
+        hunter->SetOldPosition(Math::Point2D(x, y));
+        m_Harness.Step(30);
+        m_Harness.SetKey(kRightKey, true);
+        m_Harness.Step(frames);
+    }
+
+    static constexpr int kRightKey = Input::kKeyA + ('D' - 'A');
+    static constexpr int kUpKey = Input::kKeyA + ('W' - 'A');
     GameTest::GameHarness m_Harness;
 };
 
@@ -1190,32 +1225,17 @@ TEST_F(TutorialPlay, TheHunterWakesOnTheHillSlidesDownAndIsLetThroughTheGoalByTh
     EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 1.0f);
     EXPECT_NEAR(hunter->GetPositionY(), -129.0f + 28.0f, 6.0f) << "asleep on the hill, not falling through";
 
-    const int right = Input::kKeyA + ('D' - 'A');
-    const int up = Input::kKeyA + ('W' - 'A');
-    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
-        << "lying asleep";
-    m_Harness.PressKey(up);  // wakes
-    m_Harness.Step(120);
-    EXPECT_FALSE(CharacterClass_T::asleep);
-    m_Harness.SetKey(right, true);
-    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 100.0f; }, 900);
-    m_Harness.SetKey(right, false);
-    m_Harness.Step(40);
+    const int right = kRightKey;
+    ASSERT_NO_FATAL_FAILURE(WakeAndWalkRightPast(hunter, 100.0f));
     EXPECT_GT(hunter->GetPositionX(), 100.0f) << "down the slide and along the meadow";
     EXPECT_NEAR(hunter->GetPositionY(), -256.0f + 28.0f, 6.0f) << "on the meadow";
     EXPECT_FALSE(hunter->dead);
 
     // Put back on the hill, it stays there.
-    hunter->SetOldPosition(Math::Point2D(-750.0f, -101.0f));
-    m_Harness.Step(90);
-    EXPECT_NEAR(hunter->GetPositionX(), -750.0f, 2.0f);
-    EXPECT_NEAR(hunter->GetPositionY(), -101.0f, 8.0f);
+    ExpectStaysWherePutBack(hunter, -750.0f, -101.0f);
 
     // Past the pit, walking right: the goal holds it back without the pineapple's meal.
-    hunter->SetOldPosition(Math::Point2D(2600.0f, -228.0f));
-    m_Harness.Step(30);
-    m_Harness.SetKey(right, true);
-    m_Harness.Step(300);
+    WalkRightFrom(hunter, 2600.0f, -228.0f, 300);
     EXPECT_NEAR(hunter->GetPositionX(), 2900.0f - 12.0f, 20.0f) << "against the goal";
     EXPECT_EQ(m_Harness.Level(), 5u);
     EXPECT_FALSE(CharacterClass_T::levelFinished);
@@ -1285,32 +1305,17 @@ TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPo
                   160.0f) << "companion " << i << " circles the golden bird";
     }
 
-    const int right = Input::kKeyA + ('D' - 'A');
-    const int up = Input::kKeyA + ('W' - 'A');
-    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
-        << "lying asleep";
-    m_Harness.PressKey(up);
-    m_Harness.Step(120);
-    EXPECT_FALSE(CharacterClass_S2::asleep);
-    m_Harness.SetKey(right, true);
-    m_Harness.StepUntil([&] { return hunter->GetPositionX() > 300.0f; }, 900);
-    m_Harness.SetKey(right, false);
-    m_Harness.Step(40);
+    const int right = kRightKey;
+    ASSERT_NO_FATAL_FAILURE(WakeAndWalkRightPast(hunter, 300.0f));
     EXPECT_GT(hunter->GetPositionX(), 300.0f) << "up the rise and along the meadow";
     EXPECT_NEAR(hunter->GetPositionY(), -309.0f + 28.0f, 6.0f) << "on the meadow";
     EXPECT_FALSE(hunter->dead);
 
     // Put back at the camp, it stays there.
-    hunter->SetOldPosition(Math::Point2D(-702.0f, -365.0f));
-    m_Harness.Step(90);
-    EXPECT_NEAR(hunter->GetPositionX(), -702.0f, 2.0f);
-    EXPECT_NEAR(hunter->GetPositionY(), -365.0f, 8.0f);
+    ExpectStaysWherePutBack(hunter, -702.0f, -365.0f);
 
     // Beyond the golden bird's reach on the summit, walking right: the barrier holds it.
-    hunter->SetOldPosition(Math::Point2D(1480.0f, -222.0f));
-    m_Harness.Step(30);
-    m_Harness.SetKey(right, true);
-    m_Harness.Step(240);
+    WalkRightFrom(hunter, 1480.0f, -222.0f, 240);
     EXPECT_LT(hunter->GetPositionX(), 1620.0f) << "held back from the cliff";
     EXPECT_GT(hunter->GetPositionX(), 1560.0f) << "against the barrier";
     EXPECT_NEAR(hunter->GetPositionY(), -250.0f + 28.0f, 8.0f);
