@@ -84,6 +84,12 @@ void Label::Load(Core::File& file) {
     Core::SmartPointer<Core::Object> reserved;
     Core::SmartPointer<GuiImage> image;
     file >> reserved;
+    // A label kept by a control still being read would close a cycle of counted
+    // references that nothing frees.
+    if (IsBeingLoaded(reserved.Get())) {
+        file.SetFailed();
+        return;
+    }
     file >> image;
     std::uint8_t show = 0;
     if (file.HasFailed() || !file.ReadByte(show)) return;
