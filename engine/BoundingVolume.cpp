@@ -17,60 +17,71 @@ float RandomChannel() { return static_cast<float>(Core::Rand()) / static_cast<fl
 
 } // namespace
 
-BoundingVolume::BoundingVolume() {
+BoundingVolume::BoundingVolume() : m_Seldom(ENGINE_NEW SeldomUsed()) {
     const float red = RandomChannel();
     const float green = RandomChannel();
     const float blue = RandomChannel();
-    m_DebugColor = Math::Color(red, green, blue, 0.5f);
+    m_Seldom->debugColor = Math::Color(red, green, blue, 0.5f);
     const float e = 5.0f;
     const Math::Vector3 cube[8] = {{e, e, e},   {-e, e, e},   {-e, e, -e},  {e, e, -e},
                                    {e, -e, e},  {-e, -e, e},  {-e, -e, -e}, {e, -e, -e}};
-    for (int i = 0; i < 8; ++i) m_LocalBox.corners[i] = cube[i];
-    m_WorldBox = m_LocalBox;
+    Math::Frustum& local = m_Seldom->localBox;
+    for (int i = 0; i < 8; ++i) local.corners[i] = cube[i];
+    m_Seldom->worldBox = local;
+    m_World = local;
     NoteLocalBoxShape();
 }
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
     : m_PlanesStale(other.m_PlanesStale),
-      m_WorldBox(other.m_WorldBox),
-      m_LocalBox(other.m_LocalBox),
-      m_LocalIsAlignedBox(other.m_LocalIsAlignedBox),
-      m_LocalLow(other.m_LocalLow),
-      m_LocalHigh(other.m_LocalHigh),
-      m_DebugColor(other.m_DebugColor),
       m_WorldIsTransformed(other.m_WorldIsTransformed),
       m_WorldIsMerged(other.m_WorldIsMerged),
       m_SummaryValid(other.m_SummaryValid),
+      m_LocalIsAlignedBox(other.m_LocalIsAlignedBox),
       m_SummaryLow(other.m_SummaryLow),
       m_SummaryHigh(other.m_SummaryHigh),
-      m_TransformedBy(other.m_TransformedBy) {
-    for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
-    if (other.m_DebugMesh) m_DebugMesh = static_cast<Mesh*>(other.m_DebugMesh->Clone());
+      m_LocalLow(other.m_LocalLow),
+      m_LocalHigh(other.m_LocalHigh),
+      m_TransformedBy(other.m_TransformedBy),
+      m_World(other.m_World),
+      m_Seldom(ENGINE_NEW SeldomUsed(*other.m_Seldom)) {
+    if (other.m_Seldom->debugMesh) m_Seldom->debugMesh = static_cast<Mesh*>(other.m_Seldom->debugMesh->Clone());
 }
 
 BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     if (this == &other) return *this;
-    m_WorldBox = other.m_WorldBox;
     m_PlanesStale = other.m_PlanesStale;
-    m_LocalBox = other.m_LocalBox;
-    m_LocalIsAlignedBox = other.m_LocalIsAlignedBox;
-    m_LocalLow = other.m_LocalLow;
-    m_LocalHigh = other.m_LocalHigh;
-    m_DebugColor = other.m_DebugColor;
     m_WorldIsTransformed = other.m_WorldIsTransformed;
     m_WorldIsMerged = other.m_WorldIsMerged;
     m_SummaryValid = other.m_SummaryValid;
+    m_LocalIsAlignedBox = other.m_LocalIsAlignedBox;
     m_SummaryLow = other.m_SummaryLow;
     m_SummaryHigh = other.m_SummaryHigh;
+    m_LocalLow = other.m_LocalLow;
+    m_LocalHigh = other.m_LocalHigh;
     m_TransformedBy = other.m_TransformedBy;
-    for (int i = 0; i < 8; ++i) m_DebugCorners[i] = other.m_DebugCorners[i];
-    m_DebugMesh = other.m_DebugMesh ? static_cast<Mesh*>(other.m_DebugMesh->Clone()) : nullptr;
+    m_World = other.m_World;
+    *m_Seldom = *other.m_Seldom;
+    const Core::SmartPointer<Mesh>& mesh = other.m_Seldom->debugMesh;
+    m_Seldom->debugMesh = mesh ? static_cast<Mesh*>(mesh->Clone()) : nullptr;
     return *this;
 }
 
+BoundingVolume::~BoundingVolume() = default;
+
+const Math::Frustum& BoundingVolume::GetBox() const {
+    Math::Frustum& box = m_Seldom->worldBox;
+    static_cast<Math::BoxCorners&>(box) = m_World;
+    if (m_PlanesStale) {
+        Math::SetBoxPlanes(box);
+        m_PlanesStale = false;
+    }
+    return box;
+}
+
 const Core::SmartPointer<Mesh>& BoundingVolume::GetDebugMesh() const {
-    if (!m_DebugMesh) BuildDebugMesh();
-    return m_DebugMesh;
+    if (!m_Seldom->debugMesh) BuildDebugMesh();
+    return m_Seldom->debugMesh;
 }
 
 void BoundingVolume::BuildDebugMesh() const {
@@ -81,18 +92,19 @@ void BoundingVolume::BuildDebugMesh() const {
     subset.m_Material = -1;
     subset.m_Blended = 1;
     mesh->AddSubset(subset);
-    const Math::Color& color = m_DebugColor;
+    const Math::Color& color = m_Seldom->debugColor;
     for (int i = 0; i < 8; ++i) {
-        mesh->AddVertex(m_DebugCorners[i]);
+        mesh->AddVertex(m_Seldom->debugCorners[i]);
         mesh->AddColor(Math::Vector4(color.r, color.g, color.b, color.a));
     }
     for (std::uint32_t index : kBoxIndices) mesh->AddIndex(index);
-    m_DebugMesh = mesh;
+    m_Seldom->debugMesh = mesh;
 }
 
 void BoundingVolume::SetBox(const Math::Frustum& box) {
-    m_LocalBox = box;
-    m_WorldBox = box;
+    m_Seldom->localBox = box;
+    m_Seldom->worldBox = box;
+    m_World = box;
     m_PlanesStale = false;
     m_WorldIsTransformed = false;
     m_WorldIsMerged = false;
@@ -102,7 +114,7 @@ void BoundingVolume::SetBox(const Math::Frustum& box) {
 }
 
 void BoundingVolume::NoteLocalBoxShape() {
-    const Math::Vector3* c = m_LocalBox.corners;
+    const Math::Vector3* c = m_Seldom->localBox.corners;
     const Math::Vector3& low = c[6];
     const Math::Vector3& high = c[0];
     // Corner i takes x, y and z from high (1) or low (0), as Math::SetBoxCorners lays them.
@@ -129,7 +141,8 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
     m_WorldIsMerged = false;
     m_SummaryValid = false;
     if (!m_LocalIsAlignedBox) {
-        for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::TransformPoint(matrix, m_LocalBox.corners[i]);
+        const Math::Vector3* local = m_Seldom->localBox.corners;
+        for (int i = 0; i < 8; ++i) m_World.corners[i] = Math::TransformPoint(matrix, local[i]);
         return;
     }
     // Each coordinate of each corner is the sum Math::TransformPoint forms, in its order
@@ -158,46 +171,44 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
         out[6][row] = (xy00 + z[0]) + t;
         out[7][row] = (xy10 + z[0]) + t;
     }
-    for (int i = 0; i < 8; ++i) m_WorldBox.corners[i] = Math::Vector3(out[i][0], out[i][1], out[i][2]);
+    for (int i = 0; i < 8; ++i) m_World.corners[i] = Math::Vector3(out[i][0], out[i][1], out[i][2]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other) {
     // Both boxes are read before this one is written, so merging with itself holds.
-    Math::Vector3 low = m_WorldBox.corners[0];
+    Math::Vector3 low = m_World.corners[0];
     Math::Vector3 high = low;
     if (m_WorldIsMerged) {
-        Math::GrowBoundsByLaidOutBox(low, high, m_WorldBox);
+        Math::GrowBoundsByLaidOutBox(low, high, m_World);
     } else {
-        Math::GrowBounds(low, high, m_WorldBox);
+        Math::GrowBounds(low, high, m_World);
     }
     if (other.m_WorldIsMerged) {
-        Math::GrowBoundsByLaidOutBox(low, high, other.m_WorldBox);
+        Math::GrowBoundsByLaidOutBox(low, high, other.m_World);
     } else {
         if (!other.m_SummaryValid) {
-            Math::SummariseBox(other.m_SummaryLow, other.m_SummaryHigh, other.m_WorldBox);
+            Math::SummariseBox(other.m_SummaryLow, other.m_SummaryHigh, other.m_World);
             other.m_SummaryValid = true;
         }
         Math::GrowBoundsBySummary(low, high, other.m_SummaryLow, other.m_SummaryHigh);
     }
-    Math::SetBoxCorners(m_WorldBox, low, high, 0.0f);
+    Math::SetBoxCorners(m_World, low, high, 0.0f);
     m_PlanesStale = true;
     m_WorldIsTransformed = false;
     m_WorldIsMerged = true;
     m_SummaryValid = false;
 }
 
-void BoundingVolume::RefreshPlanes() const {
-    Math::SetBoxPlanes(m_WorldBox);
-    m_PlanesStale = false;
-}
+void BoundingVolume::RefreshPlanes() const { GetBox(); }
 
 void BoundingVolume::RefreshDebugMesh() {
-    if (!m_DebugMesh) {
-        for (int i = 0; i < 8; ++i) m_DebugCorners[i] = m_WorldBox.corners[i];
+    SeldomUsed& seldom = *m_Seldom;
+    if (!seldom.debugMesh) {
+        for (int i = 0; i < 8; ++i) seldom.debugCorners[i] = m_World.corners[i];
         return;
     }
-    if (m_DebugMesh->GetVertexCount() < 8) return;
-    for (int i = 0; i < 8; ++i) m_DebugMesh->SetVertex(i, m_WorldBox.corners[i]);
+    if (seldom.debugMesh->GetVertexCount() < 8) return;
+    for (int i = 0; i < 8; ++i) seldom.debugMesh->SetVertex(i, m_World.corners[i]);
 }
 
 } // namespace Engine

@@ -2,11 +2,14 @@
 // and a small translucent mesh that can show the world box.
 #pragma once
 
+#include "core/Base.h"
 #include "core/SmartPointer.h"
 #include "engine/Mesh.h"
 #include "math/Color.h"
 #include "math/Frustum.h"
 #include "math/Matrix4x4.h"
+
+#include <memory>
 
 namespace Core {
 class File;
@@ -22,12 +25,14 @@ public:
     // Both boxes copied, the debug mesh cloned (or its colour and vertices copied).
     BoundingVolume(const BoundingVolume& other);
     BoundingVolume& operator=(const BoundingVolume& other);
+    ~BoundingVolume();
 
-    const Math::Frustum& GetBox() const {
-        if (m_PlanesStale) RefreshPlanes();
-        return m_WorldBox;
-    }
-    const Math::Frustum& GetLocalBox() const { return m_LocalBox; }
+    // The world box with its planes. The reference stays valid, with these values, until
+    // the next call on this volume.
+    const Math::Frustum& GetBox() const;
+    // The world origin and corners alone, which is all that culling and merging read.
+    const Math::BoxCorners& GetWorldCorners() const { return m_World; }
+    const Math::Frustum& GetLocalBox() const { return m_Seldom->localBox; }
     // Local and world box := box; the debug mesh follows.
     void SetBox(const Math::Frustum& box);
     // World corner i := matrix applied to local corner i (origin and planes untouched).
@@ -37,12 +42,14 @@ public:
     // decides, are built when the box is next read or transformed.
     void Merge(const BoundingVolume& other);
 
-    // Asks the processor for the world and local corners, which updates read and write.
+    // Asks the processor for what updates read and write: the flags, the transform last
+    // applied, the summaries and the world corners, which lie together.
     void Prefetch() const {
-        __builtin_prefetch(&m_PlanesStale);
-        __builtin_prefetch(&m_WorldBox.corners[7]);
-        __builtin_prefetch(&m_LocalBox.corners[0]);
-        __builtin_prefetch(&m_LocalBox.corners[7]);
+        const char* first = reinterpret_cast<const char*>(&m_PlanesStale);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 64);
+        __builtin_prefetch(first + 128);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_World.corners[7]));
     }
 
     // Built on the first call; its vertices are the world corners of the last refresh,
@@ -52,6 +59,19 @@ public:
     void RefreshDebugMesh();
 
 private:
+    // What a frame's update and drawing never touch, held apart so that the nodes of a
+    // large scene stay small and what each frame reads of them lies on few cache lines.
+    struct SeldomUsed : Core::Base {
+        // The planes of the world box, and the box GetBox hands out (its origin and
+        // corners copied from m_World when asked for).
+        Math::Frustum worldBox;
+        Math::Frustum localBox;
+        Math::Color debugColor;
+        // Until the mesh exists: the corners its vertices take when it is built.
+        Math::Vector3 debugCorners[8];
+        Core::SmartPointer<Mesh> debugMesh;
+    };
+
     void BuildDebugMesh() const;
     // Notes whether the local corners are those of an axis-aligned box in the order of
     // Math::SetBoxCorners (bit for bit), which lets Transform share the products and sums
@@ -60,31 +80,29 @@ private:
     // The world planes of the last merge, from its corners.
     void RefreshPlanes() const;
 
-    // Set by Merge until the world planes are rebuilt; beside the world corners, which
-    // every read of it goes on to.
+    // Set by Merge until the world planes are rebuilt.
     mutable bool m_PlanesStale = false;
-    mutable Math::Frustum m_WorldBox;
-    Math::Frustum m_LocalBox;
-    // For a local box of that shape: its low and high corners.
-    bool m_LocalIsAlignedBox = false;
-    Math::Vector3 m_LocalLow;
-    Math::Vector3 m_LocalHigh;
-    Math::Color m_DebugColor;
     // True while the world corners are exactly those Transform made with m_TransformedBy
     // from the local box: the same matrix again changes nothing and is skipped.
     bool m_WorldIsTransformed = false;
     // True while the world corners are those the last merge laid out from a low and a
     // high corner, which lets the next merge fold them in three steps instead of eight.
     bool m_WorldIsMerged = false;
-    // SummariseBox of the world corners, made when this box is first merged into another
-    // and kept until the corners change, so that a box that stays put folds in one step.
+    // True while m_SummaryLow and m_SummaryHigh hold SummariseBox of the world corners,
+    // made when this box is first merged into another and kept until the corners change,
+    // so that a box that stays put folds in one step.
     mutable bool m_SummaryValid = false;
+    // True while the local corners are an axis-aligned box laid out as SetBoxCorners lays
+    // them (see NoteLocalBoxShape).
+    bool m_LocalIsAlignedBox = false;
     mutable Math::Vector3 m_SummaryLow;
     mutable Math::Vector3 m_SummaryHigh;
+    // For a local box of that shape: its low and high corners.
+    Math::Vector3 m_LocalLow;
+    Math::Vector3 m_LocalHigh;
     Math::Matrix4x4 m_TransformedBy;
-    // Until the mesh exists: the corners its vertices take when it is built.
-    Math::Vector3 m_DebugCorners[8];
-    mutable Core::SmartPointer<Mesh> m_DebugMesh;
+    Math::BoxCorners m_World;
+    std::unique_ptr<SeldomUsed> m_Seldom;
 };
 
 // A bounding volume moves no bytes: node records carry no box.

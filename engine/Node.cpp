@@ -191,7 +191,7 @@ const Math::ProjectionFrustum* Node::GetCullingFrustum() {
 bool Node::IsWorldBoxOutsideView() const {
     const Math::ProjectionFrustum* frustum = GetCullingFrustum();
     if (frustum == nullptr) return false;
-    return frustum->ClassifyBox(m_BoundingVolume.GetBox()) == 2;
+    return frustum->ClassifyBox(m_BoundingVolume.GetWorldCorners()) == 2;
 }
 
 } // namespace Engine

@@ -18,7 +18,7 @@ namespace {
 // The frustum's outside answer for a box (all eight corners behind one plane), leaving
 // each plane at its first corner that is not behind: a sprite in view, the common case,
 // costs a few corner tests instead of all forty-eight.
-bool IsBoxOutside(const Math::ProjectionFrustum& frustum, const Math::Frustum& box) {
+bool IsBoxOutside(const Math::ProjectionFrustum& frustum, const Math::BoxCorners& box) {
     for (const Math::Plane& plane : frustum.planes) {
         int behind = 0;
         while (behind < 8 && plane.IsBehind(box.corners[behind])) ++behind;
@@ -219,7 +219,7 @@ void Sprite::Draw() {
     if (!m_ScreenSpace) {
         m_BoundingVolume.Transform(world);
         const Math::ProjectionFrustum* frustum = GetCullingFrustum();
-        if (frustum != nullptr && IsBoxOutside(*frustum, m_BoundingVolume.GetBox())) return;
+        if (frustum != nullptr && IsBoxOutside(*frustum, m_BoundingVolume.GetWorldCorners())) return;
     }
     RenderItem* item = queue->AddSharedQuad(m_ScreenSpace);
     if (item == nullptr) return;

@@ -71,7 +71,7 @@ void ProjectionFrustum::BuildFromViewProjection(const Matrix4x4& transform) {
     for (Vector3& corner : corners) corner = TransformPoint(transform, corner);
 }
 
-Relation ProjectionFrustum::ClassifyBox(const Frustum& box) const {
+Relation ProjectionFrustum::ClassifyBox(const BoxCorners& box) const {
     bool straddles = false;
     for (const Plane& plane : planes) {
         int behind = 0;
@@ -84,7 +84,7 @@ Relation ProjectionFrustum::ClassifyBox(const Frustum& box) const {
     return straddles ? RelationIntersect : RelationInside;
 }
 
-void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin) {
+void SetBoxCorners(BoxCorners& out, Vector3 low, Vector3 high, float margin) {
     out.origin = Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
     low = Vector3(low.x - margin, low.y - margin, low.z - margin);
     high = Vector3(high.x + margin, high.y + margin, high.z + margin);

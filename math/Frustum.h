@@ -15,12 +15,20 @@ namespace Math {
 // Corner order, shared by the whole engine: 0 (max x, max y, max z), 1 (min, max, max),
 // 2 (min, max, min), 3 (max, max, min), 4 (max, min, max), 5 (min, min, max),
 // 6 (min, min, min), 7 (max, min, min). Planes: +y, −y, +z, −z, +x, −x.
-class Frustum {
+// The origin and corners of a box without its planes: what merging and culling read,
+// kept apart so that a scene node can hold them without the planes it seldom needs.
+class BoxCorners {
 public:
-    Frustum() = default;
+    BoxCorners() = default;
 
     Vector3 origin;
     Vector3 corners[8];
+};
+
+class Frustum : public BoxCorners {
+public:
+    Frustum() = default;
+
     Plane planes[6];
 };
 
@@ -36,7 +44,7 @@ public:
     void BuildFromViewProjection(const Matrix4x4& matrix);
     // RelationOutside when all eight corners lie behind one plane, RelationIntersect when
     // some plane has some corners behind it, else RelationInside.
-    Relation ClassifyBox(const Frustum& box) const;
+    Relation ClassifyBox(const BoxCorners& box) const;
 
     Matrix4x4 matrix;
     Plane planes[6];
@@ -51,7 +59,7 @@ void MergeFrustums(Frustum& out, const std::vector<Frustum>& boxes, float margin
 // low and high grow over the box's corners in corner order, min and max taken as
 // std::fmin and std::fmax take them (defined below, inline).
 // out's origin := the centre of low .. high; its corners := that box grown by margin.
-void SetBoxCorners(Frustum& out, Vector3 low, Vector3 high, float margin);
+void SetBoxCorners(BoxCorners& out, Vector3 low, Vector3 high, float margin);
 // The outward face planes of an axis-aligned box from its corners.
 void SetBoxPlanes(Frustum& box);
 
@@ -74,7 +82,7 @@ inline void FoldIntoBounds(BoundsLanes& low, BoundsLanes& high, const BoundsLane
 
 // MinLikeFmin and MaxLikeFmax of every corner: scene groups merge every child's box on
 // every update.
-inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
+inline void GrowBounds(Vector3& low, Vector3& high, const BoxCorners& box) {
     BoundsLanes lowLanes = ToBoundsLanes(low);
     BoundsLanes highLanes = ToBoundsLanes(high);
     for (const Vector3& corner : box.corners) FoldIntoBounds(lowLanes, highLanes, ToBoundsLanes(corner));
@@ -87,7 +95,7 @@ inline void GrowBounds(Vector3& low, Vector3& high, const Frustum& box) {
 // after it changes nothing, and a pair folded in twice gives what it gives once, so the
 // corners' x values (high, low, high, low, high), y values (high, then low) and z values
 // (high, low, high, low) come down to three folds.
-inline void GrowBoundsByLaidOutBox(Vector3& low, Vector3& high, const Frustum& box) {
+inline void GrowBoundsByLaidOutBox(Vector3& low, Vector3& high, const BoxCorners& box) {
     BoundsLanes lowLanes = ToBoundsLanes(low);
     BoundsLanes highLanes = ToBoundsLanes(high);
     const Vector3& h = box.corners[0];
@@ -102,7 +110,7 @@ inline void GrowBoundsByLaidOutBox(Vector3& low, Vector3& high, const Frustum& b
 // What GrowBounds over the box does, in one fold: starting from NaN, the lanes end on the
 // box's last lowest and last highest value, and folding those two in gives the same bits
 // as folding in all eight corners, from any low and high.
-inline void SummariseBox(Vector3& low, Vector3& high, const Frustum& box) {
+inline void SummariseBox(Vector3& low, Vector3& high, const BoxCorners& box) {
     const float nan = __builtin_nanf("");
     low = Vector3(nan, nan, nan);
     high = low;

@@ -1,4 +1,5 @@
 #include "engine/BoundingVolume.h"
+#include "engine/Boxes.h"
 #include "engine/Mesh.h"
 
 #include "core/Random.h"
@@ -188,6 +189,17 @@ TEST(BoundingVolume, MergeGrowsToTheBoxAroundBoth) {
     BoundingVolume copy(parent);
     EXPECT_NE(copy.GetDebugMesh().Get(), parent.GetDebugMesh().Get()) << "copies clone the debug mesh";
     EXPECT_EQ(copy.GetBox().corners[0], parent.GetBox().corners[0]);
+
+    // Copies own every part of their boxes: changing the original afterwards, local box
+    // and planes included, leaves them as they were.
+    BoundingVolume assigned;
+    assigned = parent;
+    parent.SetBox(Engine::MakeBox(-1, 1, -2, 2, -3, 3));
+    for (const BoundingVolume* kept : {&copy, &assigned}) {
+        EXPECT_EQ(kept->GetBox().corners[0], Math::Vector3(105, 50, 50));
+        EXPECT_EQ(kept->GetLocalBox().corners[0], Math::Vector3(5, 5, 5));
+        EXPECT_NE(kept->GetBox().planes[0].GetD(), parent.GetBox().planes[0].GetD());
+    }
 }
 
 // A group merges each child in turn; the planes it builds once at the end must be
