@@ -95,9 +95,7 @@ void Group::UpdateBoundsAndChildren(float dt) {
     m_BoundingVolume.Transform(m_WorldMatrix);
     // Index loop: a child's callback may add children to this group.
     for (std::size_t i = 0; i < m_Children.size(); ++i) {
-        // Children lie wherever they were allocated: fetching the next one while this
-        // one updates hides part of the wait for it in large flat scenes.
-        if (i + 1 < m_Children.size()) m_Children[i + 1]->Prefetch();
+        PrefetchAhead(i);
         NodePtr child = m_Children[i];
         child->Update(dt);
     }
@@ -110,7 +108,7 @@ void Group::Draw() {}
 void Group::DrawTree() {
     Draw();
     for (std::size_t i = 0; i < m_Children.size(); ++i) {
-        if (i + 1 < m_Children.size()) m_Children[i + 1]->Prefetch();
+        PrefetchAhead(i);
         NodePtr child = m_Children[i];
         child->DrawTree();
     }

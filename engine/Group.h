@@ -32,6 +32,13 @@ public:
     void SetVisibleRecursive(bool visible) override;
     void SetShowBoundsRecursive(bool show) override;
 
+    void PrefetchChildList() const override {
+        if (!m_Children.empty()) __builtin_prefetch(m_Children.data());
+    }
+    void PrefetchFirstChild() const override {
+        if (!m_Children.empty()) m_Children.front()->Prefetch();
+    }
+
     // A null node does nothing.
     void AddChild(const NodePtr& child);
     // Leaves the child's parent pointer as it is.
@@ -45,6 +52,16 @@ protected:
     // Steps 4 and 5 of a group's update: reset the world box from the local box,
     // then update the children, which may enlarge it.
     void UpdateBoundsAndChildren(float dt);
+    // Before child i is visited: asks for child i + 3, the child list of child i + 2 and
+    // the first child of child i + 1. Children and their own children lie wherever they
+    // were allocated; each step of this pipeline has a whole sibling's visit to arrive,
+    // so that in a large flat scene a visit seldom waits for memory.
+    void PrefetchAhead(std::size_t i) const {
+        const std::size_t count = m_Children.size();
+        if (i + 3 < count) m_Children[i + 3]->Prefetch();
+        if (i + 2 < count) m_Children[i + 2]->PrefetchChildList();
+        if (i + 1 < count) m_Children[i + 1]->PrefetchFirstChild();
+    }
 
     std::vector<NodePtr> m_Children;
 

@@ -96,6 +96,12 @@ public:
         __builtin_prefetch(self + sizeof(Node) + 64);
     }
 
+    // For traversals that work several siblings ahead of the one they are at: a group asks
+    // for the block that lists its children, then, once that has arrived, for its first
+    // child. A leaf has neither.
+    virtual void PrefetchChildList() const {}
+    virtual void PrefetchFirstChild() const {}
+
     void SetUpdateCallback(NodeUpdateCallback callback);
     void AddController(const Core::SmartPointer<Controller>& controller);
     std::size_t GetControllerCount() const { return m_Controllers.size(); }
