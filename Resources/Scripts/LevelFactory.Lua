@@ -393,6 +393,11 @@ local function StageSound(layer, name, file, loop)
     return Place(layer, Sound(SoundFile(file), 0, 10, loop == true, 0, true), name, 0, 0)
 end
 
+-- The sounds of a table as kStageSounds: name, file and whether it loops.
+local function StageSounds(layer, list)
+    for _, sound in ipairs(list) do StageSound(layer, sound[1], sound[2], sound[3]) end
+end
+
 local kStageSounds = {
     { "die", "hero_die" },          { "eat", "hero_eat" },            { "jump", "hero_jump" },
     { "throw", "hero_throw" },      { "snore", "hero_snore", true },  { "morp", "hero_morph" },
@@ -495,16 +500,95 @@ local function Terrain(layer, prefix, count, width, height, left, bottom)
     end
 end
 
-local function CreateStage0()
-    local Camera0 = GameClass("Camera0Class", Camera)
-    local level, layers, _, viewport = NewLevel(GameLevelClass, "Level0", { 0, 1, 2 }, Camera0)
-    viewport:SetBackground(Image("stage0_sky"))
+-- The animations of a bird of kBirdAnimations and its outline, a disc, which every bird
+-- of the stage shares.
+local function BirdLook()
+    local animations, counts = Animations(kBirdAnimations)
+    return animations, Outline(counts, { left = -16, right = 16, top = 16, bottom = -16 }, { { x = 0, y = 0, radius = 14 } })
+end
+
+-- What every play stage is built on: a level of `class` named `name`, its camera of the
+-- game class `cameraClass`, the picture `sky` as its background, and the stage layer's
+-- collision grid from `origin`, `width` x `height` (the whole stage). Returns the level
+-- and its scenery, stage and heads-up layers.
+local function PlayLevel(class, name, cameraClass, sky, origin, width, height)
+    local Camera0 = GameClass(cameraClass, Camera)
+    local level, layers, _, viewport = NewLevel(class, name, { 0, 1, 2 }, Camera0)
+    viewport:SetBackground(Image(sky))
     local scenery, stage, hud = layers[1], layers[2], layers[3]
-    stage:SetCollisionProperties(kStageOrigin, kStageWidth, kStageHeight)
-    Stage0Scenery(scenery)
-    for _, line in ipairs(kStage0Lines) do
-        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
+    stage:SetCollisionProperties(origin, width, height)
+    return level, scenery, stage, hud
+end
+
+-- A ground line { x1, y1, x2, y2, user id } on collision level `z`, and every line of a table.
+local function LineAt(layer, line, z)
+    layer:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), z, line[5])
+end
+
+local function Lines(layer, lines, z)
+    for _, line in ipairs(lines) do LineAt(layer, line, z) end
+end
+
+-- The goal's lantern, which bursts into light when the hunter wins.
+local function Torch(stage, x, y)
+    Effect(stage, "torch", x, y, 60, kTorch):SetVisible(false)
+end
+
+-- The glow the hunter and the birds copy when they transform or attack, kept far left,
+-- where it does not shrink.
+local function GlowTemplate(stage)
+    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
+end
+
+-- The hunter's animations as `base` numbers them, with the entries of `changes` (by
+-- index) put in or replaced.
+local function HunterAnimationsWith(base, changes)
+    local list = {}
+    for i, entry in ipairs(base) do list[i] = entry end
+    for i, entry in pairs(changes) do list[i] = entry end
+    return list
+end
+
+-- The hunter asleep and the spear it finds, as every play stage has them. `hunter` names:
+-- `class` and `animations` of the hunter put at (`x`, `y`); `morpherFrame`, where the stage
+-- shows the overlay of its power, the frame "morpher" (26 above the hunter) starts on;
+-- `glow`, where the hunter copies the glow when it transforms; `spearClass` and the spear's
+-- place (`spearX`, `spearY`).
+local function SleepingHunter(stage, hunter)
+    Hunter(stage, hunter.class, hunter.animations, hunter.x, hunter.y)
+    if hunter.morpherFrame ~= nil then
+        local morpher = Place(stage, Sprite(Strip("morpher", 4)), "morpher", hunter.x, hunter.y + 26)
+        morpher:Stop()
+        -- A new strip stands on frame 0 already.
+        if hunter.morpherFrame ~= 0 then morpher:SetCurrentFrameIndex(hunter.morpherFrame) end
     end
+    if hunter.glow then GlowTemplate(stage) end
+    SlideTrail(stage)
+    LyingSpear(stage, hunter.spearClass, hunter.spearX, hunter.spearY)
+end
+
+-- The mushrooms of a table { name, x, y }, of the game class `className`; the one named
+-- "pink" poisons and looks it.
+local function Mushrooms(stage, className, list)
+    local Mushroom = GameClass(className, Sprite)
+    for _, mushroom in ipairs(list) do
+        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
+        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], mushroom[3]))
+    end
+end
+
+-- The heads-up display of a play stage: the common one (`ending`, the fade's second look)
+-- and the hunter's part (`powerImage`, `powerLevels`: its power badge).
+local function StageHud(hud, ending, powerImage, powerLevels)
+    BuildHud(hud, ending)
+    HunterHud(hud, powerImage, powerLevels)
+end
+
+local function CreateStage0()
+    local level, scenery, stage, hud = PlayLevel(GameLevelClass, "Level0", "Camera0Class", "stage0_sky", kStageOrigin,
+        kStageWidth, kStageHeight)
+    Stage0Scenery(scenery)
+    Lines(stage, kStage0Lines, 0)
 
     -- The camp: the fire (its crackle grows as the hunter nears it) and roast food.
     Effect(stage, "fire0", -960, -124, 40, kFire)
@@ -531,9 +615,7 @@ local function CreateStage0()
         Collide(stage, Playing(bunny), bunnyOutline, true)
     end
 
-    local birdAnimations, birdCounts = Animations(kBirdAnimations)
-    local birdOutline = Outline(birdCounts, { left = -16, right = 16, top = 16, bottom = -16 },
-        { { x = 0, y = 0, radius = 14 } })
+    local birdAnimations, birdOutline = BirdLook()
     for _, place in ipairs({ { 300, 80 }, { 3400, 140 } }) do
         local bird = Place(stage, GameClass("BirdClass", Sprite)(unpack(birdAnimations)), "bird", place[1], place[2])
         Collide(stage, Playing(bird), birdOutline, true)
@@ -569,23 +651,16 @@ local function CreateStage0()
     local bull = Playing(Place(stage, GameClass("BullClass", Sprite)(unpack(bullAnimations)), "bull", 2680, -241))
     Collide(stage, bull, Outline(bullCounts, { left = -52, right = 48, top = 26, bottom = -44 }), true)
 
-    -- The hunter asleep at the camp, with the emotion above its head (it follows the
-    -- hunter sideways; the hunter sets its height), the overlay of its power, and the glow
-    -- it copies when it transforms (kept far off, where it does not shrink).
-    Hunter(stage, "CharacterClass", kHunterAnimations, -820, -112)
-    Place(stage, Sprite(Strip("morpher", 4)), "morpher", -820, -86):Stop()
-    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
-    SlideTrail(stage)
+    -- The hunter asleep at the camp, with the overlay of its power and the glow it copies
+    -- when it transforms; the spear lies stuck in the mound.
+    SleepingHunter(stage, { class = "CharacterClass", animations = kHunterAnimations, x = -820, y = -112,
+        morpherFrame = 0, glow = true, spearClass = "SpearClass", spearX = 128, spearY = -234 })
 
-    -- The spear lies stuck in the mound, turned as a respawned spear is.
-    LyingSpear(stage, "SpearClass", 128, -234)
+    -- The shrine's gate.
+    Torch(stage, 4760, -150)
+    StageSounds(stage, kStageSounds)
 
-    -- The shrine's gate: its lantern bursts into light when the hunter wins.
-    Effect(stage, "torch", 4760, -150, 60, kTorch):SetVisible(false)
-    for _, sound in ipairs(kStageSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
-
-    BuildHud(hud)
-    HunterHud(hud)
+    StageHud(hud)
     return level
 end
 
@@ -606,9 +681,7 @@ local kTutorialLines = {
 }
 
 -- The tutorial's hunter numbers its animations as the first stage's, but 10 is its slide.
-local kTutorialHunterAnimations = {}
-for i, entry in ipairs(kHunterAnimations) do kTutorialHunterAnimations[i] = entry end
-kTutorialHunterAnimations[11] = { "hero_slide", 2, 0.15 }
+local kTutorialHunterAnimations = HunterAnimationsWith(kHunterAnimations, { [11] = { "hero_slide", 2, 0.15 } })
 
 local kTutorialSounds = {
     { "die", "hero_die" }, { "eat", "hero_eat" }, { "jump", "hero_jump" }, { "throw", "hero_throw" },
@@ -617,40 +690,29 @@ local kTutorialSounds = {
 
 -- The mushrooms stand on the meadows (the picture's bottom on the ground, 16 below its
 -- centre); the one named "pink" poisons.
-local kTutorialMushrooms = { { "mushroom", 250 }, { "pink", 620 }, { "mushroom", 1900 } }
+local kTutorialMushrooms = { { "mushroom", 250, -240 }, { "pink", 620, -240 }, { "mushroom", 1900, -240 } }
 
 local function CreateTutorial()
-    local Camera0 = GameClass("Camera0Class_T", Camera)
-    local level, layers, _, viewport = NewLevel(GameLevelClass_T, "Tutorial", { 0, 1, 2 }, Camera0)
-    viewport:SetBackground(Image("tutorial_sky"))
-    local scenery, stage, hud = layers[1], layers[2], layers[3]
-    stage:SetCollisionProperties(kStageOrigin, kStageWidth, kStageHeight)
+    local level, scenery, stage, hud = PlayLevel(GameLevelClass_T, "Tutorial", "Camera0Class_T", "tutorial_sky",
+        kStageOrigin, kStageWidth, kStageHeight)
     Terrain(scenery, "tutorial_ground_", 6, 800, 420, -1100, -520)
-    for _, line in ipairs(kTutorialLines) do
-        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
-    end
+    Lines(stage, kTutorialLines, 0)
     Picture(scenery, "palm", "palm", 2200, -106)
     Picture(scenery, "shrine", "shrine", 2900, -156)
-    Effect(stage, "torch", 2900, -120, 60, kTorch):SetVisible(false)
+    Torch(stage, 2900, -120)
 
-    local Mushroom = GameClass("Mushroom_T", Sprite)
-    for _, mushroom in ipairs(kTutorialMushrooms) do
-        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
-        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], -240))
-    end
+    Mushrooms(stage, "Mushroom_T", kTutorialMushrooms)
 
     -- The pineapple hangs under the palm's crown until the spear brings it down; it lands
     -- with its centre 24 above the ground, in the squatting hunter's reach.
     local pineapple = Playing(Place(stage, GameClass("BBQFruitClass_T", Sprite)(Strip("pineapple", 2, 0.5)), "apple1", 2200, -20))
     Collide(stage, pineapple, Outline({ 2 }, { left = -12, right = 12, top = 24, bottom = -24 }), true)
 
-    Hunter(stage, "CharacterClass_T", kTutorialHunterAnimations, -750, -101)
-    SlideTrail(stage)
-    LyingSpear(stage, "SpearClass_T", 1053, -225)
-    for _, sound in ipairs(kTutorialSounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+    SleepingHunter(stage, { class = "CharacterClass_T", animations = kTutorialHunterAnimations, x = -750, y = -101,
+        spearClass = "SpearClass_T", spearX = 1053, spearY = -225 })
+    StageSounds(stage, kTutorialSounds)
 
-    BuildHud(hud)
-    HunterHud(hud)
+    StageHud(hud)
     return level
 end
 
@@ -680,10 +742,8 @@ local kStage1RaisedLines = {
 
 -- The stage-1 hunter numbers its animations as the first stage's, but 12 is climbing and
 -- 14 going over a vine's top (0..5 up and over, 6..11 down from it).
-local kStage1HunterAnimations = {}
-for i, entry in ipairs(kHunterAnimations) do kStage1HunterAnimations[i] = entry end
-kStage1HunterAnimations[13] = { "hero_climb", 4, 0.12 }
-kStage1HunterAnimations[15] = { "hero_climbover", 12, 0.08 }
+local kStage1HunterAnimations = HunterAnimationsWith(kHunterAnimations,
+    { [13] = { "hero_climb", 4, 0.12 }, [15] = { "hero_climbover", 12, 0.08 } })
 
 -- The monkey's: 0 the throw (it lets go at frame 6, done at 10), 1 knocked (steady at 9),
 -- 2 dying (lies at 6), 3 the body.
@@ -720,22 +780,15 @@ local function Template(layer, object, name, x, y)
 end
 
 local function CreateStage1()
-    local Camera0 = GameClass("Camera0Class_S1", Camera)
-    local level, layers, _, viewport = NewLevel(GameLevelClass_S1, "Level1", { 0, 1, 2 }, Camera0)
-    viewport:SetBackground(Image("stage1_sky"))
-    local scenery, stage, hud = layers[1], layers[2], layers[3]
-    stage:SetCollisionProperties({ X = -1200, Y = -800 }, 6400, 2400)
+    local level, scenery, stage, hud = PlayLevel(GameLevelClass_S1, "Level1", "Camera0Class_S1", "stage1_sky",
+        { X = -1200, Y = -800 }, 6400, 2400)
     Picture(scenery, "waterfallPicture", "waterfall", 1400, 119)
     Terrain(scenery, "stage1_ground_", 6, 800, 960, -1100, -520)
     Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
     Picture(scenery, "shrine", "shrine", 2900, -204)
-    for _, line in ipairs(kStage1Lines) do
-        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 0, line[5])
-    end
-    for _, line in ipairs(kStage1RaisedLines) do
-        stage:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), 1, line[5])
-    end
-    Effect(stage, "torch", 2900, -170, 60, kTorch):SetVisible(false)
+    Lines(stage, kStage1Lines, 0)
+    Lines(stage, kStage1RaisedLines, 1)
+    Torch(stage, 2900, -170)
 
     -- The pool kills what falls in; the rock bars the meadow until a charge breaks it.
     local water = Place(stage, GameClass("Water_S1", Sprite)(Strip("water", 1)), "water", 1400, -370)
@@ -773,25 +826,17 @@ local function CreateStage1()
     local finish = Place(stage, Sprite(Strip("slope_end", 1)), "static_s0end", 900, 189)
     Collide(stage, finish, Outline({ 1 }, { left = -4, right = 4, top = 100, bottom = -100 }), false)
 
-    local Mushroom = GameClass("Mushroom_S1", Sprite)
-    for _, mushroom in ipairs(kStage1Mushrooms) do
-        local image = mushroom[1] == "pink" and "mushroom_pink" or "mushroom"
-        Playing(Place(stage, Mushroom(Strip(image, 2, 0.4)), mushroom[1], mushroom[2], mushroom[3]))
-    end
+    Mushrooms(stage, "Mushroom_S1", kStage1Mushrooms)
 
-    Hunter(stage, "CharacterClass_S1", kStage1HunterAnimations, -946, 428)
-    Place(stage, Sprite(Strip("morpher", 4)), "morpher", -946, 454):Stop()
-    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
-    SlideTrail(stage)
-    LyingSpear(stage, "SpearClass_S1", 510, -275)
-    for _, sound in ipairs(kStage1Sounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+    SleepingHunter(stage, { class = "CharacterClass_S1", animations = kStage1HunterAnimations, x = -946, y = 428,
+        morpherFrame = 0, glow = true, spearClass = "SpearClass_S1", spearX = 510, spearY = -275 })
+    StageSounds(stage, kStage1Sounds)
     -- The waterfall's roar, louder as the hunter nears it.
     local roar = StageSound(stage, "waterfall", "waterfall", true)
     roar:SetPosition(1400, 0)
     roar:Play(true)
 
-    BuildHud(hud)
-    HunterHud(hud)
+    StageHud(hud)
     return level
 end
 
@@ -821,9 +866,7 @@ local kStage2SpearBarrier = { 1660, -250, 1660, 1100, 2 }
 
 -- The stage-2 hunter numbers its animations as the tutorial's (10 is its slide) and adds
 -- 14, the fall it shows hovering at full power: arms spread, as it cheers.
-local kStage2HunterAnimations = {}
-for i, entry in ipairs(kTutorialHunterAnimations) do kStage2HunterAnimations[i] = entry end
-kStage2HunterAnimations[15] = { "hero_cheer", 6, 0.15 }
+local kStage2HunterAnimations = HunterAnimationsWith(kTutorialHunterAnimations, { [15] = { "hero_cheer", 6, 0.15 } })
 
 -- The golden bird's: 0 flying, 1 turning back, 2 struck and falling, 3 lying as meat (the
 -- roast it leaves). Its companions fly, turn and fall as the meadow's birds do.
@@ -846,10 +889,6 @@ local kStage2Sounds = {
 -- the credits scroll upwards past the hunter and wrap around the view.
 local kCliffWalls = { { "lcliff", "cliff_left", 1550 }, { "rcliff", "cliff_right", 2550 } }
 
-local function LineAt(layer, line, z)
-    layer:AddCollisionData(CreatePoint(line[1], line[2]), CreatePoint(line[3], line[4]), z, line[5])
-end
-
 -- A heads-up picture of the closing scene: moved by velocities, hidden until it fades in.
 local function ClosingPicture(hud, name, image, frames)
     local picture = Hud(Template(hud, Sprite(Strip(image, frames or 1, 0.15)), name, 0, -2000))
@@ -860,31 +899,26 @@ local function ClosingPicture(hud, name, image, frames)
 end
 
 local function CreateStage2()
-    local Camera0 = GameClass("Camera0Class_S2", Camera)
-    local level, layers, _, viewport = NewLevel(GameLevelClass_S2, "Level2", { 0, 1, 2 }, Camera0)
-    viewport:SetBackground(Image("stage2_sky"))
-    local scenery, stage, hud = layers[1], layers[2], layers[3]
-    stage:SetCollisionProperties({ X = -1200, Y = -2000 }, 4800, 3200)
+    local level, scenery, stage, hud = PlayLevel(GameLevelClass_S2, "Level2", "Camera0Class_S2", "stage2_sky",
+        { X = -1200, Y = -2000 }, 4800, 3200)
     -- The sun the camera keeps low ahead of the view, behind the mountains, until it rises.
     Picture(scenery, "sun", "sun", 0, -400)
     Picture(scenery, "peak", "stage2_peak", 2750, 450)
     Terrain(scenery, "stage2_ground_", 6, 800, 1600, -1100, -1800)
     Picture(scenery, "campfire", "campfire", -860, -377)
-    for _, line in ipairs(kStage2Lines) do LineAt(stage, line, 0) end
+    Lines(stage, kStage2Lines, 0)
     LineAt(stage, kStage2GoalLine, 1)
     LineAt(stage, kStage2HunterBarrier, 5)
     LineAt(stage, kStage2SpearBarrier, 2)
     -- The light that bursts from the clouds where the hunter lands.
-    Effect(stage, "torch", 2050, -1090, 60, kTorch):SetVisible(false)
+    Torch(stage, 2050, -1090)
 
     -- The golden bird and its flock, spread on the ellipse they circle it on.
     local goldenAnimations, goldenCounts = Animations(kGoldenBirdAnimations)
     local gbird = Place(stage, GameClass("SuperBirdClass", Sprite)(unpack(goldenAnimations)), "gbird", kGoldenBirdX, kGoldenBirdY)
     Collide(stage, Playing(gbird), Outline(goldenCounts, { left = -24, right = 24, top = 20, bottom = -20 },
         { { x = 0, y = 0, radius = 20 } }), true)
-    local birdAnimations, birdCounts = Animations(kBirdAnimations)
-    local birdOutline = Outline(birdCounts, { left = -16, right = 16, top = 16, bottom = -16 },
-        { { x = 0, y = 0, radius = 14 } })
+    local birdAnimations, birdOutline = BirdLook()
     local Companion = GameClass("BirdBuddyClass", Sprite)
     for i = 0, kCompanions - 1 do
         local a = math.rad(i * 360 / kCompanions)
@@ -897,19 +931,15 @@ local function CreateStage2()
 
     -- The templates the birds copy: the glow of an attack (kept far left, where it does not
     -- shrink) and the dropping, whose circle (user id 7) splashes.
-    Place(stage, GameClass("BirdGlowClass", Sprite)(Strip("glow", 1)), "birdcharge", -3000, 0)
+    GlowTemplate(stage)
     local dropping = Place(stage, GameClass("BirdShitClass", Sprite)(Strip("dropping", 2)), "birdshit", -1150, 1600)
     dropping:Stop()
     Collide(stage, dropping, Outline({ 2 }, { left = -6, right = 6, top = 6, bottom = -6 }, { { x = 0, y = 0, radius = 6, id = 7 } }), true)
     dropping:GetCollisionObject():SetCanCollid(1, true)
 
     -- The hunter asleep at the camp, wearing the wreath of its power level 3.
-    Hunter(stage, "CharacterClass_S2", kStage2HunterAnimations, -702, -365)
-    local morpher = Place(stage, Sprite(Strip("morpher", 4)), "morpher", -702, -339)
-    morpher:Stop()
-    morpher:SetCurrentFrameIndex(3)
-    SlideTrail(stage)
-    LyingSpear(stage, "SpearClass_S2", 44, -275)
+    SleepingHunter(stage, { class = "CharacterClass_S2", animations = kStage2HunterAnimations, x = -702, y = -365,
+        morpherFrame = 3, spearClass = "SpearClass_S2", spearX = 44, spearY = -275 })
 
     -- The ending: the gorge's walls, the credit pages (one frame each) waiting below the
     -- view, and the closing scene over the fade's dawn.
@@ -922,10 +952,9 @@ local function CreateStage2()
     credit:Stop()
     credit:SetVisible(false)
     credit:SetZOrder(3)
-    for _, sound in ipairs(kStage2Sounds) do StageSound(stage, sound[1], sound[2], sound[3]) end
+    StageSounds(stage, kStage2Sounds)
 
-    BuildHud(hud, "ending_dawn")
-    HunterHud(hud, "power_s2", 5)
+    StageHud(hud, "ending_dawn", "power_s2", 5)
     ClosingPicture(hud, "fruit", "ending_fruit")
     ClosingPicture(hud, "dancer", "ending_dancer", 8)
     ClosingPicture(hud, "msg", "ending_message")

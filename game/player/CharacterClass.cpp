@@ -3,10 +3,7 @@
 #include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "core/Memory.h"
-#include "framework/CurrentLevel.h"
 #include "framework/FindObject.h"
-#include "framework/Layer.h"
-#include "framework/Level.h"
 #include "framework/Sound.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
@@ -34,16 +31,6 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
 constexpr std::int32_t kFearEndFrame = 7;
-constexpr float kGlowScale = 0.75f;
-constexpr float kGlowOpacity = 0.4f;
-
-// Adds a copy made by Clone to a layer of the current level; a copy that no layer takes
-// is released here.
-void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
-    Kelvane::Level* level = Kelvane::GetCurrentLevel();
-    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(layerIndex) : nullptr;
-    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
-}
 
 } // namespace
 
@@ -168,20 +155,7 @@ void CharacterClass::UpdateFearEnd() {
 }
 
 void CharacterClass::UpdateTransformation() {
-    CharacterSteps::Transform(
-        *this,
-        [this] {
-            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
-            if (glow == nullptr) return;
-            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-            if (copy.Get() == nullptr) return;
-            copy->SetName("birdchargeCopy");
-            copy->SetPosition(GetPositionRef());
-            copy->SetScale(kGlowScale, kGlowScale);
-            copy->SetOpacity(kGlowOpacity);
-            AddToLayer(copy, 1);
-        },
-        false);
+    CharacterSteps::Transform(*this, [this] { CharacterSteps::AddGlowCopy(GetPositionRef()); }, false);
 }
 
 void CharacterClass::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }

@@ -3,10 +3,7 @@
 #include "collision/DynamicObject.h"
 #include "core/File.h"
 #include "core/Memory.h"
-#include "framework/CurrentLevel.h"
 #include "framework/FindObject.h"
-#include "framework/Layer.h"
-#include "framework/Level.h"
 #include "framework/Sound.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
@@ -33,8 +30,6 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPowerLevel = 2;
 constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kGlowScale = 0.75f;
-constexpr float kGlowOpacity = 0.4f;
 // The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
 constexpr std::uint8_t kVineZ = 1;
 constexpr std::uint8_t kVineZHigh = 2;
@@ -43,12 +38,6 @@ constexpr std::uint8_t kTrunkZ = 3;
 // Respawn points, by the x where the character died.
 constexpr float kFarRespawnFromX = 1260.0f;
 constexpr float kMiddleRespawnFromX = -300.0f;
-
-void AddToLayer(Core::SmartPointer<Kelvane::GameObject> copy, std::uint32_t layerIndex) {
-    Kelvane::Level* level = Kelvane::GetCurrentLevel();
-    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(layerIndex) : nullptr;
-    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
-}
 
 } // namespace
 
@@ -135,20 +124,7 @@ void CharacterClass_S1::UpdatePowerCopy() { CharacterSteps::GrowPowerCopy(); }
 void CharacterClass_S1::UpdateEmotion() { CharacterSteps::UpdateEmotion(*this, false); }
 
 void CharacterClass_S1::UpdateTransformation() {
-    CharacterSteps::Transform(
-        *this,
-        [this] {
-            Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
-            if (glow == nullptr) return;
-            Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
-            if (copy.Get() == nullptr) return;
-            copy->SetName("birdchargeCopy");
-            copy->SetPosition(GetPositionRef());
-            copy->SetScale(kGlowScale, kGlowScale);
-            copy->SetOpacity(kGlowOpacity);
-            AddToLayer(copy, 1);
-        },
-        false);
+    CharacterSteps::Transform(*this, [this] { CharacterSteps::AddGlowCopy(GetPositionRef()); }, false);
 }
 
 void CharacterClass_S1::UpdateMorpher() { CharacterSteps::UpdateMorpher(*this); }

@@ -35,8 +35,6 @@ constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPower = 3;
 constexpr std::int32_t kFullPower = 4;
 constexpr float kDeathDepth = -500.0f;
-constexpr float kGlowScale = 0.75f;
-constexpr float kGlowOpacity = 0.4f;
 // Collision Z values: the goal's own layer, the ground the character walks, the layer
 // the golden bird's power opens and the one it closes.
 constexpr std::uint8_t kGoalZ = 10;

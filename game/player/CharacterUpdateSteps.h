@@ -14,6 +14,7 @@
 #include "framework/Sprite.h"
 #include "game/player/CharacterNeighbours.h"
 #include "input/Keyboard.h"
+#include "math/Point2D.h"
 #include "math/Vector2D.h"
 #include "physics/Forces.h"
 
@@ -39,6 +40,10 @@ constexpr std::int32_t kStartJumpForce = 1710;
 constexpr std::int32_t kStartGravity = 100;
 // What is left of the horizontal speed after each frame: the speed over this.
 constexpr float kHorizontalDamping = 1.41f;
+// The glow a transformation leaves where it began: a copy of "birdcharge", smaller and
+// faint.
+constexpr float kGlowScale = 0.75f;
+constexpr float kGlowOpacity = 0.4f;
 
 inline bool IsKeyHeld(int code) {
     const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
@@ -68,6 +73,22 @@ inline void AddPowerCopy(Kelvane::Sprite& power) {
     copy->SetPosition(power.GetPositionRef());
     Kelvane::Level* level = Kelvane::GetCurrentLevel();
     Kelvane::Layer* layer = level != nullptr ? level->GetLayer(0) : nullptr;
+    if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
+}
+
+// The glow of a transformation: a copy of the bird's "birdcharge" template, named
+// "birdchargeCopy", put on layer 1 at `place`. A copy that no layer takes is released here.
+inline void AddGlowCopy(const Math::Point2D& place) {
+    Kelvane::GameObject* glow = CharacterNeighbours::FindGlowTemplate();
+    if (glow == nullptr) return;
+    Core::SmartPointer<Kelvane::GameObject> copy(dynamic_cast<Kelvane::GameObject*>(glow->Clone()));
+    if (copy.Get() == nullptr) return;
+    copy->SetName("birdchargeCopy");
+    copy->SetPosition(place);
+    copy->SetScale(kGlowScale, kGlowScale);
+    copy->SetOpacity(kGlowOpacity);
+    Kelvane::Level* level = Kelvane::GetCurrentLevel();
+    Kelvane::Layer* layer = level != nullptr ? level->GetLayer(1) : nullptr;
     if (layer != nullptr) layer->AddGameObject(copy.Get(), false, nullptr);
 }
 

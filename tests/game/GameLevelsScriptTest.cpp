@@ -287,6 +287,24 @@ protected:
         return best;
     }
 
+    // The user ids of the stage's lines.
+    std::set<std::uint32_t> LineIds() const {
+        std::set<std::uint32_t> ids;
+        for (const Line& line : m_Lines) ids.insert(line.id);
+        return ids;
+    }
+    // Ground of one of `ids` under every x from `x0` to `x1` (16 apart) that the camera can
+    // show, found from `fromY` down.
+    void ExpectGroundUnderTheView(float x0, float x1, float fromY, const std::set<std::uint32_t>& ids = {0}) const {
+        for (float x = x0; x <= x1; x += 16.0f) EXPECT_TRUE(SurfaceBelow(x, fromY, ids).has_value()) << x;
+    }
+    // A goal line (user id 10) that starts right of `x`.
+    void ExpectGoalRightOf(float x) const {
+        EXPECT_TRUE(std::any_of(m_Lines.begin(), m_Lines.end(),
+                                [x](const Line& line) { return line.id == 10 && line.a.x > x; }))
+            << "a goal right of " << x;
+    }
+
     // Every terrain tile `prefix`0.. shows the earth's top on the highest ground line over
     // it, outside the pit between `pitFrom` and `pitTo`.
     void ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float pitFrom, float pitTo);
@@ -436,9 +454,7 @@ TEST_F(Stage0, CollidersShareTheStageLayerAndTheDisplayStaysOnScreen) {
 // below its centre when it lies stuck), the burrows' band, the bull's run to the wall it
 // dies on, the great tree's fall across the deadly pit, and the goal beyond.
 TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
-    std::set<std::uint32_t> ids;
-    for (const Line& line : m_Lines) ids.insert(line.id);
-    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
+    EXPECT_EQ(LineIds(), (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
 
     const struct {
         const char* what;
@@ -450,14 +466,7 @@ TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
         {"hunter, no bull", 2770, -253, 28, 8},         {"spear by the bull", 1325, -128, 31, 8},
         {"spear, no bull", 3066, -187, 31, 8},          {"spear sent back", 128, -234, 31, 8},
     };
-    for (const auto& place : places) {
-        SCOPED_TRACE(place.what);
-        const std::optional<float> ground = SurfaceBelow(place.x, place.y);
-        ASSERT_TRUE(ground.has_value()) << "ground below";
-        const float gap = place.y - place.bottom - *ground;
-        EXPECT_GE(gap, -4.0f) << "not sunk into the ground";
-        EXPECT_LE(gap, place.most);
-    }
+    for (const auto& place : places) ExpectStandingOnGround(place.what, place.x, place.y, place.bottom, place.most);
     // The spear sent back at power 0: a landing right of x 1200 is on the ledge (y -200 or
     // above), one left of it on the meadow below.
     EXPECT_LT(*SurfaceBelow(1190, 0) + 31, -200.0f);
@@ -508,14 +517,10 @@ TEST_F(Stage0, TheGroundIsWhereTheClassesPutThings) {
     const std::optional<float> farSide = SurfaceBelow(tree->GetPositionX() + length - 30.0f, tree->GetPositionY() + 1.0f);
     ASSERT_TRUE(farSide.has_value());
     EXPECT_NEAR(*farSide, tree->GetPositionY(), 2.0f) << "the trunk's top lands on the far side";
-    bool goalBeyond = false;
-    for (const Line& line : m_Lines)
-        if (line.id == 10 && line.a.x > tree->GetPositionX() + length) goalBeyond = true;
-    EXPECT_TRUE(goalBeyond);
+    ExpectGoalRightOf(tree->GetPositionX() + length);
 
     // The ground runs under everything the camera can show (x -624..4720, 400 either side).
-    for (float x = -1024.0f; x <= 5120.0f; x += 16.0f)
-        EXPECT_TRUE(SurfaceBelow(x, 1000.0f, {0, 1, 3}).has_value()) << x;
+    ExpectGroundUnderTheView(-1024.0f, 5120.0f, 1000.0f, {0, 1, 3});
 }
 
 // The terrain pictures show the ground where the stage's lines are: the top of the drawn
@@ -633,9 +638,7 @@ TEST_F(Tutorial, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) {
 // ground it lands on within that reach, the slide down from the hill, the pit with its
 // deadly floor, the goal past the pineapple, and ground under all the camera shows.
 TEST_F(Tutorial, TheGroundIsWhereTheClassesPutThings) {
-    std::set<std::uint32_t> ids;
-    for (const Line& line : m_Lines) ids.insert(line.id);
-    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
+    EXPECT_EQ(LineIds(), (std::set<std::uint32_t>{0, 1, 2, 3, 10}));
     ExpectStandingOnGround("the hunter's respawn point", -750, -101, 28, 8);
     ExpectStandingOnGround("the spear's respawn point", 1053, -225, 31, 8);
     Kelvane::GameObject* hunter = One("character");
@@ -660,18 +663,16 @@ TEST_F(Tutorial, TheGroundIsWhereTheClassesPutThings) {
     for (float dx : {-30.0f, 30.0f})
         EXPECT_NEAR(*SurfaceBelow(pineapple->GetPositionX() + dx, pineapple->GetPositionY()), *under, 0.5f) << dx;
 
-    bool slide = false, pit = false, goalPast = false;
+    bool slide = false, pit = false;
     for (const Line& line : m_Lines) {
         if (line.id == 1 && std::min(line.a.x, line.b.x) > -750.0f && std::max(line.a.x, line.b.x) < 1053.0f) slide = true;
         if (line.id == 3 && line.a.y < -256.0f - 100.0f) pit = true;
-        if (line.id == 10 && line.a.x > pineapple->GetPositionX()) goalPast = true;
     }
     EXPECT_TRUE(slide) << "a slide between the hill and the meadow";
     EXPECT_TRUE(pit) << "a deadly floor deep in a pit";
-    EXPECT_TRUE(goalPast);
+    ExpectGoalRightOf(pineapple->GetPositionX());
     // The camera's x stays within -620..2668; the screen shows 400 either side.
-    for (float x = -1020.0f; x <= 3068.0f; x += 16.0f)
-        EXPECT_TRUE(SurfaceBelow(x, 1000.0f, {0, 1, 3}).has_value()) << x;
+    ExpectGroundUnderTheView(-1020.0f, 3068.0f, 1000.0f, {0, 1, 3});
 }
 
 TEST_F(Tutorial, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
@@ -762,9 +763,7 @@ TEST_F(WaterfallStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCoun
 // below y -200 (where a knocked monkey counts as fallen); the pool lies in a pit; the goal
 // is on the far meadow; ground runs under all the camera shows.
 TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
-    std::set<std::uint32_t> ids;
-    for (const Line& line : m_Lines) ids.insert(line.id);
-    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 1, 2, 4, 10}));
+    EXPECT_EQ(LineIds(), (std::set<std::uint32_t>{0, 1, 2, 4, 10}));
     ExpectStandingOnGround("hunter on the ledge", -946, 428, 28, 8);
     ExpectStandingOnGround("hunter on the meadow", -626, -272, 28, 8);
     ExpectStandingOnGround("hunter on the terrace", 1010, 210, 28, 8);
@@ -814,12 +813,8 @@ TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
     const std::optional<float> poolFloor = SurfaceBelow(water->GetPositionX(), water->GetPositionY());
     ASSERT_TRUE(poolFloor.has_value());
     EXPECT_LT(*poolFloor, -304.0f) << "the pool lies below the meadows";
-    bool goal = false;
-    for (const Line& line : m_Lines)
-        if (line.id == 10 && line.a.x > water->GetPositionX()) goal = true;
-    EXPECT_TRUE(goal);
-    for (float x = -1024.0f; x <= 3068.0f; x += 16.0f)
-        EXPECT_TRUE(SurfaceBelow(x, 2000.0f, {0, 1, 3}).has_value()) << x;
+    ExpectGoalRightOf(water->GetPositionX());
+    ExpectGroundUnderTheView(-1024.0f, 3068.0f, 2000.0f, {0, 1, 3});
 }
 
 TEST_F(WaterfallStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
@@ -929,9 +924,7 @@ TEST_F(SummitStage, HoldsEveryObjectItsClassesLookUpWithTheAnimationsTheyCount) 
 // credits, with a line that kills at every power level below it and below y -1500, where
 // the ending's death counts; the gorge's walls stand either side of it.
 TEST_F(SummitStage, TheGroundIsWhereTheClassesPutThings) {
-    std::set<std::uint32_t> ids;
-    for (const Line& line : m_Lines) ids.insert(line.id);
-    EXPECT_EQ(ids, (std::set<std::uint32_t>{0, 2, 9, 10}));
+    EXPECT_EQ(LineIds(), (std::set<std::uint32_t>{0, 2, 9, 10}));
     ExpectStandingOnGround("hunter at the camp", -702, -365, 28, 8);
     ExpectStandingOnGround("spear on the meadow", 44, -275, 31, 8);
     Kelvane::GameObject* hunter = One("character");
@@ -987,7 +980,7 @@ TEST_F(SummitStage, TheGroundIsWhereTheClassesPutThings) {
     EXPECT_FLOAT_EQ(std::fabs(One("lcliff0")->GetPositionY() - One("lcliff1")->GetPositionY()), 600.0f)
         << "the pairs one above the other, as they wrap";
     // Ground under all the camera shows left of the gorge.
-    for (float x = -1024.0f; x <= 1690.0f; x += 16.0f) EXPECT_TRUE(SurfaceBelow(x, 2000.0f).has_value()) << x;
+    ExpectGroundUnderTheView(-1024.0f, 1690.0f, 2000.0f);
 }
 
 TEST_F(SummitStage, TheTerrainPicturesShowTheGroundWhereItsLinesAre) {
