@@ -230,6 +230,10 @@ void Kel_Session::Accept(SocketRecord* listener, PAL::Thread* thread) {
     const PAL::SocketHandle socket = PAL::AcceptSocket(listener->socket, peer.GetSocketAddress());
     peer.UpdateText();
     if (socket == PAL::kInvalidSocket) {
+        // Nothing waiting is no failed accept: the listener also wakes a pass in the moment
+        // between being opened and listening (a socket that does not listen yet polls as
+        // hung up), and reporting that would tell the host a peer had failed to join.
+        if (PAL::GetLastSocketError() == PAL::SocketError::WouldBlock) return;
         Post(MakeEvent(kEventConnectionAccepted, listener->socketId, nullptr, peer, 1), thread);
         return;
     }
