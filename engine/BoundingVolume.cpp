@@ -44,9 +44,7 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
       m_LocalHigh(other.m_LocalHigh),
       m_TransformedBy(other.m_TransformedBy),
       m_World(other.m_World),
-      m_Seldom(ENGINE_NEW SeldomUsed(*other.m_Seldom)) {
-    if (other.m_Seldom->debugMesh) m_Seldom->debugMesh = static_cast<Mesh*>(other.m_Seldom->debugMesh->Clone());
-}
+      m_Seldom(ENGINE_NEW SeldomUsed(*other.m_Seldom)) {}
 
 BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     if (this == &other) return *this;
@@ -62,12 +60,28 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other) {
     m_TransformedBy = other.m_TransformedBy;
     m_World = other.m_World;
     *m_Seldom = *other.m_Seldom;
-    const Core::SmartPointer<Mesh>& mesh = other.m_Seldom->debugMesh;
-    m_Seldom->debugMesh = mesh ? static_cast<Mesh*>(mesh->Clone()) : nullptr;
     return *this;
 }
 
 BoundingVolume::~BoundingVolume() = default;
+
+BoundingVolume::SeldomUsed::SeldomUsed(const SeldomUsed& other)
+    : worldBox(other.worldBox),
+      localBox(other.localBox),
+      debugColor(other.debugColor),
+      debugMesh(other.debugMesh ? static_cast<Mesh*>(other.debugMesh->Clone()) : nullptr) {
+    for (int i = 0; i < 8; ++i) debugCorners[i] = other.debugCorners[i];
+}
+
+BoundingVolume::SeldomUsed& BoundingVolume::SeldomUsed::operator=(const SeldomUsed& other) {
+    if (this == &other) return *this;
+    worldBox = other.worldBox;
+    localBox = other.localBox;
+    debugColor = other.debugColor;
+    for (int i = 0; i < 8; ++i) debugCorners[i] = other.debugCorners[i];
+    debugMesh = other.debugMesh ? static_cast<Mesh*>(other.debugMesh->Clone()) : nullptr;
+    return *this;
+}
 
 const Math::Frustum& BoundingVolume::GetBox() const {
     Math::Frustum& box = m_Seldom->worldBox;
@@ -134,8 +148,8 @@ void BoundingVolume::NoteLocalBoxShape() {
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix) {
     // Planes are stale only after a merge, which also ends the transformed state.
     if (m_WorldIsTransformed && std::memcmp(matrix.m, m_TransformedBy.m, sizeof(matrix.m)) == 0) return;
-    // The planes stay those of the merged corners that are about to be overwritten.
-    if (m_PlanesStale) RefreshPlanes();
+    // The planes are built from the merged corners before they are overwritten.
+    if (m_PlanesStale) GetBox();
     m_TransformedBy = matrix;
     m_WorldIsTransformed = true;
     m_WorldIsMerged = false;
@@ -198,8 +212,6 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     m_WorldIsMerged = true;
     m_SummaryValid = false;
 }
-
-void BoundingVolume::RefreshPlanes() const { GetBox(); }
 
 void BoundingVolume::RefreshDebugMesh() {
     SeldomUsed& seldom = *m_Seldom;

@@ -62,6 +62,11 @@ private:
     // What a frame's update and drawing never touch, held apart so that the nodes of a
     // large scene stay small and what each frame reads of them lies on few cache lines.
     struct SeldomUsed : Core::Base {
+        SeldomUsed() = default;
+        // A copy clones the debug mesh, so that each volume shows its own box.
+        SeldomUsed(const SeldomUsed& other);
+        SeldomUsed& operator=(const SeldomUsed& other);
+
         // The planes of the world box, and the box GetBox hands out (its origin and
         // corners copied from m_World when asked for).
         Math::Frustum worldBox;
@@ -77,8 +82,6 @@ private:
     // Math::SetBoxCorners (bit for bit), which lets Transform share the products and sums
     // that corners have in common.
     void NoteLocalBoxShape();
-    // The world planes of the last merge, from its corners.
-    void RefreshPlanes() const;
 
     // Set by Merge until the world planes are rebuilt.
     mutable bool m_PlanesStale = false;
