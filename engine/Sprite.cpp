@@ -15,6 +15,22 @@ namespace Engine {
 
 namespace {
 
+const Math::Matrix4x4 kIdentity;
+
+// Matrix columns as four-float vectors: filled and stored whole, they reach memory as
+// four wide stores that later wide reads can take straight from the store buffer.
+typedef float Column __attribute__((vector_size(16)));
+
+Column LoadColumn(const Math::Matrix4x4& matrix, int column) {
+    Column lanes;
+    std::memcpy(&lanes, matrix.m + 4 * column, sizeof(lanes));
+    return lanes;
+}
+
+void StoreColumn(Math::Matrix4x4& matrix, int column, const Column& lanes) {
+    std::memcpy(matrix.m + 4 * column, &lanes, sizeof(lanes));
+}
+
 // The frustum's outside answer for a box (all eight corners behind one plane), leaving
 // each plane at its first corner that is not behind: a sprite in view, the common case,
 // costs a few corner tests instead of all forty-eight.
@@ -169,40 +185,49 @@ void Sprite::Update(float dt) {
 }
 
 Math::Matrix4x4 Sprite::GetFrameTextureMatrix() const {
+    Math::Matrix4x4 matrix;
+    WriteFrameTextureMatrix(matrix);
+    return matrix;
+}
+
+void Sprite::WriteFrameTextureMatrix(Math::Matrix4x4& out) const {
     SpriteAnimation* animation = GetCurrentAnimationChecked();
-    if (animation == nullptr || animation->GetFramesCount() == 0) return Math::Matrix4x4();
-    Core::SmartPointer<Renderer::ITexture> texture = animation->GetTexture();
-    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return Math::Matrix4x4();
+    Renderer::ITexture* texture = animation != nullptr ? animation->GetTexture().Get() : nullptr;
+    if (animation == nullptr || animation->GetFramesCount() == 0 || texture == nullptr || texture->GetWidth() <= 0 ||
+        texture->GetHeight() <= 0) {
+        out.SetIdentity();
+        return;
+    }
     const float u = static_cast<float>(animation->GetFrameWidth()) / static_cast<float>(texture->GetWidth());
     const float v = static_cast<float>(animation->GetFrameHeight()) / static_cast<float>(texture->GetHeight());
     const SpriteFrame& frame = animation->GetFrame(GetClampedFrameIndex(*animation));
     // Column and row are taken modulo 256.
     const float column = static_cast<float>(static_cast<std::uint8_t>(frame.column));
     const float row = static_cast<float>(static_cast<std::uint8_t>(frame.row));
-    const float key[4] = {u, v, column, row};
-    TextureMatrixCache& cache = m_TextureMatrixCache;
-    if (!cache.valid || std::memcmp(key, cache.key, sizeof(key)) != 0) {
-        cache.matrix = Math::Matrix4x4::Translation(u * column, v * row, 0.0f) * Math::Matrix4x4::Scale(u, v, 1.0f);
-        std::memcpy(cache.key, key, sizeof(key));
-        cache.valid = true;
-    }
-    return cache.matrix;
+    // Translation(u * column, v * row, 0) times Scale(u, v, 1), written out: the same
+    // values without a general product for every sprite drawn.
+    StoreColumn(out, 0, Column{u, 0.0f, 0.0f, 0.0f});
+    StoreColumn(out, 1, Column{0.0f, v, 0.0f, 0.0f});
+    StoreColumn(out, 2, Column{0.0f, 0.0f, 1.0f, 0.0f});
+    StoreColumn(out, 3, Column{u * column, v * row, 0.0f, 1.0f});
 }
 
-Math::Matrix4x4 Sprite::GetQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld) const {
+void Sprite::WriteQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld,
+                             Math::Matrix4x4& out) const {
     const float xs = m_FlipHorizontal ? -1.0f : 1.0f;
     const float ys = m_FlipVertical ? -1.0f : 1.0f;
-    const float scale[2] = {xs * static_cast<float>(animation.GetFrameWidth()),
-                            ys * static_cast<float>(animation.GetFrameHeight())};
-    QuadMatrixCache& cache = m_QuadMatrixCache;
-    if (!cache.valid || std::memcmp(scale, cache.scale, sizeof(scale)) != 0 ||
-        std::memcmp(parentWorld.m, cache.parentWorld.m, sizeof(parentWorld.m)) != 0) {
-        cache.matrix = parentWorld * Math::Matrix4x4::Scale(scale[0], scale[1], 1.0f);
-        cache.parentWorld = parentWorld;
-        std::memcpy(cache.scale, scale, sizeof(scale));
-        cache.valid = true;
-    }
-    return cache.matrix;
+    const float xScale = xs * static_cast<float>(animation.GetFrameWidth());
+    const float yScale = ys * static_cast<float>(animation.GetFrameHeight());
+    // parentWorld times Scale(x, y, 1) is parentWorld with its first two columns scaled:
+    // the same values as the general product, in eight multiplications.
+    const Column first = LoadColumn(parentWorld, 0) * xScale;
+    const Column second = LoadColumn(parentWorld, 1) * yScale;
+    const Column third = LoadColumn(parentWorld, 2);
+    const Column fourth = LoadColumn(parentWorld, 3);
+    StoreColumn(out, 0, first);
+    StoreColumn(out, 1, second);
+    StoreColumn(out, 2, third);
+    StoreColumn(out, 3, fourth);
 }
 
 void Sprite::Render(const Math::ProjectionFrustum&) { Draw(); }
@@ -214,8 +239,9 @@ void Sprite::Draw() {
     if (animation == nullptr || animation->GetFramesCount() == 0) return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (queue == nullptr) return;
-    const Math::Matrix4x4 parentWorld = m_Parent != nullptr ? m_Parent->GetWorldMatrix() : Math::Matrix4x4();
-    const Math::Matrix4x4 world = GetQuadMatrix(*animation, parentWorld);
+    const Math::Matrix4x4& parentWorld = m_Parent != nullptr ? m_Parent->GetWorldMatrix() : kIdentity;
+    Math::Matrix4x4 world;
+    WriteQuadMatrix(*animation, parentWorld, world);
     if (!m_ScreenSpace) {
         m_BoundingVolume.Transform(world);
         const Math::ProjectionFrustum* frustum = GetCullingFrustum();
@@ -224,7 +250,7 @@ void Sprite::Draw() {
     RenderItem* item = queue->AddSharedQuad(m_ScreenSpace);
     if (item == nullptr) return;
     item->m_WorldMatrix = world;
-    item->m_TextureMatrix = GetFrameTextureMatrix();
+    WriteFrameTextureMatrix(item->m_TextureMatrix);
     item->m_Color = Math::Color(m_Color.r, m_Color.g, m_Color.b, m_Opacity);
     item->m_Texture = animation->GetTexture();
     item->m_PrimitiveType = 4;
@@ -236,7 +262,9 @@ void Sprite::GetWorldBoundingBox(Math::Frustum& box) {
     if (animation != nullptr) {
         Math::Matrix4x4 parentWorld;
         if (m_Parent != nullptr) m_Parent->GetWorldTransform(parentWorld);
-        m_BoundingVolume.Transform(GetQuadMatrix(*animation, parentWorld));
+        Math::Matrix4x4 world;
+        WriteQuadMatrix(*animation, parentWorld, world);
+        m_BoundingVolume.Transform(world);
     }
     box = m_BoundingVolume.GetBox();
 }

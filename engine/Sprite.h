@@ -71,26 +71,12 @@ private:
     SpriteAnimation* GetCurrentAnimationChecked() const;
     // The stored frame index forced inside the current animation's frames.
     std::int32_t GetClampedFrameIndex(const SpriteAnimation& animation) const;
-    // The world matrix of the frame quad over `parentWorld`.
-    Math::Matrix4x4 GetQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld) const;
+    // out := the world matrix of the frame quad over `parentWorld`.
+    void WriteQuadMatrix(const SpriteAnimation& animation, const Math::Matrix4x4& parentWorld,
+                         Math::Matrix4x4& out) const;
+    // out := GetFrameTextureMatrix(), written where it is needed.
+    void WriteFrameTextureMatrix(Math::Matrix4x4& out) const;
     void SetUnitBox();
-
-    // The last frame texture matrix and quad matrix with what each was made from (bit for
-    // bit): a sprite that shows the same cell at the same place takes them again instead
-    // of multiplying matrices every frame.
-    struct TextureMatrixCache {
-        float key[4] = {};  // u and v scale, column and row
-        Math::Matrix4x4 matrix;
-        bool valid = false;
-    };
-    struct QuadMatrixCache {
-        Math::Matrix4x4 parentWorld;
-        float scale[2] = {};
-        Math::Matrix4x4 matrix;
-        bool valid = false;
-    };
-    mutable TextureMatrixCache m_TextureMatrixCache;
-    mutable QuadMatrixCache m_QuadMatrixCache;
 
     std::vector<Core::SmartPointer<SpriteAnimation>> m_Animations;
     Math::Color m_Color;

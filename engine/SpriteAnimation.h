@@ -43,7 +43,7 @@ public:
     // The caller keeps the index below GetFramesCount().
     SpriteFrame& GetFrame(std::int32_t index) { return m_Frames[index]; }
     const SpriteFrame& GetFrame(std::int32_t index) const { return m_Frames[index]; }
-    Core::SmartPointer<Renderer::ITexture> GetTexture() const { return m_Texture; }
+    const Core::SmartPointer<Renderer::ITexture>& GetTexture() const { return m_Texture; }
 
     // The loop range forced inside the frames: 0 <= start <= end < frame count.
     // Only meaningful with at least one frame.

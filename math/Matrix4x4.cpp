@@ -33,15 +33,6 @@ float Minor(const float* m, int skipRow, int skipColumn) {
 
 } // namespace
 
-Matrix4x4::Matrix4x4(const float (&values)[16]) {
-    for (int i = 0; i < 16; ++i) m[i] = values[i];
-}
-
-void Matrix4x4::SetIdentity() {
-    for (float& value : m) value = 0.0f;
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
 Matrix4x4 Matrix4x4::Translation(float x, float y, float z) {
     Matrix4x4 result;
     result.m[12] = x;

@@ -15,9 +15,16 @@ public:
     // Identity.
     Matrix4x4() { SetIdentity(); }
     // The sixteen values in storage (column-major) order.
-    explicit Matrix4x4(const float (&values)[16]);
+    explicit Matrix4x4(const float (&values)[16]) {
+        for (int i = 0; i < 16; ++i) m[i] = values[i];
+    }
 
-    void SetIdentity();
+    // Inline, like the constructors: matrices are made and filled per node per frame, and
+    // a call between the stores and the reads that follow them costs more than the stores.
+    void SetIdentity() {
+        for (float& value : m) value = 0.0f;
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+    }
     static Matrix4x4 Identity() { return Matrix4x4(); }
     static Matrix4x4 Translation(float x, float y, float z);
     static Matrix4x4 Scale(float x, float y, float z);
