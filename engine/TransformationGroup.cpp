@@ -4,6 +4,8 @@
 #include "core/File.h"
 #include "engine/RenderQueue.h"
 
+#include <cstring>
+
 namespace Engine {
 
 CORE_IMPLEMENT_CLASS(Engine::TransformationGroup, "Engine::TransformationGroup")
@@ -21,15 +23,27 @@ Core::Object* TransformationGroup::Clone() { return ENGINE_NEW TransformationGro
 void TransformationGroup::Save(Core::File& file) {
     Group::Save(file);
     file << m_LocalTransform;
-    file << m_Reserved1;
-    file << m_Reserved2;
+    const RecordOnlyMatrices identities;
+    const RecordOnlyMatrices& recordOnly = m_RecordOnly ? *m_RecordOnly : identities;
+    file << recordOnly.first;
+    file << recordOnly.second;
 }
 
 void TransformationGroup::Load(Core::File& file) {
     Group::Load(file);
     file >> m_LocalTransform;
-    file >> m_Reserved1;
-    file >> m_Reserved2;
+    RecordOnlyMatrices recordOnly;
+    file >> recordOnly.first;
+    file >> recordOnly.second;
+    // Compared bit for bit, so that a record's values (a -0 or a NaN too) are written back
+    // as they were read.
+    const Math::Matrix4x4 identity;
+    if (std::memcmp(recordOnly.first.m, identity.m, sizeof(identity.m)) != 0 ||
+        std::memcmp(recordOnly.second.m, identity.m, sizeof(identity.m)) != 0) {
+        m_RecordOnly = std::make_unique<RecordOnlyMatrices>(recordOnly);
+    } else {
+        m_RecordOnly.reset();
+    }
 }
 
 std::int32_t TransformationGroup::GetNodeType() const { return NodeTypeTransformationGroup; }

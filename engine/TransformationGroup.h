@@ -5,6 +5,8 @@
 #include "engine/Group.h"
 #include "renderer/Effect.h"
 
+#include <memory>
+
 namespace Engine {
 
 class TransformationGroup : public Group {
@@ -28,9 +30,15 @@ public:
     const Math::Matrix4x4& GetLocalTransform() const { return m_LocalTransform; }
 
 private:
+    // Two matrices that records carry and nothing reads: held apart, and only when a
+    // record gave values other than the identity, so that groups stay small in frames.
+    struct RecordOnlyMatrices {
+        Math::Matrix4x4 first;
+        Math::Matrix4x4 second;
+    };
+
     Math::Matrix4x4 m_LocalTransform;
-    Math::Matrix4x4 m_Reserved1;  // kept in the record only
-    Math::Matrix4x4 m_Reserved2;
+    std::unique_ptr<RecordOnlyMatrices> m_RecordOnly;
     Core::SmartPointer<Renderer::Effect> m_DebugEffect;  // made when bounds are first drawn
 };
 

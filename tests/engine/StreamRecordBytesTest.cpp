@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,33 @@ TEST(StreamRecordBytes, TransformationGroupWithAChild) {
     expected.Flags(1, 1, 0, 0, 1).Str("n");
     expected.Matrix(5, 6, 7).Matrix().Matrix();  // local transform, two reserved matrices
     EXPECT_EQ(Written(group.Get()), expected.Data());
+}
+
+// The two reserved matrices are read only to be written again: a record's values, a -0
+// or a NaN among them, come back bit for bit, and identities stay identities.
+TEST(StreamRecordBytes, ATransformationGroupWritesBackTheReservedMatricesItRead) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Bytes first;
+        Bytes second;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"identities", Bytes().Matrix(), Bytes().Matrix()});
+    cases.push_back({"moved first", Bytes().Matrix(4, 5, 6), Bytes().Matrix()});
+    cases.push_back({"negative zero in the first", Bytes().Matrix(-0.0f, 0, 0), Bytes().Matrix()});
+    cases.push_back({"NaN in the second", Bytes().Matrix(), Bytes().Matrix(0, nan, 0)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes record;
+        record.Object("Engine::TransformationGroup", 1);
+        record.Matrix().U8(0).Flags(1, 1, 0, 1, 0).Str("g").I32(0);  // node, no children
+        record.Matrix(1, 2, 3).Raw(c.first).Raw(c.second);           // local, then the reserved pair
+        Core::MemoryFile in(record.Data().data(), record.Data().size());
+        Core::SmartPointer<Core::Object> read(in.ReadObject());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(Written(read.Get()), record.Data());
+    }
 }
 
 TEST(StreamRecordBytes, SpriteWithItsAnimation) {
