@@ -53,11 +53,11 @@ bool Group::TakeLoadedChild(Node& child) {
     }
     // Trees also grow upwards (a finished group taken by a later one), so the child's
     // own height counts as well.
-    if (child.m_LoadedHeight >= kMaxLoadDepth - depth) return false;
+    if (child.m_Bookkeeping->loadedHeight >= kMaxLoadDepth - depth) return false;
     child.SetParent(this);
-    std::int32_t height = child.m_LoadedHeight + 1;
-    for (Node* current = this; current != nullptr && current->m_LoadedHeight < height; ++height) {
-        current->m_LoadedHeight = height;
+    std::int32_t height = child.m_Bookkeeping->loadedHeight + 1;
+    for (Node* current = this; current != nullptr && current->m_Bookkeeping->loadedHeight < height; ++height) {
+        current->m_Bookkeeping->loadedHeight = height;
         current = current->m_Parent;
     }
     return true;
@@ -71,7 +71,7 @@ void Group::SetSceneGraph(SceneGraph* sceneGraph) {
 }
 
 Core::SmartPointer<Node> Group::FindByName(const Core::String& name) {
-    if (m_Name == name) return NodePtr(this);
+    if (m_Bookkeeping->name == name) return NodePtr(this);
     for (const NodePtr& child : m_Children) {
         NodePtr found = child->FindByName(name);
         if (found) return found;

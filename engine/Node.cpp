@@ -15,7 +15,7 @@ void DoNothing(const Core::SmartPointer<Node>&, float) {}
 
 CORE_IMPLEMENT_CLASS(Engine::Node, "Engine::Node")
 
-Node::Node() : m_UpdateCallback(&DoNothing) {}
+Node::Node() : m_UpdateCallback(&DoNothing), m_Bookkeeping(new Bookkeeping()) {}
 
 Node::Node(const Node& other)
     : Core::Object(other),
@@ -27,7 +27,8 @@ Node::Node(const Node& other)
       m_ScreenSpace(other.m_ScreenSpace),
       m_WorldMatrix(other.m_WorldMatrix),
       m_BoundingVolume(other.m_BoundingVolume),
-      m_Name(other.m_Name) {
+      m_Bookkeeping(new Bookkeeping()) {
+    m_Bookkeeping->name = other.m_Bookkeeping->name;
     SetParent(other.m_Parent);
     for (const auto& controller : other.m_Controllers) {
         if (!controller) continue;
@@ -47,22 +48,22 @@ Node::~Node() {
 void Node::SetParent(Node* parent) {
     if (parent == m_Parent) return;
     if (m_Parent != nullptr) {
-        std::vector<Node*>& siblings = m_Parent->m_NamedBy;
+        std::vector<Node*>& siblings = m_Parent->m_Bookkeeping->namedBy;
         Node* last = siblings.back();
-        siblings[m_PlaceInParent] = last;
-        last->m_PlaceInParent = m_PlaceInParent;
+        siblings[m_Bookkeeping->placeInParent] = last;
+        last->m_Bookkeeping->placeInParent = m_Bookkeeping->placeInParent;
         siblings.pop_back();
     }
     m_Parent = parent;
     if (parent != nullptr) {
-        m_PlaceInParent = parent->m_NamedBy.size();
-        parent->m_NamedBy.push_back(this);
+        m_Bookkeeping->placeInParent = parent->m_Bookkeeping->namedBy.size();
+        parent->m_Bookkeeping->namedBy.push_back(this);
     }
 }
 
 void Node::ReleaseNamingNodes() {
-    for (Node* node : m_NamedBy) node->m_Parent = nullptr;
-    m_NamedBy.clear();
+    for (Node* node : m_Bookkeeping->namedBy) node->m_Parent = nullptr;
+    m_Bookkeeping->namedBy.clear();
 }
 
 Core::Object* Node::Clone() { return ENGINE_NEW Node(*this); }
@@ -75,7 +76,7 @@ void Node::Save(Core::File& file) {
     file.WriteByte(m_ShowBounds);
     file.WriteByte(m_Visible);
     file.WriteByte(m_ScreenSpace);
-    Core::WriteString(file, m_Name);
+    Core::WriteString(file, m_Bookkeeping->name);
 }
 
 void Node::Load(Core::File& file) {
@@ -90,7 +91,7 @@ void Node::Load(Core::File& file) {
     file.ReadByte(m_ShowBounds);
     file.ReadByte(m_Visible);
     file.ReadByte(m_ScreenSpace);
-    Core::ReadString(file, m_Name);
+    Core::ReadString(file, m_Bookkeeping->name);
 }
 
 std::int32_t Node::GetNodeType() const { return NodeTypePlain; }
@@ -99,7 +100,7 @@ void Node::SetSceneGraph(SceneGraph*) {}
 void Node::GetWorldTransform(Math::Matrix4x4& out) const { out = m_WorldMatrix; }
 
 Core::SmartPointer<Node> Node::FindByName(const Core::String& name) {
-    if (m_Name == name) return Core::SmartPointer<Node>(this);
+    if (m_Bookkeeping->name == name) return Core::SmartPointer<Node>(this);
     return Core::SmartPointer<Node>();
 }
 

@@ -10,6 +10,7 @@
 #include "math/Matrix4x4.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Math {
@@ -72,8 +73,8 @@ public:
     bool IsScreenSpace() const { return m_ScreenSpace != 0; }
     bool GetReservedFlag() const { return m_Reserved != 0; }
 
-    Core::String GetName() const { return m_Name; }
-    void SetName(const Core::String& name) { m_Name = name; }
+    Core::String GetName() const { return m_Bookkeeping->name; }
+    void SetName(const Core::String& name) { m_Bookkeeping->name = name; }
 
     BoundingVolume& GetBoundingVolume() { return m_BoundingVolume; }
     const BoundingVolume& GetBoundingVolume() const { return m_BoundingVolume; }
@@ -130,18 +131,23 @@ protected:
     Math::Matrix4x4 m_WorldMatrix;
     std::vector<Core::SmartPointer<Controller>> m_Controllers;
     BoundingVolume m_BoundingVolume;
-    Core::String m_Name;
 
 private:
     friend class Group;
 
-    // The nodes whose parent pointer names this node, and this node's place in its
-    // parent's list, so that neither outlives the other with a dangling pointer.
-    std::vector<Node*> m_NamedBy;
-    std::size_t m_PlaceInParent = 0;
-    // Levels of the tree below this node as stream reads built it (0 for a leaf); reads
-    // keep every tree within a depth that the recursive traversals can take.
-    std::int32_t m_LoadedHeight = 0;
+    // What frames never read, held apart so that the nodes every traversal streams
+    // through stay small.
+    struct Bookkeeping : Core::Base {
+        Core::String name;
+        // The nodes whose parent pointer names this node, and this node's place in its
+        // parent's list, so that neither outlives the other with a dangling pointer.
+        std::vector<Node*> namedBy;
+        std::size_t placeInParent = 0;
+        // Levels of the tree below this node as stream reads built it (0 for a leaf);
+        // reads keep every tree within a depth that the recursive traversals can take.
+        std::int32_t loadedHeight = 0;
+    };
+    std::unique_ptr<Bookkeeping> m_Bookkeeping;
 };
 
 using NodePtr = Core::SmartPointer<Node>;
