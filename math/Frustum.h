@@ -76,8 +76,8 @@ inline BoundsLanes ToBoundsLanes(const Vector3& v) { return BoundsLanes{v.x, v.y
 // MinLikeFmin into `low` and MaxLikeFmax into `high`, lane by lane, of the value `c`.
 inline void FoldIntoBounds(BoundsLanes& low, BoundsLanes& high, const BoundsLanes& c) {
     const auto notANumber = c != c;
-    low = (low < c) | notANumber ? low : c;
-    high = (high > c) | notANumber ? high : c;
+    low = ((low < c) | notANumber) ? low : c;
+    high = ((high > c) | notANumber) ? high : c;
 }
 
 // MinLikeFmin and MaxLikeFmax of every corner: scene groups merge every child's box on
@@ -123,8 +123,8 @@ inline void GrowBoundsBySummary(Vector3& low, Vector3& high, const Vector3& boxL
     BoundsLanes highLanes = ToBoundsLanes(high);
     const BoundsLanes l = ToBoundsLanes(boxLow);
     const BoundsLanes h = ToBoundsLanes(boxHigh);
-    lowLanes = (lowLanes < l) | (l != l) ? lowLanes : l;
-    highLanes = (highLanes > h) | (h != h) ? highLanes : h;
+    lowLanes = ((lowLanes < l) | (l != l)) ? lowLanes : l;
+    highLanes = ((highLanes > h) | (h != h)) ? highLanes : h;
     low = Vector3(lowLanes[0], lowLanes[1], lowLanes[2]);
     high = Vector3(highLanes[0], highLanes[1], highLanes[2]);
 }
