@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF
+# Every option is given: CMake keeps what the folder was configured with before.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF -DENGINE_FUZZ=OFF \
+      -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF
 cmake --build "$root/build" --target vardelune
 exec "$root/build/game/vardelune" "$@"

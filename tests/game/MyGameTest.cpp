@@ -97,6 +97,8 @@ TEST_F(MyGameTest, WithoutInputTheLogoFadesInHoldsFadesOutAndLeadsToTheMenu) {
     EXPECT_EQ(first->GetOpacity(), 0.0f);
     Step();
     EXPECT_FLOAT_EQ(first->GetOpacity(), 0.01f);
+    // The loading title belongs to the whole logo sequence, not only to building its level.
+    EXPECT_EQ(Title(), "(Loading Game) VARDELUNE");
     // Fading in by 0.01 per frame, then held while the second logo is fully shown.
     const int fadeIn = m_Harness->StepUntil([&] { return first->GetOpacity() >= 1.0f; }, 200);
     EXPECT_EQ(fadeIn, 100);
@@ -108,6 +110,7 @@ TEST_F(MyGameTest, WithoutInputTheLogoFadesInHoldsFadesOutAndLeadsToTheMenu) {
     EXPECT_GE(fadeOut, 100);
     EXPECT_LE(fadeOut, 103);
     EXPECT_EQ(second->GetOpacity(), 1.0f);
+    EXPECT_EQ(Title(), "(Loading Game) VARDELUNE");
     const int toMenu = m_Harness->StepUntil([&] { return State() == kMenuState; }, 400);
     EXPECT_GE(toMenu, 220);
     EXPECT_LE(toMenu, 224);
