@@ -4,9 +4,6 @@
 
 namespace Collision2D {
 
-template <class Shape, ObjectKind Kind>
-std::uint32_t StaticShape<Shape, Kind>::s_IdCounter = 1;
-
 namespace {
 
 constexpr int FloatCount(const Math::Circle2D*) { return 3; }

@@ -102,7 +102,8 @@ private:
     std::uint8_t m_Mark = 0;
     std::uint32_t m_VisitStamp = 0;
 
-    static std::uint32_t s_IdCounter;
+    // Defined here, one per shape class, so every file that numbers a shape sees it.
+    static inline std::uint32_t s_IdCounter = 1;
 };
 
 class StaticCollisionCircle : public StaticShape<Math::Circle2D, KindStaticCircle> {
