@@ -40,6 +40,8 @@ public:
     // Image file through the prepared chain, else the raw surface file or the default
     // pattern through Upload: a texture always results.
     void Load(const Core::String& name, bool mipmaps);
+    // Loading from a name must not hide the object's load from a saved stream.
+    using ITexture::Load;
     // One surface: with mipmaps the library builds the chain; without, an oversized or
     // (where the driver needs it) non-power-of-two surface is scaled first.
     void Upload(const Surface& surface, bool mipmaps);
