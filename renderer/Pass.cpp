@@ -6,6 +6,13 @@
 
 namespace Renderer {
 
+namespace {
+
+// The dynamic kind of a state, taken through a reference so that typeid has no call to evaluate.
+const std::type_info& KindOf(const State& state) { return typeid(state); }
+
+} // namespace
+
 Core::Object* Pass::Clone() {
     Pass* copy = ENGINE_NEW Pass();
     copy->m_States.reserve(m_States.size());
@@ -17,7 +24,7 @@ Core::Object* Pass::Clone() {
 
 int Pass::SetState(const Core::SmartPointer<State>& state) {
     for (std::size_t i = 0; i < m_States.size(); ++i) {
-        if (typeid(*m_States[i]) == typeid(*state)) {
+        if (KindOf(*m_States[i]) == KindOf(*state)) {
             m_States[i] = state;
             return static_cast<int>(i);
         }

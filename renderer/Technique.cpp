@@ -25,7 +25,10 @@ Core::SmartPointer<Pass> Technique::GetPass(int index) const { return m_Passes[i
 
 void Technique::BuildResetStates() {
     // Any fixed order over the kinds serves: the list only has to hold one per kind.
-    auto kindOf = [](const Core::SmartPointer<State>& state) { return std::type_index(typeid(*state)); };
+    auto kindOf = [](const Core::SmartPointer<State>& pointer) {
+        const State& state = *pointer;
+        return std::type_index(typeid(state));
+    };
     auto byKind = [&](const Core::SmartPointer<State>& a, const Core::SmartPointer<State>& b) {
         return kindOf(a) < kindOf(b);
     };

@@ -14,6 +14,9 @@ using Core::SmartPointer;
 using Math::Color;
 using namespace Renderer;
 
+// A held state's dynamic kind; through a reference, typeid has no pointer call to evaluate.
+const std::type_info& KindOf(const State& state) { return typeid(state); }
+
 TEST(RenderStates, SetDefaultsGivesEachKindItsDefaults) {
     Material material(Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), 9.0f);
     material.SetDefaults();
@@ -171,7 +174,7 @@ TEST(RenderStates, CloneIsTheSameKindAndIndependent) {
     SmartPointer<AlphaBlendingState> original(new AlphaBlendingState());
     original->m_SourceFactor = 2;
     SmartPointer<State> copy(static_cast<State*>(original->Clone()));
-    ASSERT_EQ(typeid(*copy), typeid(AlphaBlendingState));
+    ASSERT_EQ(KindOf(*copy), typeid(AlphaBlendingState));
     AlphaBlendingState& blending = static_cast<AlphaBlendingState&>(*copy);
     EXPECT_EQ(blending.m_SourceFactor, 2);
     EXPECT_EQ(copy->GetReferenceCount(), 1);
@@ -181,7 +184,7 @@ TEST(RenderStates, CloneIsTheSameKindAndIndependent) {
     SmartPointer<TextureUnit5State> unit(new TextureUnit5State());
     unit->m_Filter = 1;
     SmartPointer<State> unitCopy(static_cast<State*>(unit->Clone()));
-    EXPECT_EQ(typeid(*unitCopy), typeid(TextureUnit5State));
+    EXPECT_EQ(KindOf(*unitCopy), typeid(TextureUnit5State));
     EXPECT_EQ(static_cast<TextureUnit5State&>(*unitCopy).m_Filter, 1);
 }
 
@@ -195,7 +198,7 @@ TEST(Passes, ASecondStateOfAKindReplacesTheFirstInPlace) {
     EXPECT_EQ(pass->SetState(replacement), 1);
     EXPECT_EQ(pass->GetStateCount(), 4);
     EXPECT_EQ(pass->GetState(1).Get(), replacement.Get());
-    EXPECT_EQ(typeid(*pass->GetState(0)), typeid(DepthBufferState));
+    EXPECT_EQ(KindOf(*pass->GetState(0)), typeid(DepthBufferState));
 }
 
 TEST(Techniques, ResetStatesHoldOneDefaultStatePerKind) {
@@ -216,7 +219,7 @@ TEST(Techniques, ResetStatesHoldOneDefaultStatePerKind) {
     for (int i = 0; i < 3; ++i) {
         SmartPointer<State> state = technique->GetResetState(i);
         EXPECT_NE(state.Get(), depth.Get()) << "reset states are clones";
-        if (typeid(*state) == typeid(DepthBufferState)) {
+        if (KindOf(*state) == typeid(DepthBufferState)) {
             ++depthStates;
             EXPECT_EQ(static_cast<DepthBufferState&>(*state).m_WriteEnabled, 1) << "defaults, not the pass values";
         }
@@ -242,7 +245,7 @@ TEST(Effects, CloneSharesTexturesButNotStates) {
     SmartPointer<Pass> sourcePass = effect->GetTechnique(0)->GetPass(0);
     SmartPointer<Pass> copyPass = copy->GetTechnique(0)->GetPass(0);
     ASSERT_EQ(copyPass->GetStateCount(), sourcePass->GetStateCount());
-    ASSERT_EQ(typeid(*copyPass->GetState(0)), typeid(TextureUnit0State));
+    ASSERT_EQ(KindOf(*copyPass->GetState(0)), typeid(TextureUnit0State));
     static_cast<TextureUnit0State&>(*copyPass->GetState(0)).m_Filter = 0;
     EXPECT_EQ(static_cast<TextureUnit0State&>(*sourcePass->GetState(0)).m_Filter, 1);
     EXPECT_EQ(copy->GetTechnique(0)->GetResetStateCount(), effect->GetTechnique(0)->GetResetStateCount());
@@ -286,7 +289,7 @@ TEST(Effects, BuiltInFactoriesBuildTheirPasses) {
         ASSERT_EQ(technique->GetPassCount(), 1) << c.name;
         SmartPointer<Pass> pass = technique->GetPass(0);
         ASSERT_EQ(pass->GetStateCount(), static_cast<int>(c.kinds.size())) << c.name;
-        for (int i = 0; i < pass->GetStateCount(); ++i) EXPECT_EQ(typeid(*pass->GetState(i)), *c.kinds[i]) << c.name;
+        for (int i = 0; i < pass->GetStateCount(); ++i) EXPECT_EQ(KindOf(*pass->GetState(i)), *c.kinds[i]) << c.name;
         EXPECT_EQ(technique->GetResetStateCount(), pass->GetStateCount()) << c.name;
         for (int slot = 0; slot < kEffectTextureSlots; ++slot) EXPECT_FALSE(effect->GetTexture(slot)) << c.name;
     }
@@ -318,7 +321,7 @@ TEST(Effects, BuiltInStatesCarryTheirValues) {
         SmartPointer<Pass> pass = u.factory()->GetTechnique(0)->GetPass(0);
         for (int i = 0; i < pass->GetStateCount(); ++i) {
             SmartPointer<State> state = pass->GetState(i);
-            if (typeid(*state) != typeid(TextureUnit0State)) continue;
+            if (KindOf(*state) != typeid(TextureUnit0State)) continue;
             const TextureUnit0State& unit = static_cast<TextureUnit0State&>(*state);
             EXPECT_EQ(unit.m_Enabled, 1) << u.name;
             EXPECT_EQ(unit.m_Filter, u.filter) << u.name;
