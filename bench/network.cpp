@@ -49,7 +49,7 @@ Network::NetworkAddress Loopback() {
 // A host and a client session joined by `connections` streams or datagram sockets.
 class Pair {
 public:
-    Pair(bool stream, int connections) : m_Stream(stream), m_Connections(connections) {
+    Pair(bool stream, int connections) : m_Connections(connections) {
         PAL::RestrictSocketsToLoopback(true);
         g_HostFrames = g_ClientFrames = 0;
         g_Accepted = g_Connected = 0;
@@ -93,7 +93,6 @@ public:
 
 private:
     Network::Kel_Network_Manager m_Manager;
-    bool m_Stream;
     int m_Connections;
 
 public:

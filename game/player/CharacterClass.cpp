@@ -26,7 +26,6 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kWalkForce = 240;
 // Below this the character has fallen out of the level.
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.

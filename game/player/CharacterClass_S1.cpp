@@ -26,7 +26,6 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPowerLevel = 2;
 constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;

@@ -31,7 +31,6 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kWalkForce = 240;
 constexpr std::int32_t kStartPower = 3;
 constexpr std::int32_t kFullPower = 4;
 constexpr float kDeathDepth = -500.0f;

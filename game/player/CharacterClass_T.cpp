@@ -28,7 +28,6 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kWalkForce = 240;
 constexpr float kDeathDepth = -500.0f;
 const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 

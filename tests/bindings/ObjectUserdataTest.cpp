@@ -23,7 +23,6 @@ static_assert(!ScriptClass<Probe>::kIndexIsClassTable, "properties and a script 
 // __index a function.
 class Scripted : public Core::Object {
 public:
-    static constexpr const char* kScriptName = "Scripted";
     explicit Scripted(lua_State* state) : Core::Object(state) {}
     LuaScript* GetScriptEngine() override { return nullptr; }
 };

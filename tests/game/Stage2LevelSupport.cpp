@@ -32,7 +32,7 @@ public:
         for (Kelvane::Layer* layer : {first.Get(), second.Get()})
             layer->SetCollisionProperties(Math::Point2D(-1000.0f, -2500.0f), 4500, 3500);
         if (index != m_StageIndex) return level;
-        Stage stage(*level, *first, *second);
+        Stage stage(*first, *second);
         stage.Add("yesno", 0.0f, kDialogClosedY, {1}, Body{0.0f, 0.0f, false, false});
         m_Fill(stage);
         return level;

@@ -106,7 +106,7 @@ Kelvane::Level* StageFactory::CreateLevel(std::uint32_t index) {
     for (Kelvane::Layer* layer : {first.Get(), second.Get()})
         layer->SetCollisionProperties(Math::Point2D(-1000.0f, -1000.0f), 5000, 2000);
     if (index != 0) return level;
-    Stage stage(*level, *first, *second);
+    Stage stage(*first, *second);
     stage.Add("yesno", 0.0f, kDialogClosedY, {1}, Body{0.0f, 0.0f, false, false});
     m_Fill(stage);
     return level;

@@ -40,11 +40,10 @@ struct Body {
 // `frames` frames of 16 x 16 in one row, 0.1 s each.
 Core::SmartPointer<Kelvane::SpriteAnimation> Strip(int frames);
 
-// The level being built: its two layers and its static line segments.
+// The level being built, through its two layers: its objects and its static line segments.
 class Stage {
 public:
-    Stage(Kelvane::Level& level, Kelvane::Layer& first, Kelvane::Layer& second)
-        : m_Level(level), m_Layers{&first, &second} {}
+    Stage(Kelvane::Layer& first, Kelvane::Layer& second) : m_Layers{&first, &second} {}
 
     // An object of class T (default-constructed) named `name` at (x, y) in layer `layer`,
     // with those animations (playing) and that body. The layer starts it at its first update.
@@ -65,7 +64,6 @@ private:
     void Place(Kelvane::Sprite& object, const char* name, float x, float y, const Animations& animations,
                const Body& body, std::uint32_t layer);
 
-    Kelvane::Level& m_Level;
     Kelvane::Layer* m_Layers[2];
 };
 

@@ -18,7 +18,6 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 const Rgb kBlue{0, 0, 255};
-const Rgb kWhite{255, 255, 255};
 
 class GuiPixels : public GuiWindowTest {
 protected:

@@ -477,7 +477,6 @@ const Rgba kNight{12, 18, 40, 255};
 const Rgba kDusk{58, 44, 96, 255};
 const Rgba kGold{250, 206, 92, 255};
 const Rgba kDimLabel{120, 118, 150, 255};
-const Rgba kInk{24, 20, 36, 255};
 
 // The screen's size and the centre of the screen, in picture pixels.
 constexpr int kScreenWidth = 800;
