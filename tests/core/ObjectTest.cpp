@@ -96,7 +96,8 @@ TEST(SmartPointer, CountsHoldersAndDeletesAtTheLastRelease) {
             EXPECT_EQ(node->GetReferenceCount(), 3);
         }
         EXPECT_EQ(node->GetReferenceCount(), 1);
-        first = first;  // same object: unchanged
+        SmartPointer<CoreTest::Node>& sameHolder = first;
+        first = sameHolder;  // assigned to itself: unchanged
         first = node;
         EXPECT_EQ(node->GetReferenceCount(), 1);
         EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore);
