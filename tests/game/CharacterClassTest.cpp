@@ -21,7 +21,7 @@ using C = CharacterClass;
 
 namespace {
 
-class CharacterTest : public CharacterStage {
+class CharacterClassTest : public CharacterStage {
 public:
     // Starts the stage and wakes the character up: it stands, awake, with its controls.
     void StartAwake() {
@@ -69,7 +69,7 @@ public:
 // ---------------------------------------------------------------------------------------
 // Sleep and waking
 
-TEST_F(CharacterTest, ALevelStartsAsleepAndAnyKeyButZOrBothWalkKeysWakesTheCharacter) {
+TEST_F(CharacterClassTest, ALevelStartsAsleepAndAnyKeyButZOrBothWalkKeysWakesTheCharacter) {
     struct Case {
         std::vector<int> keys;
         bool wakes;
@@ -119,7 +119,7 @@ TEST_F(CharacterTest, ALevelStartsAsleepAndAnyKeyButZOrBothWalkKeysWakesTheChara
     }
 }
 
-TEST_F(CharacterTest, ZLaysTheIdleCharacterDownWithoutDyingButNotWhileBusy) {
+TEST_F(CharacterClassTest, ZLaysTheIdleCharacterDownWithoutDyingButNotWhileBusy) {
     StartAwake();
     CharacterClass& character = Character();
     // Busy: walking, squatting, in the air; Z does nothing.
@@ -161,7 +161,7 @@ TEST_F(CharacterTest, ZLaysTheIdleCharacterDownWithoutDyingButNotWhileBusy) {
     EXPECT_GE(StepUntilState(C::kStand, 60), 0);
 }
 
-TEST_F(CharacterTest, DyingWhileAsleepWakesIntoTheDeath) {
+TEST_F(CharacterClassTest, DyingWhileAsleepWakesIntoTheDeath) {
     StartAwake();
     CharacterClass& character = Character();
     Tap(C::kSleepKey);
@@ -180,7 +180,7 @@ TEST_F(CharacterTest, DyingWhileAsleepWakesIntoTheDeath) {
 // ---------------------------------------------------------------------------------------
 // Input and forces
 
-TEST_F(CharacterTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNothing) {
+TEST_F(CharacterClassTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNothing) {
     StartAwake();
     CharacterClass& character = Character();
     Hold(C::kLeftKey);
@@ -230,7 +230,7 @@ TEST_F(CharacterTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNothing)
     EXPECT_FALSE(morpher.GetVisible()) << "hidden in every other animation";
 }
 
-TEST_F(CharacterTest, TheHorizontalVelocityIsDividedBy141EachFrameOnTheGroundAndInTheAir) {
+TEST_F(CharacterClassTest, TheHorizontalVelocityIsDividedBy141EachFrameOnTheGroundAndInTheAir) {
     StartAwake();
     CharacterClass& character = Character();
     // On the ground: the floor takes no speed away (no friction on this stage).
@@ -251,7 +251,7 @@ TEST_F(CharacterTest, TheHorizontalVelocityIsDividedBy141EachFrameOnTheGroundAnd
     EXPECT_GT(velocity.y, 40.0f / 1.41f) << "gravity takes less than the damping would";
 }
 
-TEST_F(CharacterTest, TheDialogAtY400OrBelowStopsInputAndAt401ItIsRead) {
+TEST_F(CharacterClassTest, TheDialogAtY400OrBelowStopsInputAndAt401ItIsRead) {
     StartAwake();
     CharacterClass& character = Character();
     Kelvane::Sprite& dialog = *Find("yesno");
@@ -268,7 +268,7 @@ TEST_F(CharacterTest, TheDialogAtY400OrBelowStopsInputAndAt401ItIsRead) {
 // ---------------------------------------------------------------------------------------
 // Death and respawn
 
-TEST_F(CharacterTest, DeathByDepthByDeadlySegmentAndByABullUnlessItIsStopped) {
+TEST_F(CharacterClassTest, DeathByDepthByDeadlySegmentAndByABullUnlessItIsStopped) {
     struct Case {
         const char* what;
         float x;
@@ -314,7 +314,7 @@ TEST_F(CharacterTest, DeathByDepthByDeadlySegmentAndByABullUnlessItIsStopped) {
     }
 }
 
-TEST_F(CharacterTest, ADeathFadesPlaysOutRespawnsHiddenAndWakesAtThePointTheBullAndPowerChoose) {
+TEST_F(CharacterClassTest, ADeathFadesPlaysOutRespawnsHiddenAndWakesAtThePointTheBullAndPowerChoose) {
     struct Case {
         const char* what;
         bool bull;
@@ -381,7 +381,7 @@ TEST_F(CharacterTest, ADeathFadesPlaysOutRespawnsHiddenAndWakesAtThePointTheBull
     }
 }
 
-TEST_F(CharacterTest, ACharacterThatDiesHungryStaysDead) {
+TEST_F(CharacterClassTest, ACharacterThatDiesHungryStaysDead) {
     StartAwake();
     CharacterClass& character = Character();
     Game().food = 1.0f;
@@ -395,7 +395,7 @@ TEST_F(CharacterTest, ACharacterThatDiesHungryStaysDead) {
 // ---------------------------------------------------------------------------------------
 // Jumps and landings
 
-TEST_F(CharacterTest, AStandingJumpNeedsTheKeyForATenthOfASecondThenTakesOffAtFrame3AndLands) {
+TEST_F(CharacterClassTest, AStandingJumpNeedsTheKeyForATenthOfASecondThenTakesOffAtFrame3AndLands) {
     StartAwake();
     CharacterClass& character = Character();
     // A tap of four frames does not jump.
@@ -431,7 +431,7 @@ TEST_F(CharacterTest, AStandingJumpNeedsTheKeyForATenthOfASecondThenTakesOffAtFr
     EXPECT_NEAR(character.GetPositionY(), kFloorY + kHalfHeight, 2.0f);
 }
 
-TEST_F(CharacterTest, WhileTheBullScaresTheCharacterItCannotJumpAndAJumpKeyShowsItsFear) {
+TEST_F(CharacterClassTest, WhileTheBullScaresTheCharacterItCannotJumpAndAJumpKeyShowsItsFear) {
     StartAwake();
     CharacterClass& character = Character();
     character.canJump = false;
@@ -459,7 +459,7 @@ TEST_F(CharacterTest, WhileTheBullScaresTheCharacterItCannotJumpAndAJumpKeyShows
     EXPECT_FALSE(emotion.GetVisible());
 }
 
-TEST_F(CharacterTest, ALedgeIsLeftAfterNineHundredthsOfASecondUnderTheLightGroundGravity) {
+TEST_F(CharacterClassTest, ALedgeIsLeftAfterNineHundredthsOfASecondUnderTheLightGroundGravity) {
     StartAwake();
     CharacterClass& character = Character();
     Teleport(0.0f, 400.0f);
@@ -476,7 +476,7 @@ TEST_F(CharacterTest, ALedgeIsLeftAfterNineHundredthsOfASecondUnderTheLightGroun
     EXPECT_LT(Velocity().y, -5.0f) << "the full gravity";
 }
 
-TEST_F(CharacterTest, ALandingSkipsTheJumpsAirFramesAndADeadCharacterKeepsItsSlide) {
+TEST_F(CharacterClassTest, ALandingSkipsTheJumpsAirFramesAndADeadCharacterKeepsItsSlide) {
     StartAwake();
     CharacterClass& character = Character();
     struct Case {
@@ -507,7 +507,7 @@ TEST_F(CharacterTest, ALandingSkipsTheJumpsAirFramesAndADeadCharacterKeepsItsSli
     }
 }
 
-TEST_F(CharacterTest, OnASlideWithoutGroundTheCharacterSlidesWithoutControls) {
+TEST_F(CharacterClassTest, OnASlideWithoutGroundTheCharacterSlidesWithoutControls) {
     // A steep slide and a gentle one, each down to the right from x 1000 to its foot on
     // the floor at x 1600. The character rides each down on a corner, above the line all
     // the way, and stands on the floor past the foot.
@@ -557,7 +557,7 @@ TEST_F(CharacterTest, OnASlideWithoutGroundTheCharacterSlidesWithoutControls) {
 // ---------------------------------------------------------------------------------------
 // Squat, eat, attack, pick up
 
-TEST_F(CharacterTest, SquattingPreyThatIsEatenTakesEightTenthsOfASecondThenTheSquatGoesOn) {
+TEST_F(CharacterClassTest, SquattingPreyThatIsEatenTakesEightTenthsOfASecondThenTheSquatGoesOn) {
     StartAwake();
     CharacterClass& character = Character();
     Hold(C::kSquatKey);
@@ -586,7 +586,7 @@ TEST_F(CharacterTest, SquattingPreyThatIsEatenTakesEightTenthsOfASecondThenTheSq
     EXPECT_FALSE(character.squatRequested);
 }
 
-TEST_F(CharacterTest, AThrowGoesToTheAttackForAtLeast079SecondsAndAWalkAttackStrikesAtFrame3) {
+TEST_F(CharacterClassTest, AThrowGoesToTheAttackForAtLeast079SecondsAndAWalkAttackStrikesAtFrame3) {
     StartAwake();
     CharacterClass& character = Character();
     HoldSpear();
@@ -644,7 +644,7 @@ TEST_F(CharacterTest, AThrowGoesToTheAttackForAtLeast079SecondsAndAWalkAttackStr
     EXPECT_FALSE(character.striking);
 }
 
-TEST_F(CharacterTest, ASquatNextToTheLyingSpearPicksItUpButNotBeforeATransformation) {
+TEST_F(CharacterClassTest, ASquatNextToTheLyingSpearPicksItUpButNotBeforeATransformation) {
     StartAwake();
     CharacterClass& character = Character();
     const float x = character.GetPositionX();
@@ -683,7 +683,7 @@ TEST_F(CharacterTest, ASquatNextToTheLyingSpearPicksItUpButNotBeforeATransformat
 // ---------------------------------------------------------------------------------------
 // Power levels, the transformation and the charge
 
-TEST_F(CharacterTest, APowerChangePopsTheIndicatorAndTransformsTheSameValueDoesNothing) {
+TEST_F(CharacterClassTest, APowerChangePopsTheIndicatorAndTransformsTheSameValueDoesNothing) {
     StartAwake();
     CharacterClass& character = Character();
     struct Case {
@@ -727,7 +727,7 @@ TEST_F(CharacterTest, APowerChangePopsTheIndicatorAndTransformsTheSameValueDoesN
     }
 }
 
-TEST_F(CharacterTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWaitsForTheMeal) {
+TEST_F(CharacterClassTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWaitsForTheMeal) {
     StageContents contents;
     contents.morphSound = true;
     Start(contents);
@@ -761,7 +761,7 @@ TEST_F(CharacterTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWai
     EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kStandAnimation);
 }
 
-TEST_F(CharacterTest, At120FramesOfWalkingAtPowerLevel2TheCharacterChargesAndJumpsAtOnce) {
+TEST_F(CharacterClassTest, At120FramesOfWalkingAtPowerLevel2TheCharacterChargesAndJumpsAtOnce) {
     StartAwake();
     CharacterClass& character = Character();
     Kelvane::Sprite& gauge = *Find("charger");
@@ -810,7 +810,7 @@ TEST_F(CharacterTest, At120FramesOfWalkingAtPowerLevel2TheCharacterChargesAndJum
     ReleaseAll();
 }
 
-TEST_F(CharacterTest, TheChargeGaugeFollowsTheCount) {
+TEST_F(CharacterClassTest, TheChargeGaugeFollowsTheCount) {
     StartAwake();
     CharacterClass& character = Character();
     Kelvane::Sprite& gauge = *Find("charger");
@@ -839,7 +839,7 @@ TEST_F(CharacterTest, TheChargeGaugeFollowsTheCount) {
 // ---------------------------------------------------------------------------------------
 // The tree
 
-TEST_F(CharacterTest, AFallingTreeTakesTheInputAndTheJumpAndAFallenOneIsWalkedOn) {
+TEST_F(CharacterClassTest, AFallingTreeTakesTheInputAndTheJumpAndAFallenOneIsWalkedOn) {
     StartAwake();
     CharacterClass& character = Character();
     Tree().falling = true;
@@ -862,7 +862,7 @@ TEST_F(CharacterTest, AFallingTreeTakesTheInputAndTheJumpAndAFallenOneIsWalkedOn
 // ---------------------------------------------------------------------------------------
 // The pause
 
-TEST_F(CharacterTest, ThePauseHoldsTheBodyAndAnimationAndGivesBackTheVelocityOfTheFrameBefore) {
+TEST_F(CharacterClassTest, ThePauseHoldsTheBodyAndAnimationAndGivesBackTheVelocityOfTheFrameBefore) {
     StartAwake();
     CharacterClass& character = Character();
     Hold(C::kRightKey);
@@ -911,7 +911,7 @@ TEST_F(CharacterTest, ThePauseHoldsTheBodyAndAnimationAndGivesBackTheVelocityOfT
 // ---------------------------------------------------------------------------------------
 // The win and the next level
 
-TEST_F(CharacterTest, TheGoalWinsFadesToTheLoadingPictureAndTheGameGoesToTheNextLevel) {
+TEST_F(CharacterClassTest, TheGoalWinsFadesToTheLoadingPictureAndTheGameGoesToTheNextLevel) {
     StageContents contents;
     contents.extra = [](Kelvane::Layer& layer) {
         // A goal post to the right, from the floor up.
@@ -963,7 +963,7 @@ TEST_F(CharacterTest, TheGoalWinsFadesToTheLoadingPictureAndTheGameGoesToTheNext
     EXPECT_EQ(GameState(), C::kPlay);
 }
 
-TEST_F(CharacterTest, TouchingTheGoalAgainDuringTheWinChangesNothing) {
+TEST_F(CharacterClassTest, TouchingTheGoalAgainDuringTheWinChangesNothing) {
     StartAwake();
     CharacterClass& character = Character();
     character.GameSM->RequestState(C::kWin);
