@@ -1,10 +1,22 @@
 // The replaced global allocation operators: malloc and free under the allocator mutex.
 // Every form is replaced, so no pair mixes these with a runtime's own operators (an
-// AddressSanitizer build would report such a pair as a mismatch).
+// AddressSanitizer build would report such a pair as a mismatch). Under the thread
+// checker, whose runtime defines the replaceable forms itself and must see every heap
+// block, they step aside and only the tagged forms remain, passing to the runtime's own.
 #include "core/Memory.h"
 
 #include <cstdlib>
 #include <new>
+
+#if defined(__SANITIZE_THREAD__)
+#define CORE_THREAD_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORE_THREAD_CHECKER 1
+#endif
+#endif
+
+#ifndef CORE_THREAD_CHECKER
 
 namespace {
 
@@ -71,3 +83,12 @@ void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Lock
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { LockedFree(block); }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { LockedFree(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { LockedFree(block); }
+
+#else
+
+void* operator new(std::size_t size, const char*, int) { return ::operator new(size); }
+void* operator new[](std::size_t size, const char*, int) { return ::operator new[](size); }
+void operator delete(void* block, const char*, int) noexcept { ::operator delete(block); }
+void operator delete[](void* block, const char*, int) noexcept { ::operator delete[](block); }
+
+#endif

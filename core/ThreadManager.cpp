@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <type_traits>
 
 namespace PAL {
 
@@ -27,14 +28,21 @@ struct ListGuard {
 ThreadManager* g_Platform = nullptr;
 bool g_PlatformGone = false;
 
-// Synchronisation objects of managers that were destroyed while a thread still ran,
-// after the platform manager itself is gone: they stay alive until the process ends.
+// Synchronisation objects that may still be in use and so are never destroyed: those of
+// managers destroyed while a thread still ran, after the platform manager itself is gone,
+// and those a destroy found held by another thread. They stay alive until the process ends.
 struct Orphans {
-    std::list<Mutex> mutexes;
-    std::list<ReadWriteLock> readWriteLocks;
+    std::list<MutexEntry> mutexes;
+    std::list<ReadWriteLockEntry> readWriteLocks;
     std::list<Condition> conditions;
 };
 Orphans* g_Orphans = nullptr;
+
+// Call under the thread-list mutex.
+Orphans& GetOrphans() {
+    if (g_Orphans == nullptr) g_Orphans = new ("PAL_ThreadManager", 0) Orphans();
+    return *g_Orphans;
+}
 
 int g_PriorityLevels[5];
 pthread_once_t g_PriorityOnce = PTHREAD_ONCE_INIT;
@@ -63,16 +71,63 @@ void SleepMilliseconds(unsigned milliseconds) {
     }
 }
 
-void DestroyMutexObject(Mutex& mutex) {
-    // The try-lock and unlock make a mutex still held by the caller destroyable.
-    pthread_mutex_trylock(&mutex);
-    pthread_mutex_unlock(&mutex);
-    pthread_mutex_destroy(&mutex);
+// The calling thread as a lock's owner: the address of a byte each thread has its own of.
+thread_local char t_OwnerMark;
+const void* CallerMark() { return &t_OwnerMark; }
+
+// A handle is the pthread object at the start of its list entry.
+static_assert(std::is_standard_layout<MutexEntry>::value, "a mutex handle must convert to its entry");
+static_assert(std::is_standard_layout<ReadWriteLockEntry>::value, "a lock handle must convert to its entry");
+MutexEntry& EntryOf(Mutex* mutex) { return *reinterpret_cast<MutexEntry*>(mutex); }
+ReadWriteLockEntry& EntryOf(ReadWriteLock* lock) { return *reinterpret_cast<ReadWriteLockEntry*>(lock); }
+
+timespec DeadlineAfter(unsigned milliseconds) {
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
 }
 
-void DestroyReadWriteLockObject(ReadWriteLock& lock) {
-    if (pthread_rwlock_trywrlock(&lock) == 0) pthread_rwlock_unlock(&lock);
-    pthread_rwlock_destroy(&lock);
+void NoteLocked(MutexEntry& entry) {
+    if (entry.depth++ == 0) entry.owner.store(CallerMark());
+}
+
+// Destroys the mutex unless another thread still holds it after the shutdown wait: then
+// it returns false and the mutex must stay alive, since its holder will unlock it.
+bool DestroyMutexObject(MutexEntry& entry) {
+    if (entry.owner.load() == CallerMark()) {
+        // Still held by the caller: released, as a destroy has always allowed.
+        const int depth = entry.depth;
+        entry.depth = 0;
+        entry.owner.store(nullptr);
+        for (int i = 0; i < depth; ++i) pthread_mutex_unlock(&entry.mutex);
+    } else {
+        const timespec deadline = DeadlineAfter(ThreadManager::kShutdownWait);
+        if (pthread_mutex_timedlock(&entry.mutex, &deadline) != 0) return false;
+        pthread_mutex_unlock(&entry.mutex);
+    }
+    pthread_mutex_destroy(&entry.mutex);
+    return true;
+}
+
+// The same for a read-write lock: the caller's write lock is released; readers, whose
+// holders are not known (the caller may be one), and other writers are waited for.
+bool DestroyReadWriteLockObject(ReadWriteLockEntry& entry) {
+    if (entry.writer.load() == CallerMark()) {
+        entry.writer.store(nullptr);
+        pthread_rwlock_unlock(&entry.lock);
+    } else {
+        const timespec deadline = DeadlineAfter(ThreadManager::kShutdownWait);
+        if (pthread_rwlock_timedwrlock(&entry.lock, &deadline) != 0) return false;
+        pthread_rwlock_unlock(&entry.lock);
+    }
+    pthread_rwlock_destroy(&entry.lock);
+    return true;
 }
 
 void DestroyConditionObject(Condition& condition) {
@@ -80,12 +135,32 @@ void DestroyConditionObject(Condition& condition) {
     pthread_cond_destroy(&condition);
 }
 
-template <class T>
-typename std::list<T>::iterator FindEntry(std::list<T>& list, const T* handle) {
+template <class Entry, class Handle>
+typename std::list<Entry>::iterator FindEntry(std::list<Entry>& list, const Handle* handle) {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (&*it == handle) return it;
+        if (reinterpret_cast<const Handle*>(&*it) == handle) return it;
     }
     return list.end();
+}
+
+// Destroys a listed object and removes its entry, or, when another thread still holds
+// it, moves the entry to the orphans.
+void DestroyEntry(std::list<MutexEntry>& list, std::list<MutexEntry>::iterator entry) {
+    if (DestroyMutexObject(*entry)) {
+        list.erase(entry);
+        return;
+    }
+    ListGuard guard;
+    GetOrphans().mutexes.splice(GetOrphans().mutexes.end(), list, entry);
+}
+
+void DestroyEntry(std::list<ReadWriteLockEntry>& list, std::list<ReadWriteLockEntry>::iterator entry) {
+    if (DestroyReadWriteLockObject(*entry)) {
+        list.erase(entry);
+        return;
+    }
+    ListGuard guard;
+    GetOrphans().readWriteLocks.splice(GetOrphans().readWriteLocks.end(), list, entry);
 }
 
 } // namespace
@@ -116,14 +191,15 @@ ThreadManager::~ThreadManager() {
             heir->m_ReadWriteLocks.splice(heir->m_ReadWriteLocks.end(), m_ReadWriteLocks);
             heir->m_Conditions.splice(heir->m_Conditions.end(), m_Conditions);
         } else {
-            if (g_Orphans == nullptr) g_Orphans = new ("PAL_ThreadManager", 0) Orphans();
-            g_Orphans->mutexes.splice(g_Orphans->mutexes.end(), m_Mutexes);
-            g_Orphans->readWriteLocks.splice(g_Orphans->readWriteLocks.end(), m_ReadWriteLocks);
-            g_Orphans->conditions.splice(g_Orphans->conditions.end(), m_Conditions);
+            ListGuard guard;
+            Orphans& orphans = GetOrphans();
+            orphans.mutexes.splice(orphans.mutexes.end(), m_Mutexes);
+            orphans.readWriteLocks.splice(orphans.readWriteLocks.end(), m_ReadWriteLocks);
+            orphans.conditions.splice(orphans.conditions.end(), m_Conditions);
         }
     } else {
-        for (Mutex& mutex : m_Mutexes) DestroyMutexObject(mutex);
-        for (ReadWriteLock& lock : m_ReadWriteLocks) DestroyReadWriteLockObject(lock);
+        while (!m_Mutexes.empty()) DestroyEntry(m_Mutexes, m_Mutexes.begin());
+        while (!m_ReadWriteLocks.empty()) DestroyEntry(m_ReadWriteLocks, m_ReadWriteLocks.begin());
         for (Condition& condition : m_Conditions) DestroyConditionObject(condition);
     }
     if (g_Platform == this) {
@@ -321,8 +397,8 @@ Mutex* ThreadManager::CreateMutex(int kind) {
     Mutex* result = nullptr;
     if (pthread_mutexattr_settype(&attributes, type) == 0) {
         m_Mutexes.emplace_back();
-        if (pthread_mutex_init(&m_Mutexes.back(), &attributes) == 0) {
-            result = &m_Mutexes.back();
+        if (pthread_mutex_init(&m_Mutexes.back().mutex, &attributes) == 0) {
+            result = &m_Mutexes.back().mutex;
         } else {
             m_Mutexes.pop_back();
         }
@@ -333,45 +409,67 @@ Mutex* ThreadManager::CreateMutex(int kind) {
 
 void ThreadManager::DestroyMutex(Mutex* mutex) {
     auto entry = FindEntry(m_Mutexes, mutex);
-    if (entry == m_Mutexes.end()) return;
-    DestroyMutexObject(*entry);
-    m_Mutexes.erase(entry);
+    if (entry != m_Mutexes.end()) DestroyEntry(m_Mutexes, entry);
 }
 
-bool ThreadManager::LockMutex(Mutex* mutex) { return mutex != nullptr && pthread_mutex_lock(mutex) == 0; }
+bool ThreadManager::LockMutex(Mutex* mutex) {
+    if (mutex == nullptr || pthread_mutex_lock(mutex) != 0) return false;
+    NoteLocked(EntryOf(mutex));
+    return true;
+}
 
-bool ThreadManager::TryLockMutex(Mutex* mutex) { return mutex != nullptr && pthread_mutex_trylock(mutex) == 0; }
+bool ThreadManager::TryLockMutex(Mutex* mutex) {
+    if (mutex == nullptr || pthread_mutex_trylock(mutex) != 0) return false;
+    NoteLocked(EntryOf(mutex));
+    return true;
+}
 
-bool ThreadManager::UnlockMutex(Mutex* mutex) { return mutex != nullptr && pthread_mutex_unlock(mutex) == 0; }
+bool ThreadManager::UnlockMutex(Mutex* mutex) {
+    if (mutex == nullptr) return false;
+    MutexEntry& entry = EntryOf(mutex);
+    if (entry.owner.load() != CallerMark()) return false;
+    if (--entry.depth == 0) entry.owner.store(nullptr);
+    return pthread_mutex_unlock(mutex) == 0;
+}
 
 // ---- read-write locks -------------------------------------------------------------
 
 ReadWriteLock* ThreadManager::CreateReadWriteLock() {
     m_ReadWriteLocks.emplace_back();
-    if (pthread_rwlock_init(&m_ReadWriteLocks.back(), nullptr) != 0) {
+    if (pthread_rwlock_init(&m_ReadWriteLocks.back().lock, nullptr) != 0) {
         m_ReadWriteLocks.pop_back();
         return nullptr;
     }
-    return &m_ReadWriteLocks.back();
+    return &m_ReadWriteLocks.back().lock;
 }
 
 void ThreadManager::DestroyReadWriteLock(ReadWriteLock* lock) {
     auto entry = FindEntry(m_ReadWriteLocks, lock);
-    if (entry == m_ReadWriteLocks.end()) return;
-    DestroyReadWriteLockObject(*entry);
-    m_ReadWriteLocks.erase(entry);
+    if (entry != m_ReadWriteLocks.end()) DestroyEntry(m_ReadWriteLocks, entry);
 }
 
 bool ThreadManager::ReadLock(ReadWriteLock* lock) { return lock != nullptr && pthread_rwlock_rdlock(lock) == 0; }
 
-bool ThreadManager::WriteLock(ReadWriteLock* lock) { return lock != nullptr && pthread_rwlock_wrlock(lock) == 0; }
+bool ThreadManager::WriteLock(ReadWriteLock* lock) {
+    if (lock == nullptr || pthread_rwlock_wrlock(lock) != 0) return false;
+    EntryOf(lock).writer.store(CallerMark());
+    return true;
+}
 
 bool ThreadManager::TryWriteLock(ReadWriteLock* lock) {
-    return lock != nullptr && pthread_rwlock_trywrlock(lock) == 0;
+    if (lock == nullptr || pthread_rwlock_trywrlock(lock) != 0) return false;
+    EntryOf(lock).writer.store(CallerMark());
+    return true;
 }
 
 bool ThreadManager::UnlockReadWriteLock(ReadWriteLock* lock) {
-    return lock != nullptr && pthread_rwlock_unlock(lock) == 0;
+    if (lock == nullptr) return false;
+    ReadWriteLockEntry& entry = EntryOf(lock);
+    // No writer means the caller releases a read lock: no thread can write meanwhile.
+    const void* writer = entry.writer.load();
+    if (writer != nullptr && writer != CallerMark()) return false;
+    if (writer != nullptr) entry.writer.store(nullptr);
+    return pthread_rwlock_unlock(lock) == 0;
 }
 
 // ---- conditions -------------------------------------------------------------------
@@ -397,22 +495,33 @@ bool ThreadManager::SignalCondition(Condition* condition, bool broadcast) {
     return (broadcast ? pthread_cond_broadcast(condition) : pthread_cond_signal(condition)) == 0;
 }
 
+namespace {
+
+// A wait lets the mutex go and takes it back: other threads own it meanwhile.
+template <class Wait>
+bool WaitHoldingMutex(Mutex* mutex, Wait wait) {
+    MutexEntry& entry = EntryOf(mutex);
+    if (entry.owner.load() != CallerMark()) return false;
+    const int depth = entry.depth;
+    entry.depth = 0;
+    entry.owner.store(nullptr);
+    const int result = wait();
+    entry.depth = depth;
+    entry.owner.store(CallerMark());
+    return result == 0;
+}
+
+} // namespace
+
 bool ThreadManager::WaitCondition(Condition* condition, Mutex* mutex) {
     if (condition == nullptr || mutex == nullptr) return false;
-    return pthread_cond_wait(condition, mutex) == 0;
+    return WaitHoldingMutex(mutex, [&] { return pthread_cond_wait(condition, mutex); });
 }
 
 bool ThreadManager::TimedWaitCondition(Condition* condition, Mutex* mutex, unsigned milliseconds) {
     if (condition == nullptr || mutex == nullptr) return false;
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    return pthread_cond_timedwait(condition, mutex, &deadline) == 0;
+    const timespec deadline = DeadlineAfter(milliseconds);
+    return WaitHoldingMutex(mutex, [&] { return pthread_cond_timedwait(condition, mutex, &deadline); });
 }
 
 // ---- the process-wide managers ----------------------------------------------------

@@ -19,6 +19,21 @@ using Mutex = pthread_mutex_t;
 using ReadWriteLock = pthread_rwlock_t;
 using Condition = pthread_cond_t;
 
+// A manager's list entries for its mutexes and read-write locks. The handle callers get is
+// the pthread object at the start of its entry; the owner beside it (the calling thread's
+// mark, null while no thread holds it exclusively) is what lets a destroy release a lock
+// its caller still holds, and never one another thread holds.
+struct MutexEntry {
+    Mutex mutex;
+    std::atomic<const void*> owner{nullptr};
+    int depth = 0;  // the owner's lock count (above 1 only for a recursive mutex)
+};
+
+struct ReadWriteLockEntry {
+    ReadWriteLock lock;
+    std::atomic<const void*> writer{nullptr};
+};
+
 // One record per thread, owned by the manager that lists it (never freed by the
 // thread while a manager may touch it), so stopping a thread that already ended is safe.
 class Thread {
@@ -85,21 +100,28 @@ public:
 
     // kind 0 is a plain non-recursive mutex (every engine caller), 1 recursive.
     Mutex* CreateMutex(int kind = 0);
+    // A mutex the caller holds is released first. One another thread holds is waited for
+    // up to the shutdown wait, then, still held, kept alive unlisted and never destroyed.
     void DestroyMutex(Mutex* mutex);
     bool LockMutex(Mutex* mutex);
     bool TryLockMutex(Mutex* mutex);
+    // False, changing nothing, when the caller does not hold the mutex.
     bool UnlockMutex(Mutex* mutex);
 
     ReadWriteLock* CreateReadWriteLock();
+    // As DestroyMutex: the caller's write lock is released first; a lock held by readers
+    // (the caller included) or by another writer is waited for, or kept alive.
     void DestroyReadWriteLock(ReadWriteLock* lock);
     bool ReadLock(ReadWriteLock* lock);
     bool WriteLock(ReadWriteLock* lock);
     bool TryWriteLock(ReadWriteLock* lock);
+    // False, changing nothing, when another thread holds the write lock.
     bool UnlockReadWriteLock(ReadWriteLock* lock);
 
     Condition* CreateCondition();
     void DestroyCondition(Condition* condition);
     bool SignalCondition(Condition* condition, bool broadcast);
+    // False without waiting when the caller does not hold the mutex.
     bool WaitCondition(Condition* condition, Mutex* mutex);
     // False on time-out as well.
     bool TimedWaitCondition(Condition* condition, Mutex* mutex, unsigned milliseconds);
@@ -116,8 +138,8 @@ private:
     std::list<Thread*> m_Threads;  // guarded by the process-wide thread-list mutex
     // The handle given to callers is the address of the object inside its list entry;
     // list entries never move, also when handed to another manager.
-    std::list<Mutex> m_Mutexes;
-    std::list<ReadWriteLock> m_ReadWriteLocks;
+    std::list<MutexEntry> m_Mutexes;
+    std::list<ReadWriteLockEntry> m_ReadWriteLocks;
     std::list<Condition> m_Conditions;
     bool m_ShuttingDown = false;
     bool m_HadSurvivors = false;  // a thread outlived the shutdown wait

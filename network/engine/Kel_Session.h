@@ -158,7 +158,8 @@ private:
     bool WaitReadable(SocketRecord* record, bool wait, Stopwatch& clock);
 
     NetworkEventQueue m_Events;
-    std::uint8_t m_Running = 0;
+    // Cleared by Stop on the main thread while the I/O thread may still read it.
+    std::atomic<std::uint8_t> m_Running{0};
     std::uint8_t m_HasPassword = 0;
     std::uint8_t m_Hosting = 0;
     Core::String m_HostName;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -240,6 +242,78 @@ TEST(ThreadManager, LocksAndTheirDestruction) {
     EXPECT_TRUE(manager.LockMutex(recursive));
     EXPECT_TRUE(manager.UnlockMutex(recursive));
     EXPECT_TRUE(manager.UnlockMutex(recursive));
+    EXPECT_TRUE(manager.LockMutex(recursive));
+    EXPECT_TRUE(manager.LockMutex(recursive));
+    manager.DestroyMutex(recursive);  // both levels of the caller's hold are let go
+    EXPECT_EQ(manager.GetMutexCount(), 0u);
+}
+
+TEST(ThreadManager, OnlyTheHolderUnlocks) {
+    ThreadManager manager;
+    PAL::Mutex* mutex = manager.CreateMutex(0);
+    PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        manager.LockMutex(mutex);
+        manager.WriteLock(lock);
+        held = true;
+        while (!release.load()) std::this_thread::yield();
+        EXPECT_TRUE(manager.UnlockReadWriteLock(lock));
+        EXPECT_TRUE(manager.UnlockMutex(mutex));
+    });
+    while (!held.load()) std::this_thread::yield();
+    EXPECT_FALSE(manager.UnlockMutex(mutex));
+    EXPECT_FALSE(manager.TryLockMutex(mutex));  // still the holder's
+    EXPECT_FALSE(manager.UnlockReadWriteLock(lock));
+    EXPECT_FALSE(manager.TryWriteLock(lock));
+    release = true;
+    holder.join();
+    EXPECT_TRUE(manager.TryLockMutex(mutex));
+    EXPECT_TRUE(manager.UnlockMutex(mutex));
+}
+
+// Destroying a lock another thread holds must not pull it from under that thread, whose
+// unlock would then touch a destroyed object in freed memory. A holder that lets go within
+// the shutdown wait is waited for; one that keeps holding leaves the object alive, unlisted.
+TEST(ThreadManager, DestroyNeverTakesALockFromAnotherThread) {
+    enum class Hold { Mutex, Read, Write };
+    struct Case {
+        Hold hold;
+        int holdMilliseconds;
+        bool destroyedAfterRelease;
+    };
+    const Case cases[] = {
+        {Hold::Mutex, 50, true}, {Hold::Read, 50, true}, {Hold::Write, 50, true},
+        {Hold::Mutex, 1500, false}, {Hold::Read, 1500, false}, {Hold::Write, 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hold " << static_cast<int>(c.hold) << " for " << c.holdMilliseconds);
+        ThreadManager manager;
+        PAL::Mutex* mutex = manager.CreateMutex(0);
+        PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        std::thread holder([&] {
+            if (c.hold == Hold::Mutex) manager.LockMutex(mutex);
+            if (c.hold == Hold::Read) manager.ReadLock(lock);
+            if (c.hold == Hold::Write) manager.WriteLock(lock);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMilliseconds));
+            released = true;
+            EXPECT_TRUE(c.hold == Hold::Mutex ? manager.UnlockMutex(mutex) : manager.UnlockReadWriteLock(lock));
+        });
+        while (!held.load()) std::this_thread::yield();
+        if (c.hold == Hold::Mutex) {
+            manager.DestroyMutex(mutex);
+            EXPECT_EQ(manager.GetMutexCount(), 0u);
+        } else {
+            manager.DestroyReadWriteLock(lock);
+            EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
+        }
+        EXPECT_EQ(released.load(), c.destroyedAfterRelease);
+        holder.join();
+    }
 }
 
 struct Handshake {

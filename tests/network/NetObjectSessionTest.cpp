@@ -10,6 +10,8 @@
 #include "network/DiscoveryService.h"
 #include "network/NetObjectService.h"
 
+#include <list>
+
 namespace {
 
 using Core::SmartPointer;
@@ -47,13 +49,17 @@ protected:
     void TearDown() override {
         m_Client.net.NetworkShutdown();
         m_Host.Stop();
+        m_Shared.clear();
         m_Host.Net().NetworkShutdown();
         for (auto& layer : m_Layers) layer->TearDown();
         Kelvane::SetCurrentLevel(nullptr);
     }
     // Shares an object on the host (on its thread), as a layer adding it networked does.
-    SmartPointer<GameObject> HostShares(float x, std::int32_t layer) {
-        SmartPointer<GameObject> object = Named("ball", x);
+    // The host's thread counts its references, so the test's own is dropped only once
+    // that thread has stopped.
+    GameObject* HostShares(float x, std::int32_t layer) {
+        m_Shared.push_back(Named("ball", x));
+        GameObject* object = m_Shared.back().Get();
         object->SetBaseNetworkName("Ball");
         EXPECT_TRUE(m_Host.Run([&](Kelvane::KelNet& net) { return m_HostObjects.AddNetObject(net, *object, layer, nullptr); }));
         return object;
@@ -68,6 +74,7 @@ protected:
     Kelvane::DiscoveryService m_HostDiscovery;
     Kelvane::DiscoveryService m_ClientDiscovery;
     SmartPointer<GameObject> m_Template;
+    std::list<SmartPointer<GameObject>> m_Shared;  // never moved, so never counted again
     HostRunner m_Host;
     Peer m_Client;
 };
@@ -76,7 +83,7 @@ protected:
 
 TEST_F(NetObjectSessionTest, ALateJoinerGetsTheWorldThenFollowsCreationsStatesAndRemovals) {
     const Network::NetworkAddress host = m_Host.GetAddress();
-    SmartPointer<GameObject> first = HostShares(3.0f, 1);
+    GameObject* first = HostShares(3.0f, 1);
     ASSERT_TRUE(m_Client.net.JoinNetworkGame("late", host, ""));
     // Nothing is created before the initial world.
     UpdateUntil({&m_Client.net}, [] { return false; }, 100);
@@ -90,7 +97,7 @@ TEST_F(NetObjectSessionTest, ALateJoinerGetsTheWorldThenFollowsCreationsStatesAn
     // The world names each object's layer on the host; this one stands in none there.
     EXPECT_EQ(replica->GetLayer(), m_Layers[0].Get());
 
-    SmartPointer<GameObject> second = HostShares(5.0f, 1);
+    GameObject* second = HostShares(5.0f, 1);
     ASSERT_TRUE(Pump([&] { return Replicas() == 2; }));
     GameObject* secondReplica = m_ClientObjects.GetRegistry().GetNetObjects()[1].Get();
     EXPECT_EQ(secondReplica->GetLayer(), m_Layers[1].Get());

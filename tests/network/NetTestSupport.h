@@ -3,6 +3,7 @@
 // notification recorder, and waits with a time limit.
 #pragma once
 
+#include "core/Clock.h"
 #include "core/Stopwatch.h"
 #include "network/KelNet.h"
 #include "network/NetProtocol.h"
@@ -204,6 +205,9 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Two threads now make and free engine objects, so the core runs while the host does:
+    // its allocator mutex guards the pool as in the program (first, so it goes last).
+    Core::CoreScope m_Core;
     Peer m_Peer;
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
