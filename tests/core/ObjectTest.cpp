@@ -84,6 +84,14 @@ TEST(ObjectModel, ClassNameAndSizePerClass) {
     EXPECT_EQ(bare.GetScriptEngine(), nullptr);
 }
 
+// These tests read an object's count right after a release that its other holders keep
+// from deleting it. GCC cannot know the counts, follows the release's deleting branch and
+// reports a use after free on a path no run takes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 TEST(SmartPointer, CountsHoldersAndDeletesAtTheLastRelease) {
     const int destroyedBefore = CoreTest::Node::s_Destroyed;
     CoreTest::Node* node = new CoreTest::Node();
@@ -159,6 +167,10 @@ TEST(SmartPointer, MovesHandTheReferenceOverWithoutCounting) {
     EXPECT_EQ(CoreTest::Node::s_Destroyed, destroyedBefore + 1);
     EXPECT_EQ(second->GetReferenceCount(), 1);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(SmartPointer, MoveAssignmentEmptiesTheSourceBeforeReleasingWhatItHeld) {
     // The source lives inside the object that the assignment releases: it must already be
