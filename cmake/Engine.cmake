@@ -100,17 +100,44 @@ function(engine_link target)
   endforeach()
 endfunction()
 
-# engine_test(<name> SOURCES ... DEPENDS <subsystem>... [ENVIRONMENT VAR=value...])
-# A GoogleTest executable; its cases are listed to ctest when the tests run.
+# engine_test(<name> SOURCES ... DEPENDS <subsystem>... [SHARDS <n>] [COST <seconds>]
+#             [ENVIRONMENT VAR=value...])
+# A GoogleTest executable that ctest runs as <n> shards (<name>.1 .. <name>.<n>), each one
+# process running every n-th case: starting a sanitized program of the whole engine costs
+# more than most cases, so one process a case spent most of the suite's time starting up.
+# Shards still run side by side; COST, the seconds one shard takes, lets ctest start the
+# longest first. Each shard writes its cases' results to the build's test-results/ folder,
+# where the test command counts them. To run one case: <name> --gtest_filter=<Suite.Case>.
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "SOURCES;DEPENDS;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
+  engine_test_precompiled_headers(${name})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 10)
+  endif()
+  set(results ${PROJECT_BINARY_DIR}/test-results)
+  foreach(shard RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}.${shard}
+             COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${results}/${name}.${shard}.xml
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}"
+      LABELS gtest COST ${ARG_COST} TIMEOUT 1800)
+  endforeach()
+endfunction()
+
+# Every test source includes the test framework and much of the standard library; parsing
+# them once per test program instead of once per source was most of a test's compile time.
+function(engine_test_precompiled_headers name)
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <functional>
+    <map> <memory> <string> <vector>)
 endfunction()
 
 # engine_benchmark(<name> SOURCES ... DEPENDS <subsystem>...)
@@ -174,11 +201,21 @@ function(engine_subsystem name)
   endif()
 endfunction()
 
-# engine_subsystem_tests(<name>): one test executable, <name>_tests, of every .cpp in
-# the calling test folder, linked with the subsystem and what it depends on.
+# engine_subsystem_tests(<name> [SHARDS <n>] [COST <seconds>]): one test executable,
+# <name>_tests, of every .cpp in the calling test folder, linked with the subsystem and what
+# it depends on, run as <n> shards (see engine_test).
 function(engine_subsystem_tests name)
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    engine_test(${name}_tests SOURCES ${sources} DEPENDS ${name} ${ARGN})
+    engine_test(${name}_tests SOURCES ${sources} DEPENDS ${name} ${ARG_UNPARSED_ARGUMENTS}
+                SHARDS ${ARG_SHARDS} COST ${ARG_COST})
   endif()
+endfunction()
+
+# engine_unity_apart(<source>...): sources of the calling folder that keep file-local
+# helpers under the same names as a neighbour's (argument readers of the script faces,
+# the state machines' step tables); a unity build compiles them on their own.
+function(engine_unity_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# in build-fuzz/, writes their seed corpora and fuzzes each target for a bounded time.
+# and fuzzes each target for a bounded time, several targets side by side.
 #
 #   scripts/fuzz.sh                      every target, FUZZ_SECONDS (default 30) each
 #   scripts/fuzz.sh <target> [seconds]   one target, e.g. scripts/fuzz.sh image 600
 #
-# Each target starts from its seeds (build-fuzz/fuzz/corpus/<target>, which keeps what
+# FUZZ_BUILD_DIR names a build to use as it is, configured with -DENGINE_FUZZ=ON (the test
+# command fuzzes with the binaries its sanitizer phase built); without it the targets are
+# built in build-fuzz/. FUZZ_TOTAL_SECONDS, when set, is divided among the targets instead
+# of FUZZ_SECONDS each (at least 10 s a target). FUZZ_JOBS targets run at once (default:
+# the number of cores).
+#
+# Each target starts from its seeds (<build>/fuzz/corpus/<target>, which keeps what
 # the fuzzer adds) and replays the saved regression inputs (fuzz/regressions/<target>).
 # An input that crashes, hangs or runs out of memory is written to
-# build-fuzz/fuzz/crashes/<target>/; the log of each run is in build-fuzz/fuzz/logs/.
+# <build>/fuzz/crashes/<target>/; the log of each run is in <build>/fuzz/logs/.
 # The exit status is nonzero when any target failed.
 # FUZZ_SEED (default 1) fixes libFuzzer's random seed, so that a run of the same code
 # tries the same inputs and the check a commit passed stays passed; FUZZ_SEED=0 picks a
@@ -21,7 +27,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${FUZZ_UNDER_XVFB:-}" ] && command -v xvfb-run
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-fuzz"
+started=$(date +%s)
 # The target list is written once, in fuzz/CMakeLists.txt.
 read -r -a all_targets <<< "$(sed -n '/^set(ENGINE_FUZZ_TARGETS/,/)/p' "$root/fuzz/CMakeLists.txt" |
   tr '\n' ' ' | sed 's/.*set(ENGINE_FUZZ_TARGETS//; s/).*//')"
@@ -36,13 +42,26 @@ if [ $# -ge 1 ]; then
 else
   targets=("${all_targets[@]}")
   seconds="${FUZZ_SECONDS:-30}"
+  if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
+    seconds=$(( FUZZ_TOTAL_SECONDS / ${#targets[@]} ))
+    [ "$seconds" -ge 10 ] || seconds=10
+  fi
 fi
-
+jobs="${FUZZ_JOBS:-$(nproc)}"
 seed="${FUZZ_SEED:-1}"
 
 set -e
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DENGINE_FUZZ=ON -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF >/dev/null
+if [ -n "${FUZZ_BUILD_DIR:-}" ]; then
+  build="$FUZZ_BUILD_DIR"
+  if ! grep -q '^ENGINE_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "fuzz: $build is not a build configured with -DENGINE_FUZZ=ON" >&2
+    exit 2
+  fi
+else
+  build="$root/build-fuzz"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DENGINE_FUZZ=ON -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF >/dev/null
+fi
 build_targets=(fuzz_seeds)
 for target in "${targets[@]}"; do build_targets+=("fuzz_$target"); done
 cmake --build "$build" -j "$(nproc)" --target "${build_targets[@]}"
@@ -58,34 +77,61 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
-failed=()
-for target in "${targets[@]}"; do
+# fuzz_one <target>: fuzzes it and prints what it found or how many inputs it ran, in one
+# block, so that targets running side by side do not mix their lines.
+fuzz_one() {
+  local target="$1"
   # Only this run's findings: earlier ones are either saved as regressions or stale.
   rm -rf "${crashes:?}/$target"
   mkdir -p "$crashes/$target"
-  inputs=("$corpus/$target")
+  local inputs=("$corpus/$target")
   if [ -d "$root/fuzz/regressions/$target" ]; then inputs+=("$root/fuzz/regressions/$target"); fi
-  options=(-max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
-           -artifact_prefix="$crashes/$target/")
+  local options=(-max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
+                 -artifact_prefix="$crashes/$target/")
   if [ -f "$build/fuzz/$target.dict" ]; then options+=(-dict="$build/fuzz/$target.dict"); fi
-  echo "fuzz: $target for ${seconds}s"
   "$build/fuzz/fuzz_$target" "${options[@]}" "${inputs[@]}" >"$logs/$target.log" 2>&1
-  status=$?
+  local status=$?
   if [ $status -ne 0 ]; then
-    failed+=("$target")
-    echo "fuzz: $target FAILED (exit $status); log $logs/$target.log, inputs in $crashes/$target/:"
-    ls -1 "$crashes/$target" | sed 's/^/  /'
-    # The report and the frames of our own code, without libFuzzer's and libc's.
-    grep -E "ERROR: |SUMMARY: |fuzz check failed|runtime error|^    #[0-9]+ " "$logs/$target.log" |
-      grep -vE "fuzzer::|__sanitizer_|libc\.so|pthread_kill|in (raise|abort|__libc_start_call_main|__libc_start_main|_start|main) " |
-      head -16 | cut -c1-220 | sed 's/^/  | /'
+    {
+      echo "fuzz: $target FAILED (exit $status); log $logs/$target.log, inputs in $crashes/$target/:"
+      ls -1 "$crashes/$target" | sed 's/^/  /'
+      # The report and the frames of our own code, without libFuzzer's and libc's.
+      grep -E "ERROR: |SUMMARY: |fuzz check failed|runtime error|^    #[0-9]+ " "$logs/$target.log" |
+        grep -vE "fuzzer::|__sanitizer_|libc\.so|pthread_kill|in (raise|abort|__libc_start_call_main|__libc_start_main|_start|main) " |
+        head -16 | cut -c1-220 | sed 's/^/  | /'
+    } >"$logs/$target.summary"
   else
-    grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$logs/$target.log" | tail -2 | sed 's/^/  /'
+    { echo "fuzz: $target ran ${seconds}s";
+      grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$logs/$target.log" | tail -2 | sed 's/^/  /'
+    } >"$logs/$target.summary"
   fi
-done
+  return $status
+}
 
+echo "fuzz: ${#targets[@]} target(s), ${seconds}s each, $jobs at a time"
+failed=()
+running=0
+declare -A job_target=()
+finish_one() {
+  local pid
+  wait -n -p pid
+  local status=$?
+  local target="${job_target[$pid]}"
+  cat "$logs/$target.summary"
+  [ $status -eq 0 ] || failed+=("$target")
+  running=$((running - 1))
+}
+for target in "${targets[@]}"; do
+  [ $running -lt "$jobs" ] || finish_one
+  fuzz_one "$target" &
+  job_target[$!]="$target"
+  running=$((running + 1))
+done
+while [ $running -gt 0 ]; do finish_one; done
+
+elapsed=$(( $(date +%s) - started ))
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: FAILED: ${failed[*]} (crash inputs under $crashes; save each under fuzz/regressions/<target>/ once understood)"
   exit 1
 fi
-echo "fuzz: every target ran ${seconds}s without a failure"
+echo "fuzz: every target ran ${seconds}s without a failure (${elapsed}s in all)"

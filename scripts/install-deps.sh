@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld
   clang libclang-rt-dev
   libsdl2-dev libstb-dev fonts-dejavu-core
   liblua5.1-0-dev

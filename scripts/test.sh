@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check CI runs, in three phases:
-#   sanitize  every test, built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test/)
-#   release   every test again, built optimised as the game and the benchmarks ship (build-release/)
-#   fuzz      every fuzz target replays its corpus and fuzzes for FUZZ_SECONDS (scripts/fuzz.sh)
-# TEST_PHASES picks phases (default "sanitize release fuzz"); arguments go to ctest.
+# Installs what is missing, then runs every check CI runs, in four phases:
+#   sanitize  every test, built with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+#             and the fuzzer's coverage (build-test/); the fuzz targets are built there too
+#   release   every test again, built optimised with gcc as the game and the benchmarks
+#             ship (build-release/)
+#   threads   the threaded tests under the thread checker (scripts/threads.sh, build-tsan/)
+#   fuzz      every fuzz target replays its regressions and fuzzes, several side by side,
+#             with the sanitize phase's binaries (scripts/fuzz.sh)
+# TEST_PHASES picks phases (default "sanitize release threads fuzz"); arguments go to ctest.
 # Tests that need a display get a virtual one; sound goes to OpenAL Soft's null device.
 # Every phase runs even when an earlier one failed; the exit status is nonzero when any did.
+# At the end it prints each phase's wall time and the test cases each phase passed.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-phases="${TEST_PHASES:-sanitize release fuzz}"
+phases="${TEST_PHASES:-sanitize release threads fuzz}"
 "$root/scripts/install-deps.sh" || exit 1
 
 export ALSOFT_DRIVERS=null
@@ -20,19 +25,67 @@ export SDL_AUDIODRIVER=dummy
 # graphics driver still winding down while the leak checker stops every thread at exit.
 export MESA_SHADER_CACHE_DISABLE=true
 
-# run_suite <build directory> <cmake options...> -- <ctest arguments...>
-run_suite() {
+# llvmpipe draws on one thread per core by default; with a test process per core that is
+# many times more threads than cores, all waking for every frame.
+export LP_NUM_THREADS=1
+# A few more test processes than cores: the network and sound tests spend some of their
+# time waiting for sockets and the streaming thread.
+test_jobs=$(( $(nproc) + 2 ))
+
+# configure_and_build <build directory> <cmake options...>
+configure_and_build() {
   local build="$1"
   shift
-  local options=()
-  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  cmake -S "$root" -B "$build" -G Ninja "$@" && cmake --build "$build" -j "$(nproc)"
+}
+
+# The sanitize phase's build: clang with both sanitizers and the fuzzer's coverage, so that
+# the fuzz phase fuzzes with its binaries instead of building the tree a third time.
+# Lightly optimised, with line tables only (all a report prints): it builds and runs several
+# times faster than unoptimised code with full debug information.
+configure_sanitize_build() {
+  CC=clang CXX=clang++ configure_and_build "$root/build-test" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_UNITY=ON
+}
+
+configure_release_build() {
+  configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF \
+    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON
+}
+
+# run_tests <build directory> <ctest arguments...>
+run_tests() {
+  local build="$1"
   shift
-  rm -f "$build/ctest-output.log"
-  cmake -S "$root" -B "$build" -G Ninja "${options[@]}" &&
-    cmake --build "$build" -j "$(nproc)" || return 1
-  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@" |
+  rm -rf "$build/ctest-output.log" "$build/test-results"
+  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$test_jobs" "$@" |
     tee "$build/ctest-output.log") && return 0
   rerun_leak_checker_crashes "$build"
+}
+
+# count_cases <build directory>: "<passed> <failed>" test cases of its last run. A shard of
+# a test program counts the cases its results file lists; a shard that wrote none (it
+# crashed) counts as one failure; every other ctest test counts as one case.
+count_cases() {
+  local build="$1"
+  local passed=0 failed=0 xml tests failures errors skipped
+  for xml in "$build"/test-results/*.xml; do
+    [ -f "$xml" ] || continue
+    read -r tests failures errors skipped < <(grep -m1 -o '<testsuites [^>]*' "$xml" |
+      sed -E 's/.* tests="([0-9]+)".* failures="([0-9]+)".* disabled="[0-9]+".* errors="([0-9]+)".*/\1 \2 \3/;
+              s/$/ 0/')
+    skipped=$(grep -c '<skipped' "$xml")
+    passed=$(( passed + tests - failures - errors - skipped ))
+    failed=$(( failed + failures + errors ))
+  done
+  local line name status
+  while read -r name status; do
+    if [[ "$name" =~ _tests\.[0-9]+$ ]] && [ -f "$build/test-results/$name.xml" ]; then continue; fi
+    if [ "$status" = Passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*(Passed|Failed|Timeout|Exception|Not Run).*/\1 \2/p' \
+             "$build/ctest-output.log" "$build/ctest-rerun.log" 2>/dev/null | awk '{last[$1] = $2} END {for (n in last) print n, last[n]}')
+  echo "$passed $failed"
 }
 
 # The output ctest printed for each failed test of a run, one block a test.
@@ -78,14 +131,31 @@ summarise_failures() {
 }
 
 failed=()
+report=()
 for phase in $phases; do
   echo "==== $phase"
+  phase_started=$(date +%s)
+  cases=""
   case "$phase" in
-    sanitize) run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=ON -- "$@" || failed+=("$phase") ;;
-    release) run_suite "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF -- "$@" || failed+=("$phase") ;;
-    fuzz) "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
+    sanitize)
+      if configure_sanitize_build; then run_tests "$root/build-test" "$@" || failed+=("$phase")
+      else failed+=("$phase"); fi
+      cases=$(count_cases "$root/build-test") ;;
+    release)
+      if configure_release_build; then run_tests "$root/build-release" "$@" || failed+=("$phase")
+      else failed+=("$phase"); fi
+      cases=$(count_cases "$root/build-release") ;;
+    threads) "$root/scripts/threads.sh" || failed+=("$phase") ;;
+    fuzz)
+      # The fuzz targets are the sanitize phase's; a run of this phase alone builds them.
+      { [ -f "$root/build-test/build.ninja" ] || configure_sanitize_build; } &&
+        FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-660}" \
+          "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
     *) echo "unknown phase '$phase'" >&2; failed+=("$phase") ;;
   esac
+  line=$(printf '%-9s %4d min %02d s' "$phase" $(( ($(date +%s) - phase_started) / 60 )) $(( ($(date +%s) - phase_started) % 60 )))
+  [ -z "$cases" ] || line+=$(printf ', %d test cases passed, %d failed' $cases)
+  report+=("$line")
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
@@ -95,7 +165,21 @@ if [ ${#failed[@]} -ne 0 ]; then
       release) summarise_failures "$root/build-release" "$phase" ;;
     esac
   done
+fi
+echo "---- time per phase (wall)"
+printf '%s\n' "${report[@]}"
+total_passed=0
+total_failed=0
+for phase in sanitize release; do
+  [[ " $phases " == *" $phase "* ]] || continue
+  build="$root/build-test"; [ "$phase" = release ] && build="$root/build-release"
+  read -r p f < <(count_cases "$build")
+  total_passed=$((total_passed + p)); total_failed=$((total_failed + f))
+done
+if [ ${#failed[@]} -ne 0 ]; then
   echo "FAILED phases: ${failed[*]}"
+  echo "tests: $total_passed passed, $total_failed failed"
   exit 1
 fi
 echo "every phase passed: $phases"
+echo "tests: $total_passed passed, $total_failed failed"
