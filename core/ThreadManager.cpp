@@ -175,7 +175,7 @@ bool Thread::IsRunning() {
 
 // ---- construction -----------------------------------------------------------------
 
-ThreadManager::ThreadManager() : m_MainThread(pthread_self()) {
+ThreadManager::ThreadManager() {
     pthread_once(&g_PriorityOnce, &ComputePriorityLevels);
 }
 

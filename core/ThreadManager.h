@@ -134,7 +134,6 @@ private:
     static void* ThreadEntry(void* record);
     void HandOver();
 
-    pthread_t m_MainThread;
     std::list<Thread*> m_Threads;  // guarded by the process-wide thread-list mutex
     // The handle given to callers is the address of the object inside its list entry;
     // list entries never move, also when handed to another manager.
