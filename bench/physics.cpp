@@ -6,6 +6,7 @@
 // (resting jitter) and, for the vines, the widest gap between a joint's two anchors.
 // Built with Box2D 2.4 (bench/peers/box2d_physics.sh), the same scene also runs in Box2D
 // in the same benchmark and the counters give our time over its time.
+#include "core/AddressSanitizer.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
@@ -31,7 +32,7 @@ namespace {
 std::atomic<long long> g_Allocations{0};
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !CORE_ADDRESS_SANITIZER
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -69,7 +70,7 @@ using Core::SmartPointer;
 using namespace Physics2D;
 
 constexpr float kStep = 1.0f / 60.0f;
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+#if defined(NDEBUG) && !CORE_ADDRESS_SANITIZER
 constexpr int kSettleFrames = 120;
 constexpr int kMeasuredFrames = 120;
 #else

@@ -2,6 +2,7 @@
 // spread over an 800 x 600 window; each frame updates the scene, clears, draws the view
 // through the render queue and swaps. Counters per frame: wall time, the main thread's
 // CPU time, the draw calls the renderer issued and the heap allocations made.
+#include "core/AddressSanitizer.h"
 #include "engine/Camera.h"
 #include "engine/RenderQueue.h"
 #include "engine/SceneGraph.h"
@@ -44,7 +45,7 @@ std::atomic<long long> g_EngineAllocations{0};
 std::atomic<long long> g_LibraryAllocations{0};
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if CORE_ADDRESS_SANITIZER
 constexpr bool kCountsAllocations = false;
 #else
 constexpr bool kCountsAllocations = true;

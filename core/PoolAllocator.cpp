@@ -4,19 +4,13 @@
 #include "core/Base.h"
 #include "core/Memory.h"
 
+#include "core/AddressSanitizer.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORE_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORE_POOL_ASAN 1
-#endif
-#endif
-
-#ifdef CORE_POOL_ASAN
+#if CORE_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 // Free pool blocks are poisoned, so a use after release of an engine object is still
 // reported by AddressSanitizer even though the block never goes back to malloc.

@@ -4,22 +4,10 @@
 
 #include "platform/ImageDecoding.h"
 #include "platform/PathResolver.h"
+#include "renderer/ImageResampler.h"
 
 #include <cctype>
 #include <cstring>
-
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_resize.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace Renderer {
 
@@ -87,11 +75,7 @@ void ResizeBitmap(const Bitmap& source, int width, int height, Bitmap& result) {
     }
     result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     if (source.width <= 0 || source.height <= 0) return;
-    // Alpha-weighted, so the colour of fully transparent pixels does not bleed into
-    // their neighbours; edges clamp so borders keep their colour.
-    stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, source.width * 4,
-                               result.pixels.data(), width, height, width * 4, 4, 3, 0,
-                               STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr);
+    ResampleRgba(source.pixels.data(), source.width, source.height, result.pixels.data(), width, height);
 }
 
 } // namespace Renderer

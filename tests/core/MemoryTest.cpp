@@ -1,6 +1,7 @@
 // The pooled allocator, the class-scope and global operators, and the allocator mutex.
 #include "TestClasses.h"
 
+#include "core/AddressSanitizer.h"
 #include "core/AllocatorMutex.h"
 #include "core/Clock.h"
 #include "core/Memory.h"
@@ -18,10 +19,9 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if CORE_ADDRESS_SANITIZER
 // Let an impossible request come back as null so the operators can throw.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#define CORE_TEST_ASAN 1
 #endif
 
 namespace {
@@ -136,7 +136,7 @@ TEST(ContainerAllocator, StringsAndVectorsLiveInThePool) {
     EXPECT_EQ(pool->GetFreeBlockCount(kCount), chunksBefore == 0 ? 256u : freeBefore);
 }
 
-#ifdef CORE_TEST_ASAN
+#if CORE_ADDRESS_SANITIZER
 TEST(PoolAllocatorDeathTest, UseOfAReleasedEngineObjectIsReported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(

@@ -1,0 +1,14 @@
+// CORE_ADDRESS_SANITIZER is 1 in a build with AddressSanitizer, whichever compiler made it:
+// gcc says so with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#pragma once
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef CORE_ADDRESS_SANITIZER
+#define CORE_ADDRESS_SANITIZER 0
+#endif
