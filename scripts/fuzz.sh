@@ -67,15 +67,19 @@ for target in "${targets[@]}"; do build_targets+=("fuzz_$target"); done
 cmake --build "$build" -j "$(nproc)" --target "${build_targets[@]}"
 set +e
 
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The seed writer and the saved-game target run a game: no sound card, no shader cache.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export MESA_SHADER_CACHE_DISABLE=true
+
 corpus="$build/fuzz/corpus"
 crashes="$build/fuzz/crashes"
 logs="$build/fuzz/logs"
 mkdir -p "$corpus" "$crashes" "$logs"
 "$build/fuzz/fuzz_seeds" "$corpus" || { echo "fuzz: the seed writer failed" >&2; exit 1; }
-
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 # fuzz_one <target>: fuzzes it and prints what it found or how many inputs it ran, in one
 # block, so that targets running side by side do not mix their lines.
