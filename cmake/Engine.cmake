@@ -114,6 +114,7 @@ function(engine_test name)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   engine_test_precompiled_headers(${name})
+  engine_test_code_options(${name} TEST)
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -132,6 +133,19 @@ function(engine_test name)
   endforeach()
 endfunction()
 
+# engine_test_code_options(<target> [TEST]): the options of a test's or a benchmark's own
+# code. What the tests check is the engine's code, built as the build type says; their own
+# code compiles fastest with little optimisation and, in sanitized builds, without the
+# fuzzer's coverage (both sanitizers still check it). Benchmarks keep the build type's
+# optimisation where it is theirs to measure.
+function(engine_test_code_options target)
+  if(ENGINE_FUZZ OR ENGINE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>)
+  elseif("TEST" IN_LIST ARGN AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # Every test source includes the test framework and much of the standard library; parsing
 # them once per test program instead of once per source was most of a test's compile time.
 function(engine_test_precompiled_headers name)
@@ -147,6 +161,7 @@ function(engine_benchmark name)
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+  engine_test_code_options(${name})
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
   set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)
 endfunction()
