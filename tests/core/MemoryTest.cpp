@@ -143,8 +143,11 @@ TEST(PoolAllocatorDeathTest, UseOfAReleasedEngineObjectIsReported) {
         {
             CoreTest::Node* node = new CoreTest::Node();
             node->m_Value = 1;
-            delete node;
+            // The field's address is taken while the object lives: naming a member of a
+            // dead object is reported by the undefined-behaviour checker before the write
+            // reaches the poisoned block.
             volatile std::int32_t* value = &node->m_Value;
+            delete node;
             *value = 2;
         },
         "use-after-poison");

@@ -135,10 +135,10 @@ TEST(Frustum, InlineMinAndMaxAreFminAndFmaxBitForBit) {
         std::memcpy(&out, &value, sizeof out);
         return out;
     };
-    // The C library's own functions, called at run time: a compiler that folds fmin of two
-    // constants picks a NaN of its own choosing, which is not what the library returns.
-    float (*volatile libraryFmin)(float, float) = static_cast<float (*)(float, float)>(std::fmin);
-    float (*volatile libraryFmax)(float, float) = static_cast<float (*)(float, float)>(std::fmax);
+    // The C library's own functions, called at run time: a compiler that folds or inlines
+    // fmin picks the sign of a zero or a NaN of its own choosing, not the library's.
+    float (*volatile libraryFmin)(float, float) = ::fminf;
+    float (*volatile libraryFmax)(float, float) = ::fmaxf;
     for (float a : values) {
         for (float b : values) {
             EXPECT_EQ(bits(libraryFmin(a, b)), bits(Math::MinLikeFmin(a, b))) << a << " " << b;
