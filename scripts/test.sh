@@ -39,6 +39,8 @@ configure_and_build() {
   cmake -S "$root" -B "$build" -G Ninja "$@" && cmake --build "$build" -j "$(nproc)"
 }
 
+# Both test builds fail on any compiler warning: a warning in a unity build can mean that a
+# file calls its neighbour's helper of the same name.
 # The sanitize phase's build: clang with both sanitizers and the fuzzer's coverage, so that
 # the fuzz phase fuzzes with its binaries instead of building the tree a third time.
 # Lightly optimised, with line tables only (all a report prints): it builds and runs several
@@ -46,12 +48,12 @@ configure_and_build() {
 configure_sanitize_build() {
   CC=clang CXX=clang++ configure_and_build "$root/build-test" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_UNITY=ON
+    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_UNITY=ON -DENGINE_WERROR=ON
 }
 
 configure_release_build() {
   configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF \
-    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON
+    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON -DENGINE_WERROR=ON
 }
 
 # run_tests <build directory> <ctest arguments...>
