@@ -39,8 +39,9 @@ configure_and_build() {
   cmake -S "$root" -B "$build" -G Ninja "$@" && cmake --build "$build" -j "$(nproc)"
 }
 
-# Both test builds fail on any compiler warning: a warning in a unity build can mean that a
+# Both test builds fail on any compiler warning: in a unity build a warning can mean that a
 # file calls its neighbour's helper of the same name.
+#
 # The sanitize phase's build: clang with both sanitizers and the fuzzer's coverage, so that
 # the fuzz phase fuzzes with its binaries instead of building the tree a third time.
 # Lightly optimised, with line tables only (all a report prints): it builds and runs several
@@ -60,7 +61,7 @@ configure_release_build() {
 run_tests() {
   local build="$1"
   shift
-  rm -rf "$build/ctest-output.log" "$build/test-results"
+  rm -rf "$build/ctest-output.log" "$build/ctest-rerun.log" "$build/test-results"
   (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$test_jobs" "$@" |
     tee "$build/ctest-output.log") && return 0
   rerun_leak_checker_crashes "$build"
@@ -74,14 +75,13 @@ count_cases() {
   local passed=0 failed=0 xml tests failures errors skipped
   for xml in "$build"/test-results/*.xml; do
     [ -f "$xml" ] || continue
-    read -r tests failures errors skipped < <(grep -m1 -o '<testsuites [^>]*' "$xml" |
-      sed -E 's/.* tests="([0-9]+)".* failures="([0-9]+)".* disabled="[0-9]+".* errors="([0-9]+)".*/\1 \2 \3/;
-              s/$/ 0/')
+    read -r tests failures errors < <(grep -m1 -o '<testsuites [^>]*' "$xml" |
+      sed -E 's/.* tests="([0-9]+)".* failures="([0-9]+)".* disabled="[0-9]+".* errors="([0-9]+)".*/\1 \2 \3/')
     skipped=$(grep -c '<skipped' "$xml")
     passed=$(( passed + tests - failures - errors - skipped ))
     failed=$(( failed + failures + errors ))
   done
-  local line name status
+  local name status
   while read -r name status; do
     if [[ "$name" =~ _tests\.[0-9]+$ ]] && [ -f "$build/test-results/$name.xml" ]; then continue; fi
     if [ "$status" = Passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
