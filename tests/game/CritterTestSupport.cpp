@@ -15,6 +15,7 @@
 #include "physics/MassProperties.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/FakeTexture.h"
 
 #include <unistd.h>
@@ -102,6 +103,7 @@ void CritterWorld::SetUp() {
     m_Input.SetClientArea(0, 0, 800, 600);
     m_Game = std::make_unique<MyGame>(new NoLevels(), Engine::ApplicationSettings(800, 600, 60, 0, false, false), 0);
     ASSERT_EQ(GetMyGame(), m_Game.get());
+    GameTest::DrawOnTinyWindow(*m_Game);
     m_Game->OnStart();
     m_Game->AddCollisionAsset(MakeActor(kActorAnimations, kActorFrames, 8.0f));
     m_ActorIndex = static_cast<std::int32_t>(m_Game->GetCollisionAssets().size()) - 1;

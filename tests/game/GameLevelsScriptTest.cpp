@@ -71,6 +71,7 @@ protected:
         RegisterScriptBindings();
         m_Factory = new MyLevelFactory();
         m_Game = std::make_unique<MyGame>(m_Factory, Engine::ApplicationSettings(800, 600, 60, 0, false, false), 6);
+        GameTest::DrawOnTinyWindow(*m_Game);
     }
     void TearDown() override {
         m_Game->Shutdown();

@@ -53,6 +53,12 @@ std::string WriteFixture(const std::string& name, const std::string& text) {
     return path;
 }
 
+void DrawOnTinyWindow(Engine::RenderingApplication& application) {
+    application.GetWindow()->SetClientSize(16, 16);
+    // The driver takes a window's new size at a buffer swap.
+    if (application.GetRenderer() != nullptr) application.GetRenderer()->Present();
+}
+
 void ScriptApiTest::SetUp() {
     ScriptEngine::Initialize();
     RegisterScriptBindings();
@@ -75,6 +81,7 @@ GameHarness::GameHarness() {
     UseNullSoundDevice();
     m_Application = CreateApplication("");
     m_Game = dynamic_cast<MyGame*>(m_Application.Get());
+    if (m_Game != nullptr) DrawOnTinyWindow(*m_Game);
 }
 
 GameHarness::GameHarness(Kelvane::LevelFactory* factory, std::uint32_t startingLevel) {
@@ -84,6 +91,7 @@ GameHarness::GameHarness(Kelvane::LevelFactory* factory, std::uint32_t startingL
     // Windowed: tests have no screen to switch.
     m_Application = new MyGame(factory, Engine::ApplicationSettings(800, 600, 60, 0, false, false), startingLevel);
     m_Game = static_cast<MyGame*>(m_Application.Get());
+    DrawOnTinyWindow(*m_Game);
 }
 
 GameHarness::~GameHarness() { Release(); }

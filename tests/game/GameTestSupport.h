@@ -8,6 +8,7 @@
 #include "bindings/ScriptBindings.h"
 #include "core/SmartPointer.h"
 #include "engine/ApplicationSettings.h"
+#include "engine/RenderingApplication.h"
 #include "framework/FindObject.h"
 #include "framework/Sprite.h"
 #include "framework/script/ScriptEngine.h"
@@ -32,6 +33,11 @@ std::string ScriptGlobal(lua_State* thread, const char* name);
 
 // Writes `text` to a file of that name in the test's temporary directory; returns its path.
 std::string WriteFixture(const std::string& name, const std::string& text);
+
+// The game's tests look at what the game does, never at its pixels: they draw every frame
+// onto a 16x16 window. Every draw call still runs; only the fragments fall outside, and on
+// a test machine's software renderer those were most of the time a frame took.
+void DrawOnTinyWindow(Engine::RenderingApplication& application);
 
 // The script engine started with the script API built; shut down at the end.
 class ScriptApiTest : public ::testing::Test {

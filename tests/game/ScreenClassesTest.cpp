@@ -25,6 +25,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "input/VirtualKeys.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/input/FakeInputSource.h"
 #include "tests/support/FakeTexture.h"
 
@@ -62,6 +63,7 @@ protected:
         m_Factory = new NoLevels();
         m_Game = std::make_unique<MyGame>(m_Factory, Engine::ApplicationSettings(800, 600, 60, 0, false, false), 0);
         ASSERT_EQ(GetMyGame(), m_Game.get());
+        GameTest::DrawOnTinyWindow(*m_Game);
         m_Game->OnStart();
     }
     void TearDown() override {
