@@ -1,13 +1,18 @@
 // The WAV and Ogg Vorbis readers: RIFF chunk walk with every size bounded by the file,
-// Ogg through vorbisfile over 64-bit stdio callbacks, and the OpenAL format choice.
+// Ogg through vorbisfile over 64-bit stdio callbacks, and the OpenAL format choice. A
+// file is read as what its bytes say it is, and a refusal is reported with its reason.
 #include "audio/SoundData.h"
 
+#include "audio/SoundFileContent.h"
+#include "audio/SoundFileReport.h"
 #include "platform/PathResolver.h"
 
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <limits>
 
@@ -23,6 +28,7 @@ struct VorbisFunctions {
     double (*timeTotal)(OggVorbis_File*, int) = nullptr;
     vorbis_info* (*info)(OggVorbis_File*, int) = nullptr;
     int (*openCallbacks)(void*, OggVorbis_File*, const char*, long, ov_callbacks) = nullptr;
+    long (*streams)(OggVorbis_File*) = nullptr;
 };
 
 VorbisFunctions g_Vorbis;
@@ -73,6 +79,14 @@ bool SkipBytes(std::FILE* file, std::int64_t count, std::int64_t fileSize) {
 
 constexpr int kMaximumHolesPerRead = 64;
 
+// A four-character code as text, with anything unprintable shown as '?'.
+void FourCharacterText(const std::uint8_t* bytes, char (&text)[5]) {
+    for (int i = 0; i < 4; ++i) text[i] = std::isprint(bytes[i]) != 0 ? static_cast<char>(bytes[i]) : '?';
+    text[4] = '\0';
+}
+
+bool HasOneBitAtMost(std::uint32_t mask) { return (mask & (mask - 1)) == 0; }
+
 } // namespace
 
 void SoundData::RegisterVorbisFunctions() {
@@ -84,6 +98,7 @@ void SoundData::RegisterVorbisFunctions() {
     g_Vorbis.timeTotal = ov_time_total;
     g_Vorbis.info = ov_info;
     g_Vorbis.openCallbacks = ov_open_callbacks;
+    g_Vorbis.streams = ov_streams;
 }
 
 void SoundData::ClearVorbisFunctions() {
@@ -106,6 +121,8 @@ SoundData::~SoundData() {
 }
 
 void SoundData::ClearOgg() {
+    m_OggLinks = 0;
+    m_OggPastPlayableLinks = false;
     if (m_OggInfo == nullptr) return;
     // The stream was opened while the functions were registered; a record outliving every
     // engine still closes its file.
@@ -145,85 +162,169 @@ int SoundData::DetectType(const char* path) {
         m_Type = kWav;
         return 0;
     }
-    if (SameLetters(tail, "OGG", 3)) {
+    if (SameLetters(tail, "OGG", 3) || SameLetters(tail, "OGA", 3)) {
         m_Type = kOgg;
         return 0;
     }
     return kErrorFormat;
 }
 
-int SoundData::Open(const char* path) {
-    ClearOgg();
-    ResetWave();
-    m_Path.clear();
-    m_ALFormat = 0;
-    const int detected = DetectType(path);
-    if (detected != 0) return detected;
-    if (m_Type == kOgg && !AreVorbisFunctionsRegistered()) return kErrorNoVorbis;
-    std::FILE* file = PAL::OpenFile(path, "rb");
-    if (file == nullptr) return kErrorOpen;
-    return OpenStream(file, m_Type, path);
+int SoundData::Refuse(int code, const char* format, ...) {
+    char text[384];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    m_Refusal = text;
+    return code;
 }
 
-int SoundData::OpenStream(std::FILE* file, Type type, const char* path) {
+int SoundData::Reported(const char* path, int result) {
+    if (result != 0) {
+        ReportSoundRefusal(path, result, m_Refusal.empty() ? "it cannot be read" : m_Refusal.c_str());
+    } else if (!m_Notice.empty()) {
+        ReportSoundNotice(path, m_Notice.c_str());
+    }
+    m_Refusal.clear();
+    m_Notice.clear();
+    return result;
+}
+
+void SoundData::ForgetFile() {
     ClearOgg();
     ResetWave();
     m_Path.clear();
     m_ALFormat = 0;
-    m_Type = type;
-    if (file == nullptr) return kErrorOpen;
+    m_Refusal.clear();
+    m_Notice.clear();
+}
+
+int SoundData::Open(const char* path) { return Reported(path, OpenPath(path)); }
+
+int SoundData::OpenStream(std::FILE* file, const char* path) { return Reported(path, OpenFromStream(file, path)); }
+
+int SoundData::OpenPath(const char* path) {
+    ForgetFile();
+    const std::size_t length = path == nullptr ? 0 : std::strlen(path);
+    if (length < 3) return Refuse(kErrorOpen, "its path is shorter than 3 characters");
+    errno = 0;
+    std::FILE* file = PAL::OpenFile(path, "rb");
+    if (file == nullptr) {
+        return Refuse(kErrorOpen, "it cannot be opened (%s)", errno != 0 ? std::strerror(errno) : "no such file");
+    }
+    return OpenFromStream(file, path);
+}
+
+int SoundData::OpenFromStream(std::FILE* file, const char* path) {
+    ForgetFile();
+    if (file == nullptr) return Refuse(kErrorOpen, "it cannot be opened");
+    std::uint8_t head[kSoundFileHeadSize];
+    const std::size_t headSize = std::fread(head, 1, sizeof head, file);
+    if (fseeko(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return Refuse(kErrorFormat, "it cannot be read from its start");
+    }
     int result = kErrorFormat;
-    if (type == kOgg) {
+    if (IsRiffHead(head, headSize)) {
+        m_Type = kWav;
+        result = OpenWav(file);
+    } else if (IsOggHead(head, headSize)) {
+        m_Type = kOgg;
         if (!AreVorbisFunctionsRegistered()) {
             std::fclose(file);
-            return kErrorNoVorbis;
+            return Refuse(kErrorNoVorbis, "Ogg Vorbis is decoded only while a sound engine runs");
         }
-        result = OpenOgg(file);
+        result = OpenOgg(file, head, headSize);
     } else {
-        result = OpenWav(file);
+        std::fclose(file);
+        return Refuse(kErrorFormat, headSize == 0 ? "the file is empty" : "it is neither a WAV nor an Ogg file");
     }
     if (result == 0) m_Path = path != nullptr ? path : "";
     return result;
 }
 
-int SoundData::OpenOgg(std::FILE* file) {
-    if (g_Vorbis.openCallbacks(file, &m_OggStream, nullptr, 0, kStdioCallbacks) != 0) {
+int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t headSize) {
+    const int opened = g_Vorbis.openCallbacks(file, &m_OggStream, nullptr, 0, kStdioCallbacks);
+    if (opened != 0) {
         // vorbisfile leaves the file to the caller when it cannot open the stream.
         std::fclose(file);
         m_OggStream = OggVorbis_File{};
-        return kErrorFormat;
+        const char* codec = OggCodecName(head, headSize);
+        if (codec != nullptr && std::strcmp(codec, "Vorbis") != 0)
+            return Refuse(kErrorFormat, "its Ogg stream holds %s, not Vorbis", codec);
+        return Refuse(kErrorFormat, "its Ogg Vorbis stream cannot be decoded: %s", VorbisErrorText(opened));
     }
     vorbis_info* info = g_Vorbis.info(&m_OggStream, -1);
     if (info == nullptr) {
         g_Vorbis.clear(&m_OggStream);
         m_OggStream = OggVorbis_File{};
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its Ogg Vorbis stream has no stream information");
     }
     m_OggInfo = info;
+    // A joined file plays its links up to the first that changes the channel count or
+    // the rate: the OpenAL format and rate are fixed for the whole sound.
+    const long links = std::max(1L, g_Vorbis.streams(&m_OggStream));
+    int playable = 1;
+    vorbis_info* changed = nullptr;
+    while (playable < links) {
+        vorbis_info* next = g_Vorbis.info(&m_OggStream, playable);
+        if (next == nullptr || next->channels != info->channels || next->rate != info->rate) {
+            changed = next;
+            break;
+        }
+        ++playable;
+    }
+    m_OggLinks = playable;
     m_FormatKind = 1;
     m_Format.channels = static_cast<std::uint16_t>(info->channels > 0 && info->channels < 65536 ? info->channels : 0);
-    m_Format.sampleRate = info->rate > 0 ? static_cast<std::uint32_t>(info->rate) : 0;
+    m_Format.sampleRate = info->rate > 0 && info->rate <= std::numeric_limits<std::uint32_t>::max()
+                              ? static_cast<std::uint32_t>(info->rate)
+                              : 0;
     m_Format.bitsPerSample = 16;
     m_Format.blockAlign = static_cast<std::uint16_t>(m_Format.channels * 2);
     const std::uint64_t byteRate = std::uint64_t{m_Format.blockAlign} * m_Format.sampleRate;
-    const ogg_int64_t frames = g_Vorbis.pcmTotal(&m_OggStream, -1);
-    const std::uint64_t dataSize = frames > 0 ? static_cast<std::uint64_t>(frames) * m_Format.blockAlign : 0;
-    if (byteRate == 0 || byteRate > std::numeric_limits<std::uint32_t>::max() || frames < 0 ||
-        dataSize > std::numeric_limits<std::uint32_t>::max()) {
-        ClearOgg();
-        ResetWave();
-        return kErrorFormat;
+    std::int64_t frames = 0;
+    double duration = 0.0;
+    for (int link = 0; link < playable && frames >= 0; ++link) {
+        const ogg_int64_t linkFrames = g_Vorbis.pcmTotal(&m_OggStream, link);
+        frames = linkFrames < 0 || linkFrames > std::numeric_limits<std::uint32_t>::max() ? -1 : frames + linkFrames;
+        duration += g_Vorbis.timeTotal(&m_OggStream, link);
     }
-    m_Format.byteRate = static_cast<std::uint32_t>(byteRate);
-    m_Duration = g_Vorbis.timeTotal(&m_OggStream, -1);
-    m_DataSize = static_cast<std::uint32_t>(dataSize);
-    m_DataOffset = 0;
-    int result = Seek(0);
+    const std::uint64_t dataSize = frames > 0 ? static_cast<std::uint64_t>(frames) * m_Format.blockAlign : 0;
+    int result = 0;
+    if (byteRate == 0 || byteRate > std::numeric_limits<std::uint32_t>::max()) {
+        result = Refuse(kErrorFormat, "its Vorbis stream of %d channels at %ld Hz cannot be played", info->channels,
+                        info->rate);
+    } else if (frames < 0) {
+        result = Refuse(kErrorFormat, "the length of its Ogg Vorbis stream cannot be read");
+    } else if (dataSize > std::numeric_limits<std::uint32_t>::max()) {
+        result = Refuse(kErrorFormat, "it decodes to more than 4 GB of samples");
+    }
+    if (result == 0) {
+        m_Format.byteRate = static_cast<std::uint32_t>(byteRate);
+        m_Duration = duration;
+        m_DataSize = static_cast<std::uint32_t>(dataSize);
+        m_DataOffset = 0;
+        result = Seek(0);
+        if (result != 0) Refuse(result, "its Ogg Vorbis stream cannot be read from its start");
+    }
     if (result == 0) result = SelectFormat();
     if (result != 0) {
         ClearOgg();
         ResetWave();
         return result;
+    }
+    if (playable < links) {
+        char notice[200];
+        if (changed != nullptr) {
+            std::snprintf(notice, sizeof notice,
+                          "it ends after %d of its %ld joined Ogg Vorbis links, where link %d changes from %d channels "
+                          "at %ld Hz to %d channels at %ld Hz",
+                          playable, links, playable + 1, info->channels, info->rate, changed->channels, changed->rate);
+        } else {
+            std::snprintf(notice, sizeof notice, "it ends after %d of its %ld joined Ogg Vorbis links", playable, links);
+        }
+        m_Notice = notice;
     }
     return 0;
 }
@@ -232,54 +333,63 @@ int SoundData::OpenWav(std::FILE* file) {
     m_WavFile = file;
     if (fseeko(file, 0, SEEK_END) != 0) {
         ResetWave();
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its size cannot be read");
     }
     const std::int64_t fileSize = ftello(file);
     fseeko(file, 0, SEEK_SET);
     std::uint8_t header[12];
-    if (fileSize < 12 || std::fread(header, 1, 12, file) != 12 ||
-        !SameLetters(reinterpret_cast<const char*>(header), "RIFF", 4) ||
-        !SameLetters(reinterpret_cast<const char*>(header + 8), "WAVE", 4)) {
+    if (fileSize < 12 || std::fread(header, 1, 12, file) != 12) {
         ResetWave();
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its RIFF header is cut short");
+    }
+    if (!SameLetters(reinterpret_cast<const char*>(header + 8), "WAVE", 4)) {
+        char kind[5];
+        FourCharacterText(header + 8, kind);
+        ResetWave();
+        return Refuse(kErrorFormat, "it is a RIFF file of kind \"%s\", not WAVE", kind);
     }
     bool foundFormat = false;
     bool foundData = false;
+    std::uint32_t formatSize = 0;
+    std::uint16_t otherTag = 0;
     std::uint8_t chunk[8];
     while (std::fread(chunk, 1, 8, file) == 8) {
         const std::uint32_t size = U32(chunk + 4);
         const char* id = reinterpret_cast<const char*>(chunk);
         bool walked = true;
         if (SameLetters(id, "fmt ", 4)) {
-            if (size > 44) {
-                walked = SkipBytes(file, size, fileSize);
-            } else {
-                std::uint8_t block[44] = {};
-                if (std::fread(block, 1, size, file) != size) {
-                    ResetWave();
-                    return kErrorFormat;
-                }
-                const std::uint16_t tag = U16(block);
-                if (tag == 1 || tag == 0xFFFE) {
-                    m_Format = FormatBlock();
-                    m_Format.formatTag = tag;
-                    m_Format.channels = U16(block + 2);
-                    m_Format.sampleRate = U32(block + 4);
-                    m_Format.byteRate = U32(block + 8);
-                    m_Format.blockAlign = U16(block + 12);
-                    m_Format.bitsPerSample = U16(block + 14);
-                    m_Format.extensionSize = U16(block + 16);
-                    if (tag == 0xFFFE) {
-                        m_FormatKind = 2;
-                        m_Format.validBitsPerSample = U16(block + 18);
-                        m_Format.channelMask = U32(block + 20);
-                        std::memcpy(m_Format.subFormat, block + 24, 16);
-                    } else {
-                        m_FormatKind = 1;
-                    }
-                }
-                foundFormat = true;
+            // The known fields are read; what a writer added past them (a longer chunk,
+            // as some tools write) is skipped, as the common readers do.
+            const std::uint32_t known = std::min<std::uint32_t>(size, 44);
+            std::uint8_t block[44] = {};
+            if (std::fread(block, 1, known, file) != known) {
+                ResetWave();
+                return Refuse(kErrorFormat, "its fmt chunk is cut short");
             }
+            const std::uint16_t tag = U16(block);
+            if (tag == 1 || tag == 0xFFFE) {
+                m_Format = FormatBlock();
+                m_Format.formatTag = tag;
+                m_Format.channels = U16(block + 2);
+                m_Format.sampleRate = U32(block + 4);
+                m_Format.byteRate = U32(block + 8);
+                m_Format.blockAlign = U16(block + 12);
+                m_Format.bitsPerSample = U16(block + 14);
+                m_Format.extensionSize = U16(block + 16);
+                if (tag == 0xFFFE) {
+                    m_FormatKind = 2;
+                    m_Format.validBitsPerSample = U16(block + 18);
+                    m_Format.channelMask = U32(block + 20);
+                    std::memcpy(m_Format.subFormat, block + 24, 16);
+                } else {
+                    m_FormatKind = 1;
+                }
+                formatSize = size;
+            } else {
+                otherTag = tag;
+            }
+            foundFormat = true;
+            if (size > known) walked = SkipBytes(file, size - known, fileSize);
         } else if (SameLetters(id, "data", 4)) {
             const std::int64_t here = ftello(file);
             // A size past the end of the file (0xFFFFFFFF from a writer that never
@@ -287,7 +397,7 @@ int SoundData::OpenWav(std::FILE* file) {
             const std::int64_t available = std::max<std::int64_t>(0, fileSize - here);
             if (here < 0 || here > std::numeric_limits<std::uint32_t>::max()) {
                 ResetWave();
-                return kErrorFormat;
+                return Refuse(kErrorFormat, "its data chunk starts past 4 GB");
             }
             m_DataSize = static_cast<std::uint32_t>(std::min<std::int64_t>(size, available));
             m_DataOffset = static_cast<std::uint32_t>(here);
@@ -299,27 +409,18 @@ int SoundData::OpenWav(std::FILE* file) {
         if (!walked) break;
         if ((size & 1) != 0 && !SkipBytes(file, 1, fileSize)) break;
     }
-    if (!foundFormat || !foundData) {
+    const int checked = CheckWavFormat(foundFormat, foundData, formatSize, otherTag);
+    if (checked != 0) {
         ResetWave();
-        return kErrorFormat;
-    }
-    // Header values are trusted only when they agree: a zero or inconsistent block align
-    // or byte rate would divide by zero or give an endless duration, and only 8- and
-    // 16-bit samples have an OpenAL format (24-bit played as 16-bit is noise).
-    const FormatBlock& format = m_Format;
-    const std::uint32_t align = std::uint32_t{format.channels} * format.bitsPerSample / 8;
-    if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.channels == 0 ||
-        format.sampleRate == 0 || align != format.blockAlign ||
-        std::uint64_t{align} * format.sampleRate != format.byteRate) {
-        ResetWave();
-        return kErrorFormat;
+        return checked;
     }
     // OpenAL takes whole sample frames only.
+    const std::uint32_t align = m_Format.blockAlign;
     m_DataSize -= m_DataSize % align;
-    m_Duration = static_cast<double>(m_DataSize) / static_cast<double>(format.byteRate);
+    m_Duration = static_cast<double>(m_DataSize) / static_cast<double>(m_Format.byteRate);
     if (fseeko(file, static_cast<off_t>(m_DataOffset), SEEK_SET) != 0) {
         ResetWave();
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its samples cannot be reached");
     }
     const int selected = SelectFormat();
     if (selected != 0) {
@@ -329,20 +430,70 @@ int SoundData::OpenWav(std::FILE* file) {
     return 0;
 }
 
+int SoundData::CheckWavFormat(bool foundFormat, bool foundData, std::uint32_t formatSize, std::uint16_t otherTag) {
+    if (!foundFormat) return Refuse(kErrorFormat, "it has no fmt chunk");
+    if (!foundData) return Refuse(kErrorFormat, "it has no data chunk");
+    FormatBlock& format = m_Format;
+    if (format.formatTag == 0) {
+        const char* name = WaveFormatTagName(otherTag);
+        if (name != nullptr) return Refuse(kErrorFormat, "its samples are %s (format tag 0x%04X), not PCM", name, otherTag);
+        return Refuse(kErrorFormat, "its format tag 0x%04X is not PCM", otherTag);
+    }
+    if (formatSize < 16) return Refuse(kErrorFormat, "its fmt chunk holds %u bytes, fewer than 16", formatSize);
+    if (m_FormatKind == 2) {
+        // An extensible file names its coding in the sub-format; only PCM plays.
+        std::uint16_t subTag = 0;
+        if (formatSize < 40) return Refuse(kErrorFormat, "its extensible fmt chunk holds no sub-format");
+        if (!WaveSubFormatTag(format.subFormat, subTag))
+            return Refuse(kErrorFormat, "its extensible sub-format is not PCM");
+        if (subTag != 1) {
+            const char* name = WaveFormatTagName(subTag);
+            if (name != nullptr)
+                return Refuse(kErrorFormat, "its extensible sub-format is %s (0x%04X), not PCM", name, subTag);
+            return Refuse(kErrorFormat, "its extensible sub-format 0x%04X is not PCM", subTag);
+        }
+    }
+    // Only 8- and 16-bit samples have an OpenAL format (24-bit played as 16-bit is noise);
+    // a zero or inconsistent layout would divide by zero or read frames out of step.
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
+        return Refuse(kErrorFormat, "its samples have %u bits; 8 and 16 play", unsigned{format.bitsPerSample});
+    if (format.channels == 0) return Refuse(kErrorFormat, "its format has no channels");
+    if (format.sampleRate == 0) return Refuse(kErrorFormat, "its sample rate is 0");
+    const std::uint32_t align = std::uint32_t{format.channels} * format.bitsPerSample / 8;
+    if (align != format.blockAlign) {
+        return Refuse(kErrorFormat, "its block align of %u bytes does not hold %u channels of %u bits",
+                      unsigned{format.blockAlign}, unsigned{format.channels}, unsigned{format.bitsPerSample});
+    }
+    const std::uint64_t byteRate = std::uint64_t{align} * format.sampleRate;
+    if (byteRate > std::numeric_limits<std::uint32_t>::max())
+        return Refuse(kErrorFormat, "its sample rate of %u Hz is beyond any player", format.sampleRate);
+    // The byte-rate field is only a hint to streaming readers: the common readers go by
+    // the block align and the sample rate, and so does this one.
+    format.byteRate = static_cast<std::uint32_t>(byteRate);
+    return 0;
+}
+
 int SoundData::SelectFormat() {
     if (!HasFile()) return kErrorNoFile;
     const FormatBlock& format = m_Format;
     const char* name = nullptr;
+    const bool eight = format.bitsPerSample == 8;
+    // A mask of 0 names no speakers, and a mask of one speaker on a one-channel file
+    // names where the single channel goes: either plays as plain PCM of that many
+    // channels, as the common readers play it.
+    const bool plainLayout =
+        m_FormatKind == 1 || format.channelMask == 0 || (format.channels == 1 && HasOneBitAtMost(format.channelMask));
     if (m_Type == kOgg) {
         switch (format.channels) {
             case 1: name = "AL_FORMAT_MONO16"; break;
             case 2: name = "AL_FORMAT_STEREO16"; break;
             case 4: name = "AL_FORMAT_QUAD16"; break;
             case 6: name = "AL_FORMAT_51CHN16"; break;
-            default: return kErrorFormat;
+            default:
+                return Refuse(kErrorFormat, "its Vorbis stream of %u channels has no OpenAL format",
+                              unsigned{format.channels});
         }
-    } else if (m_Type == kWav && m_FormatKind == 1) {
-        const bool eight = format.bitsPerSample == 8;
+    } else if (m_Type == kWav && (m_FormatKind == 1 || m_FormatKind == 2) && plainLayout) {
         if (format.channels == 1) {
             name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
         } else if (format.channels == 2) {
@@ -350,7 +501,8 @@ int SoundData::SelectFormat() {
         } else if (format.channels == 4 && format.bitsPerSample == 16) {
             name = "AL_FORMAT_QUAD16";
         } else {
-            return kErrorFormat;
+            return Refuse(kErrorFormat, "%u channels of %u bits have no OpenAL format", unsigned{format.channels},
+                          unsigned{format.bitsPerSample});
         }
     } else if (m_Type == kWav && m_FormatKind == 2) {
         struct Layout {
@@ -362,7 +514,6 @@ int SoundData::SelectFormat() {
             {2, 0x30, "AL_FORMAT_REAR16"},   {4, 0x33, "AL_FORMAT_QUAD16"},  {6, 0x3F, "AL_FORMAT_51CHN16"},
             {7, 0x13F, "AL_FORMAT_61CHN16"}, {8, 0x63F, "AL_FORMAT_71CHN16"},
         };
-        const bool eight = format.bitsPerSample == 8;
         if (format.channels == 1 && format.channelMask == 0x4) {
             name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
         } else if (format.channels == 2 && format.channelMask == 0x3) {
@@ -372,36 +523,51 @@ int SoundData::SelectFormat() {
                 if (layout.channels == format.channels && layout.mask == format.channelMask) name = layout.name;
             }
         }
-        if (name == nullptr) return kErrorFormat;
+        if (name == nullptr) {
+            return Refuse(kErrorFormat, "%u channels of %u bits with speaker mask 0x%X have no OpenAL format",
+                          unsigned{format.channels}, unsigned{format.bitsPerSample}, format.channelMask);
+        }
     } else {
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its layout has no OpenAL format");
     }
     const ALenum value = FormatByName(name);
     // An implementation without the named format cannot play the file.
-    if (value == 0 || value == -1) return kErrorFormat;
+    if (value == 0 || value == -1) return Refuse(kErrorFormat, "the OpenAL in use has no %s", name);
     m_ALFormat = value;
     return 0;
 }
 
-std::uint32_t SoundData::ReadOggPcm(OggVorbis_File* stream, std::uint8_t* buffer, std::uint32_t request,
-                                    int channels) {
-    if (g_Vorbis.read == nullptr || buffer == nullptr) return 0;
+bool SoundData::IsPlayableOggLink(int link) {
+    if (link < 0 || link >= m_OggLinks) return false;
+    const vorbis_info* info = g_Vorbis.info(&m_OggStream, -1);
+    return info != nullptr && info->channels == m_Format.channels && info->rate > 0 &&
+           static_cast<std::uint64_t>(info->rate) == m_Format.sampleRate;
+}
+
+std::uint32_t SoundData::ReadOggPcm(std::uint8_t* buffer, std::uint32_t request) {
+    if (g_Vorbis.read == nullptr || buffer == nullptr || m_OggInfo == nullptr || m_OggPastPlayableLinks) return 0;
     std::uint32_t got = 0;
     int holes = 0;
     while (got < request) {
-        int section = 0;
+        int link = 0;
         const std::uint32_t want = std::min<std::uint32_t>(request - got, 1u << 30);
-        const long result = g_Vorbis.read(stream, reinterpret_cast<char*>(buffer + got), static_cast<int>(want), 0,
-                                          2, 1, &section);
+        const long result = g_Vorbis.read(&m_OggStream, reinterpret_cast<char*>(buffer + got),
+                                          static_cast<int>(want), 0, 2, 1, &link);
         if (result == OV_HOLE) {
             // A gap in the pages (a damaged or spliced file): the samples after it still play.
             if (++holes > kMaximumHolesPerRead) break;
             continue;
         }
         if (result <= 0) break;
+        if (!IsPlayableOggLink(link)) {
+            // The decoder has entered a link of another layout: its samples (just written
+            // past `got`) are dropped, and the sound ends here.
+            m_OggPastPlayableLinks = true;
+            break;
+        }
         got += static_cast<std::uint32_t>(std::min<long>(result, static_cast<long>(want)));
     }
-    if (channels == 6) {
+    if (m_Format.channels == 6) {
         // Vorbis order FL, C, FR, RL, RR, LFE; OpenAL order FL, FR, C, LFE, RL, RR.
         const std::uint32_t frames = got / 12;
         for (std::uint32_t frame = 0; frame < frames; ++frame) {
@@ -419,7 +585,7 @@ int SoundData::ReadChunk(std::uint32_t& bytesRead) {
     if (!HasFile()) return kErrorNoFile;
     if (m_Data.size() < m_ChunkSize) m_Data.assign(m_ChunkSize, 0);
     if (m_OggInfo != nullptr) {
-        bytesRead = ReadOggPcm(&m_OggStream, m_Data.data(), m_ChunkSize, m_Format.channels);
+        bytesRead = ReadOggPcm(m_Data.data(), m_ChunkSize);
         return 0;
     }
     const std::int64_t here = ftello(m_WavFile);
@@ -436,6 +602,7 @@ int SoundData::Seek(std::int64_t offset) {
     if (!HasFile()) return kErrorNoFile;
     if (m_Type == kOgg) {
         if (!AreVorbisFunctionsRegistered() || m_OggInfo == nullptr) return kErrorNoVorbis;
+        m_OggPastPlayableLinks = false;
         return g_Vorbis.rawSeek(&m_OggStream, offset) == 0 ? 0 : kErrorFormat;
     }
     if (m_Type != kWav) return kErrorNoVorbis;
@@ -455,16 +622,18 @@ int SoundData::Close() {
 }
 
 int SoundData::ReadAll(const char* path) {
-    const int opened = Open(path);
-    if (opened != 0) return opened;
-    return ReadAllFromStream(nullptr, m_Type, path);
+    int result = OpenPath(path);
+    if (result == 0) result = ReadRest();
+    return Reported(path, result);
 }
 
-int SoundData::ReadAllFromStream(std::FILE* file, Type type, const char* path) {
-    if (file != nullptr) {
-        const int opened = OpenStream(file, type, path);
-        if (opened != 0) return opened;
-    }
+int SoundData::ReadAllFromStream(std::FILE* file, const char* path) {
+    int result = OpenFromStream(file, path);
+    if (result == 0) result = ReadRest();
+    return Reported(path, result);
+}
+
+int SoundData::ReadRest() {
     if (!HasFile()) return kErrorNoFile;
     if (m_Type == kOgg) {
         // One second of PCM per step, as decoded: the claimed length is not trusted.
@@ -479,10 +648,11 @@ int SoundData::ReadAllFromStream(std::FILE* file, Type type, const char* path) {
                 Close();
                 ResetWave();
                 m_Path.clear();
-                return kErrorFormat;
+                return Refuse(kErrorFormat, "it decodes to more than the %u MiB a sound loaded whole may hold",
+                              kMaximumWholeSize >> 20);
             }
             all.resize(before + step);
-            const std::uint32_t got = ReadOggPcm(&m_OggStream, all.data() + before, step, m_Format.channels);
+            const std::uint32_t got = ReadOggPcm(all.data() + before, step);
             all.resize(before + got);
             if (got < step) break;
         }
@@ -493,15 +663,17 @@ int SoundData::ReadAllFromStream(std::FILE* file, Type type, const char* path) {
         return 0;
     }
     if (m_DataSize > kMaximumWholeSize) {
+        const std::uint32_t size = m_DataSize;
         ResetWave();
         m_Path.clear();
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its %u bytes of samples are more than the %u MiB a sound loaded whole may hold",
+                      size, kMaximumWholeSize >> 20);
     }
     m_Data.assign(m_DataSize, 0);
     if (m_DataSize > 0 && std::fread(m_Data.data(), 1, m_DataSize, m_WavFile) != m_DataSize) {
         ResetWave();
         m_Path.clear();
-        return kErrorFormat;
+        return Refuse(kErrorFormat, "its samples cannot be read whole");
     }
     Close();
     return 0;

@@ -8,8 +8,10 @@
 #include <AL/al.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class SoundData {
@@ -51,14 +53,15 @@ public:
     static void ClearVorbisFunctions();
     static bool AreVorbisFunctionsRegistered();
 
-    // Type by the last three characters of the path, in any letter case.
+    // Type by the last three characters of the path, in any letter case (".oga" is Ogg
+    // Vorbis). A hint only: Open goes by what the file's bytes say it is.
     int DetectType(const char* path);
     // Opens the file through the platform's path resolver and leaves it at the first
-    // PCM byte.
+    // PCM byte. A WAV or Ogg Vorbis file is recognised by its content, whatever its name.
     int Open(const char* path);
-    // The same on a stream already open for reading, typed by `type`; the record takes
-    // the stream and closes it. `path` is recorded on success.
-    int OpenStream(std::FILE* file, Type type, const char* path);
+    // The same on a stream already open for reading; the record takes the stream and
+    // closes it. `path` names the file in reports and is recorded on success.
+    int OpenStream(std::FILE* file, const char* path);
     int SelectFormat();
     // Reads the next chunk (at most the chunk size) into the data buffer; 0 bytes means
     // the end of the data.
@@ -71,7 +74,7 @@ public:
     // Opens, reads every PCM byte into the data buffer and closes the file.
     int ReadAll(const char* path);
     // ReadAll on a stream already open for reading (see OpenStream).
-    int ReadAllFromStream(std::FILE* file, Type type, const char* path);
+    int ReadAllFromStream(std::FILE* file, const char* path);
     void ResetWave();
 
     const Core::String& GetPath() const { return m_Path; }
@@ -105,15 +108,29 @@ public:
     std::vector<ALuint>& GetBuffers() { return m_Buffers; }
     const std::vector<ALuint>& GetBuffers() const { return m_Buffers; }
 
-    // Decodes up to `request` bytes of 16-bit PCM, skipping holes in the stream; 5.1
-    // frames are reordered from the Vorbis to the OpenAL channel order.
-    static std::uint32_t ReadOggPcm(OggVorbis_File* stream, std::uint8_t* buffer, std::uint32_t request,
-                                    int channels);
+    // Links of a joined Ogg file that play: the first and those after it with the same
+    // channel count and rate. Later links are not played (the sound ends there).
+    int GetPlayableOggLinks() const { return m_OggLinks; }
 
 private:
-    int OpenOgg(std::FILE* file);
+    // The operations without their report; a refusal leaves its reason in m_Refusal.
+    int OpenPath(const char* path);
+    int OpenFromStream(std::FILE* file, const char* path);
+    int OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t headSize);
     int OpenWav(std::FILE* file);
+    // The checks of a walked WAV file's format, in the order a reader would explain them.
+    int CheckWavFormat(bool foundFormat, bool foundData, std::uint32_t formatSize, std::uint16_t otherTag);
+    int ReadRest();
+    void ForgetFile();
     void ClearOgg();
+    // Records why the file is refused and returns `code`.
+    int Refuse(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Reports a refusal (or, after success, what is left out) once, and returns `result`.
+    int Reported(const char* path, int result);
+    // Decodes up to `request` bytes of 16-bit PCM of the playable links, skipping holes
+    // in the stream; 5.1 frames are reordered from the Vorbis to the OpenAL channel order.
+    std::uint32_t ReadOggPcm(std::uint8_t* buffer, std::uint32_t request);
+    bool IsPlayableOggLink(int link);
 
     Type m_Type = kWav;
     int m_FormatKind = 1;
@@ -125,6 +142,11 @@ private:
     std::uint32_t m_DataOffset = 0;
     OggVorbis_File m_OggStream{};
     vorbis_info* m_OggInfo = nullptr;
+    int m_OggLinks = 0;
+    // Set once the decoder has reached a link that is not played, until a seek.
+    bool m_OggPastPlayableLinks = false;
+    std::string m_Refusal;
+    std::string m_Notice;
     Core::String m_Path;
     ALenum m_ALFormat = 0;
     std::vector<ALuint> m_Buffers;

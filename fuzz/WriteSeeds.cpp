@@ -811,34 +811,38 @@ void WritePhysicsSeeds() {
 
 // ---- sound files and jukebox records ------------------------------------------------------
 
-// The sound target's first byte picks its reader: 0 WAV, 1 Ogg Vorbis.
-Bytes WithSoundReader(std::uint8_t reader, const Bytes& file) {
-    Bytes bytes(file.size() + 1, reader);
-    std::copy(file.begin(), file.end(), bytes.begin() + 1);
-    return bytes;
-}
-
+// The sound target's input is the whole file: the readers tell WAV from Ogg by its bytes.
 void WriteSoundSeeds() {
     using namespace AudioTest;
     const auto tone = Tone({440.0}, 8000, 400);
-    Write("sound_files", "mono16.wav", WithSoundReader(0, ToneWav(tone, 1, 8000)));
+    Write("sound_files", "mono16.wav", ToneWav(tone, 1, 8000));
     FormatFields extensible;
     extensible.tag = 0xFFFE;
     extensible.channels = 2;
     extensible.mask = 0x3;
     extensible.size = 40;
     Write("sound_files", "extensible_stereo.wav",
-          WithSoundReader(0, WavBuilder()
-                                 .Format(extensible)
-                                 .Chunk("LIST", Bytes{'a', 'b', 'c'})
-                                 .Chunk("data", SampleBytes(Tone({440.0, 550.0}, 8000, 100)))
-                                 .Build()));
+          WavBuilder()
+              .Format(extensible)
+              .Chunk("LIST", Bytes{'a', 'b', 'c'})
+              .Chunk("data", SampleBytes(Tone({440.0, 550.0}, 8000, 100)))
+              .Build());
+    Bytes floatBody = FormatBody(extensible);
+    floatBody[24] = 3;  // sub-format: IEEE float
+    Write("sound_files", "extensible_float.wav",
+          WavBuilder().Chunk("fmt ", floatBody).Chunk("data", Bytes(400, 0)).Build());
     FormatFields eight;
     eight.bits = 8;
-    Write("sound_files", "data_first_8bit.wav",
-          WithSoundReader(0, WavBuilder().Chunk("data", Bytes(301, 128)).Format(eight).Build()));
-    Write("sound_files", "mono.ogg", WithSoundReader(1, EncodeOgg(Tone({440.0}, 8000, 4000), 1, 8000)));
-    Write("sound_files", "stereo.ogg", WithSoundReader(1, EncodeOgg(Tone({440.0, 660.0}, 11025, 3000), 2, 11025)));
+    Write("sound_files", "data_first_8bit.wav", WavBuilder().Chunk("data", Bytes(301, 128)).Format(eight).Build());
+    Write("sound_files", "mono.ogg", EncodeOgg(Tone({440.0}, 8000, 4000), 1, 8000));
+    Write("sound_files", "stereo.ogg", EncodeOgg(Tone({440.0, 660.0}, 11025, 3000), 2, 11025));
+    // Joined links: the same layout twice, then a change of channel count and rate.
+    Bytes joined = EncodeOgg(Tone({440.0}, 8000, 2000), 1, 8000, 0.4f, 1);
+    const Bytes same = EncodeOgg(Tone({550.0}, 8000, 2000), 1, 8000, 0.4f, 2);
+    const Bytes changed = EncodeOgg(Tone({440.0, 660.0}, 11025, 2000), 2, 11025, 0.4f, 3);
+    joined.insert(joined.end(), same.begin(), same.end());
+    joined.insert(joined.end(), changed.begin(), changed.end());
+    Write("sound_files", "joined.ogg", joined);
 }
 
 // The jukebox target's first byte picks its record: 0 jukebox, 1 playlist. Without an

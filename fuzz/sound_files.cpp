@@ -1,7 +1,8 @@
-// The WAV and Ogg Vorbis readers on any bytes: the first byte picks the reader, the rest
-// is the file. An opened file reads chunk by chunk and whole to the same bytes, never
-// past what it said it holds.
+// The WAV and Ogg Vorbis readers on any bytes, which are the whole file: the readers
+// tell WAV from Ogg by the bytes themselves. An opened file reads chunk by chunk and
+// whole to the same bytes, never past what it said it holds; a refusal is reported once.
 #include "audio/SoundData.h"
+#include "audio/SoundFileReport.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -22,17 +23,26 @@ std::FILE* MemoryStream(const std::uint8_t* data, std::size_t size) {
     return fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
 }
 
-void FuzzFile(SoundData::Type type, const std::uint8_t* data, std::size_t size) {
+int g_Reports = 0;
+void CountReport(const char*) { ++g_Reports; }
+
+void FuzzFile(const std::uint8_t* data, std::size_t size) {
     SoundData sound;
     std::FILE* file = MemoryStream(data, size);
     if (file == nullptr) return;
-    const int opened = sound.OpenStream(file, type, type == SoundData::kWav ? "fuzz.wav" : "fuzz.ogg");
+    g_Reports = 0;
+    const int opened = sound.OpenStream(file, "fuzz.sound");
     if (opened != 0) {
         FUZZ_CHECK(opened == SoundData::kErrorFormat || opened == SoundData::kErrorOpen);
         FUZZ_CHECK(!sound.HasFile());
         FUZZ_CHECK(sound.GetPath().empty());
+        FUZZ_CHECK(g_Reports == 1);
         return;
     }
+    const SoundData::Type type = sound.GetType();
+    // A joined Ogg file whose links change layout opens with a notice of what is left out.
+    FUZZ_CHECK(g_Reports <= (type == SoundData::kOgg ? 1 : 0));
+    if (type == SoundData::kOgg) FUZZ_CHECK(sound.GetPlayableOggLinks() >= 1);
     const SoundData::FormatBlock& format = sound.GetFormat();
     FUZZ_CHECK(format.blockAlign != 0 && format.channels != 0);
     FUZZ_CHECK(format.blockAlign == format.channels * format.bitsPerSample / 8);
@@ -56,12 +66,15 @@ void FuzzFile(SoundData::Type type, const std::uint8_t* data, std::size_t size) 
     if (type == SoundData::kWav) FUZZ_CHECK(total == sound.GetDataSize());
     FUZZ_CHECK(sound.Rewind() == 0 || type == SoundData::kOgg);
     sound.Seek(static_cast<std::int64_t>(size / 2));
+    std::uint32_t afterSeek = 0;
+    FUZZ_CHECK(sound.ReadChunk(afterSeek) == 0);
+    FUZZ_CHECK(afterSeek <= sound.GetChunkSize());
 
     if (type == SoundData::kWav) {
         SoundData whole;
         std::FILE* again = MemoryStream(data, size);
         if (again == nullptr) return;
-        FUZZ_CHECK(whole.ReadAllFromStream(again, type, "fuzz.wav") == 0);
+        FUZZ_CHECK(whole.ReadAllFromStream(again, "fuzz.sound") == 0);
         FUZZ_CHECK(whole.GetData() == chunked);
         FUZZ_CHECK(!whole.HasFile());
     }
@@ -76,7 +89,8 @@ struct VorbisRegistration {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static VorbisRegistration vorbis;
     (void)vorbis;
-    if (size == 0) return 0;
-    FuzzFile(data[0] % 2 == 0 ? SoundData::kWav : SoundData::kOgg, data + 1, size - 1);
+    static const SoundReportSink quiet = SetSoundReportSink(&CountReport);
+    (void)quiet;
+    FuzzFile(data, size);
     return 0;
 }

@@ -121,8 +121,10 @@ inline Bytes ToneWav(const std::vector<std::int16_t>& samples, unsigned channels
     return WavBuilder().Format(fields).Chunk("data", SampleBytes(samples)).Build();
 }
 
-// Ogg Vorbis of the interleaved samples, VBR at the given quality.
-inline Bytes EncodeOgg(const std::vector<std::int16_t>& samples, int channels, long rate, float quality = 0.4f) {
+// Ogg Vorbis of the interleaved samples, VBR at the given quality. The links of a joined
+// (chained) file are such files one after another, each with its own serial number.
+inline Bytes EncodeOgg(const std::vector<std::int16_t>& samples, int channels, long rate, float quality = 0.4f,
+                       int serial = 12345) {
     vorbis_info info;
     vorbis_info_init(&info);
     Bytes out;
@@ -137,7 +139,7 @@ inline Bytes EncodeOgg(const std::vector<std::int16_t>& samples, int channels, l
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 12345);
+    ogg_stream_init(&stream, serial);
     ogg_page page;
     ogg_packet packet;
     auto writePage = [&out](const ogg_page& p) {

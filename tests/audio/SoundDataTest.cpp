@@ -25,7 +25,7 @@ Bytes Pcm16(std::size_t frames, unsigned channels) {
     return SampleBytes(samples);
 }
 
-TEST(SoundDataTest, TypeComesFromTheExtensionInAnyCase) {
+TEST(SoundDataTest, TypeHintComesFromTheExtensionInAnyCase) {
     const struct {
         const char* path;
         int result;
@@ -33,6 +33,7 @@ TEST(SoundDataTest, TypeComesFromTheExtensionInAnyCase) {
     } cases[] = {
         {"music/a.wav", 0, SoundData::kWav}, {"B.WaV", 0, SoundData::kWav}, {"c.Ogg", 0, SoundData::kOgg},
         {"D.OGG", 0, SoundData::kOgg},       {"e.mp3", -2, SoundData::kWav}, {"ab", -1, SoundData::kWav},
+        {"f.oga", 0, SoundData::kOgg},
         {"", -1, SoundData::kWav},
     };
     for (const auto& c : cases) {
@@ -63,6 +64,9 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
     zeroRate.byteRate = 1;  // inconsistent with 8000 Hz x 2 bytes
     FormatFields noSampleRate = format(1, 16, 16);
     noSampleRate.rate = 0;
+    // The common readers go by the block align and the sample rate, not the byte rate.
+    FormatFields oddByteRate = format(2, 16, 40, 0xFFFE, 0x3);
+    oddByteRate.byteRate = 12345;
     const Bytes odd = {'x', 'y', 'z'};
     const struct {
         const char* name;
@@ -74,7 +78,10 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
         {"fmt 16", WavBuilder().Format(format(1, 16, 16)).Chunk("data", pcm).Build(), 0, "AL_FORMAT_MONO16", pcm},
         {"fmt 18", WavBuilder().Format(format(1, 16, 18)).Chunk("data", pcm).Build(), 0, "AL_FORMAT_MONO16", pcm},
         {"fmt 44", WavBuilder().Format(format(2, 16, 44)).Chunk("data", stereo).Build(), 0, "AL_FORMAT_STEREO16", stereo},
-        {"fmt 46 is skipped", WavBuilder().Format(format(1, 16, 46)).Chunk("data", pcm).Build(), -2, nullptr, {}},
+        {"fmt 46 reads its known fields", WavBuilder().Format(format(1, 16, 46)).Chunk("data", pcm).Build(), 0,
+         "AL_FORMAT_MONO16", pcm},
+        {"fmt 61 extensible, then LIST", WavBuilder().Format(format(2, 16, 61, 0xFFFE, 0x3)).Chunk("LIST", odd).Chunk("data", stereo).Build(),
+         0, "AL_FORMAT_STEREO16", stereo},
         {"8-bit stereo", WavBuilder().Format(format(2, 8, 16)).Chunk("data", pcm).Build(), 0, "AL_FORMAT_STEREO8", pcm},
         {"quad", WavBuilder().Format(format(4, 16, 16)).Chunk("data", Pcm16(10, 4)).Build(), 0, "AL_FORMAT_QUAD16",
          Pcm16(10, 4)},
@@ -94,6 +101,16 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
          0, "AL_FORMAT_51CHN16", Pcm16(10, 6)},
         {"extensible 7.1", WavBuilder().Format(format(8, 16, 40, 0xFFFE, 0x63F)).Chunk("data", Pcm16(10, 8)).Build(),
          0, "AL_FORMAT_71CHN16", Pcm16(10, 8)},
+        {"extensible stereo, no speaker mask", WavBuilder().Format(format(2, 16, 40, 0xFFFE, 0)).Chunk("data", stereo).Build(),
+         0, "AL_FORMAT_STEREO16", stereo},
+        {"extensible 8-bit mono, no speaker mask", WavBuilder().Format(format(1, 8, 40, 0xFFFE, 0)).Chunk("data", pcm).Build(),
+         0, "AL_FORMAT_MONO8", pcm},
+        {"extensible quad, no speaker mask", WavBuilder().Format(format(4, 16, 40, 0xFFFE, 0)).Chunk("data", Pcm16(10, 4)).Build(),
+         0, "AL_FORMAT_QUAD16", Pcm16(10, 4)},
+        {"extensible mono on the front left", WavBuilder().Format(format(1, 16, 40, 0xFFFE, 0x1)).Chunk("data", pcm).Build(),
+         0, "AL_FORMAT_MONO16", pcm},
+        {"extensible mono, two speakers", WavBuilder().Format(format(1, 16, 40, 0xFFFE, 0x3)).Chunk("data", pcm).Build(),
+         -2, nullptr, {}},
         {"extensible 8-bit rear", WavBuilder().Format(format(2, 8, 40, 0xFFFE, 0x30)).Chunk("data", pcm).Build(), -2,
          nullptr, {}},
         {"extensible unknown mask", WavBuilder().Format(format(2, 16, 40, 0xFFFE, 0x5)).Chunk("data", stereo).Build(),
@@ -102,7 +119,9 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
          nullptr, {}},
         {"IEEE float tag", WavBuilder().Format(format(1, 32, 16, 3)).Chunk("data", pcm).Build(), -2, nullptr, {}},
         {"block align 0", WavBuilder().Format(zeroAlign).Chunk("data", pcm).Build(), -2, nullptr, {}},
-        {"inconsistent byte rate", WavBuilder().Format(zeroRate).Chunk("data", pcm).Build(), -2, nullptr, {}},
+        {"byte rate of 1", WavBuilder().Format(zeroRate).Chunk("data", pcm).Build(), 0, "AL_FORMAT_MONO16", pcm},
+        {"byte rate disagrees", WavBuilder().Format(oddByteRate).Chunk("data", stereo).Build(), 0, "AL_FORMAT_STEREO16",
+         stereo},
         {"sample rate 0", WavBuilder().Format(noSampleRate).Chunk("data", pcm).Build(), -2, nullptr, {}},
         {"data size past the file",
          WavBuilder().Format(format(1, 16, 16)).Chunk("data", pcm, 0xFFFFFFFFu).Build(), 0, "AL_FORMAT_MONO16", pcm},
@@ -127,6 +146,7 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
         EXPECT_EQ(sound.GetALFormat(), alGetEnumValue(c.alFormat)) << c.name;
         EXPECT_EQ(sound.GetDataSize(), c.data.size()) << c.name;
         EXPECT_EQ(sound.GetPath(), path.c_str()) << c.name;
+        EXPECT_EQ(sound.GetFormat().byteRate, sound.GetFormat().sampleRate * sound.GetFormat().blockAlign) << c.name;
         EXPECT_NEAR(sound.GetDuration(), double(c.data.size()) / sound.GetFormat().byteRate, 1e-9) << c.name;
         SoundData whole;
         ASSERT_EQ(whole.ReadAll(path.c_str()), 0) << c.name;
@@ -268,7 +288,6 @@ TEST(SoundDataTest, OggNeedsTheVorbisFunctionsAndAValidStream) {
     } cases[] = {
         {"cut inside the headers", damaged, -2},
         {"not Ogg at all", Bytes(300, 7), -2},
-        {"a WAV named .ogg", ToneWav(Tone({440.0}, 8000, 100), 1, 8000), -2},
         {"empty", Bytes(), -2},
     };
     for (const auto& c : cases) {
