@@ -237,7 +237,10 @@ int SoundData::OpenFromStream(std::FILE* file, const char* path) {
         result = OpenOgg(file, head, headSize);
     } else {
         std::fclose(file);
-        return Refuse(kErrorFormat, headSize == 0 ? "the file is empty" : "it is neither a WAV nor an Ogg file");
+        if (headSize == 0) return Refuse(kErrorFormat, "the file is empty");
+        const char* other = OtherSoundFileName(head, headSize);
+        if (other != nullptr) return Refuse(kErrorFormat, "it is %s, neither a WAV nor an Ogg Vorbis file", other);
+        return Refuse(kErrorFormat, "it is neither a WAV nor an Ogg file");
     }
     if (result == 0) m_Path = path != nullptr ? path : "";
     return result;

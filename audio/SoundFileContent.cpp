@@ -19,6 +19,22 @@ bool IsOggHead(const std::uint8_t* head, std::size_t size) {
     return head != nullptr && size >= 4 && std::memcmp(head, "OggS", 4) == 0;
 }
 
+const char* OtherSoundFileName(const std::uint8_t* head, std::size_t size) {
+    if (head == nullptr || size < 4) return nullptr;
+    if (std::memcmp(head, "ID3", 3) == 0) return "an MP3 file";
+    // An MPEG audio frame starts with eleven set bits.
+    if (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) return "an MPEG audio file";
+    if (std::memcmp(head, "fLaC", 4) == 0) return "a FLAC file";
+    if (std::memcmp(head, "RF64", 4) == 0) return "a 64-bit RF64 wave file";
+    if (std::memcmp(head, "RIFX", 4) == 0) return "a big-endian RIFX file";
+    if (std::memcmp(head, "MThd", 4) == 0) return "a MIDI file";
+    if (size >= 12 && std::memcmp(head, "FORM", 4) == 0 &&
+        (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
+        return "an AIFF file";
+    if (std::memcmp(head, ".snd", 4) == 0) return "a Sun audio file";
+    return nullptr;
+}
+
 const char* OggCodecName(const std::uint8_t* head, std::size_t size) {
     // Page header: 27 bytes, the last of which counts the segment table's entries; the
     // first packet follows the table.

@@ -14,6 +14,10 @@ bool IsRiffHead(const std::uint8_t* head, std::size_t size);
 // "OggS": an Ogg page, whatever codec it carries.
 bool IsOggHead(const std::uint8_t* head, std::size_t size);
 
+// The kind of a sound file neither reader takes ("an MP3 file", "a FLAC file", ...), or
+// null when the bytes name none that is known.
+const char* OtherSoundFileName(const std::uint8_t* head, std::size_t size);
+
 // The codec of the first packet of an Ogg file ("Vorbis", "Opus", "FLAC", ...), or null
 // when the bytes name none that is known.
 const char* OggCodecName(const std::uint8_t* head, std::size_t size);

@@ -96,7 +96,9 @@ TEST_F(OggLinksTest, LinksOfOneLayoutPlayInTurnAndTheFirstChangeEndsTheSound) {
         EXPECT_EQ(streamed.GetDataSize(), bytes) << c.name;
         EXPECT_NEAR(streamed.GetDuration(), double(c.frames) / c.links[0].rate, 1e-6) << c.name;
         ASSERT_EQ(g_LinkNotices.size(), c.notice ? 1u : 0u) << c.name;
-        if (c.notice) EXPECT_NE(g_LinkNotices[0].find(path), std::string::npos) << g_LinkNotices[0];
+        if (c.notice) {
+            EXPECT_NE(g_LinkNotices[0].find(path), std::string::npos) << g_LinkNotices[0];
+        }
 
         const Bytes chunks = Streamed(streamed, 4000);
         EXPECT_EQ(chunks.size(), bytes) << c.name;

@@ -115,6 +115,8 @@ TEST_F(SoundRefusalTest, EachRefusalIsReportedOnceWithTheFileAndTheReason) {
     } cases[] = {
         {"text.wav", Bytes{'h', 'e', 'l', 'l', 'o'}, -2, "neither a WAV nor an Ogg file"},
         {"empty.wav", Bytes(), -2, "the file is empty"},
+        {"song.ogg", Bytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0}, -2, "an MP3 file, neither"},
+        {"song.wav", Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34}, -2, "a FLAC file, neither"},
         {"movie.wav", WavBuilder().Format(Plain(1, 1, 16)).Build("RIFF", "AVI "), -2, "RIFF file of kind \"AVI \""},
         {"nofmt.wav", WavBuilder().Chunk("data", pcm).Build(), -2, "no fmt chunk"},
         {"nodata.wav", WavBuilder().Format(Plain(1, 1, 16)).Build(), -2, "no data chunk"},
