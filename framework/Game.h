@@ -243,8 +243,8 @@ public:
     // game starts with the layer the installed factory makes (SetNetworkFactory).
     void SetNetwork(NetworkServices* network);
 
-    // Replays. Names are checked as save names (IsValidSaveName): a refused name starts
-    // nothing.
+    // Replays. Names are checked as save names (IsValidSaveName), with the suffixes of
+    // the replay's files too: a refused name starts nothing.
     // Recording: the snapshot is saved at the start of the next frame, then every frame's
     // input and dt is kept; the stop writes them at the start of the frame after it,
     // without the frame in which it was asked for.

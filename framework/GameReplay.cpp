@@ -54,6 +54,11 @@ bool ReadReplayFile(const Core::String& path, Core::MemoryFile& data) {
     return true;
 }
 
+// The replay's files are its name with a suffix: each must be a save name too.
+bool IsValidReplayName(const Core::String& name) {
+    return IsValidSaveName(name) && IsValidSaveName(name + kSnapshotSuffix) && IsValidSaveName(name + kReplayDataSuffix);
+}
+
 Core::String SavePathOf(const Core::String& fileName) { return Core::String(GetSavePath(fileName).c_str()); }
 
 const std::vector<std::uint8_t> kNoCodes;
@@ -65,7 +70,7 @@ const std::vector<Input::KeyRecord> kNoRecords;
 // Requests
 
 bool Game::StartReplayRecording(const Core::String& name) {
-    if (m_Playing != 0 || !IsValidSaveName(name)) return false;
+    if (m_Playing != 0 || !IsValidReplayName(name)) return false;
     // A stop asked earlier in this frame still has its frames to write.
     WritePendingReplay();
     m_Recording = 1;
@@ -93,7 +98,7 @@ void Game::StopReplayRecording() {
 
 bool Game::StartReplay(const Core::String& name) {
     // A second start while one plays would save the replay's state as the live game.
-    if (m_Playing != 0 || !IsValidSaveName(name) || m_Network->IsNetworkGame()) return false;
+    if (m_Playing != 0 || !IsValidReplayName(name) || m_Network->IsNetworkGame()) return false;
     // A recording already stopped is written; one in progress is dropped unwritten.
     WritePendingReplay();
     m_Recording = 0;

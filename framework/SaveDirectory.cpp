@@ -19,9 +19,45 @@ namespace {
 
 std::string g_SaveDirectory;
 
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+// The longest file name of the common Linux file systems, in bytes.
+constexpr std::size_t kUsualNameLength = 255;
+
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) without
+// the C1 control characters U+0080 to U+009F.
+bool IsPrintableUtf8(const Core::String& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            point = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            point = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            point = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (size - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0u) != 0x80u) return false;
+            point = (point << 6) | (bytes[i + k] & 0x3Fu);
+        }
+        const std::uint32_t smallest = length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u;
+        if (point < smallest || point > 0x10FFFFu || (point >= 0xD800u && point <= 0xDFFFu)) return false;
+        if (point <= 0x9Fu) return false;
+        i += length;
+    }
+    return true;
 }
 
 // Tries this many fresh names before giving up on a temporary file.
@@ -64,10 +100,18 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
 } // namespace
 
 bool IsValidSaveName(const Core::String& name) {
-    if (name.empty() || name.size() > kMaximumSaveNameLength || name[0] == '.') return false;
-    for (char c : name)
-        if (!IsNameCharacter(c)) return false;
-    return name.find("..") == Core::String::npos;
+    if (name.empty() || name[0] == '.' || name.size() > GetMaximumSaveNameLength()) return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\') return false;
+    }
+    return name.find("..") == Core::String::npos && IsPrintableUtf8(name);
+}
+
+std::size_t GetMaximumSaveNameLength() {
+    const long limit = ::pathconf(GetSaveDirectory().c_str(), _PC_NAME_MAX);
+    if (limit <= 0 || static_cast<unsigned long>(limit) > kUsualNameLength) return kUsualNameLength;
+    return static_cast<std::size_t>(limit);
 }
 
 std::string GetSaveDirectory() {

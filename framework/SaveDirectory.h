@@ -11,11 +11,14 @@
 
 namespace Kelvane {
 
-// A name a script may give a save: 1 to kMaximumSaveNameLength letters, digits, '_',
-// '-' and '.', not beginning with '.' and holding no "..", so that it names a plain
-// file inside the save directory and nothing else.
-constexpr std::size_t kMaximumSaveNameLength = 64;
+// A name a script may give a save: what a player would type (spaces, parentheses, any
+// well-formed UTF-8) up to the file system's name length, but no separator ('/', '\\'),
+// no "..", no leading dot (the folder's temporary files begin with one), no control
+// character and no byte the file system refuses, so that it names a plain file inside
+// the save directory and nothing else.
 bool IsValidSaveName(const Core::String& name);
+// The file system's name length in the save directory, in bytes; 255 where it cannot say.
+std::size_t GetMaximumSaveNameLength();
 
 // Beside the executable, "Saves"; SetSaveDirectory points it elsewhere (empty: back to
 // the default), for tools and tests.

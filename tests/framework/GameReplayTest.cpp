@@ -462,19 +462,28 @@ TEST_F(GameReplayTest, ReplayStartDropsARecordingInProgressAndStopKeepsAStoppedO
 }
 
 TEST_F(GameReplayTest, NamesStayInsideTheSavesDirectory) {
+    const std::string kLongest(255 - 11, 'a');
+    const std::string kTooLong(255 - 10, 'a');
     const struct {
         const char* name;
         bool safe;
     } cases[] = {
         {"run", true},        {"Level-2_best.v1", true}, {"", false},       {"../run", false},
         {"a/b", false},       {"a\\b", false},           {"..", false},     {".hidden", false},
-        {"a..b", false},      {"C:run", false},          {"run\n", false},  {"sp ace", false},
-        {"1234567890123456789012345678901234567890123456789012345678901234", true},
-        {"12345678901234567890123456789012345678901234567890123456789012345", false},
+        {"a..b", false},      {"C:run", true},           {"run\n", false},  {"sp ace", true},
+        {"caf\xc3\xa9 (2)", true},
+        // The data file's name (with "_replayData") must fit the file system's 255 bytes.
+        {kLongest.c_str(), true},
+        {kTooLong.c_str(), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Kelvane::IsValidSaveName(c.name), c.safe) << c.name;
-        if (c.safe) continue;
+        if (c.safe) {
+            EXPECT_TRUE(m_Game->StartReplayRecording(c.name)) << c.name;
+            m_Game->StopReplayRecording();
+            m_Game->FrameStep(0.01f);
+            EXPECT_TRUE(std::filesystem::exists(SavesFile((std::string(c.name) + "_replayData").c_str()))) << c.name;
+            continue;
+        }
         EXPECT_FALSE(m_Game->StartReplayRecording(c.name)) << c.name;
         EXPECT_FALSE(m_Game->IsRecordingReplay());
         EXPECT_FALSE(m_Game->StartReplay(c.name)) << c.name;

@@ -540,19 +540,55 @@ TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
     EXPECT_FALSE(read() == previous);
 }
 
-TEST_F(SavedGame, NamesStayInsideTheSaveDirectoryAndListingsSortThem) {
-    for (const char* bad : {"", ".", "..", "../escape", "a/b", "a\\b", ".hidden", "a..b", "two words", "tab\t",
-                            "/absolute", "C:drive", "caf\xc3\xa9"}) {
-        EXPECT_FALSE(Kelvane::IsValidSaveName(bad)) << bad;
-        EXPECT_FALSE(m_Game->RequestSave(bad)) << bad;
-        EXPECT_FALSE(m_Game->RequestLoad(bad)) << bad;
+TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
+    std::string accent;
+    for (int i = 0; i < 127; ++i) accent += "\xc3\xa9";  // 254 bytes
+    const std::string longest = accent + "a";               // the file system's 255
+    const std::string tooLong = accent + "\xc3\xa9";       // 256
+    for (const std::string& bad :
+         {std::string(), std::string("."), std::string(".."), std::string("../escape"), std::string("a/b"),
+          std::string("a\\b"), std::string(".hidden"), std::string("a..b"), std::string("tab\t"),
+          std::string("new\nline"), std::string("del\x7f"), std::string("c1 \xc2\x85"), std::string("/absolute"),
+          std::string("a\0b", 3), std::string("cut \xc3"), std::string("stray \xa9"), std::string("overlong \xc0\xaf"),
+          std::string("surrogate \xed\xa0\x80"), tooLong}) {
+        const Core::String name(bad.data(), bad.size());
+        EXPECT_FALSE(Kelvane::IsValidSaveName(name)) << bad;
+        EXPECT_FALSE(m_Game->RequestSave(name)) << bad;
+        EXPECT_FALSE(m_Game->RequestLoad(name)) << bad;
         EXPECT_EQ(m_Game->GetPendingCommand(), 0) << bad;
     }
-    EXPECT_FALSE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength + 1, 'a').c_str())));
-    EXPECT_TRUE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength, 'a').c_str())));
-    for (const char* good : {"slot1", "gameSaved_OnReplayStart", "run1_replayData", "Level-2.save"})
-        EXPECT_TRUE(Kelvane::IsValidSaveName(good)) << good;
+    EXPECT_EQ(Kelvane::GetMaximumSaveNameLength(), 255u);
 
+    // Saved on the empty level, loaded back on the full one.
+    const std::vector<std::string> good = {"Before the bull", "\xc3\x89tape 2", "level 1 (hard)", "C:drive",
+                                           "\xe6\x97\xa5\xe6\x9c\xac", "100% & more!", longest};
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    for (const std::string& name : good) {
+        ASSERT_TRUE(Kelvane::IsValidSaveName(name.c_str())) << name;
+        ASSERT_TRUE(m_Game->RequestSave(name.c_str())) << name;
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved) << name;
+    }
+    Core::StringVector listed;
+    m_Game->ListSavedGameNames(listed);
+    std::vector<std::string> names(listed.begin(), listed.end());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = good;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << "listed as written";
+    for (const std::string& name : good) {
+        m_Game->GoToLevel(0);
+        m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestLoad(name.c_str())) << name;
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded) << name;
+        EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "empty") << name;
+    }
+    fs::remove_all(m_Directory);
+}
+
+TEST_F(SavedGame, ListingsSortSavesFromReplays) {
     Core::StringVector names;
     m_Game->ListSavedGameNames(names);
     EXPECT_TRUE(names.empty()) << "no directory, no names";
