@@ -298,6 +298,14 @@ protected:
     // The load was good and has replaced the running game: what LoadApplicationRecord
     // kept takes effect.
     virtual void CommitApplicationRecord() {}
+    // True when a load restarts the script engine around the saved game, as the game's
+    // application does: the record is read into a fresh engine, which
+    // PrepareRestartedScripts fills first (the application's script API), and the running
+    // engine is put aside until the record is known good. A damaged record brings it back
+    // as it was; a good one ends it with the old level. The framework alone keeps its
+    // engine.
+    virtual bool RestartsScriptsOnLoad() const { return false; }
+    virtual void PrepareRestartedScripts() {}
 
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
     // replay data, 4 start a replay.

@@ -20,6 +20,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/SaveFileSeal.h"
+#include "framework/script/ScriptEngine.h"
 #include "gui/HUD.h"
 #include "gui/MousePosition.h"
 #include "physics/PhysicsEngine.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Kelvane {
 
@@ -96,6 +98,20 @@ bool EndsWithCapitalised(const Core::String& name, const char* suffix, std::size
 
 struct SavedGameLoader {
     explicit SavedGameLoader(Game& game) : m_Game(game) {
+        // Asked of the running factory, before any restart: the record's level indexes
+        // are checked against it.
+        m_LevelCount = game.m_LevelFactory ? game.m_LevelFactory->GetLevelsCount() : 0;
+        if (game.RestartsScriptsOnLoad()) {
+            // The record is read into a fresh script engine; the running one is put aside
+            // whole until the record is known good, and comes back as it was otherwise.
+            ScriptEngine::Park();
+            ScriptEngine::Initialize();
+            game.PrepareRestartedScripts();
+            m_Restarted = true;
+            // Nothing read may reach the factory: its script belongs to the engine put
+            // aside, and a run of it in the new one would be lost with a damaged record.
+            std::swap(m_Factory, game.m_LevelFactory);
+        }
         if (Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance()) {
             for (std::size_t i = 0; i < scene->GetChildCount(); ++i) m_SceneChildren.push_back(scene->GetChild(i));
         }
@@ -152,7 +168,7 @@ struct SavedGameLoader {
         m_OneWay = flags[1] != 0;
         m_Recording = flags[2] != 0 ? 1 : 0;
         // Indexes the factory cannot build would end the game at the next switch.
-        const std::uint32_t levels = m_Game.m_LevelFactory ? m_Game.m_LevelFactory->GetLevelsCount() : 0;
+        const std::uint32_t levels = m_LevelCount;
         if (m_CurrentIndex >= levels || m_StartingIndex >= levels || (m_SwitchPending != 0 && m_TargetIndex >= levels) ||
             !(m_LastFrameDuration >= 0.0) || m_LastFrameDuration > 3.6e6)
             return Fail(file);
@@ -204,6 +220,12 @@ struct SavedGameLoader {
             m_Level->TearDown();
             m_Level = nullptr;
         }
+        if (m_Restarted) {
+            // What the new engine's scripts still hold goes while the engines it was read
+            // into are installed; then the running scripts come back untouched.
+            ScriptEngine::RestoreParked();
+            std::swap(m_Factory, m_Game.m_LevelFactory);
+        }
         m_Listener = nullptr;
         m_Physics = nullptr;
         m_Collision.reset();
@@ -244,6 +266,12 @@ struct SavedGameLoader {
             game.m_CurrentLevel->OnEnd();
             game.m_CurrentLevel->TearDown();
             game.ReleaseCurrentLevel();
+        }
+        if (m_Restarted) {
+            // The old scripts go with the old level, while the engines its objects were
+            // made in are still installed for whatever their scripts held.
+            ScriptEngine::DiscardParked();
+            std::swap(m_Factory, game.m_LevelFactory);
         }
         game.GetKeyboard()->Reset();
         game.GetMouse()->Reset();
@@ -330,6 +358,10 @@ struct SavedGameLoader {
     }
 
     Game& m_Game;
+    std::uint32_t m_LevelCount = 0;
+    // The script engine was restarted for the read; the factory waits aside meanwhile.
+    bool m_Restarted = false;
+    Core::SmartPointer<LevelFactory> m_Factory;
     ProcessState m_Saved;
     std::vector<Engine::NodePtr> m_SceneChildren;
     Level* m_PreviousLevel = nullptr;
