@@ -243,8 +243,8 @@ public:
     // game starts with the layer the installed factory makes (SetNetworkFactory).
     void SetNetwork(NetworkServices* network);
 
-    // Replays. Names are checked as save names (IsValidSaveName): a refused name starts
-    // nothing.
+    // Replays. Names are checked as save names (IsValidSaveName), with the suffixes of
+    // the replay's files too: a refused name starts nothing.
     // Recording: the snapshot is saved at the start of the next frame, then every frame's
     // input and dt is kept; the stop writes them at the start of the frame after it,
     // without the frame in which it was asked for.
@@ -298,6 +298,14 @@ protected:
     // The load was good and has replaced the running game: what LoadApplicationRecord
     // kept takes effect.
     virtual void CommitApplicationRecord() {}
+    // True when a load restarts the script engine around the saved game, as the game's
+    // application does: the record is read into a fresh engine, which
+    // PrepareRestartedScripts fills first (the application's script API), and the running
+    // engine is put aside until the record is known good. A damaged record brings it back
+    // as it was; a good one ends it with the old level. The framework alone keeps its
+    // engine.
+    virtual bool RestartsScriptsOnLoad() const { return false; }
+    virtual void PrepareRestartedScripts() {}
 
     // The pending command of saved games and replays: 0 none, 1 save, 2 load, 3 write
     // replay data, 4 start a replay.

@@ -9,6 +9,7 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
 #include "framework/StateHash.h"
 #include "input/Keyboard.h"
@@ -28,18 +29,34 @@ const char kReplayDataSuffix[] = "_replayData";
 // The live game, kept aside while a replay plays.
 const char kLiveGameFile[] = "gameSaved_OnReplayStart";
 
-// Writes the bytes of a memory file whole or not at all (see WriteSaveFileAtomically).
-bool WriteWholeFile(const Core::String& path, const Core::MemoryFile& data) {
-    return WriteSaveFileAtomically(path.c_str(), data.GetData(), data.GetSize());
+// The replay data with its trailer, whole or not at all (see WriteSaveFileAtomically).
+bool WriteReplayFile(const Core::String& path, const Core::MemoryFile& data) {
+    std::vector<std::uint8_t> bytes(data.GetData(), data.GetData() + data.GetSize());
+    AppendSeal(bytes, kReplayDataSeal);
+    return WriteSaveFileAtomically(path.c_str(), bytes.data(), bytes.size());
 }
 
-// The whole file in memory; false when it is missing, unreadable or too large.
-bool ReadWholeFile(const Core::String& path, Core::MemoryFile& data) {
+// The record of a replay data file; false when it is missing, unreadable, too large or
+// disagrees with its trailer (said on stderr: a player would otherwise see nothing).
+bool ReadReplayFile(const Core::String& path, Core::MemoryFile& data) {
     std::vector<std::uint8_t> bytes;
     bool missing = false;
-    if (!ReadSaveFile(path.c_str(), bytes, missing)) return false;
-    if (!bytes.empty()) data.Write(bytes.data(), bytes.size());
+    if (!ReadSaveFile(path.c_str(), bytes, missing)) {
+        if (!missing) std::fprintf(stderr, "The replay %s could not be read.\n", path.c_str());
+        return false;
+    }
+    const SealCheck check = CheckSeal(bytes.data(), bytes.size(), kReplayDataSeal);
+    if (check.outcome == SealCheck::kRefused) {
+        std::fprintf(stderr, "The replay %s was not played: %s.\n", path.c_str(), check.reason.c_str());
+        return false;
+    }
+    if (check.recordSize != 0) data.Write(bytes.data(), check.recordSize);
     return true;
+}
+
+// The replay's files are its name with a suffix: each must be a save name too.
+bool IsValidReplayName(const Core::String& name) {
+    return IsValidSaveName(name) && IsValidSaveName(name + kSnapshotSuffix) && IsValidSaveName(name + kReplayDataSuffix);
 }
 
 Core::String SavePathOf(const Core::String& fileName) { return Core::String(GetSavePath(fileName).c_str()); }
@@ -53,7 +70,7 @@ const std::vector<Input::KeyRecord> kNoRecords;
 // Requests
 
 bool Game::StartReplayRecording(const Core::String& name) {
-    if (m_Playing != 0 || !IsValidSaveName(name)) return false;
+    if (m_Playing != 0 || !IsValidReplayName(name)) return false;
     // A stop asked earlier in this frame still has its frames to write.
     WritePendingReplay();
     m_Recording = 1;
@@ -81,7 +98,7 @@ void Game::StopReplayRecording() {
 
 bool Game::StartReplay(const Core::String& name) {
     // A second start while one plays would save the replay's state as the live game.
-    if (m_Playing != 0 || !IsValidSaveName(name) || m_Network->IsNetworkGame()) return false;
+    if (m_Playing != 0 || !IsValidReplayName(name) || m_Network->IsNetworkGame()) return false;
     // A recording already stopped is written; one in progress is dropped unwritten.
     WritePendingReplay();
     m_Recording = 0;
@@ -153,7 +170,7 @@ void Game::WritePendingReplay() {
     m_ReplayWritePending = false;
     Core::MemoryFile data;
     WriteReplayData(data);
-    WriteWholeFile(m_ReplayPath, data);
+    WriteReplayFile(m_ReplayPath, data);
     m_ReplayFrames.clear();
 }
 
@@ -163,7 +180,7 @@ void Game::ProcessReplayRead() {
     Core::MemoryFile data;
     // No frame to play, or a file that is missing or not a replay, cancels the playback
     // before anything is saved or loaded.
-    if (!ReadWholeFile(m_ReplayPath, data) || !ReadReplayData(data) || m_ReplayFrames.empty()) {
+    if (!ReadReplayFile(m_ReplayPath, data) || !ReadReplayData(data) || m_ReplayFrames.empty()) {
         m_ReplayFrames.clear();
         m_Playing = 0;
         m_ReplayOutcome = ReplayOutcome::kStopped;
@@ -252,18 +269,26 @@ bool Game::ReadReplayData(Core::File& file) {
 // ---------------------------------------------------------------------------------------
 // Snapshots
 
-bool Game::SaveReplaySnapshot(const Core::String& fileName) {
-    std::vector<std::uint8_t> bytes;
-    return SaveGameToBytes(*this, bytes) &&
-           WriteSaveFileAtomically(GetSavePath(fileName), bytes.data(), bytes.size());
-}
+bool Game::SaveReplaySnapshot(const Core::String& fileName) { return SaveGameToFile(*this, GetSavePath(fileName)); }
 
 // Through Load, which the game's application class may extend; a snapshot that is not
 // sound is refused whole and the running game goes on untouched.
 bool Game::LoadReplaySnapshot(const Core::String& fileName) {
-    Core::MemoryFile data;
-    if (!ReadWholeFile(SavePathOf(fileName), data)) return false;
+    const std::string path = GetSavePath(fileName);
+    std::vector<std::uint8_t> bytes;
+    bool missing = false;
+    if (!ReadSaveFile(path, bytes, missing)) {
+        if (!missing) std::fprintf(stderr, "The saved game %s could not be read.\n", path.c_str());
+        return false;
+    }
+    const SealCheck check = CheckSeal(bytes.data(), bytes.size(), kSavedGameSeal);
+    if (check.outcome == SealCheck::kRefused) {
+        std::fprintf(stderr, "The saved game %s was not loaded: %s.\n", path.c_str(), check.reason.c_str());
+        return false;
+    }
+    Core::MemoryFile data(bytes.data(), check.recordSize);
     Load(data);
+    if (data.HasFailed()) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
     return !data.HasFailed();
 }
 

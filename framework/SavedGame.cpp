@@ -1,5 +1,5 @@
 // Saved games: the game's record, the load that reads it off to the side before it
-// replaces anything, the requests the frame step carries out, and the save directory.
+// replaces anything, the requests the frame step carries out, and the save folder's listings.
 #include "framework/SavedGame.h"
 
 #include "collision/CollisionActor.h"
@@ -19,25 +19,22 @@
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SaveFileSeal.h"
+#include "framework/script/ScriptEngine.h"
 #include "gui/HUD.h"
 #include "gui/MousePosition.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
 #include "platform/FileSystem.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Kelvane {
 
 namespace {
-
-std::string g_SaveDirectory;
 
 // Process-wide values that reading a record changes on the way (counters that objects
 // take identifiers from, shared physics settings, the listener, the GUI depth and mouse).
@@ -83,11 +80,6 @@ struct ProcessState {
 // An actor record holds at least its counts.
 constexpr std::size_t kMinimumActorRecord = 4;
 
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-}
-
 bool EndsWithCapitalised(const Core::String& name, const char* suffix, std::size_t* at = nullptr) {
     std::string upper(name.c_str(), name.size());
     for (char& c : upper)
@@ -106,6 +98,20 @@ bool EndsWithCapitalised(const Core::String& name, const char* suffix, std::size
 
 struct SavedGameLoader {
     explicit SavedGameLoader(Game& game) : m_Game(game) {
+        // Asked of the running factory, before any restart: the record's level indexes
+        // are checked against it.
+        m_LevelCount = game.m_LevelFactory ? game.m_LevelFactory->GetLevelsCount() : 0;
+        if (game.RestartsScriptsOnLoad()) {
+            // The record is read into a fresh script engine; the running one is put aside
+            // whole until the record is known good, and comes back as it was otherwise.
+            ScriptEngine::Park();
+            ScriptEngine::Initialize();
+            game.PrepareRestartedScripts();
+            m_Restarted = true;
+            // Nothing read may reach the factory: its script belongs to the engine put
+            // aside, and a run of it in the new one would be lost with a damaged record.
+            std::swap(m_Factory, game.m_LevelFactory);
+        }
         if (Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance()) {
             for (std::size_t i = 0; i < scene->GetChildCount(); ++i) m_SceneChildren.push_back(scene->GetChild(i));
         }
@@ -162,7 +168,7 @@ struct SavedGameLoader {
         m_OneWay = flags[1] != 0;
         m_Recording = flags[2] != 0 ? 1 : 0;
         // Indexes the factory cannot build would end the game at the next switch.
-        const std::uint32_t levels = m_Game.m_LevelFactory ? m_Game.m_LevelFactory->GetLevelsCount() : 0;
+        const std::uint32_t levels = m_LevelCount;
         if (m_CurrentIndex >= levels || m_StartingIndex >= levels || (m_SwitchPending != 0 && m_TargetIndex >= levels) ||
             !(m_LastFrameDuration >= 0.0) || m_LastFrameDuration > 3.6e6)
             return Fail(file);
@@ -214,6 +220,12 @@ struct SavedGameLoader {
             m_Level->TearDown();
             m_Level = nullptr;
         }
+        if (m_Restarted) {
+            // What the new engine's scripts still hold goes while the engines it was read
+            // into are installed; then the running scripts come back untouched.
+            ScriptEngine::RestoreParked();
+            std::swap(m_Factory, m_Game.m_LevelFactory);
+        }
         m_Listener = nullptr;
         m_Physics = nullptr;
         m_Collision.reset();
@@ -254,6 +266,12 @@ struct SavedGameLoader {
             game.m_CurrentLevel->OnEnd();
             game.m_CurrentLevel->TearDown();
             game.ReleaseCurrentLevel();
+        }
+        if (m_Restarted) {
+            // The old scripts go with the old level, while the engines its objects were
+            // made in are still installed for whatever their scripts held.
+            ScriptEngine::DiscardParked();
+            std::swap(m_Factory, game.m_LevelFactory);
         }
         game.GetKeyboard()->Reset();
         game.GetMouse()->Reset();
@@ -340,6 +358,10 @@ struct SavedGameLoader {
     }
 
     Game& m_Game;
+    std::uint32_t m_LevelCount = 0;
+    // The script engine was restarted for the read; the factory waits aside meanwhile.
+    bool m_Restarted = false;
+    Core::SmartPointer<LevelFactory> m_Factory;
     ProcessState m_Saved;
     std::vector<Engine::NodePtr> m_SceneChildren;
     Level* m_PreviousLevel = nullptr;
@@ -431,6 +453,27 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
     return true;
 }
 
+bool SaveGameToFile(Game& game, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!SaveGameToBytes(game, bytes)) return false;
+    AppendSeal(bytes, kSavedGameSeal);
+    return WriteSaveFileAtomically(path, bytes.data(), bytes.size());
+}
+
+bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t size, std::string& reason) {
+    const SealCheck check = CheckSeal(data, size, kSavedGameSeal);
+    if (check.outcome == SealCheck::kRefused) {
+        reason = check.reason;
+        return false;
+    }
+    if (!LoadGameFromBytes(game, data, check.recordSize)) {
+        reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
+                                                     : "it is damaged or not a saved game";
+        return false;
+    }
+    return true;
+}
+
 bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size) {
     if (game.IsShutDown() || game.GetHUD() == nullptr || game.GetPhysicsEngine() == nullptr || data == nullptr ||
         size == 0)
@@ -468,8 +511,7 @@ void Game::ProcessSaveLoad() {
     if (m_PendingCommand == 1) {
         const std::string path(m_SavePath.c_str());
         m_SavePath.clear();
-        std::vector<std::uint8_t> bytes;
-        const bool saved = SaveGameToBytes(*this, bytes) && WriteSaveFileAtomically(path, bytes.data(), bytes.size());
+        const bool saved = SaveGameToFile(*this, path);
         m_LastSaveLoadResult = saved ? Saved : SaveFailed;
         if (!saved) std::fprintf(stderr, "The game could not be saved to %s; the previous save is kept.\n", path.c_str());
     } else if (m_PendingCommand == 2) {
@@ -483,9 +525,12 @@ void Game::ProcessSaveLoad() {
             if (!missing) std::fprintf(stderr, "The saved game %s could not be read.\n", path.c_str());
             return;
         }
-        const bool loaded = LoadGameFromBytes(*this, bytes.data(), bytes.size());
+        std::string reason;
+        const bool loaded = LoadGameFromFileBytes(*this, bytes.data(), bytes.size(), reason);
         m_LastSaveLoadResult = loaded ? Loaded : LoadFailed;
-        if (!loaded) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
+        if (!loaded)
+            std::fprintf(stderr, "The saved game %s was not loaded: %s. The game goes on as it was.\n", path.c_str(),
+                         reason.c_str());
     }
     // Command 4 (the snapshot that starts a replay) belongs to the replays.
 }
@@ -499,9 +544,9 @@ void Game::ListSaveDirectory(Core::StringVector& names) const {
     PAL::ListDirectory(directory.c_str(), entries);
     for (const Core::String& entry : entries) {
         // Temporary files of a save being written start with a dot; no save name does.
+        // Links are not listed: a load never reads through one.
         if (entry.empty() || entry[0] == '.') continue;
-        const std::string path = directory + "/" + entry.c_str();
-        if (PAL::IsDirectory(path.c_str()) || PAL::IsSystemFile(path.c_str())) continue;
+        if (!IsPlainSaveFile(directory + "/" + entry.c_str())) continue;
         names.push_back(entry);
     }
 }
@@ -522,67 +567,6 @@ void Game::ListReplayNames(Core::StringVector& names) const {
         std::size_t at = 0;
         if (EndsWithCapitalised(name, "_REPLAYDATA", &at)) names.push_back(Core::String(name.substr(0, at)));
     }
-}
-
-bool IsValidSaveName(const Core::String& name) {
-    if (name.empty() || name.size() > kMaximumSaveNameLength || name[0] == '.') return false;
-    for (char c : name)
-        if (!IsNameCharacter(c)) return false;
-    return name.find("..") == Core::String::npos;
-}
-
-std::string GetSaveDirectory() {
-    if (!g_SaveDirectory.empty()) return g_SaveDirectory;
-    std::string directory = PAL::GetExecutableDirectory();
-    if (directory.empty() || directory.back() != '/') directory += '/';
-    return directory + "Saves";
-}
-
-void SetSaveDirectory(const std::string& directory) { g_SaveDirectory = directory; }
-
-std::string GetSavePath(const Core::String& name) { return GetSaveDirectory() + "/" + name.c_str(); }
-
-bool WriteSaveFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    const std::size_t cut = path.find_last_of('/');
-    const std::string directory = cut == std::string::npos ? std::string(".") : path.substr(0, cut);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (name.empty()) return false;
-    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    const std::string temporary = directory + "/." + name + ".writing";
-    std::FILE* stream = Core::OpenRegularFile(temporary.c_str(), true);
-    if (stream == nullptr) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, stream) == size;
-    written = std::fflush(stream) == 0 && written;
-    // On the disk before the rename, so that a crash leaves the old save or the new one.
-    written = ::fsync(::fileno(stream)) == 0 && written;
-    written = std::fclose(stream) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool ReadSaveFile(const std::string& path, std::vector<std::uint8_t>& out, bool& missing) {
-    out.clear();
-    missing = false;
-    std::FILE* stream = Core::OpenRegularFile(path.c_str(), false);
-    if (stream == nullptr) {
-        missing = errno == ENOENT;
-        return false;
-    }
-    struct stat info;
-    bool ok = ::fstat(::fileno(stream), &info) == 0 && info.st_size >= 0 &&
-              static_cast<std::uint64_t>(info.st_size) <= kMaximumSaveFileSize;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(info.st_size));
-        ok = out.empty() || std::fread(out.data(), 1, out.size(), stream) == out.size();
-        // A file that grew while it was read is not taken half.
-        ok = ok && std::fgetc(stream) == EOF;
-    }
-    std::fclose(stream);
-    if (!ok) out.clear();
-    return ok;
 }
 
 } // namespace Kelvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "framework/SaveDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,28 +24,13 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 // False, with the game as it was, for a truncated, foreign or damaged record.
 bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size);
 
-// A name a script may give a save: 1 to kMaximumSaveNameLength letters, digits, '_',
-// '-' and '.', not beginning with '.' and holding no "..", so that it names a plain
-// file inside the save directory and nothing else.
-constexpr std::size_t kMaximumSaveNameLength = 64;
-bool IsValidSaveName(const Core::String& name);
+// The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
+// into the file at `path` (WriteSaveFileAtomically). False when nothing was written.
+bool SaveGameToFile(Game& game, const std::string& path);
 
-// Beside the executable, "Saves"; SetSaveDirectory points it elsewhere (empty: back to
-// the default), for tools and tests.
-std::string GetSaveDirectory();
-void SetSaveDirectory(const std::string& directory);
-// The save directory, a separator and the name (not checked here).
-std::string GetSavePath(const Core::String& name);
-
-// Writes the bytes to a temporary file beside `path` (its directory is created when
-// missing) and renames it over `path` only once every byte reached the disk. On any
-// failure the file at `path` is left as it was and the temporary file is removed.
-bool WriteSaveFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size);
-
-// Saves larger than this are refused before they are read.
-constexpr std::uint64_t kMaximumSaveFileSize = 256ull * 1024 * 1024;
-// The whole regular file at `path` into `out`; false for a missing, unreadable or too
-// large file (a missing file sets `missing`).
-bool ReadSaveFile(const std::string& path, std::vector<std::uint8_t>& out, bool& missing);
+// The bytes of a saved game's file: a file with the trailer must agree with it, one
+// without is read as it always was; then LoadGameFromBytes. False, with the game as it
+// was and `reason` saying why, when the file is refused.
+bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t size, std::string& reason);
 
 } // namespace Kelvane

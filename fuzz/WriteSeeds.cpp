@@ -59,6 +59,7 @@
 #include "physics/PhysicsEngine.h"
 #include "framework/NetworkSeam.h"
 #include "framework/Replay.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/Text.h"
 #include "framework/TileMap.h"
 #include "framework/CircleEmitter.h"
@@ -1212,6 +1213,10 @@ void WriteReplaySeeds() {
     Core::MemoryFile empty;
     Kelvane::WriteReplay(empty, frames, 0, &check);
     Write("replay_file", "no_frame", BytesOf(empty));
+    // As the game writes them: with the trailer.
+    Bytes sealed = BytesOf(checked);
+    Kelvane::AppendSeal(sealed, Kelvane::kReplayDataSeal);
+    Write("replay_file", "checked_sealed", sealed);
 }
 
 // ---- saved games ----------------------------------------------------------------------
@@ -1231,6 +1236,9 @@ void WriteSavedGameSeeds() {
             g_Failed = true;
             continue;
         }
+        // Level 0 also in the form of files from before the trailer.
+        if (level == 0) Write("saved_game", "level0_unsealed", bytes);
+        Kelvane::AppendSeal(bytes, Kelvane::kSavedGameSeal);
         Write("saved_game", "level" + std::to_string(level), bytes);
     }
     game->Shutdown();

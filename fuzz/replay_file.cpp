@@ -1,7 +1,9 @@
-// Replay data files: the whole input is the file. A file the reader takes writes back to
-// the same bytes, and its frames feed a keyboard and a mouse as a playback does.
+// Replay data files: the whole input is the file, trailer and all. A file the reader
+// takes writes back to the same bytes (with the same trailer when it had one), and its
+// frames feed a keyboard and a mouse as a playback does.
 #include "core/File.h"
 #include "framework/Replay.h"
+#include "framework/SaveFileSeal.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/QuietInputSource.h"
 #include "input/InputSource.h"
@@ -25,15 +27,23 @@ const std::vector<Input::KeyRecord> kNoRecords;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fuzz::QuietInputSource source;
     Input::SetInputSource(&source);
-    Core::MemoryFile file(data, size);
+    const Kelvane::SealCheck seal = Kelvane::CheckSeal(data, size, Kelvane::kReplayDataSeal);
+    if (seal.outcome == Kelvane::SealCheck::kRefused) {
+        FUZZ_CHECK(!seal.reason.empty());
+        return 0;
+    }
+    FUZZ_CHECK(seal.recordSize <= size);
+    Core::MemoryFile file(data, seal.recordSize);
     Kelvane::ReplayData replay;
     if (!Kelvane::ReadReplay(file, replay)) return 0;
     FUZZ_CHECK(replay.frames.size() <= size / Kelvane::kReplayFrameMinimumSize);
 
     Core::MemoryFile written;
     Kelvane::WriteReplay(written, replay.frames, replay.frames.size(), replay.hasCheck ? &replay.check : nullptr);
-    FUZZ_CHECK(written.GetSize() == size);
-    FUZZ_CHECK(size == 0 || std::memcmp(written.GetData(), data, size) == 0);
+    std::vector<std::uint8_t> rewritten(written.GetData(), written.GetData() + written.GetSize());
+    if (seal.outcome == Kelvane::SealCheck::kSealed) Kelvane::AppendSeal(rewritten, Kelvane::kReplayDataSeal);
+    FUZZ_CHECK(rewritten.size() == size);
+    FUZZ_CHECK(size == 0 || std::memcmp(rewritten.data(), data, size) == 0);
 
     Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
     Input::MouseImp mouse(Input::MouseImp::kLocal);

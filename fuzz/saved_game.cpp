@@ -1,9 +1,11 @@
-// The saved-game reader: any bytes are either refused, with the running game exactly as
-// it was, or loaded into a game that saves to bytes that load and save to themselves
-// again and runs a frame. The game is made once; every input starts from its first save.
+// The saved-game reader: any file's bytes are either refused (by the trailer's checks or
+// the record's), with the running game exactly as it was, or loaded into a game that
+// saves to bytes that load and save to themselves again and runs a frame. The game is
+// made once; every input starts from its first save.
 #include "core/Clock.h"
 #include "core/File.h"
 #include "framework/Game.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/SavedGameFixture.h"
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,13 +38,17 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World world;
     Kelvane::Game& game = *world.game;
-    if (!Kelvane::LoadGameFromBytes(game, data, size)) {
+    std::string reason;
+    if (!Kelvane::LoadGameFromFileBytes(game, data, size, reason)) {
+        FUZZ_CHECK(!reason.empty());
         FUZZ_CHECK(game.GetCurrentLevel() != nullptr);
         FUZZ_CHECK(Saved(game) == world.baseline);
         return 0;
     }
-    const Bytes first = Saved(game);
-    FUZZ_CHECK(Kelvane::LoadGameFromBytes(game, first.data(), first.size()));
+    Bytes first = Saved(game);
+    Kelvane::AppendSeal(first, Kelvane::kSavedGameSeal);
+    FUZZ_CHECK(Kelvane::LoadGameFromFileBytes(game, first.data(), first.size(), reason));
+    first.resize(first.size() - Kelvane::kSealSize);
     FUZZ_CHECK(Saved(game) == first);
     game.FrameStep(1.0f / 60.0f);
     FUZZ_CHECK(Kelvane::LoadGameFromBytes(game, world.baseline.data(), world.baseline.size()));

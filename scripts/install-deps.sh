@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libstb-dev fonts-dejavu-core
   liblua5.1-0-dev
   libopenal-dev libvorbis-dev libogg-dev
+  zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev libxtst-dev

@@ -40,11 +40,35 @@ struct PendingThread {
 
 lua_State* g_State = nullptr;
 std::uint32_t g_Generation = 0;
+// The last generation handed out: a generation is never current twice, so a pointer kept
+// with one that is gone stays untrusted even after a parked engine comes back.
+std::uint32_t g_LastGeneration = 0;
 std::vector<LuaScript*> g_Scripts;
 std::vector<std::uint8_t> g_Scratch;
 // Threads of destroyed scripts that were still executing when their script went away:
 // their registry anchors are dropped once they are idle, never under a running call.
 std::vector<PendingThread> g_PendingThreads;
+
+// An engine put aside whole: its state, its scripts and the generation they belong to.
+struct ParkedEngine {
+    bool present = false;
+    lua_State* state = nullptr;
+    std::uint32_t generation = 0;
+    std::vector<LuaScript*> scripts;
+    std::vector<PendingThread> pendingThreads;
+};
+ParkedEngine g_Parked;
+
+// Closes `state`, then deletes `scripts`: their destructors touch no Lua state.
+void CloseEngine(lua_State* state, std::vector<LuaScript*>& scripts) {
+    if (state != nullptr) lua_close(state);
+    std::vector<LuaScript*> closing;
+    closing.swap(scripts);
+    for (LuaScript* script : closing) {
+        ScriptEngineAccess::MarkDestroyed(script);
+        delete script;
+    }
+}
 
 int CountFrames(lua_State* thread) {
     lua_Debug frame;
@@ -99,18 +123,45 @@ void Initialize() {
 }
 
 void Shutdown() {
-    ++g_Generation;
-    if (g_State != nullptr) lua_close(g_State);
+    g_Generation = ++g_LastGeneration;
+    lua_State* state = g_State;
     g_State = nullptr;
     g_PendingThreads.clear();
-    // The scripts' destructors touch no Lua state: the state is already gone.
-    std::vector<LuaScript*> scripts;
-    scripts.swap(g_Scripts);
-    for (LuaScript* script : scripts) {
-        ScriptEngineAccess::MarkDestroyed(script);
-        delete script;
-    }
+    CloseEngine(state, g_Scripts);
     g_Scratch.clear();
+}
+
+void Park() {
+    DiscardParked();
+    g_Parked.present = true;
+    g_Parked.state = g_State;
+    g_Parked.generation = g_Generation;
+    g_Parked.scripts.swap(g_Scripts);
+    g_Parked.pendingThreads.swap(g_PendingThreads);
+    g_State = nullptr;
+    g_Scripts.clear();
+    g_PendingThreads.clear();
+    g_Scratch.clear();
+    g_Generation = ++g_LastGeneration;
+}
+
+bool HasParked() { return g_Parked.present; }
+
+void RestoreParked() {
+    if (!g_Parked.present) return;
+    Shutdown();
+    g_State = g_Parked.state;
+    g_Generation = g_Parked.generation;
+    g_Scripts.swap(g_Parked.scripts);
+    g_PendingThreads.swap(g_Parked.pendingThreads);
+    g_Parked = ParkedEngine();
+}
+
+void DiscardParked() {
+    if (!g_Parked.present) return;
+    ParkedEngine parked;
+    std::swap(parked, g_Parked);
+    CloseEngine(parked.state, parked.scripts);
 }
 
 lua_State* GetState() { return g_State; }

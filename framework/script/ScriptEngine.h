@@ -18,6 +18,18 @@ namespace ScriptEngine {
 void Initialize();
 // Closes the main state, then deletes every live script.
 void Shutdown();
+
+// A restart that can be taken back (a saved game's load, which must leave the running
+// scripts exactly as they were when the file turns out damaged). Park puts the running
+// engine aside whole (state, scripts, generation) and leaves none started, as Shutdown
+// would; RestoreParked shuts down whatever runs now and brings the parked engine back as
+// it was; DiscardParked finishes the shutdown of the parked engine (its state closed, its
+// scripts deleted). One engine is parked at a time: Park discards an earlier one.
+void Park();
+bool HasParked();
+void RestoreParked();
+void DiscardParked();
+
 // The main state; null while the engine is not started.
 lua_State* GetState();
 // Changes at every shutdown. Script pointers kept across a restart name deleted scripts

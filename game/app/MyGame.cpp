@@ -99,6 +99,8 @@ void MyGame::CommitApplicationRecord() {
     m_LoadedMachineRecord.clear();
 }
 
+void MyGame::PrepareRestartedScripts() { RegisterScriptBindings(); }
+
 void MyGame::OnStart() {
     food = 100.0f;
     levelComplete = false;

@@ -103,6 +103,12 @@ protected:
     void SaveApplicationRecord(Core::File& file) override;
     bool LoadApplicationRecord(Core::File& file) override;
     void CommitApplicationRecord() override;
+    // A load restarts the script engine and builds the script API again before the
+    // framework game's record is read, then reads the machine's: every script and binding
+    // is the saved game's, not what the running game's scripts left. The file is read whole
+    // and checked first, and the running scripts come back untouched when it is refused.
+    bool RestartsScriptsOnLoad() const override { return true; }
+    void PrepareRestartedScripts() override;
 
 private:
     // The machine's record of a load under way, applied at its commit.

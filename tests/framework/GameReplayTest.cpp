@@ -12,6 +12,7 @@
 #include "framework/GameRandom.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
 #include "framework/StateHash.h"
 #include "framework/StateMachine.h"
@@ -174,6 +175,12 @@ Bytes ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+// The record of a file the game wrote, without its trailer.
+Bytes RecordOf(const Bytes& file) {
+    const Kelvane::SealCheck check = Kelvane::CheckSeal(file.data(), file.size(), Kelvane::kReplayDataSeal);
+    EXPECT_EQ(check.outcome, Kelvane::SealCheck::kSealed) << check.reason;
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(check.recordSize));
+}
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -323,8 +330,9 @@ TEST_F(GameReplayTest, AChangedInputGivesAnotherHashAndAChangedFileDiverges) {
 
     // The second recording's frames with the first one's check: the playback reaches the
     // second hash and says that it differs from the one the file holds.
-    Bytes data = ReadBytes(SavesFile("other_replayData"));
-    const Bytes firstData = ReadBytes(SavesFile("run_replayData"));
+    // Written without the trailer, as files from before it were.
+    Bytes data = RecordOf(ReadBytes(SavesFile("other_replayData")));
+    const Bytes firstData = RecordOf(ReadBytes(SavesFile("run_replayData")));
     ASSERT_GE(data.size(), 16u);
     std::copy(firstData.end() - 16, firstData.end(), data.end() - 16);
     WriteBytes(SavesFile("other_replayData"), data);
@@ -373,12 +381,12 @@ TEST_F(GameReplayTest, RecordingsOfNoFrameAndDamagedDataEndCleanly) {
     ASSERT_TRUE(m_Game->StartReplayRecording("run"));
     m_Game->StopReplayRecording();
     m_Game->FrameStep(0.01f);
-    EXPECT_EQ(ReadBytes(SavesFile("run_replayData")), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(RecordOf(ReadBytes(SavesFile("run_replayData"))), (Bytes{0, 0, 0, 0}));
     ASSERT_TRUE(m_Game->StartReplayRecording("run"));
     m_Game->FrameStep(0.01f);
     m_Game->StopReplayRecording();
     m_Game->FrameStep(0.01f);
-    const Bytes oneFrame = ReadBytes(SavesFile("run_replayData"));
+    const Bytes oneFrame = RecordOf(ReadBytes(SavesFile("run_replayData")));
     ASSERT_EQ(oneFrame.size(), 4u + 16u);
     EXPECT_EQ(Bytes(oneFrame.begin(), oneFrame.begin() + 4), (Bytes{0, 0, 0, 0}));
 
@@ -454,19 +462,28 @@ TEST_F(GameReplayTest, ReplayStartDropsARecordingInProgressAndStopKeepsAStoppedO
 }
 
 TEST_F(GameReplayTest, NamesStayInsideTheSavesDirectory) {
+    const std::string kLongest(255 - 11, 'a');
+    const std::string kTooLong(255 - 10, 'a');
     const struct {
         const char* name;
         bool safe;
     } cases[] = {
         {"run", true},        {"Level-2_best.v1", true}, {"", false},       {"../run", false},
         {"a/b", false},       {"a\\b", false},           {"..", false},     {".hidden", false},
-        {"a..b", false},      {"C:run", false},          {"run\n", false},  {"sp ace", false},
-        {"1234567890123456789012345678901234567890123456789012345678901234", true},
-        {"12345678901234567890123456789012345678901234567890123456789012345", false},
+        {"a..b", false},      {"C:run", true},           {"run\n", false},  {"sp ace", true},
+        {"caf\xc3\xa9 (2)", true},
+        // The data file's name (with "_replayData") must fit the file system's 255 bytes.
+        {kLongest.c_str(), true},
+        {kTooLong.c_str(), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Kelvane::IsValidSaveName(c.name), c.safe) << c.name;
-        if (c.safe) continue;
+        if (c.safe) {
+            EXPECT_TRUE(m_Game->StartReplayRecording(c.name)) << c.name;
+            m_Game->StopReplayRecording();
+            m_Game->FrameStep(0.01f);
+            EXPECT_TRUE(std::filesystem::exists(SavesFile((std::string(c.name) + "_replayData").c_str()))) << c.name;
+            continue;
+        }
         EXPECT_FALSE(m_Game->StartReplayRecording(c.name)) << c.name;
         EXPECT_FALSE(m_Game->IsRecordingReplay());
         EXPECT_FALSE(m_Game->StartReplay(c.name)) << c.name;
@@ -489,12 +506,26 @@ TEST_F(GameReplayTest, TheDataFileIsReplacedOnlyByAWholeWrite) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"run_gameSaved", "run_replayData"}));
-    std::filesystem::remove_all(SavesFile("run_replayData"));
-    // A temporary file that cannot be made leaves the previous data as it was.
-    WriteBytes(SavesFile("run_replayData"), first);
-    std::filesystem::create_directories(SavesFile(".run_replayData.writing"));
-    Record("run", 10);
-    EXPECT_EQ(ReadBytes(SavesFile("run_replayData")), first);
+}
+
+TEST_F(GameReplayTest, LinksAtTheNamesAReplayUsesAreNeitherFollowedNorReplaced) {
+    const std::string outside = m_Directory + "-outside";
+    for (const char* name : {"run_gameSaved", "run_replayData", "gameSaved_OnReplayStart"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(m_Directory);
+        std::filesystem::remove_all(outside);
+        WriteBytes(outside + "/target", Bytes{'k', 'e', 'e', 'p'});
+        std::filesystem::create_directories(m_Directory);
+        std::filesystem::create_symlink(outside + "/target", SavesFile(name));
+        Record("run", 10);
+        const int loads = m_Game->loads;
+        EXPECT_EQ(Play("run"), 1) << "the playback ends in the frame it was to start";
+        EXPECT_EQ(m_Game->loads, loads) << "nothing was loaded through the link";
+        EXPECT_TRUE(std::filesystem::is_symlink(SavesFile(name)));
+        EXPECT_EQ(std::filesystem::read_symlink(SavesFile(name)).string(), outside + "/target");
+        EXPECT_EQ(ReadBytes(outside + "/target"), (Bytes{'k', 'e', 'e', 'p'}));
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(SavedGameReplayTest, AReplayFromASavedGameInMotionReproducesItsFramesAndBringsTheLiveGameBack) {

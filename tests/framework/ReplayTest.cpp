@@ -3,6 +3,7 @@
 #include "framework/Replay.h"
 
 #include "core/File.h"
+#include "framework/SaveFileSeal.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +184,33 @@ TEST(ReplayFileTest, DamagedAndForeignFilesAreRefusedWhole) {
     EXPECT_FALSE(Read(Written(mouse, 1, nullptr), data));
     mouse[0].mouseButtons = {2};
     EXPECT_TRUE(Read(Written(mouse, 1, nullptr), data));
+}
+
+TEST(ReplayFile, EverySingleBitFlipOfASealedFileIsRefused) {
+    Kelvane::ReplayCheck check;
+    check.startRandomState = 7;
+    check.endStateHash = 0x0123456789ABCDEFull;
+    Bytes file = Written(SampleFrames(), 3, &check);
+    Kelvane::AppendSeal(file, Kelvane::kReplayDataSeal);
+    // As a playback reads it: the trailer's checks, then (for a file without the tag)
+    // the record's own.
+    auto plays = [](const Bytes& bytes) {
+        const Kelvane::SealCheck seal = Kelvane::CheckSeal(bytes.data(), bytes.size(), Kelvane::kReplayDataSeal);
+        if (seal.outcome == Kelvane::SealCheck::kRefused) return false;
+        Core::MemoryFile record(bytes.data(), seal.recordSize);
+        ReplayData data;
+        return Kelvane::ReadReplay(record, data);
+    };
+    ASSERT_TRUE(plays(file));
+    std::vector<std::size_t> played;
+    for (std::size_t bit = 0; bit < file.size() * 8; ++bit) {
+        Bytes flipped = file;
+        flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        if (plays(flipped)) played.push_back(bit);
+    }
+    EXPECT_TRUE(played.empty()) << played.size() << " flips played, the first at bit " << played.front();
+    // A saved game's trailer does not pass for a replay's.
+    Bytes asSave = Written(SampleFrames(), 3, &check);
+    Kelvane::AppendSeal(asSave, Kelvane::kSavedGameSeal);
+    EXPECT_FALSE(plays(asSave));
 }

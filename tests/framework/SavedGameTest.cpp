@@ -21,6 +21,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Line.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/DiskEmitter.h"
 #include "framework/ParticleSystem.h"
 #include "framework/Sound.h"
@@ -277,6 +278,24 @@ protected:
     std::unique_ptr<TestGame> m_Game;
 };
 
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every name in the folder, hidden ones too, sorted.
+std::vector<std::string> FolderEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool Contains(const Bytes& bytes, const std::string& text) {
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
@@ -485,14 +504,16 @@ TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
     m_Game->GoToLevel(1);  // a different game from here on
     m_Game->FrameStep(1.0f / 60.0f);
 
-    // The temporary file cannot be made.
-    const std::string temporary = m_Directory + "/.slot.writing";
-    fs::create_directory(temporary);
+    // A folder where the save goes is neither written into nor replaced.
+    fs::remove(path);
+    fs::create_directory(path);
     ASSERT_TRUE(m_Game->RequestSave("slot"));
     m_Game->FrameStep(1.0f / 60.0f);
     EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
-    EXPECT_TRUE(read() == previous);
-    fs::remove(temporary);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    fs::remove(path);
+    WriteFile(path, previous);
 
     // The disk fills part way: files may grow to 100 bytes only.
     struct sigaction ignore {};
@@ -510,7 +531,7 @@ TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
     ::sigaction(SIGXFSZ, &before, nullptr);
     EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
     EXPECT_TRUE(read() == previous) << "the previous save is kept whole";
-    EXPECT_FALSE(fs::exists(temporary)) << "no temporary file is left";
+    EXPECT_EQ(FolderEntries(m_Directory), (std::vector<std::string>{"slot"})) << "no temporary file is left";
 
     // With room again the save replaces the old one.
     ASSERT_TRUE(m_Game->RequestSave("slot"));
@@ -519,19 +540,55 @@ TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
     EXPECT_FALSE(read() == previous);
 }
 
-TEST_F(SavedGame, NamesStayInsideTheSaveDirectoryAndListingsSortThem) {
-    for (const char* bad : {"", ".", "..", "../escape", "a/b", "a\\b", ".hidden", "a..b", "two words", "tab\t",
-                            "/absolute", "C:drive", "caf\xc3\xa9"}) {
-        EXPECT_FALSE(Kelvane::IsValidSaveName(bad)) << bad;
-        EXPECT_FALSE(m_Game->RequestSave(bad)) << bad;
-        EXPECT_FALSE(m_Game->RequestLoad(bad)) << bad;
+TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
+    std::string accent;
+    for (int i = 0; i < 127; ++i) accent += "\xc3\xa9";  // 254 bytes
+    const std::string longest = accent + "a";               // the file system's 255
+    const std::string tooLong = accent + "\xc3\xa9";       // 256
+    for (const std::string& bad :
+         {std::string(), std::string("."), std::string(".."), std::string("../escape"), std::string("a/b"),
+          std::string("a\\b"), std::string(".hidden"), std::string("a..b"), std::string("tab\t"),
+          std::string("new\nline"), std::string("del\x7f"), std::string("c1 \xc2\x85"), std::string("/absolute"),
+          std::string("a\0b", 3), std::string("cut \xc3"), std::string("stray \xa9"), std::string("overlong \xc0\xaf"),
+          std::string("surrogate \xed\xa0\x80"), tooLong}) {
+        const Core::String name(bad.data(), bad.size());
+        EXPECT_FALSE(Kelvane::IsValidSaveName(name)) << bad;
+        EXPECT_FALSE(m_Game->RequestSave(name)) << bad;
+        EXPECT_FALSE(m_Game->RequestLoad(name)) << bad;
         EXPECT_EQ(m_Game->GetPendingCommand(), 0) << bad;
     }
-    EXPECT_FALSE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength + 1, 'a').c_str())));
-    EXPECT_TRUE(Kelvane::IsValidSaveName(Core::String(std::string(Kelvane::kMaximumSaveNameLength, 'a').c_str())));
-    for (const char* good : {"slot1", "gameSaved_OnReplayStart", "run1_replayData", "Level-2.save"})
-        EXPECT_TRUE(Kelvane::IsValidSaveName(good)) << good;
+    EXPECT_EQ(Kelvane::GetMaximumSaveNameLength(), 255u);
 
+    // Saved on the empty level, loaded back on the full one.
+    const std::vector<std::string> good = {"Before the bull", "\xc3\x89tape 2", "level 1 (hard)", "C:drive",
+                                           "\xe6\x97\xa5\xe6\x9c\xac", "100% & more!", longest};
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    for (const std::string& name : good) {
+        ASSERT_TRUE(Kelvane::IsValidSaveName(name.c_str())) << name;
+        ASSERT_TRUE(m_Game->RequestSave(name.c_str())) << name;
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved) << name;
+    }
+    Core::StringVector listed;
+    m_Game->ListSavedGameNames(listed);
+    std::vector<std::string> names(listed.begin(), listed.end());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = good;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << "listed as written";
+    for (const std::string& name : good) {
+        m_Game->GoToLevel(0);
+        m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestLoad(name.c_str())) << name;
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded) << name;
+        EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "empty") << name;
+    }
+    fs::remove_all(m_Directory);
+}
+
+TEST_F(SavedGame, ListingsSortSavesFromReplays) {
     Core::StringVector names;
     m_Game->ListSavedGameNames(names);
     EXPECT_TRUE(names.empty()) << "no directory, no names";
@@ -547,4 +604,134 @@ TEST_F(SavedGame, NamesStayInsideTheSaveDirectoryAndListingsSortThem) {
     std::vector<std::string> replays(names.begin(), names.end());
     std::sort(replays.begin(), replays.end());
     EXPECT_EQ(replays, (std::vector<std::string>{"RUN2", "run1"}));
+}
+
+TEST_F(SavedGame, EverySingleBitFlipOfASaveTheGameWroteIsRefusedWithItsReason) {
+    // The empty level keeps the file small: one in-memory load per bit, each refused by
+    // the trailer's checks before anything is read.
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_TRUE(m_Game->RequestSave("small"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    const Bytes file = ReadFile(m_Directory + "/small");
+    ASSERT_GT(file.size(), Kelvane::kSealSize);
+    ASSERT_LT(file.size(), 4096u);
+    EXPECT_TRUE(std::equal(file.end() - 8, file.end(), Kelvane::kSavedGameSeal.tag)) << "the file ends with the tag";
+
+    const Bytes before = Save();
+    Kelvane::Level* level = m_Game->GetCurrentLevel();
+    std::vector<std::size_t> loaded;
+    Bytes flipped = file;
+    std::string reason;
+    for (std::size_t bit = 0; bit < file.size() * 8; ++bit) {
+        const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+        flipped[bit / 8] ^= mask;
+        if (Kelvane::LoadGameFromFileBytes(*m_Game, flipped.data(), flipped.size(), reason)) loaded.push_back(bit);
+        flipped[bit / 8] ^= mask;
+    }
+    EXPECT_TRUE(loaded.empty()) << loaded.size() << " flips loaded, the first at bit " << loaded.front();
+    EXPECT_EQ(m_Game->GetCurrentLevel(), level);
+    EXPECT_TRUE(Save() == before) << "the running game is kept";
+
+    // What the refusal says, by the field the flip hit (counted from the file's end).
+    const struct {
+        std::size_t fromEnd;
+        const char* says;
+    } fields[] = {
+        {file.size(), "checksum"},  // the record's first byte
+        {30, "checksum"},           // its last bytes
+        {24, "says its record is"}, // the length
+        {16, "checksum"},           // the version, which the checksum covers
+        {12, "checksum"},           // the checksum itself
+        {1, "tag"},                 // the tag, whose trailer still agrees with the record
+    };
+    for (const auto& field : fields) {
+        Bytes damaged = file;
+        damaged[file.size() - field.fromEnd] ^= 0x10;
+        reason.clear();
+        EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, damaged.data(), damaged.size(), reason));
+        EXPECT_NE(reason.find(field.says), std::string::npos) << field.fromEnd << ": " << reason;
+    }
+
+    // The file itself loads.
+    EXPECT_TRUE(Kelvane::LoadGameFromFileBytes(*m_Game, file.data(), file.size(), reason)) << reason;
+    EXPECT_NE(m_Game->GetCurrentLevel(), level);
+}
+
+TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
+    const Bytes record = Save();
+    fs::create_directories(m_Directory);
+    WriteFile(m_Directory + "/old", record);
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_EQ(m_Game->GetCurrentLevel()->GetName(), "empty");
+    ASSERT_TRUE(m_Game->RequestLoad("old"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded);
+    EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "full");
+    // Saved again, it gets the trailer after the same record.
+    ASSERT_TRUE(m_Game->RequestSave("old"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    const Bytes written = ReadFile(m_Directory + "/old");
+    ASSERT_EQ(written.size(), Save().size() + Kelvane::kSealSize);
+    EXPECT_TRUE(std::equal(written.end() - 8, written.end(), Kelvane::kSavedGameSeal.tag));
+}
+
+TEST_F(SavedGame, LinksPlantedInTheSaveFolderAreNeitherFollowedNorReplaced) {
+    // Outside the folder: a sound save of the empty level, and a file a save must not
+    // reach. Inside: links to them at every name a save or a load uses, the name of the
+    // temporary file of earlier builds too, and a link to a folder.
+    const std::string outside = DrawTest::TempPath("outside");
+    fs::create_directories(outside);
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_TRUE(Kelvane::SaveGameToFile(*m_Game, outside + "/empty-level"));
+    m_Game->GoToLevel(0);
+    m_Game->FrameStep(1.0f / 60.0f);
+    m_Game->FrameStep(1.0f / 60.0f);
+    WriteFile(outside + "/precious", Bytes{'k', 'e', 'e', 'p'});
+    const Bytes outsideSave = ReadFile(outside + "/empty-level");
+    fs::create_directories(m_Directory);
+    const struct {
+        const char* name;
+        std::string target;
+    } links[] = {
+        {"slot", outside + "/empty-level"},
+        {"precious", outside + "/precious"},
+        {".slot.writing", outside + "/precious"},
+        {"dangling", outside + "/made-by-a-save"},
+        {"folder", outside},
+    };
+    for (const auto& link : links) fs::create_symlink(link.target, m_Directory + "/" + link.name);
+
+    for (const auto& link : links) {
+        if (link.name[0] == '.') continue;
+        SCOPED_TRACE(link.name);
+        ASSERT_TRUE(m_Game->RequestSave(link.name));
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
+        ASSERT_TRUE(m_Game->RequestLoad(link.name));
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::LoadFailed);
+        EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "full");
+    }
+    // A plain save beside them is made, and passes the old temporary name by.
+    ASSERT_TRUE(m_Game->RequestSave("plain"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+
+    for (const auto& link : links) {
+        const std::string path = m_Directory + "/" + link.name;
+        EXPECT_TRUE(fs::is_symlink(path)) << link.name << " was replaced";
+        EXPECT_EQ(fs::read_symlink(path).string(), link.target);
+    }
+    EXPECT_TRUE(ReadFile(outside + "/empty-level") == outsideSave);
+    EXPECT_TRUE(ReadFile(outside + "/precious") == (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(outside + "/made-by-a-save"));
+    EXPECT_EQ(FolderEntries(outside), (std::vector<std::string>{"empty-level", "precious"}));
+    // Only the plain file is listed: a load would not read through the others.
+    Core::StringVector names;
+    m_Game->ListSavedGameNames(names);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"plain"}));
+    fs::remove_all(outside);
 }

@@ -277,6 +277,52 @@ TEST_F(ScriptEngineTest, DestroyIgnoresPointersThatAreNotLive) {
     EXPECT_NE(ScriptEngine::CreateScript(), nullptr);
 }
 
+// A restart that is taken back: the parked engine returns with its state, its scripts
+// and their generation; what the engine in between made is gone, and its generation
+// never comes back. A restart that is kept deletes the parked scripts.
+TEST_F(ScriptEngineTest, AParkedEngineComesBackWholeOrGoesWithItsScripts) {
+    const std::string path = WriteFile("keep.lua", "private = 7\n");
+    LuaScript* old = ScriptEngine::CreateScript();
+    ASSERT_EQ(old->Start(path.c_str()), 0);
+    ASSERT_EQ(Run(L, "shared = 'old'"), "");
+    const std::uint32_t oldGeneration = ScriptEngine::GetGeneration();
+
+    ScriptEngine::Park();
+    EXPECT_TRUE(ScriptEngine::HasParked());
+    EXPECT_EQ(ScriptEngine::GetState(), nullptr);
+    EXPECT_TRUE(ScriptEngine::GetLiveScripts().empty());
+    EXPECT_NE(ScriptEngine::GetGeneration(), oldGeneration) << "old script pointers are untrusted meanwhile";
+    ScriptEngine::Initialize();
+    lua_State* fresh = ScriptEngine::GetState();
+    ASSERT_NE(fresh, L);
+    lua_getglobal(fresh, "shared");
+    EXPECT_TRUE(lua_isnil(fresh, -1)) << "a fresh state";
+    lua_pop(fresh, 1);
+    ASSERT_NE(ScriptEngine::CreateScript(), nullptr);
+    const std::uint32_t between = ScriptEngine::GetGeneration();
+
+    ScriptEngine::RestoreParked();
+    EXPECT_FALSE(ScriptEngine::HasParked());
+    EXPECT_EQ(ScriptEngine::GetState(), L);
+    EXPECT_EQ(ScriptEngine::GetGeneration(), oldGeneration);
+    ASSERT_EQ(ScriptEngine::GetLiveScripts(), std::vector<LuaScript*>{old});
+    EXPECT_EQ(Number(old->GetThread(), "private"), 7.0) << "the old script runs on its own thread still";
+    lua_getglobal(L, "shared");
+    EXPECT_STREQ(lua_tostring(L, -1), "old");
+    lua_pop(L, 1);
+
+    // Kept this time: the parked scripts go, and no generation is current twice.
+    ScriptEngine::Park();
+    ScriptEngine::Initialize();
+    EXPECT_NE(ScriptEngine::GetGeneration(), oldGeneration);
+    EXPECT_NE(ScriptEngine::GetGeneration(), between);
+    ScriptEngine::DiscardParked();
+    EXPECT_FALSE(ScriptEngine::HasParked());
+    EXPECT_TRUE(ScriptEngine::GetLiveScripts().empty());
+    L = ScriptEngine::GetState();
+    EXPECT_NE(ScriptEngine::CreateScript(), nullptr);
+}
+
 // Threads are anchored in the registry, not left on the main stack: a long session that
 // creates and destroys many scripts neither fills the main stack nor keeps their memory.
 TEST_F(ScriptEngineTest, DestroyedScriptsReleaseTheirThreads) {
