@@ -7,6 +7,7 @@
 #include "gui/SkinFrame.h"
 #include "tools/content/ContentCanvas.h"
 #include "tools/content/ControlTexts.h"
+#include "tools/content/GameIcon.h"
 #include "tools/content/LaterStagesContent.h"
 #include "tools/content/StageContent.h"
 
@@ -884,6 +885,7 @@ bool WriteGameArt(const fs::path& resources, const fs::path& trueType) {
     WriteDialogAndHud(images, text);
     WriteTutorialSigns(images, text);
     WriteSounds(resources / "Sounds");
+    WriteGameIcon(resources);
     return true;
 }
 
