@@ -800,11 +800,21 @@ local function Template(layer, object, name, x, y)
     return object
 end
 
+-- Mossy rocks with ferns on the meadows (x; the pictures are 90 high, sunk 6 into the
+-- ground), clear of the things the hunter meets there.
+local kStage1Rocks = { -340, 60, 960, 1760, 2480 }
+local kStage1MeadowY, kRocksHalfHeight, kRocksSunk = -304, 45, 6
+
 local function CreateStage1()
     local level, scenery, stage, hud = PlayLevel(GameLevelClass_S1, "Level1", "Camera0Class_S1", "stage1_sky",
         { X = -1200, Y = -800 }, 6400, 2400)
     Picture(scenery, "waterfallPicture", "waterfall", 1400, 119)
     Terrain(scenery, "stage1_ground_", 6, 800, 960, -1100, -520)
+    -- Spray over the pool, mostly hidden by the water in front of it.
+    Playing(Place(scenery, Sprite(Strip("waterfall_spray", 4, 0.12)), "waterfallSpray", 1400, -290))
+    for i, x in ipairs(kStage1Rocks) do
+        Picture(scenery, "rocks" .. i, "rocks_ferns", x, kStage1MeadowY + kRocksHalfHeight - kRocksSunk)
+    end
     Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
     Picture(scenery, "shrine", "shrine", 2900, -204)
     Lines(stage, kStage1Lines, 0)

@@ -225,8 +225,8 @@ const Strip kStage1Strips[] = {
     {"hero_climb", 64, 64, 4},    {"hero_climbover", 64, 64, 12}, {"monkey_throw", 48, 48, 11}, {"monkey_knock", 48, 48, 10},
     {"monkey_dying", 48, 48, 7},  {"monkey_dead", 48, 48, 1},     {"rfruit_fruit", 24, 24, 4},  {"rfruit_stone", 24, 24, 4},
     {"debris", 16, 16, 3},        {"droplets", 12, 12, 3},        {"vine", 16, 32, 1},          {"slope_log", 120, 150, 1},
-    {"slope_end", 8, 200, 1},     {"boulder", 96, 140, 1},        {"water", 320, 100, 1},       {"waterfall", 120, 1080, 1},
-    {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},
+    {"slope_end", 8, 200, 1},     {"boulder", 96, 140, 1},        {"water", 320, 100, 1},       {"waterfall", 160, 1080, 1},
+    {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},    {"waterfall_spray", 280, 120, 4}, {"rocks_ferns", 180, 90, 1},
 };
 
 // Every strip of the summit stage's own.
