@@ -704,7 +704,7 @@ local kTutorialMushrooms = { { "mushroom", 250, -240 }, { "pink", 620, -240 }, {
 -- The signs along the way, each before what it teaches: picture, x and the ground's y
 -- there. Every sign picture is 128 high; its post stands 8 deep in the ground.
 local kTutorialSigns = {
-    { "sign_pause", -990, -129 }, { "sign_wake", -620, -129 }, { "sign_walk", -440, -129 },
+    { "sign_pause", -905, -129 }, { "sign_wake", -620, -129 }, { "sign_walk", -440, -129 },
     { "sign_eat", 110, -256 },    { "sign_pick", 840, -256 },  { "sign_jump", 1190, -256 },
     { "sign_throw", 1960, -256 },
 }

@@ -66,7 +66,7 @@ TEST(GameContent, EveryPictureDecodesAtItsSizeAndShowsSomething) {
         {"about_bg", 800, 600, 10},   {"play", 220, 64, 10},      {"credit", 220, 64, 10},
         {"exit", 220, 64, 10},        {"backToMain", 220, 64, 10}, {"thanks", 600, 1080, 20},
         {"loading", 800, 600, 10},    {"fade", 1600, 600, 2},     {"vol_1", 48, 48, 2},
-        {"vol_0", 48, 48, 3},         {"cursor", 160, 32, 4},     {"yesno", 520, 220, 10},
+        {"vol_0", 48, 48, 3},         {"cursor", 160, 32, 4},     {"yesno", 520, 250, 10},
         {"yes", 136, 48, 10},         {"no", 138, 54, 10},        {"barslider", 220, 12, 2},
         {"barhandle", 18, 30, 2},     {"hungerbar", 234, 28, 2},  {"innerbar", 166, 20, 20},
         {"gameover", 1600, 400, 10},

@@ -738,8 +738,10 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     // The game opens the dialog with the panel at (20, -1), "Yes" at (-130, -19) and "No" at
     // (93, -16). Each picture carries a transparent margin that brings what it shows to
     // where it belongs: the panel centred on the screen, the two buttons level with each
-    // other and 112 units either side of the middle.
-    constexpr int kPanelWidth = 480, kPanelHeight = 220, kPanelMargin = 40;
+    // other and 112 units either side of the middle. The panel reaches 20 lower than the
+    // picture's middle would put it, so that the volume row the game brings to y -95 sits
+    // inside it; the margin for that is on the right and at the top.
+    constexpr int kPanelWidth = 480, kPanelHeight = 230, kPanelMargin = 40, kPanelTopMargin = 20;
     constexpr int kButtonWidth = 100, kButtonHeight = 48, kButtonsApart = 112;
     struct DialogButton {
         const char* name;
@@ -750,20 +752,21 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     // The panel's visible centre is on the screen's middle and its level is that of "Yes".
     const int panelCentreY = -19;
 
-    Canvas panel(kPanelWidth + kPanelMargin, kPanelHeight);
+    Canvas panel(kPanelWidth + kPanelMargin, kPanelHeight + kPanelTopMargin);
     FillRoundedBox(panel, 0, 0, kPanelWidth, kPanelHeight, 18, Rgba{230, 210, 160, 255});
     FillRoundedBox(panel, 4, 4, kPanelWidth - 8, kPanelHeight - 8, 15, Rgba{44, 38, 74, 255});
-    text.DrawCentred(panel, "Leave for the menu?", kPanelWidth / 2, 176, 28.0f, Rgba{250, 240, 220, 255});
+    text.DrawCentred(panel, "Leave for the menu?", kPanelWidth / 2, kPanelHeight - 50, 28.0f, Rgba{250, 240, 220, 255});
     // Panel pixels of a screen point while the dialog is open (panel centre at (20, -1)).
     const auto panelX = [&](int screenX) { return screenX - 20 + (kPanelWidth + kPanelMargin) / 2; };
-    const auto panelY = [&](int screenY) { return screenY + 1 + kPanelHeight / 2; };
+    const auto panelY = [&](int screenY) { return screenY + 1 + (kPanelHeight + kPanelTopMargin) / 2; };
     for (int side = -1; side <= 1; side += 2) {
         const int x = panelX(side * kButtonsApart), y = panelY(panelCentreY);
         FillRoundedBox(panel, x - kButtonWidth / 2, y - kButtonHeight / 2, kButtonWidth, kButtonHeight, 10,
                        Rgba{30, 26, 52, 255});
         text.DrawCentred(panel, side < 0 ? "Yes" : "No", x, y - 9, 26.0f, kDimLabel);
     }
-    text.Draw(panel, "Volume", 16, 10, 18.0f, Rgba{200, 190, 220, 255});
+    // Level with the slider the game brings to y -95.
+    text.Draw(panel, "Volume", 16, panelY(-95) - 6, 18.0f, Rgba{200, 190, 220, 255});
     WritePng(images / "yesno.png", panel);
     for (const DialogButton& button : buttons) {
         const int shownX = button.openX < 0 ? -kButtonsApart : kButtonsApart;
