@@ -87,6 +87,8 @@ TEST(ControlTexts, OnlyTheMouseThrowsAndTheCreditsSayItThatWay) {
         EXPECT_TRUE(listed) << Content::ControlLine(control);
     }
     for (const std::string& line : credits) {
-        if (line.find("throw") != std::string::npos) EXPECT_EQ(line.rfind("Left click", 0), 0u) << line;
+        if (line.find("throw") != std::string::npos) {
+            EXPECT_EQ(line.rfind("Left click", 0), 0u) << line;
+        }
     }
 }

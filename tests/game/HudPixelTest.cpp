@@ -126,7 +126,9 @@ TEST_F(HudPixels, TheFillStaysInsideItsFrameFromFullToEmpty) {
         EXPECT_LE(fill.right, frame.right - 3);
         EXPECT_GE(fill.bottom, frame.bottom + 3);
         EXPECT_LE(fill.top, frame.top - 3);
-        if (food == 100.0f) EXPECT_GE(fill.Width(), frame.Width() * 2 / 3) << "a full bar reads as full";
+        if (food == 100.0f) {
+            EXPECT_GE(fill.Width(), frame.Width() * 2 / 3) << "a full bar reads as full";
+        }
         // A pixel either way is the rasteriser's rounding.
         EXPECT_LE(fill.Width(), previousWidth + 1) << "less food never makes a longer bar";
         previousWidth = fill.Width();
