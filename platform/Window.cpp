@@ -133,6 +133,8 @@ void Window::SetIcon(const char* path) {
     if (surface == nullptr) return;
     SDL_SetWindowIcon(Native(m_Handle), surface);
     SDL_FreeSurface(surface);
+    m_IconWidth = image.width;
+    m_IconHeight = image.height;
 }
 
 void Window::SetBorder(bool border) {

@@ -30,6 +30,9 @@ public:
     // the window; a file that does not load leaves the window without a new icon.
     void SetIcon(const char* path);
     const char* GetIconPath() const { return m_IconPath.c_str(); }
+    // Pixels a side of the icon the window shows; 0 until a file has loaded.
+    int GetIconWidth() const { return m_IconWidth; }
+    int GetIconHeight() const { return m_IconHeight; }
 
     // Without a border neither title bar nor sizing frame show, whatever their flags.
     void SetBorder(bool border);
@@ -107,6 +110,8 @@ private:
     unsigned m_WindowId = 0;
     std::string m_Title;
     std::string m_IconPath;
+    int m_IconWidth = 0;
+    int m_IconHeight = 0;
     bool m_MinimizeBox = true;
     bool m_MaximizeBox = true;
     bool m_Caption = true;

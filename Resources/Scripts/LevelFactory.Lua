@@ -173,8 +173,11 @@ local function CreateAbout()
     local level, layers = NewLevel(CommonLevelsClass, "About", { 0, 1 })
     Picture(layers[1], "background", "about_bg", 0, 0)
     local ui = layers[2]
-    -- The credits scroll up from below the screen until they have passed its top.
-    Picture(ui, "thanks", "thanks", 60, -740)
+    -- The credits scroll up from below the screen until they have passed its top, and
+    -- their script brings them round again.
+    local thanks = Picture(ui, "thanks", "thanks", 60, -840)
+    thanks:SetScript("AboutCredits.lua")
+    thanks:RunScript()
     LitButton(ui, "backToMain", -270, -240)
     Click(ui, "click1")
     Click(ui, "click4")
@@ -205,7 +208,7 @@ local function HudLitButton(layer, name, x, y)
 end
 
 local function BuildHud(hud, ending)
-    HudPicture(hud, "hungerbar", "hungerbar", -250, 260)
+    HudPicture(hud, "hungerbar", "hungerbar", -277, 260)
     HudPicture(hud, "innerbar", "innerbar", -250, 260)
     -- The dialog, out of view until Escape brings it to (20, -1).
     HudPicture(hud, "yesno", "yesno", -1, 660)
@@ -485,11 +488,17 @@ local function HunterHud(hud, powerImage, powerLevels)
     local power = Hud(Place(hud, Sprite(Strip(powerImage or "power", powerLevels or 4)), "power", -118, 260))
     power:Stop()
     power:SetCurrentFrameIndex(0)
+    -- Shown only while a charge gathers: its script hides it at its resting length.
     local charger = Hud(Place(hud, Sprite(Strip("charger", 1)), "charger", -307, -200))
     charger:SetScale(0.3, 1)
+    charger:SetVisible(false)
+    charger:SetScript("ChargeGauge.lua")
+    charger:RunScript()
+    -- High on the screen's edges, under the hunger bar: the ground they point along holds
+    -- the spear, the creatures and the gauge.
     for _, hint in ipairs({ { "leftHint", "hint_left", -350 }, { "leftArrow", "arrow_left", -386 },
         { "rightHint", "hint_right", 350 }, { "rightArrow", "arrow_right", 386 } }) do
-        HudPicture(hud, hint[1], hint[2], hint[3], -210):SetVisible(false)
+        HudPicture(hud, hint[1], hint[2], hint[3], 196):SetVisible(false)
     end
 end
 
@@ -692,10 +701,22 @@ local kTutorialSounds = {
 -- centre); the one named "pink" poisons.
 local kTutorialMushrooms = { { "mushroom", 250, -240 }, { "pink", 620, -240 }, { "mushroom", 1900, -240 } }
 
+-- The signs along the way, each before what it teaches: picture, x and the ground's y
+-- there. Every sign picture is 128 high; its post stands 8 deep in the ground.
+local kTutorialSigns = {
+    { "sign_pause", -905, -129 }, { "sign_wake", -620, -129 }, { "sign_walk", -440, -129 },
+    { "sign_eat", 110, -256 },    { "sign_pick", 840, -256 },  { "sign_jump", 1190, -256 },
+    { "sign_throw", 1960, -256 },
+}
+local kSignHalfHeight, kSignPostDepth = 64, 8
+
 local function CreateTutorial()
     local level, scenery, stage, hud = PlayLevel(GameLevelClass_T, "Tutorial", "Camera0Class_T", "tutorial_sky",
         kStageOrigin, kStageWidth, kStageHeight)
     Terrain(scenery, "tutorial_ground_", 6, 800, 420, -1100, -520)
+    for _, sign in ipairs(kTutorialSigns) do
+        Picture(scenery, sign[1], sign[1], sign[2], sign[3] + kSignHalfHeight - kSignPostDepth)
+    end
     Lines(stage, kTutorialLines, 0)
     Picture(scenery, "palm", "palm", 2200, -106)
     Picture(scenery, "shrine", "shrine", 2900, -156)
@@ -779,11 +800,21 @@ local function Template(layer, object, name, x, y)
     return object
 end
 
+-- Mossy rocks with ferns on the meadows (x; the pictures are 90 high, sunk 6 into the
+-- ground), clear of the things the hunter meets there.
+local kStage1Rocks = { -340, 60, 960, 1760, 2480 }
+local kStage1MeadowY, kRocksHalfHeight, kRocksSunk = -304, 45, 6
+
 local function CreateStage1()
     local level, scenery, stage, hud = PlayLevel(GameLevelClass_S1, "Level1", "Camera0Class_S1", "stage1_sky",
         { X = -1200, Y = -800 }, 6400, 2400)
     Picture(scenery, "waterfallPicture", "waterfall", 1400, 119)
     Terrain(scenery, "stage1_ground_", 6, 800, 960, -1100, -520)
+    -- Spray over the pool, mostly hidden by the water in front of it.
+    Playing(Place(scenery, Sprite(Strip("waterfall_spray", 4, 0.12)), "waterfallSpray", 1400, -290))
+    for i, x in ipairs(kStage1Rocks) do
+        Picture(scenery, "rocks" .. i, "rocks_ferns", x, kStage1MeadowY + kRocksHalfHeight - kRocksSunk)
+    end
     Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
     Picture(scenery, "shrine", "shrine", 2900, -204)
     Lines(stage, kStage1Lines, 0)

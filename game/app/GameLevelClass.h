@@ -40,6 +40,9 @@ public:
     // Opacity change per frame of the low-hunger blink.
     float blinkStep = 0.0f;
 
+    // The bar step: "innerbar" scaled and moved for `food`, its full place at `barX`.
+    static void DrawBar(Kelvane::Sprite& bar, float barX, float food);
+
 protected:
     // The hunger display's state; each variant keeps its own.
     struct HungerDisplay {
@@ -65,7 +68,4 @@ protected:
     // each variant looks for its own). A level without it neither dies of hunger nor stops
     // the clock.
     virtual Character FindCharacter();
-
-private:
-    static void DrawBar(Kelvane::Sprite& bar, float barX, float food);
 };

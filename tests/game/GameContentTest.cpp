@@ -64,11 +64,11 @@ TEST(GameContent, EveryPictureDecodesAtItsSizeAndShowsSomething) {
     const Expected pictures[] = {
         {"studiologo", 800, 600, 20}, {"kvlogo", 800, 600, 20},   {"menu_bg", 800, 600, 20},
         {"about_bg", 800, 600, 10},   {"play", 220, 64, 10},      {"credit", 220, 64, 10},
-        {"exit", 220, 64, 10},        {"backToMain", 220, 64, 10}, {"thanks", 600, 880, 20},
+        {"exit", 220, 64, 10},        {"backToMain", 220, 64, 10}, {"thanks", 600, 1080, 20},
         {"loading", 800, 600, 10},    {"fade", 1600, 600, 2},     {"vol_1", 48, 48, 2},
-        {"vol_0", 48, 48, 3},         {"cursor", 160, 32, 4},     {"yesno", 480, 220, 10},
-        {"yes", 100, 48, 10},         {"no", 100, 48, 10},        {"barslider", 220, 12, 2},
-        {"barhandle", 18, 30, 2},     {"hungerbar", 208, 28, 2},  {"innerbar", 200, 20, 20},
+        {"vol_0", 48, 48, 3},         {"cursor", 160, 32, 4},     {"yesno", 520, 250, 10},
+        {"yes", 136, 48, 10},         {"no", 138, 54, 10},        {"barslider", 220, 12, 2},
+        {"barhandle", 18, 30, 2},     {"hungerbar", 234, 28, 2},  {"innerbar", 166, 20, 20},
         {"gameover", 1600, 400, 10},
     };
     for (const Expected& expected : pictures) {
@@ -225,8 +225,8 @@ const Strip kStage1Strips[] = {
     {"hero_climb", 64, 64, 4},    {"hero_climbover", 64, 64, 12}, {"monkey_throw", 48, 48, 11}, {"monkey_knock", 48, 48, 10},
     {"monkey_dying", 48, 48, 7},  {"monkey_dead", 48, 48, 1},     {"rfruit_fruit", 24, 24, 4},  {"rfruit_stone", 24, 24, 4},
     {"debris", 16, 16, 3},        {"droplets", 12, 12, 3},        {"vine", 16, 32, 1},          {"slope_log", 120, 150, 1},
-    {"slope_end", 8, 200, 1},     {"boulder", 96, 140, 1},        {"water", 320, 100, 1},       {"waterfall", 120, 1080, 1},
-    {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},
+    {"slope_end", 8, 200, 1},     {"boulder", 96, 140, 1},        {"water", 320, 100, 1},       {"waterfall", 160, 1080, 1},
+    {"monkey_tree", 220, 520, 1}, {"stage1_sky", 800, 600, 1},    {"waterfall_spray", 280, 120, 4}, {"rocks_ferns", 180, 90, 1},
 };
 
 // Every strip of the summit stage's own.

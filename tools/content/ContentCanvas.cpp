@@ -53,6 +53,18 @@ void WritePng(const fs::path& path, const Canvas& canvas) {
     }
 }
 
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas) {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* first = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), first, first + size);
+    };
+    if (stbi_write_png_to_func(append, &bytes, canvas.width, canvas.height, 4, canvas.pixels.data(), canvas.width * 4) == 0)
+        bytes.clear();
+    return bytes;
+}
+
 void WriteFile(const fs::path& path, const Core::MemoryFile& file) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -59,6 +59,8 @@ using Polygon = std::vector<std::pair<float, float>>;
 bool Failed();
 void WritePng(const fs::path& path, const Canvas& canvas);
 void WriteFile(const fs::path& path, const Core::MemoryFile& file);
+// The PNG file of the canvas, in memory; empty when it cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas);
 
 bool InsidePolygon(const Polygon& polygon, float x, float y);
 void FillPolygon(Canvas& canvas, const Polygon& polygon, Rgba colour);

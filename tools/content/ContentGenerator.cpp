@@ -6,6 +6,8 @@
 #include "core/File.h"
 #include "gui/SkinFrame.h"
 #include "tools/content/ContentCanvas.h"
+#include "tools/content/ControlTexts.h"
+#include "tools/content/GameIcon.h"
 #include "tools/content/LaterStagesContent.h"
 #include "tools/content/StageContent.h"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -531,7 +534,8 @@ void WriteLogos(const fs::path& images, const TextPainter& text) {
     FillPolygon(engine, {{372, 300}, {372, 400}, {392, 400}, {392, 362}, {426, 400}, {452, 400}, {410, 352},
                          {452, 300}, {426, 300}, {392, 342}, {392, 300}},
                 Rgba{240, 250, 255, 255});
-    text.DrawCentred(engine, "made with the KELVANE engine", 400, 190, 34.0f, Rgba{200, 236, 244, 255});
+    // Above the rings: the studio's caption, below its moth, fades out where this one is not.
+    text.DrawCentred(engine, "made with the KELVANE engine", 400, 472, 34.0f, Rgba{200, 236, 244, 255});
     WritePng(images / "kvlogo.png", engine);
 }
 
@@ -539,14 +543,19 @@ void WriteMenuScreens(const fs::path& images, const TextPainter& text) {
     Canvas menu(kScreenWidth, kScreenHeight);
     FillGradient(menu, kDusk, kNight);
     DrawStars(menu, 7u, 160, 300);
-    FillCircle(menu, 640.0f, 480.0f, 46.0f, Rgba{236, 232, 200, 255});
-    FillCircle(menu, 622.0f, 494.0f, 40.0f, kNight);
+    // The crescent moon hangs right of the title, clear of it.
+    const float titleSize = 84.0f;
+    const float moonRadius = 40.0f;
+    const float moonX = std::min(kScreenWidth - moonRadius - 16.0f,
+                                 400.0f + text.Measure("VARDELUNE", titleSize) / 2.0f + moonRadius + 24.0f);
+    FillCircle(menu, moonX, 500.0f, moonRadius, Rgba{236, 232, 200, 255});
+    FillCircle(menu, moonX - 16.0f, 512.0f, moonRadius - 5.0f, kNight);
     // Hills along the bottom.
     for (int x = 0; x < kScreenWidth; ++x) {
         const int top = 70 + static_cast<int>(std::lround(24.0 * std::sin(x / 90.0) + 12.0 * std::sin(x / 37.0)));
         for (int y = 0; y < top; ++y) menu.Set(x, y, Rgba{18, 30, 28, 255});
     }
-    text.DrawCentred(menu, "VARDELUNE", 400, 450, 84.0f, kGold);
+    text.DrawCentred(menu, "VARDELUNE", 400, 450, titleSize, kGold);
     text.DrawCentred(menu, "a night in the vale", 400, 410, 24.0f, Rgba{190, 180, 220, 255});
     for (const ScreenButton& button : kMenuButtons) DrawDarkButton(menu, text, button);
     WritePng(images / "menu_bg.png", menu);
@@ -560,34 +569,12 @@ void WriteMenuScreens(const fs::path& images, const TextPainter& text) {
     WriteLitButton(images, text, kBackButton);
 
     // The credits that scroll up the about screen.
-    const char* const lines[] = {
-        "VARDELUNE",
-        "",
-        "A small game of a hunter",
-        "in a moonlit vale.",
-        "",
-        "Made by the team of",
-        "Orrowmere Studio",
-        "",
-        "Design, pictures, sounds",
-        "and music: the studio",
-        "",
-        "Built on the Kelvane engine",
-        "",
-        "Keys",
-        "A and D walk, W jumps",
-        "Space throws the spear",
-        "S crouches, Z sleeps",
-        "Esc opens the pause dialog",
-        "F12 switches full screen",
-        "",
-        "Thank you for playing!",
-    };
+    const std::vector<std::string> lines = CreditLines();
     const int lineHeight = 40;
-    Canvas thanks(600, static_cast<int>(sizeof(lines) / sizeof(lines[0])) * lineHeight + 40);
+    Canvas thanks(600, static_cast<int>(lines.size()) * lineHeight + 40);
     int baseline = thanks.height - 50;
-    for (const char* line : lines) {
-        const bool heading = std::string(line) == "VARDELUNE" || std::string(line) == "Keys";
+    for (const std::string& line : lines) {
+        const bool heading = line == "VARDELUNE" || line == "Keys";
         text.DrawCentred(thanks, line, thanks.width / 2, baseline, heading ? 38.0f : 28.0f,
                          heading ? kGold : Rgba{236, 232, 250, 255});
         baseline -= lineHeight;
@@ -604,6 +591,85 @@ void WriteMenuScreens(const fs::path& images, const TextPainter& text) {
     fade.Fill(0, 0, kScreenWidth, kScreenHeight, Rgba{0, 0, 0, 255});
     fade.Fill(kScreenWidth, 0, kScreenWidth, kScreenHeight, Rgba{40, 0, 0, 255});
     WritePng(images / "fade.png", fade);
+}
+
+// ---- The tutorial's signs ---------------------------------------------------------
+
+constexpr int kSignHeight = 128;  // every sign, so the level stands them all alike
+constexpr int kCapHeight = 30;
+constexpr int kSignRow = 40;
+
+// A computer mouse, its left button lit when `leftClick`, in a cap's height from (x, y).
+int DrawMouseCap(Canvas& sign, int x, int y, bool leftClick) {
+    const float cx = static_cast<float>(x) + 11.0f, cy = static_cast<float>(y) + kCapHeight / 2.0f;
+    BlendEllipse(sign, cx, cy, 11.0f, 15.0f, Rgba{236, 232, 220, 255});
+    if (leftClick) BlendPolygon(sign, {{cx - 10.0f, cy + 1.0f}, {cx - 1.0f, cy + 1.0f}, {cx - 1.0f, cy + 14.0f}, {cx - 8.0f, cy + 10.0f}}, kGold);
+    BlendCapsule(sign, cx, cy + 1.0f, cx, cy + 14.0f, 0.8f, Rgba{60, 50, 70, 255});
+    BlendCapsule(sign, cx - 10.0f, cy + 1.0f, cx + 10.0f, cy + 1.0f, 0.8f, Rgba{60, 50, 70, 255});
+    if (!leftClick) {
+        // Moving: a trail of strokes behind it.
+        for (int i = 0; i < 3; ++i)
+            BlendCapsule(sign, cx + 14.0f, cy - 6.0f + 6.0f * i, cx + 20.0f, cy - 6.0f + 6.0f * i, 1.0f, Rgba{236, 232, 220, 200});
+        return 32;
+    }
+    return 24;
+}
+
+// A key cap with its name; its width.
+int DrawKeyCap(Canvas& sign, const TextPainter& text, const std::string& key, int x, int y) {
+    const int width = std::max(kCapHeight, text.Measure(key, 17.0f) + 14);
+    FillRoundedBox(sign, x, y, width, kCapHeight, 6, Rgba{120, 112, 126, 255});
+    FillRoundedBox(sign, x + 1, y + 4, width - 2, kCapHeight - 5, 5, Rgba{240, 236, 226, 255});
+    text.DrawCentred(sign, key, x + width / 2, y + 10, 17.0f, Rgba{40, 34, 50, 255});
+    return width;
+}
+
+// Caps from x along a row; the row's width.
+int DrawCaps(Canvas& sign, const TextPainter& text, const ControlText& control, int x, int y) {
+    int pen = x;
+    for (const char* cap : control.caps) {
+        if (cap == nullptr) continue;
+        if (pen != x) pen += 6;
+        const std::string name = cap;
+        if (name == "Mouse" || name == "Left click")
+            pen += DrawMouseCap(sign, pen, y, name == "Left click");
+        else
+            pen += DrawKeyCap(sign, text, name, pen, y);
+    }
+    return pen - x;
+}
+
+// A wooden board on a post with a row for each control: its caps, then its words.
+void WriteSign(const fs::path& images, const TextPainter& text, const TutorialSign& wanted) {
+    std::vector<const ControlText*> rows;
+    for (const char* action : wanted.actions)
+        if (action != nullptr && FindControl(action) != nullptr) rows.push_back(FindControl(action));
+    int widest = 0;
+    for (const ControlText* row : rows) {
+        Canvas scratch(400, kCapHeight);
+        widest = std::max(widest, DrawCaps(scratch, text, *row, 0, 0) + 10 + text.Measure(row->action, 20.0f));
+    }
+    const int width = widest + 28;
+    const int boardHeight = static_cast<int>(rows.size()) * kSignRow + 16;
+    Canvas sign(width, kSignHeight);
+    const int boardBottom = kSignHeight - boardHeight;
+    const Rgba wood{150, 104, 60, 255}, darkWood{84, 56, 32, 255};
+    BlendCapsule(sign, width / 2.0f, 0.0f, width / 2.0f, static_cast<float>(boardBottom + 4), 4.0f, darkWood);
+    FillRoundedBox(sign, 0, boardBottom, width, boardHeight, 8, darkWood);
+    FillRoundedBox(sign, 3, boardBottom + 3, width - 6, boardHeight - 6, 6, wood);
+    for (int grain = boardBottom + 10; grain < kSignHeight - 6; grain += 9)
+        sign.Fill(8, grain, width - 16, 1, Rgba{136, 92, 52, 255});
+    int y = kSignHeight - 8 - kSignRow + 5;
+    for (const ControlText* row : rows) {
+        const int caps = DrawCaps(sign, text, *row, 14, y);
+        text.Draw(sign, row->action, 14 + caps + 10, y + 9, 20.0f, Rgba{255, 246, 226, 255});
+        y -= kSignRow;
+    }
+    WritePng(images / (std::string(wanted.picture) + ".png"), sign);
+}
+
+void WriteTutorialSigns(const fs::path& images, const TextPainter& text) {
+    for (const TutorialSign& sign : kTutorialSigns) WriteSign(images, text, sign);
 }
 
 // A speaker, with sound waves when on and a cross when muted.
@@ -669,29 +735,52 @@ void WriteGameCursor(const fs::path& images) {
 
 // The pause dialog, the volume slider and the hunger bar.
 void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
-    // Wide enough to frame the lit "Yes" at its place and the volume label left of the slider.
-    Canvas panel(480, 220);
-    FillRoundedBox(panel, 0, 0, 480, 220, 18, Rgba{230, 210, 160, 255});
-    FillRoundedBox(panel, 4, 4, 472, 212, 15, Rgba{44, 38, 74, 255});
-    text.DrawCentred(panel, "Leave for the menu?", 240, 176, 28.0f, Rgba{250, 240, 220, 255});
-    // Dark "Yes" and "No" where the lit buttons come to (dialog at (20, -1), yes at
-    // (-130, -19), no at (93, -16)); the volume row along the bottom.
-    const struct {
+    // The game opens the dialog with the panel at (20, -1), "Yes" at (-130, -19) and "No" at
+    // (93, -16). Each picture carries a transparent margin that brings what it shows to
+    // where it belongs: the panel centred on the screen, the two buttons level with each
+    // other and 112 units either side of the middle. The panel reaches 20 lower than the
+    // picture's middle would put it, so that the volume row the game brings to y -95 sits
+    // inside it; the margin for that is on the right and at the top.
+    constexpr int kPanelWidth = 480, kPanelHeight = 230, kPanelMargin = 40, kPanelTopMargin = 20;
+    constexpr int kButtonWidth = 100, kButtonHeight = 48, kButtonsApart = 112;
+    struct DialogButton {
+        const char* name;
         const char* label;
-        int x, y;
-    } choices[] = {{"Yes", 240 - 150, 110 - 18}, {"No", 240 + 73, 110 - 15}};
-    for (const auto& choice : choices) {
-        FillRoundedBox(panel, choice.x - 50, choice.y - 24, 100, 48, 10, Rgba{30, 26, 52, 255});
-        text.DrawCentred(panel, choice.label, choice.x, choice.y - 9, 26.0f, kDimLabel);
+        int openX, openY;  // where the game puts the sprite's centre
+    };
+    const DialogButton buttons[] = {{"yes", "Yes", -130, -19}, {"no", "No", 93, -16}};
+    // The panel's visible centre is on the screen's middle and its level is that of "Yes".
+    const int panelCentreY = -19;
+
+    Canvas panel(kPanelWidth + kPanelMargin, kPanelHeight + kPanelTopMargin);
+    FillRoundedBox(panel, 0, 0, kPanelWidth, kPanelHeight, 18, Rgba{230, 210, 160, 255});
+    FillRoundedBox(panel, 4, 4, kPanelWidth - 8, kPanelHeight - 8, 15, Rgba{44, 38, 74, 255});
+    text.DrawCentred(panel, "Leave for the menu?", kPanelWidth / 2, kPanelHeight - 50, 28.0f, Rgba{250, 240, 220, 255});
+    // Panel pixels of a screen point while the dialog is open (panel centre at (20, -1)).
+    const auto panelX = [&](int screenX) { return screenX - 20 + (kPanelWidth + kPanelMargin) / 2; };
+    const auto panelY = [&](int screenY) { return screenY + 1 + (kPanelHeight + kPanelTopMargin) / 2; };
+    for (int side = -1; side <= 1; side += 2) {
+        const int x = panelX(side * kButtonsApart), y = panelY(panelCentreY);
+        FillRoundedBox(panel, x - kButtonWidth / 2, y - kButtonHeight / 2, kButtonWidth, kButtonHeight, 10,
+                       Rgba{30, 26, 52, 255});
+        text.DrawCentred(panel, side < 0 ? "Yes" : "No", x, y - 9, 26.0f, kDimLabel);
     }
-    text.Draw(panel, "Volume", 16, 10, 18.0f, Rgba{200, 190, 220, 255});
+    // Level with the slider the game brings to y -95.
+    text.Draw(panel, "Volume", 16, panelY(-95) - 6, 18.0f, Rgba{200, 190, 220, 255});
     WritePng(images / "yesno.png", panel);
-    for (const auto& lit : {std::make_pair("yes", "Yes"), std::make_pair("no", "No")}) {
-        Canvas button(100, 48);
-        FillRoundedBox(button, 0, 0, 100, 48, 10, kGold);
-        FillRoundedBox(button, 3, 3, 94, 42, 8, Rgba{92, 64, 150, 255});
-        text.DrawCentred(button, lit.second, 50, 15, 26.0f, Rgba{255, 240, 190, 255});
-        WritePng(images / (std::string(lit.first) + ".png"), button);
+    for (const DialogButton& button : buttons) {
+        const int shownX = button.openX < 0 ? -kButtonsApart : kButtonsApart;
+        // Margins to the left or right, and above, that move the face from the sprite's
+        // centre to its place.
+        const int shiftX = shownX - button.openX, shiftY = panelCentreY - button.openY;
+        const int width = kButtonWidth + 2 * std::abs(shiftX), height = kButtonHeight + 2 * std::abs(shiftY);
+        Canvas face(kButtonWidth, kButtonHeight);
+        FillRoundedBox(face, 0, 0, kButtonWidth, kButtonHeight, 10, kGold);
+        FillRoundedBox(face, 3, 3, kButtonWidth - 6, kButtonHeight - 6, 8, Rgba{92, 64, 150, 255});
+        text.DrawCentred(face, button.label, kButtonWidth / 2, 15, 26.0f, Rgba{255, 240, 190, 255});
+        Canvas lit(width, height);
+        lit.Paste(face, (width - kButtonWidth) / 2 + shiftX, (height - kButtonHeight) / 2 + shiftY);
+        WritePng(images / (std::string(button.name) + ".png"), lit);
     }
     Canvas track(220, 12);
     FillRoundedBox(track, 0, 0, 220, 12, 5, Rgba{20, 18, 30, 255});
@@ -702,13 +791,21 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     FillRoundedBox(handle, 2, 2, 14, 26, 4, Rgba{220, 170, 60, 255});
     WritePng(images / "barhandle.png", handle);
 
-    Canvas frame(208, 28);
-    FillRoundedBox(frame, 0, 0, 208, 28, 8, Rgba{240, 230, 210, 255});
-    FillRoundedBox(frame, 3, 3, 202, 22, 6, Rgba{30, 24, 20, 200});
+    // The hunger bar. The game scales the fill about its centre to the food left and moves
+    // it left by five sixths of a unit per unit eaten, which keeps a 166-unit fill's left
+    // edge still; below 30 food it stops shrinking and slides 55 units further left. The
+    // frame reaches that far: its left end is the starving pocket the last of the fill
+    // slides into, and the level places the frame 27 units left of the fill.
+    constexpr int kFillWidth = 166, kFrameWidth = 234, kPocketEnd = 60;
+    Canvas frame(kFrameWidth, 28);
+    FillRoundedBox(frame, 0, 0, kFrameWidth, 28, 8, Rgba{240, 230, 210, 255});
+    FillRoundedBox(frame, 3, 3, kFrameWidth - 6, 22, 6, Rgba{30, 24, 20, 200});
+    FillRoundedBox(frame, 3, 3, kPocketEnd - 3, 22, 6, Rgba{70, 18, 22, 220});
+    frame.Fill(kPocketEnd, 5, 1, 18, Rgba{150, 120, 110, 255});
     WritePng(images / "hungerbar.png", frame);
-    Canvas fill(200, 20);
-    for (int x = 0; x < 200; ++x) {
-        const Rgba colour = Mix(Rgba{200, 60, 40, 255}, Rgba{120, 200, 70, 255}, x / 199.0f);
+    Canvas fill(kFillWidth, 20);
+    for (int x = 0; x < kFillWidth; ++x) {
+        const Rgba colour = Mix(Rgba{200, 60, 40, 255}, Rgba{120, 200, 70, 255}, x / (kFillWidth - 1.0f));
         for (int y = 0; y < 20; ++y) fill.Set(x, y, y > 13 ? Mix(colour, Rgba{255, 255, 255, 255}, 0.3f) : colour);
     }
     WritePng(images / "innerbar.png", fill);
@@ -789,7 +886,9 @@ bool WriteGameArt(const fs::path& resources, const fs::path& trueType) {
     WriteVolumeIcons(images);
     WriteGameCursor(images);
     WriteDialogAndHud(images, text);
+    WriteTutorialSigns(images, text);
     WriteSounds(resources / "Sounds");
+    WriteGameIcon(resources);
     return true;
 }
 

@@ -529,12 +529,14 @@ void WritePowerSprites(const fs::path& images) {
             BlendPolygon(cell, {{c + 8, 9}, {c + 18, 26}, {c + 12, 12}}, Rgba{236, 226, 200, 255});
         }
     });
-    // The charge gauge: the game scales it from the left as the charge builds.
+    // The charge gauge: the game stretches it from the left as the charge builds. A rim in
+    // the hunger bar's colours makes it read as a gauge of the heads-up display.
     Canvas gauge(200, 12);
-    FillRoundedBox(gauge, 0, 0, 200, 12, 5, Rgba{30, 20, 16, 220});
-    for (int x = 2; x < 198; ++x) {
-        const Rgba colour = Mix(Rgba{250, 200, 70, 255}, Rgba{230, 60, 30, 255}, (x - 2) / 195.0f);
-        for (int y = 2; y < 10; ++y) gauge.Set(x, y, y >= 7 ? Mix(colour, Rgba{255, 255, 255, 255}, 0.35f) : colour);
+    FillRoundedBox(gauge, 0, 0, 200, 12, 5, Rgba{240, 230, 210, 255});
+    FillRoundedBox(gauge, 2, 2, 196, 8, 3, Rgba{30, 20, 16, 235});
+    for (int x = 3; x < 197; ++x) {
+        const Rgba colour = Mix(Rgba{250, 200, 70, 255}, Rgba{230, 60, 30, 255}, (x - 3) / 193.0f);
+        for (int y = 3; y < 9; ++y) gauge.Set(x, y, y >= 7 ? Mix(colour, Rgba{255, 255, 255, 255}, 0.35f) : colour);
     }
     WritePng(images / "charger.png", gauge);
 }

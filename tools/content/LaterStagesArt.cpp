@@ -143,8 +143,12 @@ void WriteStage1Sky(const fs::path& images) {
         const int cliffs = 260 + static_cast<int>(std::lround(60.0 * std::sin(x / 70.0) + 25.0 * std::sin(x / 19.0 + 2.0)));
         for (int y = 0; y < cliffs; ++y) sky.Set(x, y, Mix(Rgba{40, 80, 70, 255}, Rgba{70, 120, 100, 255}, y / 320.0f));
     }
-    // Far waterfalls down the cliffs.
-    for (float x : {150.0f, 430.0f}) BlendPolygon(sky, {{x - 10, 0}, {x + 10, 0}, {x + 8, 280}, {x - 8, 280}}, Rgba{210, 236, 250, 170});
+    // Far waterfalls down the cliffs, each from a little below the cliff's edge above it.
+    for (float x : {150.0f, 430.0f}) {
+        const float edge = 260.0f + 60.0f * std::sin(x / 70.0f) + 25.0f * std::sin(x / 19.0f + 2.0f) - 6.0f;
+        BlendPolygon(sky, {{x - 10, 0}, {x + 10, 0}, {x + 6, edge}, {x - 6, edge}}, Rgba{210, 236, 250, 170});
+        BlendEllipse(sky, x, 6.0f, 20.0f, 8.0f, Rgba{230, 244, 250, 150});
+    }
     WritePng(images / "stage1_sky.png", sky);
 }
 
@@ -299,27 +303,13 @@ void WriteStage1Props(const fs::path& images) {
     BlendPolygon(boulder, {{7, 5}, {89, 5}, {85, 80}, {68, 129}, {32, 135}, {11, 90}}, Rgba{110, 106, 118, 255});
     BlendPolygon(boulder, {{40, 120}, {66, 124}, {80, 80}, {56, 90}}, Rgba{150, 148, 160, 255});
     WritePng(images / "boulder.png", boulder);
-    // The pool under the waterfall and the fall itself.
+    // The pool under the waterfall (WaterfallScenery.cpp draws the fall).
     Canvas pool(320, 100);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 320; ++x)
             pool.Set(x, y, Mix(Rgba{30, 70, 120, 220}, Rgba{90, 170, 210, 200}, y / 100.0f));
     for (int i = 0; i < 8; ++i) BlendCapsule(pool, 20.0f + 38 * i, 96, 40.0f + 38 * i, 96, 1.2f, Rgba{230, 245, 255, 220});
     WritePng(images / "water.png", pool);
-    Canvas fall(120, 1080);
-    Scatter scatter(91u);
-    for (int y = 0; y < 1080; ++y)
-        for (int x = 10; x < 110; ++x) fall.Set(x, y, Mix(Rgba{150, 210, 240, 200}, Rgba{220, 240, 255, 220}, (x % 17) / 17.0f));
-    for (int i = 0; i < 60; ++i) BlendEllipse(fall, scatter.Range(0, 120), scatter.Range(0, 60), 10, 7, Rgba{240, 250, 255, 200});
-    WritePng(images / "waterfall.png", fall);
-    // The monkeys' tree: a thick trunk from the ground up past their branch, a crown above.
-    Canvas tree(220, 520);
-    BlendPolygon(tree, {{70, 0}, {150, 0}, {140, 400}, {80, 400}}, kOutline);
-    BlendPolygon(tree, {{73, 0}, {147, 0}, {137, 398}, {83, 398}}, Rgba{100, 74, 50, 255});
-    BlendCapsule(tree, 100, 340, 10, 344, 6.0f, Rgba{100, 74, 50, 255});
-    for (int i = 0; i < 14; ++i)
-        BlendEllipse(tree, scatter.Range(20, 200), scatter.Range(400, 500), 30, 22, i % 3 ? Rgba{50, 120, 60, 255} : Rgba{90, 160, 80, 255});
-    WritePng(images / "monkey_tree.png", tree);
 }
 
 } // namespace
@@ -329,6 +319,7 @@ void WriteLaterStagesArt(const fs::path& images) {
     WriteStage1Terrain(images);
     WriteMonkey(images);
     WriteStage1Props(images);
+    WriteWaterfallScenery(images);
     WriteTutorialSky(images);
     WriteTutorialTerrain(images);
     WriteMushroom(images / "mushroom.png", Rgba{170, 108, 62, 255}, Rgba{236, 214, 176, 255});

@@ -11,6 +11,7 @@ namespace Content {
 void WriteLaterStages(const fs::path& resources);
 
 void WriteLaterStagesArt(const fs::path& images);
+void WriteWaterfallScenery(const fs::path& images);
 void WriteWaterfallSounds(const fs::path& sounds);
 // The summit stage's pictures and sounds, into <resources>/Images and <resources>/Sounds.
 void WriteStage2(const fs::path& resources);
