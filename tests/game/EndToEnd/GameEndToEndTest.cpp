@@ -201,6 +201,11 @@ protected:
         int x = 0, y = 0;
         return WindowPoint(point, &x, &y) && m_Display.MovePointer(m_Window, x, y);
     }
+    // Places the pointer at a point in the game's coordinates with a warp (no device motion).
+    bool WarpTo(GamePoint point) {
+        int x = 0, y = 0;
+        return WindowPoint(point, &x, &y) && m_Display.WarpPointer(m_Window, x, y);
+    }
     // The game drew something new around `point` since `before`: its cursor came there.
     std::function<bool(const Screenshot&)> ChangedAround(const Screenshot& before, GamePoint point) const {
         int centreX = 0, centreY = 0;
@@ -372,9 +377,9 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
     EXPECT_EQ(*code, 0);
 }
 
-// The pointer moved as any device moves it, no button held: the game's cursor follows
-// it; and a press right after a move, before the game drew its cursor there, still
-// lands on the button under the pointer.
+// The pointer placed the way remote desktops and accessibility tools place it, no button
+// held and no device moving: the game's cursor follows it; and a press right after a
+// move, before the game drew its cursor there, still lands on the button under it.
 TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands) {
     ASSERT_NO_FATAL_FAILURE(StartGame("pointer"));
     ASSERT_TRUE(PointAt(kQuietCorner));
@@ -387,7 +392,7 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
     // Only motion: each place gets the cursor drawn at it.
     Screenshot before = menu;
     for (GamePoint point : {GamePoint{-300, 200}, GamePoint{250, -200}, GamePoint{-200, -250}}) {
-        ASSERT_TRUE(PointAt(point));
+        ASSERT_TRUE(WarpTo(point));
         Screenshot now;
         EXPECT_TRUE(WaitFor("follow", ChangedAround(before, point), kReactionTimeout, &now))
             << "the cursor did not come to (" << point.x << ", " << point.y << ")";
@@ -396,7 +401,7 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
     Keep(before, "pointer-followed");
 
     // A move to "credits" and the press at once: the menu fades to the about screen.
-    ASSERT_TRUE(PointAt(kCredit));
+    ASSERT_TRUE(WarpTo(kCredit));
     ASSERT_TRUE(Hold([&] { return m_Input->MouseDown(1); }, [&] { return m_Input->MouseUp(1); }, "credit-at-once",
                      OtherThan(before, kContentTolerance, kOtherScreenAbove)))
         << "the press right after the move was lost";
