@@ -50,6 +50,9 @@ constexpr ALenum kDistanceModels[] = {
 constexpr int kStreamingPriorityLevel = 2;
 // How long Shutdown waits for the acknowledged thread to leave its routine (ms).
 constexpr unsigned kThreadEndWait = 5000;
+// The longest the streaming thread sleeps with nothing playing before it looks whether it
+// was told to stop; a start or a stop through the engine wakes it at once.
+constexpr unsigned kIdleWaitMilliseconds = 1000;
 
 } // namespace
 
@@ -136,8 +139,10 @@ bool SoundEngine::Initialize(int deviceIndex, int periodMilliseconds) {
     m_StreamMutex = m_ThreadManager.CreateMutex(0);
     m_ShutdownMutex = m_ThreadManager.CreateMutex(0);
     m_ShutdownCondition = m_ThreadManager.CreateCondition();
+    m_WakeMutex = m_ThreadManager.CreateMutex(0);
+    m_WakeCondition = m_ThreadManager.CreateCondition();
     if (m_SourceMutex == nullptr || m_StreamMutex == nullptr || m_ShutdownMutex == nullptr ||
-        m_ShutdownCondition == nullptr)
+        m_ShutdownCondition == nullptr || m_WakeMutex == nullptr || m_WakeCondition == nullptr)
         return fail();
 
     const int index =
@@ -196,6 +201,7 @@ void SoundEngine::StopStreamingThread() {
     PAL::Thread* thread = m_StreamingThread;
     m_ThreadManager.LockMutex(m_ShutdownMutex);
     m_ThreadManager.StopThread(thread, false);
+    WakeStreamingThread();
     // The flag, not the wake-up, says the thread is done with the engine: a spurious
     // wake-up must not let the caller destroy what the thread still uses.
     while (!m_ThreadAcknowledged) {
@@ -213,6 +219,11 @@ void SoundEngine::DestroySynchronisation() {
     if (m_StreamMutex != nullptr) m_ThreadManager.DestroyMutex(m_StreamMutex);
     if (m_ShutdownMutex != nullptr) m_ThreadManager.DestroyMutex(m_ShutdownMutex);
     if (m_ShutdownCondition != nullptr) m_ThreadManager.DestroyCondition(m_ShutdownCondition);
+    if (m_WakeMutex != nullptr) m_ThreadManager.DestroyMutex(m_WakeMutex);
+    if (m_WakeCondition != nullptr) m_ThreadManager.DestroyCondition(m_WakeCondition);
+    m_WakeMutex = nullptr;
+    m_WakeCondition = nullptr;
+    m_WakePending = false;
     m_SourceMutex = nullptr;
     m_StreamMutex = nullptr;
     m_ShutdownMutex = nullptr;
@@ -519,6 +530,7 @@ bool SoundEngine::PlaySource(SoundSource* source) {
         started = true;
     }
     m_ThreadManager.UnlockMutex(m_SourceMutex);
+    if (started) WakeStreamingThread();
     return started;
 }
 
@@ -667,8 +679,8 @@ void SoundEngine::StreamSourceState(SoundSource& source) {
     }
 }
 
-void SoundEngine::StreamPass() {
-    if (m_SourceMutex == nullptr || !m_ThreadManager.LockMutex(m_SourceMutex)) return;
+bool SoundEngine::StreamPass() {
+    if (m_SourceMutex == nullptr || !m_ThreadManager.LockMutex(m_SourceMutex)) return false;
     // The stream mutex is taken while the source mutex is held (the main thread's order
     // too) and kept while the chunks are decoded, so no stream is rewound or freed under
     // the decoder; the source mutex is free meanwhile, so Play and Stop wait only for
@@ -676,8 +688,10 @@ void SoundEngine::StreamPass() {
     m_ThreadManager.LockMutex(m_StreamMutex);
     auto start = std::chrono::steady_clock::now();
     std::size_t jobs = 0;
+    bool playing = false;
     for (SoundSource& source : m_Sources) {
         if (!source.m_Playing.load() || source.m_Sound == nullptr) continue;
+        playing = true;
         if (source.m_Mode != SoundSource::kStreaming) {
             StreamFixedSource(source);
             continue;
@@ -715,10 +729,10 @@ void SoundEngine::StreamPass() {
     m_ThreadManager.UnlockMutex(m_StreamMutex);
     if (jobs == 0) {
         if (held > m_LongestPass.load()) m_LongestPass.store(held);
-        return;
+        return playing;
     }
 
-    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return;
+    if (!m_ThreadManager.LockMutex(m_SourceMutex)) return true;
     m_ThreadManager.LockMutex(m_StreamMutex);
     start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < jobs; ++i) {
@@ -746,14 +760,35 @@ void SoundEngine::StreamPass() {
     m_ThreadManager.UnlockMutex(m_StreamMutex);
     m_ThreadManager.UnlockMutex(m_SourceMutex);
     if (held > m_LongestPass.load()) m_LongestPass.store(held);
+    return true;
+}
+
+void SoundEngine::WakeStreamingThread() {
+    if (m_WakeMutex == nullptr || !m_ThreadManager.LockMutex(m_WakeMutex)) return;
+    m_WakePending = true;
+    m_ThreadManager.SignalCondition(m_WakeCondition, false);
+    m_ThreadManager.UnlockMutex(m_WakeMutex);
+}
+
+void SoundEngine::WaitForWork(PAL::Thread& thread, unsigned milliseconds) {
+    if (!m_ThreadManager.LockMutex(m_WakeMutex)) return;
+    // The flag, set under the mutex, keeps a wake-up that came during the pass.
+    if (!m_WakePending && !thread.IsStopRequested())
+        m_ThreadManager.TimedWaitCondition(m_WakeCondition, m_WakeMutex, milliseconds);
+    m_WakePending = false;
+    m_ThreadManager.UnlockMutex(m_WakeMutex);
 }
 
 void SoundEngine::SoundStreamThread(PAL::Thread* thread) {
     SoundEngine* engine = static_cast<SoundEngine*>(thread->GetData());
-    const int period = std::max(engine->m_StreamingPeriod, 1);
+    const unsigned period = static_cast<unsigned>(std::max(engine->m_StreamingPeriod, 1));
     while (thread->IsRunning()) {
-        engine->StreamPass();
-        PAL::ThreadManager::Sleep(static_cast<unsigned>(period), thread);
+        // Playing sources are looked after every period; with none, the thread sleeps
+        // until one starts. A stop asked of the thread manager directly, not through
+        // this engine, is still seen within the idle wait.
+        const bool playing = engine->StreamPass();
+        engine->m_ThreadPasses.fetch_add(1);
+        engine->WaitForWork(*thread, playing ? period : kIdleWaitMilliseconds);
     }
     engine->m_ThreadManager.LockMutex(engine->m_ShutdownMutex);
     engine->m_ThreadAcknowledged = true;

@@ -125,8 +125,12 @@ public:
     // The longest time, in seconds, one streaming pass has held the source mutex.
     double GetLongestPassSeconds() const { return m_LongestPass.load(); }
     void ResetLongestPass() { m_LongestPass.store(0.0); }
-    // One streaming pass on the calling thread (what the thread runs every period).
-    void StreamPass();
+    // Passes the streaming thread has made since the engine started.
+    unsigned GetThreadPassCount() const { return m_ThreadPasses.load(); }
+    // One streaming pass on the calling thread (what the thread runs every period while
+    // a source plays). True when a source was playing: the thread comes back after its
+    // period; otherwise it sleeps until a source starts.
+    bool StreamPass();
 
 private:
     struct CacheEntry {
@@ -137,6 +141,10 @@ private:
 
     static void SoundStreamThread(PAL::Thread* thread);
     void StopStreamingThread();
+    // Sleeps the streaming thread `milliseconds`, or until woken (a source started, or a
+    // stop was asked).
+    void WaitForWork(PAL::Thread& thread, unsigned milliseconds);
+    void WakeStreamingThread();
     void DestroySynchronisation();
     void CloseDevice();
 
@@ -175,6 +183,10 @@ private:
     PAL::Mutex* m_ShutdownMutex = nullptr;
     PAL::Condition* m_ShutdownCondition = nullptr;
     bool m_ThreadAcknowledged = false;  // guarded by the shutdown mutex
+    // Wakes the streaming thread early: a source started playing, or the thread must stop.
+    PAL::Mutex* m_WakeMutex = nullptr;
+    PAL::Condition* m_WakeCondition = nullptr;
+    bool m_WakePending = false;  // guarded by the wake mutex
     std::vector<Core::String> m_DeviceNames;
     int m_DefaultDeviceIndex = 0;
     ALCdevice* m_Device = nullptr;
@@ -192,6 +204,7 @@ private:
     int m_StreamingPeriod = 1;
     unsigned m_ReleaseCount = 0;
     std::atomic<double> m_LongestPass{0.0};
+    std::atomic<unsigned> m_ThreadPasses{0};
 
     static std::atomic<int> s_SourceCounter;
 };

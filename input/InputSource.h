@@ -16,6 +16,10 @@ public:
     // Brings the key and button state up to date; the keyboard and the mouse call it at
     // the start of every update before they read.
     virtual void Poll() = 0;
+    // Brings the pointer (cursor and buttons) up to date. Only the mouse calls it, once an
+    // update after Poll: a source that hands out pointer events a frame at a time sees
+    // one such poll a frame, however many devices poll the keys.
+    virtual void PollPointer() {}
 
     // Whether virtual key 0 to 255 is down. Virtual keys 1, 2 and 4 are the left, right
     // and middle mouse buttons. Out-of-range numbers are up.

@@ -66,6 +66,7 @@ void MouseImp::Update() {
 
     InputSource& source = GetInputSource();
     source.Poll();
+    source.PollPointer();
 
     if (m_Settling) {
         // The position compared is the one read at construction or reset; a mouse settles

@@ -135,6 +135,20 @@ bool VideoIsUp() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
+int VirtualKeyFromSdlButton(int button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return kVkLeftButton;
+    case SDL_BUTTON_RIGHT: return kVkRightButton;
+    case SDL_BUTTON_MIDDLE: return kVkMiddleButton;
+    case SDL_BUTTON_X1: return kVkExtraButton1;
+    case SDL_BUTTON_X2: return kVkExtraButton2;
+    default: return 0;
+    }
+}
+
+constexpr int kPointerButtonKeys[] = {kVkLeftButton, kVkRightButton, kVkMiddleButton, kVkExtraButton1,
+                                      kVkExtraButton2};
+
 } // namespace
 
 int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode) {
@@ -178,7 +192,16 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         // No release reaches a window without focus: nothing stays held across it.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             for (std::uint8_t& key : m_KeyOfScancode) key = 0;
+            m_Pointer.ReleaseAll();
         }
+        break;
+    case SDL_MOUSEMOTION:
+        m_Pointer.OnMotion(SDL_GetWindowFromID(event.motion.windowID), event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        m_Pointer.OnButton(SDL_GetWindowFromID(event.button.windowID), event.button.x, event.button.y,
+                           VirtualKeyFromSdlButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_MOUSEWHEEL: {
         int steps = event.wheel.y;
@@ -200,20 +223,21 @@ void SdlInput::Poll() {
     m_Down[kVkControl] = m_Down[kVkLeftControl] || m_Down[kVkRightControl];
     m_Down[kVkAlt] = m_Down[kVkLeftAlt] || m_Down[kVkRightAlt];
 
-    if (VideoIsUp()) {
-        // The buttons as the system sees them, also outside the window.
-        const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
-        m_Down[kVkLeftButton] = (buttons & SDL_BUTTON_LMASK) != 0;
-        m_Down[kVkRightButton] = (buttons & SDL_BUTTON_RMASK) != 0;
-        m_Down[kVkMiddleButton] = (buttons & SDL_BUTTON_MMASK) != 0;
-        m_Down[kVkExtraButton1] = (buttons & SDL_BUTTON_X1MASK) != 0;
-        m_Down[kVkExtraButton2] = (buttons & SDL_BUTTON_X2MASK) != 0;
-    }
+    CopyButtons();
 
     const SDL_Keymod modifiers = SDL_GetModState();
     m_CapsLock = (modifiers & KMOD_CAPS) != 0;
     m_NumLock = (modifiers & KMOD_NUM) != 0;
     m_ScrollLock = (modifiers & KMOD_SCROLL) != 0;
+}
+
+void SdlInput::PollPointer() {
+    m_Pointer.Poll();
+    CopyButtons();
+}
+
+void SdlInput::CopyButtons() {
+    for (int key : kPointerButtonKeys) m_Down[key] = m_Pointer.IsButtonDown(key);
 }
 
 bool SdlInput::IsKeyDown(int virtualKey) const {
@@ -233,11 +257,35 @@ bool SdlInput::IsKeyToggled(int virtualKey) const {
 void SdlInput::GetCursorPosition(int& x, int& y) const {
     x = 0;
     y = 0;
+    // Where the window's events put the pointer, turned to the screen coordinates the
+    // mouse measures the window's client area in.
+    int left = 0, top = 0, width = 0, height = 0;
+    if (m_Pointer.HasPosition() && GetClientArea(m_Pointer.GetWindow(), left, top, width, height)) {
+        x = left + m_Pointer.GetX();
+        y = top + m_Pointer.GetY();
+        return;
+    }
+    // Before any pointer event (or once its window is gone), the system's own position,
+    // where it offers one.
     if (VideoIsUp()) SDL_GetGlobalMouseState(&x, &y);
 }
 
 void SdlInput::SetCursorPosition(int x, int y) {
-    if (VideoIsUp()) SDL_WarpMouseGlobal(x, y);
+    if (!VideoIsUp()) return;
+    Input::WindowHandle window = m_Pointer.HasPosition() ? m_Pointer.GetWindow() : nullptr;
+    if (Window::FromHandle(window) == nullptr) {
+        Window* main = Window::GetMainWindow();
+        window = main != nullptr ? main->GetHandle() : nullptr;
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!GetClientArea(window, left, top, width, height)) {
+        SDL_WarpMouseGlobal(x, y);
+        return;
+    }
+    // Placed through the window, where every video driver can; the motion the warp makes
+    // may come a frame later, so the place is taken at once.
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), x - left, y - top);
+    m_Pointer.Place(window, x - left, y - top);
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {

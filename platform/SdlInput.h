@@ -1,9 +1,10 @@
 // The input source of the machine, over SDL: keys from SDL's key events mapped to
 // virtual-key numbers, lock keys from SDL's modifier state, the cursor and buttons from
-// SDL's global mouse state, the wheel from SDL's wheel events.
+// the window's own pointer events, the wheel from SDL's wheel events.
 #pragma once
 
 #include "input/InputSource.h"
+#include "input/PointerTracker.h"
 
 #include <cstdint>
 
@@ -25,10 +26,11 @@ public:
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
-    // Key, focus and wheel events update the tracked state.
+    // Key, pointer, focus and wheel events update the tracked state.
     void HandleEvent(const SDL_Event& event);
 
     void Poll() override;
+    void PollPointer() override;
     bool IsKeyDown(int virtualKey) const override;
     bool IsKeyToggled(int virtualKey) const override;
     void GetCursorPosition(int& x, int& y) const override;
@@ -40,6 +42,7 @@ public:
 
 private:
     static void OnEvent(const SDL_Event& event, void* user);
+    void CopyButtons();
     static constexpr int kScancodeCount = 512;  // SDL_NUM_SCANCODES
 
     std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode, 0 up
@@ -48,6 +51,7 @@ private:
     bool m_NumLock = false;
     bool m_ScrollLock = false;
     int m_Wheel = 0;
+    Input::PointerTracker m_Pointer;
 };
 
 // The process-wide SDL input source (created on first use).

@@ -223,6 +223,9 @@ local function BuildHud(hud, ending)
     over:SetLoop(false)
     over:Stop()
     over:SetVisible(false)
+    -- Starving fades the screen to black first: the picture plays on that sheet (4), under
+    -- the cursor (5), which the game hides by then.
+    over:SetZOrder(4.5)
     -- The picture the won stage fades to before the next one is built.
     local loading = HudPicture(hud, "loading", "loading", 0, 0)
     loading:SetVisible(false)

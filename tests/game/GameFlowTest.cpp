@@ -3,8 +3,14 @@
 #include "GameTestSupport.h"
 
 #include "core/Clock.h"
+#include "framework/FindObject.h"
 #include "framework/GameServices.h"
+#include "game/player/CharacterClass_T.h"
 #include "network/KelNet.h"
+#include "renderer/IRenderer.h"
+
+#include <cstdlib>
+#include <vector>
 
 using namespace GameTest;
 
@@ -125,6 +131,55 @@ TEST_F(GameFlowTest, EscapeOpensTheDialogAtAThirdOfTheVolumeAndNoClosesIt) {
     EXPECT_FALSE(Game().pause);
     EXPECT_FLOAT_EQ(Game().GetMasterVolume(), Game().volume);
     EXPECT_EQ(State(), kTutorialState);
+}
+
+// Starving: the hunter dies, the black sheet covers the level, and the game-over picture
+// plays on it, seen on a full-size frame before the machine goes back to the menu.
+TEST_F(GameFlowTest, StarvingShowsTheGameOverPictureOverTheSheetBeforeTheMenu) {
+    SkipLogo();
+    ASSERT_TRUE(m_Harness->Click("play"));
+    ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 5u; }, 120), -1);
+    auto* hunter = Kelvane::FindObject<CharacterClass_T>("character");
+    Kelvane::Sprite* gameOver = Find("gameover");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(gameOver, nullptr);
+    // Woken (the hunger clock stands while he sleeps), then starved.
+    ASSERT_NE(m_Harness->StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300),
+              -1);
+    m_Harness->PressKey(CharacterClass::kJumpKey);
+    ASSERT_NE(m_Harness->StepUntil([&] { return !CharacterClass_T::asleep; }, 300), -1);
+    Game().food = 1.0f;
+    ASSERT_NE(m_Harness->StepUntil([&] { return gameOver->GetVisible(); }, 600), -1)
+        << "the sheet covers the level, then the game is over";
+
+    // This test looks at pixels: the frame is drawn at the game's own size.
+    constexpr int kWidth = 800, kHeight = 600;
+    Game().GetWindow()->SetClientSize(kWidth, kHeight);
+    Game().GetRenderer()->Present();  // the driver takes the new size at a swap
+    // The picture comes up out of the dark over its first frames; the machine leaves at 24.
+    ASSERT_NE(m_Harness->StepUntil([&] { return gameOver->GetCurrentFrameIndex() >= 18; }, 300), -1);
+    ASSERT_EQ(Level(), 5u) << "still before the menu";
+    ASSERT_EQ(State(), kTutorialState);
+
+    // The frame just drawn (the harness never swaps it away), rows from the bottom.
+    const int stride = (kWidth * 3 + 3) & ~3;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * kHeight);
+    Game().GetRenderer()->ReadPixels(pixels.data());
+    auto at = [&](int x, int y) { return pixels.data() + static_cast<std::size_t>(y) * stride + x * 3; };
+    // The sheet alone in the corner; the picture (one 320 x 80 frame) stands on (0, -64),
+    // the screen's middle being (0, 0).
+    const std::uint8_t* sheet = at(4, 4);
+    int differing = 0, total = 0;
+    for (int y = kHeight / 2 - 64 - 40; y < kHeight / 2 - 64 + 40; ++y) {
+        for (int x = kWidth / 2 - 160; x < kWidth / 2 + 160; ++x, ++total) {
+            const std::uint8_t* p = at(x, y);
+            if (std::abs(p[0] - sheet[0]) + std::abs(p[1] - sheet[1]) + std::abs(p[2] - sheet[2]) > 48) ++differing;
+        }
+    }
+    EXPECT_GT(differing, total / 20) << "the game-over picture shows over the sheet (" << differing << " of "
+                                     << total << " pixels differ from the sheet's colour)";
+
+    EXPECT_NE(m_Harness->StepUntil([&] { return Level() == 3u; }, 600), -1) << "then the menu";
 }
 
 } // namespace

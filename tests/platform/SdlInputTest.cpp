@@ -280,7 +280,7 @@ std::unique_ptr<PAL::Window> OpenWindow(std::string& reason) {
     return window;
 }
 
-// Real button presses from the X server (xdotool), read as the system's button state.
+// Real button presses from the X server (xdotool), read from the window's button events.
 TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     std::string reason;
     std::unique_ptr<PAL::Window> window = OpenWindow(reason);
@@ -292,6 +292,10 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
         SDL_Delay(30);
         PAL::PumpMessages();
     };
+    // The presses go to the window under the pointer.
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window->GetHandle()), 160, 120);
+    SDL_Delay(30);
+    PAL::PumpMessages();
     Run("xdotool mousedown 1");
     Input::MouseImp mouse(Input::MouseImp::kLocal);
     mouse.SetWindow(window->GetHandle());
@@ -309,6 +313,64 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     Run("xdotool mouseup 3");
     mouse.Update();
     EXPECT_TRUE(mouse.IsUp(2));
+}
+
+// Pointer events of the window, as a remote desktop or injected input makes them (no
+// system-wide position changes): the mouse follows them, and a press that comes with a
+// move is reported once the cursor was there, so a frame-late hit test sees it in place.
+TEST(SdlDisplay, TheMouseFollowsTheWindowsPointerEvents) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    ASSERT_FALSE(mouse.IsSettling());
+
+    auto Motion = [id](int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = id;
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    auto Button = [id](int x, int y, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = id;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    auto Frame = [&mouse] {
+        ASSERT_TRUE(PAL::PumpMessages());
+        mouse.Update();
+    };
+
+    Motion(30, 40);
+    Frame();
+    EXPECT_EQ(mouse.GetPositionX(), 30);
+    EXPECT_EQ(mouse.GetPositionY(), 239 - 40);
+    EXPECT_TRUE(mouse.IsMoved());
+    EXPECT_TRUE(mouse.IsInWindow());
+
+    Motion(200, 100);
+    Button(200, 100, true);
+    Button(200, 100, false);
+    Frame();
+    EXPECT_EQ(mouse.GetPositionX(), 200);
+    EXPECT_EQ(mouse.GetPositionY(), 239 - 100);
+    EXPECT_FALSE(mouse.IsPressed(0)) << "the cursor is reported at the press first";
+    Frame();
+    EXPECT_TRUE(mouse.IsTriggered(0)) << "then the press, where the cursor already is";
+    EXPECT_FALSE(mouse.IsMoved());
+    Frame();
+    EXPECT_TRUE(mouse.IsUp(0)) << "and the release a frame later: the short click is kept";
 }
 
 // On a display: the cursor is placed and read back through the window's client area.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +50,9 @@ constexpr double kSettledBelow = 0.003;
 constexpr double kNearlySettledBelow = 0.10;
 // The drawn cursor has moved when this share of the screen changed by this much.
 constexpr double kCursorMovedAbove = 0.0005;
+// The drawn cursor is near a point when this many pixels within this many of it changed.
+constexpr int kCursorReach = 40;
+constexpr int kCursorPixels = 40;
 constexpr int kCursorTolerance = 6;
 // Held at least this long: several frames even of a sanitizer build on a busy machine.
 constexpr auto kShortestHold = 500ms;
@@ -183,13 +188,44 @@ protected:
         EXPECT_TRUE(picture.SavePng(m_Output + "/" + m_Run + "-" + name + ".png")) << name;
     }
 
-    // Moves the pointer to a point in the game's coordinates; false when it cannot.
-    bool PointAt(GamePoint point) {
+    // The window pixel (from its top-left) of a point in the game's coordinates.
+    bool WindowPoint(GamePoint point, int* x, int* y) const {
         int width = kGameWidth, height = kGameHeight;
         if (!m_Display.WindowSize(m_Window, &width, &height)) return false;
-        const int x = width / 2 + point.x * width / kGameWidth;
-        const int y = height / 2 - point.y * height / kGameHeight;
-        return m_Display.MovePointer(m_Window, x, y);
+        *x = width / 2 + point.x * width / kGameWidth;
+        *y = height / 2 - point.y * height / kGameHeight;
+        return true;
+    }
+    // Moves the pointer to a point in the game's coordinates; false when it cannot.
+    bool PointAt(GamePoint point) {
+        int x = 0, y = 0;
+        return WindowPoint(point, &x, &y) && m_Display.MovePointer(m_Window, x, y);
+    }
+    // Places the pointer at a point in the game's coordinates with a warp (no device motion).
+    bool WarpTo(GamePoint point) {
+        int x = 0, y = 0;
+        return WindowPoint(point, &x, &y) && m_Display.WarpPointer(m_Window, x, y);
+    }
+    // The game drew something new around `point` since `before`: its cursor came there.
+    std::function<bool(const Screenshot&)> ChangedAround(const Screenshot& before, GamePoint point) const {
+        int centreX = 0, centreY = 0;
+        WindowPoint(point, &centreX, &centreY);
+        return [before, centreX, centreY](const Screenshot& now) {
+            if (now.width != before.width || now.height != before.height) return false;
+            int changed = 0;
+            for (int y = std::max(0, centreY - kCursorReach); y < std::min(now.height, centreY + kCursorReach); ++y) {
+                for (int x = std::max(0, centreX - kCursorReach); x < std::min(now.width, centreX + kCursorReach); ++x) {
+                    const std::size_t at = (static_cast<std::size_t>(y) * now.width + x) * 3;
+                    for (int channel = 0; channel < 3; ++channel) {
+                        if (std::abs(now.rgb[at + channel] - before.rgb[at + channel]) > kContentTolerance) {
+                            ++changed;
+                            break;
+                        }
+                    }
+                }
+            }
+            return changed >= kCursorPixels;
+        };
     }
 
     // Holds a key or the left button down at least kShortestHold and until the game shows
@@ -339,6 +375,39 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
     const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
     ASSERT_TRUE(code.has_value()) << "the game did not quit from the menu";
     EXPECT_EQ(*code, 0);
+}
+
+// The pointer placed the way remote desktops and accessibility tools place it, no button
+// held and no device moving: the game's cursor follows it; and a press right after a
+// move, before the game drew its cursor there, still lands on the button under it.
+TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands) {
+    ASSERT_NO_FATAL_FAILURE(StartGame("pointer"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    Screenshot logo;
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
+    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle)));
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+
+    // Only motion: each place gets the cursor drawn at it.
+    Screenshot before = menu;
+    for (GamePoint point : {GamePoint{-300, 200}, GamePoint{250, -200}, GamePoint{-200, -250}}) {
+        ASSERT_TRUE(WarpTo(point));
+        Screenshot now;
+        EXPECT_TRUE(WaitFor("follow", ChangedAround(before, point), kReactionTimeout, &now))
+            << "the cursor did not come to (" << point.x << ", " << point.y << ")";
+        before = now;
+    }
+    Keep(before, "pointer-followed");
+
+    // A move to "credits" and the press at once: the menu fades to the about screen.
+    ASSERT_TRUE(WarpTo(kCredit));
+    ASSERT_TRUE(Hold([&] { return m_Input->MouseDown(1); }, [&] { return m_Input->MouseUp(1); }, "credit-at-once",
+                     OtherThan(before, kContentTolerance, kOtherScreenAbove)))
+        << "the press right after the move was lost";
+    Screenshot about;
+    ASSERT_TRUE(WaitForSettled("about", kNearlySettledBelow, NewScreen(menu), &about)) << "no about screen";
+    Keep(about, "pointer-about");
 }
 
 TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {

@@ -106,6 +106,17 @@ bool VirtualDisplay::MovePointer(unsigned long window, int x, int y) const {
            windowX == x && windowY == y;
 }
 
+bool VirtualDisplay::WarpPointer(unsigned long window, int x, int y) const {
+    if (m_Display == nullptr) return false;
+    XWarpPointer(m_Display, None, window, 0, 0, 0, 0, x, y);
+    XSync(m_Display, False);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(m_Display, window, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons) &&
+           windowX == x && windowY == y;
+}
+
 std::string VirtualDisplay::WindowTitle(unsigned long window) const {
     char* name = nullptr;
     if (m_Display == nullptr || !XFetchName(m_Display, window, &name) || name == nullptr) return {};

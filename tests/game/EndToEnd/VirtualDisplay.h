@@ -34,6 +34,11 @@ public:
     // own "mousemove" leaves the pointer where it was on this server, which is why the
     // motion is made here. False when the pointer did not get there.
     bool MovePointer(unsigned long window, int x, int y) const;
+    // Moves the pointer to (x, y) of the window with a warp, as remote desktops and
+    // accessibility tools place it: the window gets its pointer events, but no device
+    // moved, so a program that reads the device's state instead never sees it move.
+    // False when the pointer did not get there.
+    bool WarpPointer(unsigned long window, int x, int y) const;
     // The window's title; empty when it has none or is gone.
     std::string WindowTitle(unsigned long window) const;
     // The window's size in pixels; false when it is gone.
