@@ -6,6 +6,8 @@
 #include "physics/RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace Physics2D {
 
@@ -22,6 +24,10 @@ void ConstraintSolver::Prepare(std::uint32_t rows, std::uint32_t bodies) {
             array->assign(rows, 0.0f);
         m_RowAccumulator1.assign(rows, nullptr);
         m_RowAccumulator2.assign(rows, nullptr);
+        m_Access.assign(rows, SweepRowAccess{});
+        m_Position.assign(rows, 0u);
+        m_Sweep.assign(rows, SweepRow{});
+        m_SweepLambda.assign(rows, 0.0f);
         grew = true;
     }
     m_BodyCount = bodies;
@@ -150,42 +156,116 @@ void ConstraintSolver::Solve() {
         scale[i] = softness[i] * q;
     }
 
-    float* lambda = m_Lambda.data();
-    float* lower = m_Lower.data();
-    float* upper = m_Upper.data();
-    const ConstraintRowLink* links = m_Links.data();
-    float* const* accumulators1 = m_RowAccumulator1.data();
-    float* const* accumulators2 = m_RowAccumulator2.data();
-    for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            float* A1 = accumulators1[i];
-            float* A2 = accumulators2[i];
-            const float* J = jacobian + i * 6u;
-            const float* M = inverseMassJacobian + i * 6u;
-            float delta = b[i] - scale[i] * lambda[i] - (J[0] * A1[0] + J[1] * A1[1] + J[2] * A1[2]) -
-                          (J[3] * A2[0] + J[4] * A2[1] + J[5] * A2[2]);
-            const std::int32_t boundsRow = links[i].GetBoundsRow();
-            if (boundsRow >= 0 && static_cast<std::uint32_t>(boundsRow) < n) {
-                upper[i] = lambda[boundsRow] * links[i].GetBoundsFactor();
-                lower[i] = -upper[i];
-            }
-            const float t = lambda[i] + delta;
-            if (t < lower[i]) {
-                delta = lower[i] - lambda[i];
-                lambda[i] = lower[i];
-            } else if (t > upper[i]) {
-                delta = upper[i] - lambda[i];
-                lambda[i] = upper[i];
-            } else {
-                lambda[i] = t;
-            }
-            A1[0] += delta * M[0];
-            A1[1] += delta * M[1];
-            A1[2] += delta * M[2];
-            A2[0] += delta * M[3];
-            A2[1] += delta * M[4];
-            A2[2] += delta * M[5];
+    OrderRows(n);
+    RunSweeps(n);
+}
+
+void ConstraintSolver::OrderRows(std::uint32_t n) {
+    // Accumulators are numbered by body; one outside the solver's array (a test's own, or
+    // the scratch of a row without a body) leaves the rows in index order.
+    const std::uint32_t bodies = m_BodyCount;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_Accumulators.data());
+    const std::uintptr_t stride = 3u * sizeof(float);
+    bool numbered = true;
+    auto number = [&](const float* accumulator, std::uint32_t& body) {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(accumulator);
+        if (at < first || (at - first) % stride != 0 || (at - first) / stride >= bodies) {
+            numbered = false;
+            return;
         }
+        body = static_cast<std::uint32_t>((at - first) / stride);
+    };
+    const float* M = m_InverseMassJacobian.data();
+    for (std::uint32_t i = 0; i < n && numbered; ++i, M += 6) {
+        SweepRowAccess& access = m_Access[i];
+        number(m_RowAccumulator1[i], access.body1);
+        number(m_RowAccumulator2[i], access.body2);
+        access.writes1 = !(M[0] == 0.0f && M[1] == 0.0f && M[2] == 0.0f);
+        access.writes2 = !(M[3] == 0.0f && M[4] == 0.0f && M[5] == 0.0f);
+        const std::int32_t bounds = m_Links[i].GetBoundsRow();
+        access.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n ? bounds : -1;
+    }
+    if (numbered) {
+        m_SweepOrder.Order(m_Access, n, bodies, m_Order);
+    } else {
+        if (m_Order.size() < n) m_Order.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) m_Order[i] = i;
+    }
+    for (std::uint32_t k = 0; k < n; ++k) m_Position[m_Order[k]] = k;
+
+    const float* jacobian = m_Jacobian.data();
+    const float* inverseMassJacobian = m_InverseMassJacobian.data();
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t i = m_Order[k];
+        SweepRow& row = m_Sweep[k];
+        const float* J = jacobian + i * 6u;
+        const float* Mi = inverseMassJacobian + i * 6u;
+        for (int e = 0; e < 6; ++e) {
+            row.J[e] = J[e];
+            row.M[e] = Mi[e];
+        }
+        row.b = m_B[i];
+        row.scale = m_Scratch[i];
+        row.lower = m_Lower[i];
+        row.upper = m_Upper[i];
+        const std::int32_t bounds = m_Links[i].GetBoundsRow();
+        row.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n
+                            ? static_cast<std::int32_t>(m_Position[static_cast<std::uint32_t>(bounds)])
+                            : -1;
+        row.boundsFactor = m_Links[i].GetBoundsFactor();
+        row.A1 = m_RowAccumulator1[i];
+        row.A2 = m_RowAccumulator2[i];
+        row.inertSides = (Mi[0] == 0.0f && Mi[1] == 0.0f && Mi[2] == 0.0f ? 1u : 0u) |
+                         (Mi[3] == 0.0f && Mi[4] == 0.0f && Mi[5] == 0.0f ? 2u : 0u);
+        m_SweepLambda[k] = m_Lambda[i];
+    }
+}
+
+void ConstraintSolver::RunSweeps(std::uint32_t n) {
+    SweepRow* rows = m_Sweep.data();
+    float* lambda = m_SweepLambda.data();
+    for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
+        for (std::uint32_t k = 0; k < n; ++k) {
+            SweepRow& row = rows[k];
+            float* A1 = row.A1;
+            float* A2 = row.A2;
+            float delta = row.b - row.scale * lambda[k] - (row.J[0] * A1[0] + row.J[1] * A1[1] + row.J[2] * A1[2]) -
+                          (row.J[3] * A2[0] + row.J[4] * A2[1] + row.J[5] * A2[2]);
+            if (row.boundsRow >= 0) {
+                row.upper = lambda[row.boundsRow] * row.boundsFactor;
+                row.lower = -row.upper;
+            }
+            const float t = lambda[k] + delta;
+            if (t < row.lower) {
+                delta = row.lower - lambda[k];
+                lambda[k] = row.lower;
+            } else if (t > row.upper) {
+                delta = row.upper - lambda[k];
+                lambda[k] = row.upper;
+            } else {
+                lambda[k] = t;
+            }
+            // An inert side's accumulator (the static body's) would only gain zeros, and
+            // it starts at +0, so it is left as it is: the rows that read it then do not
+            // wait for one another. A step that is not finite still reaches it.
+            const bool finite = std::isfinite(delta);
+            if ((row.inertSides & 1u) == 0 || !finite) {
+                A1[0] += delta * row.M[0];
+                A1[1] += delta * row.M[1];
+                A1[2] += delta * row.M[2];
+            }
+            if ((row.inertSides & 2u) == 0 || !finite) {
+                A2[0] += delta * row.M[3];
+                A2[1] += delta * row.M[4];
+                A2[2] += delta * row.M[5];
+            }
+        }
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t i = m_Order[k];
+        m_Lambda[i] = lambda[k];
+        m_Lower[i] = rows[k].lower;
+        m_Upper[i] = rows[k].upper;
     }
 }
 

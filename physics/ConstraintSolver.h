@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/SmartPointer.h"
+#include "physics/SweepOrder.h"
 
 #include <cstdint>
 #include <vector>
@@ -84,9 +85,36 @@ private:
     std::vector<float> m_Upper;
     std::vector<float> m_Lambda;
     std::vector<float> m_Accumulators;
-    // Each row's two accumulators, found once per solve for all sweeps.
+
+    // What a sweep reads and writes of one row, side by side, in visiting order: the
+    // scaled Jacobian, the inverse-mass Jacobian, the working right-hand side, the scaled
+    // softness, the bounds, the bounds link (as a visiting position) and the accumulators.
+    struct SweepRow {
+        float J[6];
+        float M[6];
+        float b;
+        float scale;
+        float lower;
+        float upper;
+        std::int32_t boundsRow;
+        float boundsFactor;
+        float* A1;
+        float* A2;
+        // Sides whose inverse-mass entries are all zero: they add nothing to their
+        // accumulator.
+        std::uint32_t inertSides;
+    };
+    void OrderRows(std::uint32_t n);
+    void RunSweeps(std::uint32_t n);
+
     std::vector<float*> m_RowAccumulator1;
     std::vector<float*> m_RowAccumulator2;
+    std::vector<SweepRowAccess> m_Access;
+    std::vector<std::uint32_t> m_Order;
+    std::vector<std::uint32_t> m_Position;
+    std::vector<SweepRow> m_Sweep;
+    std::vector<float> m_SweepLambda;
+    SweepOrder m_SweepOrder;
     float m_Discard[3] = {0.0f, 0.0f, 0.0f};
     std::uint32_t m_BodyCount = 0;
     std::uint32_t m_BodyCapacity = 0;
