@@ -57,7 +57,9 @@ public:
     float* GetUpperBound(std::uint32_t row) { return &m_Upper[row]; }
     ConstraintRowLink* GetLink(std::uint32_t row) { return &m_Links[row]; }
     float GetMultiplier(std::uint32_t row) const { return m_Lambda[row]; }
-    float* GetAccumulator(std::uint32_t body) { return &m_Accumulators[body * 3u]; }
+    // Four floats a body, the fourth unused, so that a body's three travel as one vector.
+    static constexpr std::uint32_t kAccumulatorStride = 4;
+    float* GetAccumulator(std::uint32_t body) { return &m_Accumulators[body * kAccumulatorStride]; }
 
     // Iterations, warm start, relaxation: 9 bytes.
     void Save(Core::File& file) const;
@@ -90,8 +92,11 @@ private:
     // scaled Jacobian, the inverse-mass Jacobian, the working right-hand side, the scaled
     // softness, the bounds, the bounds link (as a visiting position) and the accumulators.
     struct SweepRow {
-        float J[6];
-        float M[6];
+        // Body 1's and body 2's three entries each, padded with a zero to four.
+        alignas(16) float J1[4];
+        float J2[4];
+        float M1[4];
+        float M2[4];
         float b;
         float scale;
         float lower;
@@ -104,8 +109,12 @@ private:
         // accumulator.
         std::uint32_t inertSides;
     };
-    void OrderRows(std::uint32_t n);
-    void RunSweeps(std::uint32_t n);
+    // Fills the sweep records in visiting order; true when every accumulator is the
+    // solver's own.
+    bool OrderRows(std::uint32_t n);
+    // Vector steps need every accumulator in the solver's own array; a body pointed
+    // elsewhere (tests do) is swept one float at a time, with the same results.
+    void RunSweeps(std::uint32_t n, bool ownAccumulators);
 
     std::vector<float*> m_RowAccumulator1;
     std::vector<float*> m_RowAccumulator2;
@@ -115,7 +124,7 @@ private:
     std::vector<SweepRow> m_Sweep;
     std::vector<float> m_SweepLambda;
     SweepOrder m_SweepOrder;
-    float m_Discard[3] = {0.0f, 0.0f, 0.0f};
+    alignas(16) float m_Discard[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::uint32_t m_BodyCount = 0;
     std::uint32_t m_BodyCapacity = 0;
     bool m_PositionPass = false;
