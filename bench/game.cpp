@@ -7,8 +7,9 @@
 // second of frames (outside the timing), so that the frames measured are always of boxes
 // settling in their pit.
 // Counters: ms_<stage> is the time per frame of each stage of the frame step (the stage
-// names are the game's own), contacts the physics contacts per frame and boxes_in_pit the
-// boxes that lie inside the pit at the end.
+// names are the game's own), ms_contact_handover the part of the "contacts" stage that
+// turns collision results into physics contacts, contacts the physics contacts per frame
+// and boxes_in_pit the boxes that lie inside the pit at the end.
 #include "bindings/ScriptBindings.h"
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
@@ -175,6 +176,24 @@ struct StageClock {
     }
 };
 
+// The contact hand-over alone (collision results made into physics contacts), timed inside
+// the "contacts" stage, which also holds the physics engine's position pass.
+struct HandOverClock {
+    Kelvane::Game* game = nullptr;
+    double seconds = 0.0;
+
+    static void Build(Physics2D::PhysicsEngine* engine, void* data) {
+        auto* clock = static_cast<HandOverClock*>(data);
+        const auto start = std::chrono::steady_clock::now();
+        Kelvane::Game::BuildContacts(engine, clock->game);
+        clock->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    void Install() {
+        game->GetPhysicsEngine()->SetContactListUpdate(&HandOverClock::Build);
+        game->GetPhysicsEngine()->SetContactListUpdateData(this);
+    }
+};
+
 void FrameStep(benchmark::State& state, bool staged) {
     ScriptEngine::Initialize();
     RegisterScriptBindings();
@@ -195,7 +214,12 @@ void FrameStep(benchmark::State& state, bool staged) {
         game->FrameStep(kFrame);
 
         StageClock stages;
-        if (staged) game->SetStepObserver(&StageClock::Observe, &stages);
+        HandOverClock handOver;
+        handOver.game = game.get();
+        if (staged) {
+            game->SetStepObserver(&StageClock::Observe, &stages);
+            handOver.Install();
+        }
         int frame = 0;
         double contacts = 0.0;
         for (auto _ : state) {
@@ -205,7 +229,10 @@ void FrameStep(benchmark::State& state, bool staged) {
                 game->GoToLevel(0);
                 game->FrameStep(kFrame);  // the switch, and the new objects enter their layer
                 game->FrameStep(kFrame);
-                if (staged) game->SetStepObserver(&StageClock::Observe, &stages);
+                if (staged) {
+                    game->SetStepObserver(&StageClock::Observe, &stages);
+                    handOver.Install();
+                }
                 frame = 0;
                 state.ResumeTiming();
             }
@@ -221,6 +248,7 @@ void FrameStep(benchmark::State& state, bool staged) {
             state.counters[name] = seconds * 1000.0 / frames;
         }
         state.counters["contacts"] = contacts / frames;
+        if (staged) state.counters["ms_contact_handover"] = handOver.seconds * 1000.0 / frames;
         // The boxes still inside the pit: the scene is only the one described while they are.
         std::vector<Kelvane::GameObject*> objects;
         game->GetCurrentLevel()->CollectGameObjects(objects);

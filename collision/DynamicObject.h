@@ -6,6 +6,7 @@
 #include "collision/CollisionResults.h"
 #include "collision/KelRect.h"
 #include "collision/MainCollisionObject.h"
+#include "collision/RotationCache.h"
 #include "core/Base.h"
 #include "core/LuaMethodEntry.h"
 #include "math/Circle2D.h"
@@ -243,6 +244,8 @@ private:
     std::uint32_t m_ReservedValue = 0;
     Math::Vector2D m_Displacement;
     float m_AngularDisplacement = 0.0f;
+    // The sweeps' rotations at times of the frame; a pure function of the angle.
+    mutable RotationCache m_Rotations;
     Math::Vector2D m_StepDisplacement;
     float m_StepAngle = 0.0f;
     bool m_UpdateOnIdle = false;

@@ -6,27 +6,49 @@
 #include "physics/RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Physics2D {
+
+namespace {
+
+template <class Value>
+void GrowTo(std::vector<Value>& values, std::size_t size) {
+    if (values.size() < size) values.resize(std::max(size, values.size() * 2));
+}
+
+} // namespace
 
 void ConstraintSolver::Prepare(std::uint32_t rows, std::uint32_t bodies) {
     m_RowCount = rows;
     bool grew = false;
     if (m_RowCapacity < rows) {
+        // The storage grows geometrically (a pass a few rows longer than the last must
+        // not move every array); what a new capacity means is reset below: fresh links and
+        // multipliers.
         m_RowCapacity = rows;
-        m_Jacobian.assign(std::size_t(rows) * 6u, 0.0f);
-        m_InverseMassJacobian.assign(std::size_t(rows) * 6u, 0.0f);
-        m_Links.clear();
-        m_Links.resize(rows);
+        GrowTo(m_Jacobian, std::size_t(rows) * 6u);
+        GrowTo(m_InverseMassJacobian, std::size_t(rows) * 6u);
+        GrowTo(m_Links, rows);
+        for (std::uint32_t i = 0; i < rows; ++i) m_Links[i] = ConstraintRowLink();
         for (std::vector<float>* array : {&m_RightHandSide, &m_Softness, &m_Scratch, &m_B, &m_Lower, &m_Upper, &m_Lambda})
-            array->assign(rows, 0.0f);
-        m_RowAccumulator1.assign(rows, nullptr);
-        m_RowAccumulator2.assign(rows, nullptr);
+            GrowTo(*array, rows);
+        GrowTo(m_RowAccumulator1, rows);
+        GrowTo(m_RowAccumulator2, rows);
+        GrowTo(m_Access, rows);
+        GrowTo(m_Position, rows);
+        GrowTo(m_Sweep, rows);
+        GrowTo(m_SweepLambda, rows);
         grew = true;
     }
     m_BodyCount = bodies;
     if (m_BodyCapacity < bodies) {
-        m_Accumulators.assign(std::size_t(bodies) * 3u, 0.0f);
+        m_Accumulators.assign(std::size_t(bodies) * kAccumulatorStride, 0.0f);
         m_BodyCapacity = bodies;
     }
     if (rows > 0) {
@@ -150,42 +172,173 @@ void ConstraintSolver::Solve() {
         scale[i] = softness[i] * q;
     }
 
-    float* lambda = m_Lambda.data();
-    float* lower = m_Lower.data();
-    float* upper = m_Upper.data();
-    const ConstraintRowLink* links = m_Links.data();
-    float* const* accumulators1 = m_RowAccumulator1.data();
-    float* const* accumulators2 = m_RowAccumulator2.data();
-    for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            float* A1 = accumulators1[i];
-            float* A2 = accumulators2[i];
-            const float* J = jacobian + i * 6u;
-            const float* M = inverseMassJacobian + i * 6u;
-            float delta = b[i] - scale[i] * lambda[i] - (J[0] * A1[0] + J[1] * A1[1] + J[2] * A1[2]) -
-                          (J[3] * A2[0] + J[4] * A2[1] + J[5] * A2[2]);
-            const std::int32_t boundsRow = links[i].GetBoundsRow();
-            if (boundsRow >= 0 && static_cast<std::uint32_t>(boundsRow) < n) {
-                upper[i] = lambda[boundsRow] * links[i].GetBoundsFactor();
-                lower[i] = -upper[i];
-            }
-            const float t = lambda[i] + delta;
-            if (t < lower[i]) {
-                delta = lower[i] - lambda[i];
-                lambda[i] = lower[i];
-            } else if (t > upper[i]) {
-                delta = upper[i] - lambda[i];
-                lambda[i] = upper[i];
-            } else {
-                lambda[i] = t;
-            }
-            A1[0] += delta * M[0];
-            A1[1] += delta * M[1];
-            A1[2] += delta * M[2];
-            A2[0] += delta * M[3];
-            A2[1] += delta * M[4];
-            A2[2] += delta * M[5];
+    const bool ownAccumulators = OrderRows(n);
+    RunSweeps(n, ownAccumulators);
+}
+
+bool ConstraintSolver::OrderRows(std::uint32_t n) {
+    // Accumulators are numbered by body; one outside the solver's array (a test's own, or
+    // the scratch of a row without a body) leaves the rows in index order.
+    const std::uint32_t bodies = m_BodyCount;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_Accumulators.data());
+    const std::uintptr_t stride = kAccumulatorStride * sizeof(float);
+    bool numbered = true;
+    auto number = [&](const float* accumulator, std::uint32_t& body) {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(accumulator);
+        if (at < first || (at - first) % stride != 0 || (at - first) / stride >= bodies) {
+            numbered = false;
+            return;
         }
+        body = static_cast<std::uint32_t>((at - first) / stride);
+    };
+    const float* M = m_InverseMassJacobian.data();
+    for (std::uint32_t i = 0; i < n && numbered; ++i, M += 6) {
+        SweepRowAccess& access = m_Access[i];
+        number(m_RowAccumulator1[i], access.body1);
+        number(m_RowAccumulator2[i], access.body2);
+        access.writes1 = !(M[0] == 0.0f && M[1] == 0.0f && M[2] == 0.0f);
+        access.writes2 = !(M[3] == 0.0f && M[4] == 0.0f && M[5] == 0.0f);
+        const std::int32_t bounds = m_Links[i].GetBoundsRow();
+        access.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n ? bounds : -1;
+    }
+    if (numbered) {
+        m_SweepOrder.Order(m_Access, n, bodies, m_Order);
+    } else {
+        if (m_Order.size() < n) m_Order.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) m_Order[i] = i;
+    }
+    for (std::uint32_t k = 0; k < n; ++k) m_Position[m_Order[k]] = k;
+
+    const float* jacobian = m_Jacobian.data();
+    const float* inverseMassJacobian = m_InverseMassJacobian.data();
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t i = m_Order[k];
+        SweepRow& row = m_Sweep[k];
+        const float* J = jacobian + i * 6u;
+        const float* Mi = inverseMassJacobian + i * 6u;
+        for (int e = 0; e < 3; ++e) {
+            row.J1[e] = J[e];
+            row.J2[e] = J[e + 3];
+            row.M1[e] = Mi[e];
+            row.M2[e] = Mi[e + 3];
+        }
+        row.J1[3] = row.J2[3] = row.M1[3] = row.M2[3] = 0.0f;
+        row.b = m_B[i];
+        row.scale = m_Scratch[i];
+        row.lower = m_Lower[i];
+        row.upper = m_Upper[i];
+        const std::int32_t bounds = m_Links[i].GetBoundsRow();
+        row.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n
+                            ? static_cast<std::int32_t>(m_Position[static_cast<std::uint32_t>(bounds)])
+                            : -1;
+        row.boundsFactor = m_Links[i].GetBoundsFactor();
+        row.A1 = m_RowAccumulator1[i];
+        row.A2 = m_RowAccumulator2[i];
+        row.inertSides = (Mi[0] == 0.0f && Mi[1] == 0.0f && Mi[2] == 0.0f ? 1u : 0u) |
+                         (Mi[3] == 0.0f && Mi[4] == 0.0f && Mi[5] == 0.0f ? 2u : 0u);
+        m_SweepLambda[k] = m_Lambda[i];
+    }
+    return numbered;
+}
+
+namespace {
+
+// The multiplier's step for a row, projected onto its bounds: the step actually taken.
+inline float ProjectStep(float& lambda, float delta, float lower, float upper) {
+    const float t = lambda + delta;
+    if (t < lower) {
+        delta = lower - lambda;
+        lambda = lower;
+    } else if (t > upper) {
+        delta = upper - lambda;
+        lambda = upper;
+    } else {
+        lambda = t;
+    }
+    return delta;
+}
+
+} // namespace
+
+void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
+    SweepRow* rows = m_Sweep.data();
+    float* lambda = m_SweepLambda.data();
+    // An inert side's accumulator (the static body's) would only gain zeros, and it starts
+    // at +0, so it is left as it is: the rows that read it then do not wait for one
+    // another. A step that is not finite still reaches it.
+#if defined(__SSE2__)
+    if (ownAccumulators) {
+        // The same products and sums in the same order, four lanes at a time where the
+        // scalar form does three alike: every lane rounds exactly as the scalar would.
+        for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                SweepRow& row = rows[k];
+                float* A1 = row.A1;
+                float* A2 = row.A2;
+                const __m128 a1 = _mm_loadu_ps(A1);
+                const __m128 a2 = _mm_loadu_ps(A2);
+                const __m128 p1 = _mm_mul_ps(_mm_load_ps(row.J1), a1);
+                const __m128 p2 = _mm_mul_ps(_mm_load_ps(row.J2), a2);
+                const float dot1 = (_mm_cvtss_f32(p1) + _mm_cvtss_f32(_mm_shuffle_ps(p1, p1, 1))) +
+                                   _mm_cvtss_f32(_mm_shuffle_ps(p1, p1, 2));
+                const float dot2 = (_mm_cvtss_f32(p2) + _mm_cvtss_f32(_mm_shuffle_ps(p2, p2, 1))) +
+                                   _mm_cvtss_f32(_mm_shuffle_ps(p2, p2, 2));
+                float delta = row.b - row.scale * lambda[k] - dot1 - dot2;
+                if (row.boundsRow >= 0) {
+                    row.upper = lambda[row.boundsRow] * row.boundsFactor;
+                    row.lower = -row.upper;
+                }
+                delta = ProjectStep(lambda[k], delta, row.lower, row.upper);
+                const bool finite = std::isfinite(delta);
+                const __m128 step = _mm_set1_ps(delta);
+                __m128 updated1 = a1;
+                if ((row.inertSides & 1u) == 0 || !finite) {
+                    updated1 = _mm_add_ps(a1, _mm_mul_ps(step, _mm_load_ps(row.M1)));
+                    _mm_storeu_ps(A1, updated1);
+                }
+                if ((row.inertSides & 2u) == 0 || !finite) {
+                    // A row whose two sides are one body adds to what side 1 left.
+                    const __m128 before2 = A2 == A1 ? updated1 : a2;
+                    _mm_storeu_ps(A2, _mm_add_ps(before2, _mm_mul_ps(step, _mm_load_ps(row.M2))));
+                }
+            }
+        }
+    } else
+#endif
+    {
+        static_cast<void>(ownAccumulators);
+        for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                SweepRow& row = rows[k];
+                float* A1 = row.A1;
+                float* A2 = row.A2;
+                float delta = row.b - row.scale * lambda[k] -
+                              (row.J1[0] * A1[0] + row.J1[1] * A1[1] + row.J1[2] * A1[2]) -
+                              (row.J2[0] * A2[0] + row.J2[1] * A2[1] + row.J2[2] * A2[2]);
+                if (row.boundsRow >= 0) {
+                    row.upper = lambda[row.boundsRow] * row.boundsFactor;
+                    row.lower = -row.upper;
+                }
+                delta = ProjectStep(lambda[k], delta, row.lower, row.upper);
+                const bool finite = std::isfinite(delta);
+                if ((row.inertSides & 1u) == 0 || !finite) {
+                    A1[0] += delta * row.M1[0];
+                    A1[1] += delta * row.M1[1];
+                    A1[2] += delta * row.M1[2];
+                }
+                if ((row.inertSides & 2u) == 0 || !finite) {
+                    A2[0] += delta * row.M2[0];
+                    A2[1] += delta * row.M2[1];
+                    A2[2] += delta * row.M2[2];
+                }
+            }
+        }
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t i = m_Order[k];
+        m_Lambda[i] = lambda[k];
+        m_Lower[i] = rows[k].lower;
+        m_Upper[i] = rows[k].upper;
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/SmartPointer.h"
+#include "physics/SweepOrder.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,7 +57,9 @@ public:
     float* GetUpperBound(std::uint32_t row) { return &m_Upper[row]; }
     ConstraintRowLink* GetLink(std::uint32_t row) { return &m_Links[row]; }
     float GetMultiplier(std::uint32_t row) const { return m_Lambda[row]; }
-    float* GetAccumulator(std::uint32_t body) { return &m_Accumulators[body * 3u]; }
+    // Four floats a body, the fourth unused, so that a body's three travel as one vector.
+    static constexpr std::uint32_t kAccumulatorStride = 4;
+    float* GetAccumulator(std::uint32_t body) { return &m_Accumulators[body * kAccumulatorStride]; }
 
     // Iterations, warm start, relaxation: 9 bytes.
     void Save(Core::File& file) const;
@@ -84,10 +87,44 @@ private:
     std::vector<float> m_Upper;
     std::vector<float> m_Lambda;
     std::vector<float> m_Accumulators;
-    // Each row's two accumulators, found once per solve for all sweeps.
+
+    // What a sweep reads and writes of one row, side by side, in visiting order: the
+    // scaled Jacobian, the inverse-mass Jacobian, the working right-hand side, the scaled
+    // softness, the bounds, the bounds link (as a visiting position) and the accumulators.
+    struct SweepRow {
+        // Body 1's and body 2's three entries each, padded with a zero to four.
+        alignas(16) float J1[4];
+        float J2[4];
+        float M1[4];
+        float M2[4];
+        float b;
+        float scale;
+        float lower;
+        float upper;
+        std::int32_t boundsRow;
+        float boundsFactor;
+        float* A1;
+        float* A2;
+        // Sides whose inverse-mass entries are all zero: they add nothing to their
+        // accumulator.
+        std::uint32_t inertSides;
+    };
+    // Fills the sweep records in visiting order; true when every accumulator is the
+    // solver's own.
+    bool OrderRows(std::uint32_t n);
+    // Vector steps need every accumulator in the solver's own array; a body pointed
+    // elsewhere (tests do) is swept one float at a time, with the same results.
+    void RunSweeps(std::uint32_t n, bool ownAccumulators);
+
     std::vector<float*> m_RowAccumulator1;
     std::vector<float*> m_RowAccumulator2;
-    float m_Discard[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<SweepRowAccess> m_Access;
+    std::vector<std::uint32_t> m_Order;
+    std::vector<std::uint32_t> m_Position;
+    std::vector<SweepRow> m_Sweep;
+    std::vector<float> m_SweepLambda;
+    SweepOrder m_SweepOrder;
+    alignas(16) float m_Discard[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::uint32_t m_BodyCount = 0;
     std::uint32_t m_BodyCapacity = 0;
     bool m_PositionPass = false;
