@@ -162,10 +162,11 @@ TEST_F(HostilePeerTest, PayloadsFromAStrangerAreDropped) {
         {"negative id", -3, {}},
     };
     const std::size_t groupsBefore = HostGroups();
+    // The host closes the stranger's connection at its first frame that is no join request
+    // (or its first few frames), so later sends may find it gone.
     for (const Hostile& item : cases) {
-        ASSERT_TRUE(m_Raw->Send(3, item.messageId, item.payload.data(), static_cast<std::int32_t>(item.payload.size()),
-                                m_HostAddress, nullptr))
-            << item.what;
+        m_Raw->Send(3, item.messageId, item.payload.data(), static_cast<std::int32_t>(item.payload.size()), m_HostAddress,
+                    nullptr);
     }
     // Datagrams from the stranger's own address, claiming to be Alice.
     const Hostile datagrams[] = {
