@@ -132,7 +132,9 @@ bool NetworkEventQueue::HasRoomFor(const void* source, std::size_t bytes) {
     m_Threads.LockMutex(m_QueueMutex);
     const auto found = m_BytesBySource.find(source);
     const std::size_t own = found != m_BytesBySource.end() ? found->second : 0;
-    const bool room = m_QueuedBytes + bytes <= limit && own + bytes <= limit / kEventQueueSourceShare;
+    // An empty queue always has room, so a bound smaller than one read still lets frames through.
+    const bool room = m_QueuedBytes == 0 ||
+                      (m_QueuedBytes + bytes <= limit && own + bytes <= limit / kEventQueueSourceShare);
     m_Threads.UnlockMutex(m_QueueMutex);
     return room;
 }

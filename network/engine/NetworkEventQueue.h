@@ -50,7 +50,8 @@ public:
     bool TakeFront(NetworkEvent& event, std::size_t* remaining = nullptr);
 
     // The byte bound; a source is read only while it and the queue have room for `bytes`
-    // more (its share is a fixed part of the bound), which is what pushes back on a stream.
+    // more (its share is a fixed part of the bound), or the queue is empty: what pushes
+    // back on a stream.
     void SetByteLimit(std::size_t bytes) { m_ByteLimit.store(bytes); }
     std::size_t GetByteLimit() const { return m_ByteLimit.load(); }
     bool HasRoomFor(const void* source, std::size_t bytes);
