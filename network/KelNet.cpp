@@ -100,8 +100,7 @@ void KelNet::SetMessageCallback(NetworkMessageCallback callback) {
 }
 
 void KelNet::SetJoinFailureLimit(std::uint32_t failures, double milliseconds) {
-    m_JoinFailureLimit = failures;
-    m_JoinRefusalMilliseconds = milliseconds;
+    m_JoinFailures.SetLimit(failures, milliseconds);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -154,13 +153,18 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     if (m_Session == nullptr || !m_IsServer || m_Hosting || !m_AllPlayers) return false;
     Network::NetworkAddress listen;
     Network::ResolveAddress(m_Session->GetLocalAddressText().c_str(), m_ListenerPort, listen);
-    const std::int32_t backlog =
-        static_cast<std::int32_t>(std::min<std::uint32_t>(maximumPlayers, std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t backlog = static_cast<std::int32_t>(std::max<std::uint32_t>(
+        std::min<std::uint32_t>(maximumPlayers, std::numeric_limits<std::int32_t>::max()), kMinimumListenBacklog));
     if (!m_Session->Host(listen, backlog)) return false;
     m_MaximumPlayers = maximumPlayers;
     // Connections beyond the players are closed on arrival; a few spare for joins in flight.
     m_Session->SetConnectionLimit(static_cast<std::uint32_t>(std::min<std::uint64_t>(
         static_cast<std::uint64_t>(maximumPlayers) + 4, Network::kDefaultConnectionLimit)));
+    // Until its join is accepted a connection may send join requests only, a few of them;
+    // the host's datagrams come from its players only.
+    m_Session->SetPreJoinLimits(static_cast<std::int32_t>(Network::kFrameHeaderSize + kMaxJoinRequestBytes),
+                                kPreJoinFrames);
+    m_Session->SetDatagramPeersOnly(Network::kSocketHostDatagram, Network::kSocketHostListener);
     m_Session->GetSocketAddress(Network::kSocketHostListener, m_HostAddress);
     m_HostAddress.UpdateText();
     if (m_Session->OpenSocket(Network::kSocketHostDatagram, Network::kSocketDatagram, m_HostAddress,

@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "framework/NetworkSeam.h"
 #include "network/KelBroadcast.h"
+#include "network/JoinFailureTable.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
 #include "network/NetMessage.h"
@@ -68,8 +69,13 @@ public:
     static constexpr std::int32_t kDefaultDestinationKind = 1;
     static constexpr float kDefaultBroadcastPeriod = 0.25f;
     // Failed passwords from one address before it is refused, and for how long.
-    static constexpr std::uint32_t kDefaultJoinFailureLimit = 5;
-    static constexpr double kDefaultJoinRefusalMilliseconds = 30000.0;
+    static constexpr std::uint32_t kDefaultJoinFailureLimit = JoinFailureTable::kDefaultFailureLimit;
+    static constexpr double kDefaultJoinRefusalMilliseconds = JoinFailureTable::kDefaultLockoutMilliseconds;
+    // Frames a connection may send before its join is accepted.
+    static constexpr std::uint32_t kPreJoinFrames = 4;
+    // Connections the host's listener lets wait to be accepted: enough that a burst of
+    // connects is not left to the client's retry timer (a second, then three ...).
+    static constexpr std::int32_t kMinimumListenBacklog = 128;
 
     // The game's facade, with its own discovery, networked objects and notifications (to no
     // callback until one is set); each may be replaced through its setter.
@@ -181,8 +187,10 @@ public:
     std::uint16_t GetAnnouncementPort() const { return m_AnnouncementPort; }
     Network::Kel_Session* GetSession() const { return m_Session; }
     Network::Kel_Network_Manager& GetManager() { return m_Manager; }
-    // Joins refused from one address after `failures` wrong passwords, for `milliseconds`.
+    // Joins refused from one address after `failures` wrong passwords, for `milliseconds`;
+    // at most `addresses` addresses are remembered.
     void SetJoinFailureLimit(std::uint32_t failures, double milliseconds);
+    void SetJoinFailureCapacity(std::size_t addresses) { m_JoinFailures.SetCapacity(addresses); }
 
     // The event callbacks given to the session; each works on the facade owning the session.
     static bool HostEventCallback(Network::NetworkEvent* event);
@@ -202,10 +210,6 @@ private:
         std::uint32_t playerId;
         double sendTime;
     };
-    struct JoinFailures {
-        std::uint32_t count = 0;
-        double refusedUntil = 0.0;
-    };
 
     bool SendOn(std::int32_t socketId, std::int32_t messageId, const void* payload, std::uint32_t size,
                 const Network::NetworkAddress& target);
@@ -218,6 +222,8 @@ private:
     // Host handlers.
     void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
     void ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
+    // Answers a join that is refused and closes its connection.
+    void RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
     bool PasswordAccepted(const Core::String& offered) const;
     bool SourceRefused(const Network::NetworkAddress& source);
     void NoteFailedPassword(const Network::NetworkAddress& source);
@@ -261,10 +267,8 @@ private:
     Network::NetworkAddress m_HostAddress;
     Core::String m_NetworkIdentifier;
     std::vector<PingRecord> m_PingRecords;
-    std::map<std::uint32_t, JoinFailures> m_JoinFailures;
+    JoinFailureTable m_JoinFailures;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
-    std::uint32_t m_JoinFailureLimit = kDefaultJoinFailureLimit;
-    double m_JoinRefusalMilliseconds = kDefaultJoinRefusalMilliseconds;
 };
 
 } // namespace Kelvane

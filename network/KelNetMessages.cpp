@@ -203,40 +203,36 @@ bool KelNet::PasswordAccepted(const Core::String& offered) const {
 }
 
 bool KelNet::SourceRefused(const Network::NetworkAddress& source) {
-    const auto found = m_JoinFailures.find(source.GetIPv4());
-    if (found == m_JoinFailures.end() || found->second.count < m_JoinFailureLimit) return false;
-    if (Core::GetTime() < found->second.refusedUntil) return true;
-    // The refusal has run out: the source starts again.
-    m_JoinFailures.erase(found);
-    return false;
+    return m_JoinFailures.IsLockedOut(source.GetIPv4(), Core::GetTime());
 }
 
 void KelNet::NoteFailedPassword(const Network::NetworkAddress& source) {
-    // Bounded: addresses seen fail or are forgotten; the oldest entries go first.
-    constexpr std::size_t kMaxTracked = 1024;
-    if (m_JoinFailures.size() >= kMaxTracked && m_JoinFailures.count(source.GetIPv4()) == 0) {
-        m_JoinFailures.erase(m_JoinFailures.begin());
-    }
-    JoinFailures& failures = m_JoinFailures[source.GetIPv4()];
-    ++failures.count;
-    if (failures.count >= m_JoinFailureLimit) failures.refusedUntil = Core::GetTime() + m_JoinRefusalMilliseconds;
+    m_JoinFailures.NoteFailure(source.GetIPv4(), Core::GetTime());
+}
+
+void KelNet::RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value) {
+    ReplyJoin(socketId, source, value);
+    // The answer is on its way; the connection holds no slot while its peer reads it.
+    m_Session->CloseConnection(socketId, source, false);
 }
 
 void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader) {
+    // One player per connection: a second request on a joined connection is not a join.
+    if (m_AllPlayers->FindPlayerByAddress(source) != nullptr) return;
     Core::String password;
     Core::SmartPointer<KelPlayer> player(new KelPlayer);
     if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxNameBytes) ||
         !(reader.GetBytesLeft() == 0)) {
+        // Not a join request: the stranger is not answered and loses its connection.
+        m_Session->CloseConnection(socketId, source, false);
         return;
     }
-    // One player per connection: a second request on a joined connection is not a join.
-    if (m_AllPlayers->FindPlayerByAddress(source) != nullptr) return;
     if (m_AllPlayers->GetSize() >= m_MaximumPlayers) {
-        ReplyJoin(socketId, source, kJoinSessionFull);
+        RefuseJoin(socketId, source, kJoinSessionFull);
         return;
     }
     if (SourceRefused(source)) {
-        ReplyJoin(socketId, source, kJoinWrongPassword);
+        RefuseJoin(socketId, source, kJoinLockedOut);
         return;
     }
     const bool accepted = PasswordAccepted(password);
@@ -244,10 +240,10 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     std::fill(password.begin(), password.end(), '\0');
     if (!accepted) {
         NoteFailedPassword(source);
-        ReplyJoin(socketId, source, kJoinWrongPassword);
+        RefuseJoin(socketId, source, kJoinWrongPassword);
         return;
     }
-    m_JoinFailures.erase(source.GetIPv4());
+    m_JoinFailures.Forget(source.GetIPv4());
     // The host decides who the player is and where it is: its ID, no host flag, and the
     // endpoint of the connection the request came on, whatever the record says.
     player->SetID(NextPlayerId());
@@ -256,15 +252,18 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     address.UpdateText();
     player->SetAddress(address);
     if (m_AllPlayers->FindPlayerByID(player->GetID()) != nullptr) {
-        ReplyJoin(socketId, source, kJoinDuplicateId);
+        RefuseJoin(socketId, source, kJoinDuplicateId);
         return;
     }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
-        ReplyJoin(socketId, source, kJoinRefused);
+        RefuseJoin(socketId, source, kJoinRefused);
         return;
     }
     // The application may have ended hosting from its callback.
     if (m_Session == nullptr || !m_Hosting) return;
+    // Admitted before it hears so: its next frames are a player's, not a stranger's. A
+    // connection already gone is no player.
+    if (!m_Session->AdmitConnection(socketId, source)) return;
     ReplyJoin(socketId, source, static_cast<std::int32_t>(player->GetID()));
     for (const auto& member : m_AllPlayers->GetPlayers()) {
         SendPlayerRecord(kMessagePlayerRecord, *member, address);

@@ -35,6 +35,9 @@ enum JoinReplyValue : std::int32_t {
     kJoinWrongPassword = -2,
     kJoinDuplicateId = -3,
     kJoinRefused = -4,
+    // Beyond the four the protocol began with: the address has guessed wrong too often and
+    // is refused for a while, whatever it offers.
+    kJoinLockedOut = -5,
 };
 
 // The group ID of every player of the session in messages.
@@ -45,6 +48,9 @@ constexpr std::size_t kPlayerRecordFixedSize = 21;
 constexpr std::size_t kMaxNameBytes = 64;
 // Longest password taken from a peer.
 constexpr std::size_t kMaxPasswordBytes = 256;
+// Largest join request taken: the password and a record with the longest name, each with
+// its zero byte.
+constexpr std::size_t kMaxJoinRequestBytes = kMaxPasswordBytes + 1 + kPlayerRecordFixedSize + kMaxNameBytes + 1;
 // Longest text message taken from a peer.
 constexpr std::size_t kMaxTextBytes = 4096;
 // Group members listed in one group message at most.

@@ -199,8 +199,8 @@ void Kel_Session::DeliverDirect(std::int32_t code, std::int32_t socketId) {
     DispatchEvent(event);
 }
 
-void Kel_Session::Post(const NetworkEvent& event, PAL::Thread* thread) {
-    if (!m_Events.Enqueue(event, thread)) ReleaseFrame(event.frame);
+void Kel_Session::Post(const NetworkEvent& event, PAL::Thread* thread, bool pastBound) {
+    if (!m_Events.Enqueue(event, thread, pastBound)) ReleaseFrame(event.frame);
 }
 
 void Kel_Session::DispatchEvents(NetworkEventList& events) {

@@ -74,8 +74,23 @@ public:
     // At most this many accepted connections live at once; more are closed on arrival.
     void SetConnectionLimit(std::uint32_t limit) { m_ConnectionLimit.store(limit); }
     std::uint32_t GetConnectionLimit() const { return m_ConnectionLimit.load(); }
-    // An accepted connection that delivers no frame within this time is closed.
+    // An accepted connection that is not admitted within this time is closed.
     void SetJoinDeadline(std::uint32_t milliseconds) { m_JoinDeadline.store(milliseconds); }
+    // Before it is admitted, an accepted connection may send frames of at most `frameBytes`
+    // (0: the usual limit) and no more than `frames` of them (0: any number); a connection
+    // past either is closed.
+    void SetPreJoinLimits(std::int32_t frameBytes, std::uint32_t frames);
+    // The user's word that a connection has joined: the join deadline and the pre-join
+    // limits end for it, and its peer may send datagrams to a socket that takes them from
+    // admitted peers only. False when there is no such live connection.
+    bool AdmitConnection(std::int32_t socketId, const NetworkAddress& peer);
+    // Datagrams on `datagramSocketId` are taken only from the peers of connections admitted
+    // on `listenerSocketId`; others are dropped before they are copied. -1: from anyone.
+    void SetDatagramPeersOnly(std::int32_t datagramSocketId, std::int32_t listenerSocketId);
+    // Datagrams dropped because no admitted peer sent them.
+    std::uint64_t GetStrangerDatagrams() const { return m_StrangerDatagrams.load(); }
+    // The most bytes of events waiting for delivery (see NetworkEventQueue).
+    void SetEventQueueLimit(std::size_t bytes) { m_Events.SetByteLimit(bytes); }
     // The longest a synchronous receive or a blocking connect waits.
     void SetReceiveDeadline(std::uint32_t milliseconds) { m_ReceiveDeadline.store(milliseconds); }
 
@@ -123,14 +138,23 @@ private:
     void SignalIOThreadEnd();
     void Accept(SocketRecord* listener, PAL::Thread* thread);
     void ReadReady(SocketRecord* record, PAL::Thread* thread);
+    void ReadStream(SocketRecord* record, PAL::Thread* thread);
+    // Whether the I/O thread reads the record this pass: not while its share of the event
+    // queue is full, so the peer's own TCP window holds what it sends meanwhile.
+    bool MayRead(SocketRecord* record);
+    bool IsAdmittedPeer(const NetworkAddress& sender);
+    // Under the list lock: the oldest connection not yet admitted, or null.
+    SocketRecord* OldestUnadmitted();
+    void RequestCloseLocked(SocketRecord* connection);
     void CompleteConnect(SocketRecord* record, PAL::Thread* thread);
     void WriteReady(SocketRecord* record, bool sendRequest, PAL::Thread* thread);
 
     NetworkEvent MakeEvent(std::int32_t code, std::int32_t socketId, SocketRecord* context,
                            const NetworkAddress& address, std::uint8_t flag) const;
     void DeliverDirect(std::int32_t code, std::int32_t socketId);
-    // Enqueues from the I/O thread; a refused event's frame is released.
-    void Post(const NetworkEvent& event, PAL::Thread* thread);
+    // Enqueues from the I/O thread; a refused event's frame is released. A frame goes in
+    // past the queue's byte bound only when `pastBound` says so.
+    void Post(const NetworkEvent& event, PAL::Thread* thread, bool pastBound = false);
 
     SocketRecord* FindLive(std::int32_t socketId);
     void AddUse(SocketRecord* record);
@@ -186,6 +210,11 @@ private:
     std::atomic<std::uint32_t> m_ConnectionLimit{kDefaultConnectionLimit};
     std::atomic<std::uint32_t> m_JoinDeadline{kDefaultJoinDeadlineMilliseconds};
     std::atomic<std::uint32_t> m_ReceiveDeadline{kDefaultReceiveDeadlineMilliseconds};
+    std::atomic<std::int32_t> m_PreJoinFrameBytes{0};
+    std::atomic<std::uint32_t> m_PreJoinFrames{0};
+    std::atomic<std::int32_t> m_PeersOnlyDatagramSocket{-1};
+    std::atomic<std::int32_t> m_PeersOnlyListener{-1};
+    std::atomic<std::uint64_t> m_StrangerDatagrams{0};
     // The I/O thread's pacing of idle passes.
     Stopwatch m_Pacing;
     double m_Overshoot = 0.0;

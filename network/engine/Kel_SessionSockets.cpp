@@ -350,7 +350,6 @@ bool Kel_Session::ReceiveStream(SocketRecord* record, NetworkEventList& events, 
     for (std::uint8_t* frame : frames) {
         events.push_back(DataEvent(this, m_Callback, record, record->peerAddress, frame));
     }
-    if (!frames.empty()) record->receivedFrame.store(true);
     if (closeIt) CloseRecordLater(record);
     return result;
 }
@@ -466,6 +465,26 @@ bool Kel_Session::CloseSocket(std::int32_t socketId, bool wait) { return Request
 
 bool Kel_Session::CloseConnection(std::int32_t socketId, const NetworkAddress& peer, bool wait) {
     return RequestClose(socketId, &peer, wait);
+}
+
+void Kel_Session::SetPreJoinLimits(std::int32_t frameBytes, std::uint32_t frames) {
+    m_PreJoinFrameBytes.store(frameBytes < 0 ? 0 : frameBytes);
+    m_PreJoinFrames.store(frames);
+}
+
+bool Kel_Session::AdmitConnection(std::int32_t socketId, const NetworkAddress& peer) {
+    if (m_ListLock == nullptr || !m_Running) return false;
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.ReadLock(m_ListLock);
+    SocketRecord* connection = FindConnection(socketId, peer);
+    if (connection != nullptr) connection->admitted.store(true);
+    threads.UnlockReadWriteLock(m_ListLock);
+    return connection != nullptr;
+}
+
+void Kel_Session::SetDatagramPeersOnly(std::int32_t datagramSocketId, std::int32_t listenerSocketId) {
+    m_PeersOnlyListener.store(listenerSocketId);
+    m_PeersOnlyDatagramSocket.store(listenerSocketId < 0 ? -1 : datagramSocketId);
 }
 
 bool Kel_Session::SetSocketFlags(std::int32_t socketId, std::int32_t flags) {

@@ -16,6 +16,9 @@ struct EventThreadData {
     NetworkEventQueue* queue = nullptr;
 };
 
+// An emptied queue that held more events than this gives its storage back.
+constexpr std::size_t kEventsKeptStored = 1024;
+
 void Restart(Stopwatch& stopwatch) {
     stopwatch.Reset();
     stopwatch.Start();
@@ -60,11 +63,56 @@ bool NetworkEventQueue::Start(DeliverFunction deliver, bool threaded, std::uint3
     return m_Dispatcher != nullptr;
 }
 
-bool NetworkEventQueue::Enqueue(const NetworkEvent& event, PAL::Thread* thread) {
+std::size_t NetworkEventQueue::CostOf(const NetworkEvent& event) {
+    const bool framed = event.frame != nullptr && event.frameSize > 0;
+    return sizeof(NetworkEvent) + (framed ? static_cast<std::size_t>(event.frameSize) : 0);
+}
+
+void NetworkEventQueue::CountIn(const NetworkEvent& event) {
+    const std::size_t cost = CostOf(event);
+    m_QueuedBytes += cost;
+    if (event.frame != nullptr) m_BytesBySource[event.context] += cost;
+    m_Events.push_back(event);
+    if (m_Events.size() > m_MostEvents) m_MostEvents = m_Events.size();
+}
+
+void NetworkEventQueue::CountOut(const NetworkEvent& event) {
+    const std::size_t cost = CostOf(event);
+    m_QueuedBytes -= cost < m_QueuedBytes ? cost : m_QueuedBytes;
+    if (event.frame != nullptr) {
+        const auto found = m_BytesBySource.find(event.context);
+        if (found != m_BytesBySource.end()) {
+            if (found->second <= cost) {
+                m_BytesBySource.erase(found);
+            } else {
+                found->second -= cost;
+            }
+        }
+    }
+}
+
+NetworkEvent NetworkEventQueue::PopFront() {
+    NetworkEvent event = m_Events.front();
+    m_Events.pop_front();
+    CountOut(event);
+    // After a flood the storage goes back: a deque keeps its blocks, the map its buckets.
+    if (m_Events.empty() && m_MostEvents > kEventsKeptStored) {
+        std::deque<NetworkEvent>().swap(m_Events);
+        std::unordered_map<const void*, std::size_t>().swap(m_BytesBySource);
+        m_MostEvents = 0;
+    }
+    return event;
+}
+
+bool NetworkEventQueue::Enqueue(const NetworkEvent& event, PAL::Thread* thread, bool pastBound) {
     if (m_Stopping || m_QueueMutex == nullptr || thread == nullptr || thread->IsStopRequested()) return false;
     if (!m_Threads.LockMutex(m_QueueMutex)) return false;
-    const bool accepted = !m_Stopping && !thread->IsStopRequested();
-    if (accepted) m_Events.push_back(event);
+    bool accepted = !m_Stopping && !thread->IsStopRequested();
+    if (accepted && event.frame != nullptr && !pastBound && m_QueuedBytes + CostOf(event) > m_ByteLimit.load()) {
+        accepted = false;
+        m_DroppedFrames.fetch_add(1);
+    }
+    if (accepted) CountIn(event);
     m_Threads.UnlockMutex(m_QueueMutex);
     return accepted;
 }
@@ -73,18 +121,36 @@ bool NetworkEventQueue::Append(const NetworkEvent& event) {
     if (m_QueueMutex == nullptr) return false;
     m_Threads.LockMutex(m_QueueMutex);
     const bool accepted = !m_Stopping;
-    if (accepted) m_Events.push_back(event);
+    if (accepted) CountIn(event);
     m_Threads.UnlockMutex(m_QueueMutex);
     return accepted;
+}
+
+bool NetworkEventQueue::HasRoomFor(const void* source, std::size_t bytes) {
+    if (m_QueueMutex == nullptr) return true;
+    const std::size_t limit = m_ByteLimit.load();
+    m_Threads.LockMutex(m_QueueMutex);
+    const auto found = m_BytesBySource.find(source);
+    const std::size_t own = found != m_BytesBySource.end() ? found->second : 0;
+    // An empty queue always has room, so a bound smaller than one read still lets frames through.
+    const bool room = m_QueuedBytes == 0 ||
+                      (m_QueuedBytes + bytes <= limit && own + bytes <= limit / kEventQueueSourceShare);
+    m_Threads.UnlockMutex(m_QueueMutex);
+    return room;
+}
+
+std::size_t NetworkEventQueue::GetQueuedBytes() {
+    if (m_QueueMutex == nullptr) return m_QueuedBytes;
+    m_Threads.LockMutex(m_QueueMutex);
+    const std::size_t bytes = m_QueuedBytes;
+    m_Threads.UnlockMutex(m_QueueMutex);
+    return bytes;
 }
 
 bool NetworkEventQueue::TakeFront(NetworkEvent& event, std::size_t* remaining) {
     if (m_QueueMutex == nullptr || !m_Threads.LockMutex(m_QueueMutex)) return false;
     const bool taken = !m_Events.empty();
-    if (taken) {
-        event = m_Events.front();
-        m_Events.pop_front();
-    }
+    if (taken) event = PopFront();
     if (remaining != nullptr) *remaining = m_Events.size();
     m_Threads.UnlockMutex(m_QueueMutex);
     return taken;
@@ -177,8 +243,7 @@ void NetworkEventQueue::DispatcherThread(PAL::Thread* thread) {
     for (;;) {
         if (!queue->BeginDispatcherPass(thread)) return;
         if (!queue->m_Events.empty()) {
-            NetworkEvent event = queue->m_Events.front();
-            queue->m_Events.pop_front();
+            NetworkEvent event = queue->PopFront();
             queue->m_Threads.UnlockMutex(queue->m_QueueMutex);
             queue->m_Deliver(event);
         } else {
@@ -211,7 +276,7 @@ void NetworkEventQueue::EventThreadDispatcher(PAL::Thread* thread) {
             PAL::ThreadManager::Sleep(queue->m_IdleMilliseconds, thread);
             continue;
         }
-        queue->m_Events.pop_front();
+        queue->PopFront();
         queue->m_Threads.ReleaseThread(worker);
         queue->m_Threads.UnlockMutex(queue->m_QueueMutex);
     }

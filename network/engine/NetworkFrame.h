@@ -63,6 +63,10 @@ public:
     std::size_t GetCapacity() const { return m_Storage.size(); }
     bool IsInFrame() const { return m_InFrame; }
     std::int32_t GetMaxFrameLength() const { return m_MaxFrameLength; }
+    // A frame already begun keeps the limit it was announced under.
+    void SetMaxFrameLength(std::int32_t maxFrameLength) {
+        m_MaxFrameLength = maxFrameLength < kFrameHeaderSize ? kFrameHeaderSize : maxFrameLength;
+    }
 
 private:
     void Reserve(std::size_t extra);

@@ -111,13 +111,12 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
         Post(event, thread);
     }
 
-    // Connections that have not spoken within the join deadline are dropped.
+    // Connections not admitted within the join deadline are dropped, whatever they sent.
     const std::uint32_t joinDeadline = m_JoinDeadline.load();
     for (SocketRecord* connection : m_Connections) {
-        if (connection->closing || connection->receivedFrame.load()) continue;
+        if (connection->closing || connection->admitted.load()) continue;
         if (connection->sinceAccepted.GetElapsed() < joinDeadline) continue;
-        connection->closing = 1;
-        m_CloseRequests.push_back(MakeEvent(kRequestClose, connection->socketId, nullptr, connection->peerAddress, 1));
+        RequestCloseLocked(connection);
     }
 
     // Connect requests.
@@ -182,7 +181,7 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
     for (std::list<SocketRecord*>* records : {&m_Sockets, &m_Connections}) {
         for (SocketRecord* record : *records) {
             if (!record->IsOpen() || record->closing) continue;
-            if ((record->flags & kFlagThreadReceive) != 0) EntryFor(entries, record).read = true;
+            if ((record->flags & kFlagThreadReceive) != 0 && MayRead(record)) EntryFor(entries, record).read = true;
             if (record->pendingBytes.load() > 0) EntryFor(entries, record).flush = true;
         }
     }
@@ -256,6 +255,14 @@ void Kel_Session::Accept(SocketRecord* listener, PAL::Thread* thread) {
     for (SocketRecord* connection : m_Connections) {
         if (!connection->closing) ++live;
     }
+    // At the limit the oldest connection that has not joined makes room: strangers that
+    // connect and wait cannot keep a player out, they only push each other out.
+    if (live >= m_ConnectionLimit.load()) {
+        if (SocketRecord* oldest = OldestUnadmitted()) {
+            RequestCloseLocked(oldest);
+            --live;
+        }
+    }
     bool added = false;
     if (live < m_ConnectionLimit.load()) {
         record->receiveMutex = threads.CreateMutex();
@@ -273,28 +280,13 @@ void Kel_Session::Accept(SocketRecord* listener, PAL::Thread* thread) {
 }
 
 void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
-    PAL::ThreadManager& threads = m_Events.GetThreadManager();
     if (!record->IsOpen()) return;
     if (record->kind == kSocketStream && PAL::IsListeningSocket(record->socket)) {
         Accept(record, thread);
         return;
     }
     if (record->kind == kSocketStream) {
-        if (!record->connected) return;
-        // A synchronous receive on the same stream has it for now.
-        if (!threads.TryLockMutex(record->receiveMutex)) return;
-        if (!record->stream) record->stream.reset(new StreamBuffer(record->GetMaxFrameLength()));
-        FrameList frames;
-        const StreamBuffer::Result result = record->stream->Receive(record->socket, frames);
-        threads.UnlockMutex(record->receiveMutex);
-        if (!frames.empty()) record->receivedFrame.store(true);
-        for (std::uint8_t* frame : frames) {
-            NetworkEvent event = MakeEvent(kEventData, record->socketId, record, record->peerAddress, 0);
-            event.SetFrame(frame);
-            Post(event, thread);
-        }
-        // An ended stream, or one that announced a frame it may not send, is closed.
-        if (result != StreamBuffer::Result::Open && !record->closing) CloseRecordLater(record);
+        ReadStream(record, thread);
         return;
     }
     // A datagram: an empty one, a malformed one or a reported ICMP error is ignored, so
@@ -302,12 +294,90 @@ void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
     NetworkAddress sender;
     const long received = ReceiveIntoBuffer(record, sender);
     if (received <= 0) return;
+    // A socket that serves players only drops a stranger's datagram before it is copied.
+    if (record->socketId == m_PeersOnlyDatagramSocket.load() && !IsAdmittedPeer(sender)) {
+        m_StrangerDatagrams.fetch_add(1);
+        return;
+    }
     std::uint8_t* frame = CopyDatagramFrame(record->receiveBuffer.data(), static_cast<std::size_t>(received));
     if (frame == nullptr) return;
     sender.UpdateText();
     NetworkEvent event = MakeEvent(kEventData, record->socketId, record, sender, 0);
     event.SetFrame(frame);
     Post(event, thread);
+}
+
+void Kel_Session::ReadStream(SocketRecord* record, PAL::Thread* thread) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    if (!record->connected) return;
+    // A synchronous receive on the same stream has it for now.
+    if (!threads.TryLockMutex(record->receiveMutex)) return;
+    // Until it is admitted, a connection may send only what a join needs.
+    const bool screened = record->accepted && !record->admitted.load();
+    std::int32_t maxFrame = record->GetMaxFrameLength();
+    const std::int32_t preJoinBytes = m_PreJoinFrameBytes.load();
+    if (screened && preJoinBytes > 0 && preJoinBytes < maxFrame) maxFrame = preJoinBytes;
+    if (!record->stream) {
+        record->stream.reset(new StreamBuffer(maxFrame));
+    } else {
+        record->stream->SetMaxFrameLength(maxFrame);
+    }
+    FrameList frames;
+    const StreamBuffer::Result result = record->stream->Receive(record->socket, frames);
+    threads.UnlockMutex(record->receiveMutex);
+    bool refused = result != StreamBuffer::Result::Open;
+    const std::uint32_t preJoinFrames = m_PreJoinFrames.load();
+    if (screened && preJoinFrames > 0) {
+        for (std::size_t index = 0; index < frames.size(); ++index) {
+            if (++record->framesBeforeAdmission <= preJoinFrames) continue;
+            for (std::size_t rest = index; rest < frames.size(); ++rest) ReleaseFrame(frames[rest]);
+            frames.resize(index);
+            refused = true;
+            break;
+        }
+    }
+    // The stream's frames were read within its share of the queue, so they all go in:
+    // a frame dropped from a stream would leave the peer's next ones meaningless.
+    for (std::uint8_t* frame : frames) {
+        NetworkEvent event = MakeEvent(kEventData, record->socketId, record, record->peerAddress, 0);
+        event.SetFrame(frame);
+        Post(event, thread, true);
+    }
+    // An ended stream, or one that sent what it may not, is closed.
+    if (refused && !record->closing) CloseRecordLater(record);
+}
+
+bool Kel_Session::MayRead(SocketRecord* record) {
+    if (record->kind != kSocketStream || !record->connected) return true;
+    return m_Events.HasRoomFor(record, StreamBuffer::kReadChunk);
+}
+
+bool Kel_Session::IsAdmittedPeer(const NetworkAddress& sender) {
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    const std::int32_t listener = m_PeersOnlyListener.load();
+    threads.ReadLock(m_ListLock);
+    bool admitted = false;
+    for (SocketRecord* connection : m_Connections) {
+        if (connection->socketId == listener && !connection->closing && connection->admitted.load() &&
+            connection->peerAddress.IsSameEndpoint(sender)) {
+            admitted = true;
+            break;
+        }
+    }
+    threads.UnlockReadWriteLock(m_ListLock);
+    return admitted;
+}
+
+SocketRecord* Kel_Session::OldestUnadmitted() {
+    for (SocketRecord* connection : m_Connections) {
+        if (!connection->closing && !connection->admitted.load()) return connection;
+    }
+    return nullptr;
+}
+
+void Kel_Session::RequestCloseLocked(SocketRecord* connection) {
+    connection->closing = 1;
+    m_CloseRequests.push_back(MakeEvent(kRequestClose, connection->socketId, nullptr, connection->peerAddress, 1));
 }
 
 void Kel_Session::CompleteConnect(SocketRecord* record, PAL::Thread* thread) {

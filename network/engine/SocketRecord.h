@@ -67,9 +67,11 @@ struct SocketRecord {
     std::vector<std::uint8_t> pendingSend;
     std::size_t pendingOffset = 0;
     std::atomic<std::size_t> pendingBytes{0};
-    // An accepted connection closes unless it delivers a frame within the join deadline.
+    // An accepted connection closes unless the user admits it within the join deadline;
+    // until then it may send only a few small frames (counted by the I/O thread).
     Stopwatch sinceAccepted;
-    std::atomic<bool> receivedFrame{false};
+    std::atomic<bool> admitted{false};
+    std::uint32_t framesBeforeAdmission = 0;
 
     bool IsOpen() const { return socket != PAL::kInvalidSocket; }
     bool IsNonBlocking() const { return (options & kOptionNonBlocking) != 0; }

@@ -1,8 +1,15 @@
 // What a hostile peer can send: cut, unterminated, oversized and spoofed payloads, from a
 // raw connection and datagram socket or from a joined client's own connection. Every one
-// is dropped; nobody crashes, nothing grows, and the session goes on.
+// is dropped; nobody crashes, nothing grows, and the session goes on. Then the attacks on
+// a host in a process of its own (so that its memory is its own): bad length fields, cut
+// frames, junk holders, floods during a stalled frame, join floods and password guessing.
+// In each, the host lives, its resident memory stays within kMemoryBound of its start,
+// and a well-behaved client gets in within two seconds of the attack's end.
+#include "AttackSupport.h"
 #include "NetTestSupport.h"
+#include "NetTwoProcessSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,6 +18,7 @@ using NetTest::HostRunner;
 using NetTest::Peer;
 using NetTest::UpdateUntil;
 using Bytes = std::vector<std::uint8_t>;
+using NetTest::ByteVector;
 
 std::mutex g_RawMutex;
 std::vector<std::int32_t> g_RawMessages;
@@ -27,6 +35,8 @@ std::size_t RawCount() {
     std::lock_guard<std::mutex> lock(g_RawMutex);
     return g_RawMessages.size();
 }
+
+Bytes ByteVectorOf(std::size_t size) { return Bytes(size, 'a'); }
 
 void Append32(Bytes& bytes, std::uint32_t value) {
     std::uint8_t word[4];
@@ -162,10 +172,11 @@ TEST_F(HostilePeerTest, PayloadsFromAStrangerAreDropped) {
         {"negative id", -3, {}},
     };
     const std::size_t groupsBefore = HostGroups();
+    // The host closes the stranger's connection at its first frame that is no join request
+    // (or its first few frames), so later sends may find it gone.
     for (const Hostile& item : cases) {
-        ASSERT_TRUE(m_Raw->Send(3, item.messageId, item.payload.data(), static_cast<std::int32_t>(item.payload.size()),
-                                m_HostAddress, nullptr))
-            << item.what;
+        m_Raw->Send(3, item.messageId, item.payload.data(), static_cast<std::int32_t>(item.payload.size()), m_HostAddress,
+                    nullptr);
     }
     // Datagrams from the stranger's own address, claiming to be Alice.
     const Hostile datagrams[] = {
@@ -262,6 +273,250 @@ TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     EXPECT_EQ(m_Alice.net.GetAllPlayers()->GetSize(), 3u);
     EXPECT_EQ(m_Alice.net.GetLocalPlayer()->GetID(), m_AliceId);
     ExpectSessionGoesOn("after the fake host");
+}
+
+// ---------------------------------------------------------------------------------------
+// Attacks on a host process
+
+using NetTest::RawStream;
+
+constexpr const char* kAttackPassword = "sesame";
+// The host's resident memory grows at most this much over its start in any attack: its
+// event queue is bounded at 32 MiB, and strangers' frames never reach it.
+constexpr long kMemoryBoundKiB = 48 * 1024;
+// A well-behaved client is in this soon after an attack ends (or during it).
+constexpr double kJoinBoundMilliseconds = 2000.0;
+// Connections that have not joined are closed after this long (the host's default is
+// longer; the cases wait for it).
+constexpr int kAttackJoinDeadline = 1000;
+constexpr int kStallMilliseconds = 3000;
+
+class HostUnderAttackTest : public NetTest::NetworkSessionTest {
+protected:
+    void SetUp() override {
+        NetworkSessionTest::SetUp();
+        // The host's freed frames go back at once under the address checker, whose
+        // quarantine would otherwise hold a quarter of a gigabyte of them.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        m_SavedAsanOptions = options != nullptr ? options : "";
+        m_HadAsanOptions = options != nullptr;
+        setenv("ASAN_OPTIONS", (m_SavedAsanOptions + ":quarantine_size_mb=8").c_str(), 1);
+        const std::string announcement = std::to_string(NetTest::AnnouncementPort());
+        m_Host = &m_Peers.Start("host", {"host", announcement, kAttackPassword});
+        const NetTest::Words hosted = m_Peers.WaitFor(*m_Host, "hosted");
+        ASSERT_EQ(hosted.size(), 2u);
+        m_HostAddress = NetTest::Loopback(static_cast<std::uint16_t>(std::stoi(hosted[1])));
+        m_Host->Send("joindeadline " + std::to_string(kAttackJoinDeadline));
+        ASSERT_TRUE(m_Peers.Saw(*m_Host, "joindeadline"));
+        m_StartKiB = NetTest::ResidentKiB(m_Host->GetPid(), "VmRSS");
+    }
+    void TearDown() override {
+        if (m_HadAsanOptions) {
+            setenv("ASAN_OPTIONS", m_SavedAsanOptions.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+        m_Peers.ExpectCleanExits();
+    }
+
+    double Join() { return NetTest::TimedJoin(m_HostAddress, kAttackPassword, 10000.0); }
+
+    // The host lives, kept its memory and let a client in; the figures go to the log.
+    void ExpectHostHeld(const char* attack, double joinMilliseconds) {
+        const long peak = NetTest::ResidentKiB(m_Host->GetPid(), "VmHWM");
+        std::printf("[attack] %s: host peak resident %ld KiB (%ld KiB at start), client joined in %.0f ms\n", attack,
+                    peak, m_StartKiB, joinMilliseconds);
+        ASSERT_GT(peak, 0) << attack << ": the host has died";
+        EXPECT_LE(peak - m_StartKiB, kMemoryBoundKiB) << attack;
+        EXPECT_GE(joinMilliseconds, 0.0) << attack << ": the client never joined";
+        EXPECT_LE(joinMilliseconds, kJoinBoundMilliseconds) << attack;
+    }
+
+    void Stall() { m_Host->Send("stall " + std::to_string(kStallMilliseconds)); }
+    bool WaitStallEnd() { return !m_Peers.WaitFor(*m_Host, "stalled").empty(); }
+
+    NetTest::PeerGroup m_Peers;
+    NetTest::PeerProcess* m_Host = nullptr;
+    Network::NetworkAddress m_HostAddress;
+    long m_StartKiB = 0;
+    std::string m_SavedAsanOptions;
+    bool m_HadAsanOptions = false;
+};
+
+TEST_F(HostUnderAttackTest, LengthFieldsNoFrameCanHaveCloseTheConnection) {
+    const std::int32_t lengths[] = {0, 7, INT32_MAX, -1, 16 * 1024 * 1024};
+    for (const std::int32_t length : lengths) {
+        RawStream stranger;
+        ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(1), 2000)) << length;
+        ASSERT_TRUE(stranger.SendAll(NetTest::RawFrame(Kelvane::kMessageJoinRequest, length, ByteVectorOf(8))))
+            << length;
+        EXPECT_TRUE(stranger.WaitClosed(2000)) << "length " << length;
+    }
+    ExpectHostHeld("length fields", Join());
+}
+
+TEST_F(HostUnderAttackTest, TruncatedFramesHoldNoSlot) {
+    constexpr std::uint32_t kStrangers = 200;
+    std::vector<std::unique_ptr<RawStream>> strangers;
+    for (std::uint32_t index = 0; index < kStrangers; ++index) {
+        strangers.emplace_back(new RawStream);
+        ASSERT_TRUE(strangers.back()->Begin(m_HostAddress, NetTest::StrangerAddress(index)));
+    }
+    // Each announces a 200-byte join request and sends half of it.
+    const ByteVector cut = NetTest::RawFrame(Kelvane::kMessageJoinRequest, 200, ByteVectorOf(92));
+    for (auto& stranger : strangers) {
+        if (stranger->WaitConnected(3000)) stranger->SendAll(cut, 200);
+    }
+    const double during = Join();
+    std::printf("[attack] truncated frames: client joined during the attack in %.0f ms\n", during);
+    EXPECT_GE(during, 0.0);
+    // Every one of them is closed once the join deadline has passed.
+    std::size_t open = 0;
+    for (auto& stranger : strangers) {
+        if (!stranger->WaitClosed(kAttackJoinDeadline + 2000)) ++open;
+    }
+    EXPECT_EQ(open, 0u);
+    ExpectHostHeld("200 truncated frames", Join());
+}
+
+TEST_F(HostUnderAttackTest, JunkFrameHoldersAreClosedAndKeepNobodyOut) {
+    std::vector<std::unique_ptr<RawStream>> strangers;
+    const ByteVector junk = NetTest::RawFrame(99, 12, ByteVectorOf(4));
+    for (std::uint32_t index = 0; index < 8; ++index) {
+        strangers.emplace_back(new RawStream);
+        ASSERT_TRUE(strangers.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), 2000));
+        ASSERT_TRUE(strangers.back()->SendAll(junk));
+    }
+    const double during = Join();
+    std::printf("[attack] junk holders: client joined during the attack in %.0f ms\n", during);
+    EXPECT_GE(during, 0.0);
+    EXPECT_LE(during, kJoinBoundMilliseconds);
+    for (auto& stranger : strangers) EXPECT_TRUE(stranger->WaitClosed(kAttackJoinDeadline + 2000));
+    ExpectHostHeld("junk frame holders", Join());
+}
+
+TEST_F(HostUnderAttackTest, AnUnjoinedStreamOfLargeFramesDuringAStall) {
+    RawStream stranger;
+    ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(3), 2000));
+    Stall();
+    // 64 KiB frames for as long as the host's frame stands still.
+    const ByteVector frame = NetTest::RawFrame(Kelvane::kMessageText, 64 * 1024, ByteVectorOf(64 * 1024 - 8));
+    Stopwatch clock;
+    clock.Start();
+    std::size_t offset = 0;
+    while (clock.GetElapsed() < kStallMilliseconds) {
+        const long sent = stranger.Offer(frame.data() + offset, frame.size() - offset);
+        if (sent < 0) break;  // the host closed it
+        if (sent == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        offset = (offset + static_cast<std::size_t>(sent)) % frame.size();
+    }
+    ASSERT_TRUE(WaitStallEnd());
+    EXPECT_TRUE(stranger.WaitClosed(2000));
+    ExpectHostHeld("unjoined 64 KiB stream during a stall", Join());
+}
+
+TEST_F(HostUnderAttackTest, ADatagramFloodDuringAStall) {
+    const PAL::SocketHandle flood = PAL::OpenSocket(2);
+    ASSERT_NE(flood, PAL::kInvalidSocket);
+    ASSERT_TRUE(PAL::BindSocket(flood, NetTest::StrangerAddress(4).GetSocketAddress()));
+    PAL::SetSocketOption(flood, PAL::SocketOption::NonBlocking, true);
+    const ByteVector datagram = NetTest::RawFrame(Kelvane::kMessageClientKeyboard, 65000, ByteVectorOf(65000 - 8));
+    Stall();
+    Stopwatch clock;
+    clock.Start();
+    while (clock.GetElapsed() < kStallMilliseconds) {
+        for (int burst = 0; burst < 16; ++burst) {
+            PAL::SendSocketTo(flood, datagram.data(), datagram.size(), m_HostAddress.GetSocketAddress());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PAL::CloseSocket(flood);
+    ASSERT_TRUE(WaitStallEnd());
+    ExpectHostHeld("65 KB datagram flood during a stall", Join());
+}
+
+TEST_F(HostUnderAttackTest, AJoinFloodIsAnsweredAndClosedQuickly) {
+    constexpr std::uint32_t kStrangers = 200;
+    Stopwatch clock;
+    clock.Start();
+    std::vector<std::unique_ptr<RawStream>> strangers;
+    for (std::uint32_t index = 0; index < kStrangers; ++index) {
+        strangers.emplace_back(new RawStream);
+        ASSERT_TRUE(strangers.back()->Begin(m_HostAddress, NetTest::StrangerAddress(index)));
+    }
+    std::size_t connected = 0;
+    for (std::uint32_t index = 0; index < kStrangers; ++index) {
+        if (!strangers[index]->WaitConnected(5000)) continue;
+        ++connected;
+        strangers[index]->SendAll(NetTest::JoinFrame(kAttackPassword, "flood" + std::to_string(index)), 200);
+    }
+    // Each is answered (the first few are let in, the rest hear "full") or closed, and the
+    // host closes every refused one.
+    std::size_t admitted = 0, unsettled = 0;
+    for (auto& stranger : strangers) {
+        std::int32_t reply = 0;
+        const bool answered = stranger->WaitJoinReply(reply, 3000);
+        if (answered && reply >= 0) {
+            ++admitted;
+        } else if (!stranger->WaitClosed(2000)) {
+            ++unsettled;
+        }
+    }
+    const double settled = clock.GetElapsed();
+    std::printf("[attack] join flood: %zu of %u connected, %zu admitted, all settled in %.0f ms\n", connected,
+                kStrangers, admitted, settled);
+    EXPECT_EQ(connected, kStrangers);
+    EXPECT_EQ(unsettled, 0u);
+    EXPECT_LE(admitted, 3u);
+    EXPECT_LE(settled, 5000.0);
+    strangers.clear();  // the admitted ones leave
+    ExpectHostHeld("join flood", Join());
+}
+
+TEST_F(HostUnderAttackTest, PasswordGuessesAreLockedOutPerAddress) {
+    constexpr std::uint32_t kAddresses = 24;
+    // A few guesses at once: more would only push each other out before their answers.
+    constexpr std::uint32_t kAtOnce = 4;
+    constexpr int kRounds = 6;  // one more than the failures an address may have
+    double during = -1.0;
+    std::vector<std::int32_t> lastReplies;
+    for (int round = 0; round < kRounds; ++round) {
+        lastReplies.clear();
+        for (std::uint32_t first = 0; first < kAddresses; first += kAtOnce) {
+            std::vector<std::unique_ptr<RawStream>> guesses;
+            for (std::uint32_t index = first; index < first + kAtOnce; ++index) {
+                guesses.emplace_back(new RawStream);
+                ASSERT_TRUE(guesses.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), 2000));
+                ASSERT_TRUE(guesses.back()->SendAll(NetTest::JoinFrame("guess" + std::to_string(round), "eve")));
+            }
+            for (auto& guess : guesses) {
+                std::int32_t reply = 0;
+                EXPECT_TRUE(guess->WaitJoinReply(reply, 3000)) << "round " << round;
+                lastReplies.push_back(reply);
+                if (round < kRounds - 1) {
+                    EXPECT_EQ(reply, Kelvane::kJoinWrongPassword) << "round " << round;
+                }
+                // A refused join is closed once it has its answer.
+                EXPECT_TRUE(guess->WaitClosed(2000)) << "round " << round;
+            }
+        }
+        if (round == 2) during = Join();
+    }
+    for (const std::int32_t reply : lastReplies) EXPECT_EQ(reply, Kelvane::kJoinLockedOut);
+    // The right password from a locked address is still refused.
+    RawStream locked;
+    ASSERT_TRUE(locked.Connect(m_HostAddress, NetTest::StrangerAddress(0), 2000));
+    ASSERT_TRUE(locked.SendAll(NetTest::JoinFrame(kAttackPassword, "eve")));
+    std::int32_t reply = 0;
+    EXPECT_TRUE(locked.WaitJoinReply(reply, 3000));
+    EXPECT_EQ(reply, Kelvane::kJoinLockedOut);
+    std::printf("[attack] password guesses: client joined during the attack in %.0f ms\n", during);
+    EXPECT_GE(during, 0.0);
+    EXPECT_LE(during, kJoinBoundMilliseconds);
+    ExpectHostHeld("spread of wrong passwords", Join());
 }
 
 } // namespace

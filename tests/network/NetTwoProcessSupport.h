@@ -165,6 +165,7 @@ public:
     const std::vector<std::string>& Lines() const { return m_Lines; }
     const std::string& Label() const { return m_Label; }
     int GetOutput() const { return m_Output; }
+    pid_t GetPid() const { return m_Pid; }
     int GetExitStatus() const { return m_ExitStatus; }
 
 private:

@@ -152,7 +152,7 @@ void RunRefusals(const std::string& password) {
     // Three wrong passwords from one address: the right one is refused for a while, then taken.
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(erin.net.JoinNetworkGame("erin", hostAddress, "guess"));
     EXPECT_FALSE(erin.net.JoinNetworkGame("erin", hostAddress, password.c_str()));
-    EXPECT_EQ(erin.notes.Of("reply").back().value, Kelvane::kJoinWrongPassword);
+    EXPECT_EQ(erin.notes.Of("reply").back().value, Kelvane::kJoinLockedOut);
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_TRUE(erin.net.JoinNetworkGame("erin", hostAddress, password.c_str()));
 

@@ -299,34 +299,59 @@ TEST_F(StreamTest, AFrameSplitAcrossSegmentsArrivesOnce) {
     PAL::CloseSocket(peer);
 }
 
-TEST_F(StreamTest, SilentConnectionsAreDroppedAtTheJoinDeadline) {
+TEST_F(StreamTest, ConnectionsNotAdmittedAreDroppedAtTheJoinDeadline) {
     ConnectClient();
     ASSERT_TRUE(Send(m_Client, 3, 1, "hello", m_HostAddress));
     ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventData) == 1; }));
+    ASSERT_TRUE(m_Host->AdmitConnection(2, m_ClientSeenByHost));
     m_Host->SetJoinDeadline(100);
+    // One says nothing, one speaks but is never admitted: both go.
     const PAL::SocketHandle silent = PAL::OpenSocket(1);
     ASSERT_EQ(PAL::ConnectSocket(silent, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
-    ASSERT_TRUE(PumpUntil({m_Host, m_Client}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
-    // The connection that spoke stays.
+    const PAL::SocketHandle talker = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(talker, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    std::uint8_t frame[12];
+    Network::WriteFrame(frame, 1, "junk", 4);
+    ASSERT_EQ(PAL::SendSocket(talker, frame, sizeof(frame)), static_cast<long>(sizeof(frame)));
+    ASSERT_TRUE(PumpUntil({m_Host, m_Client}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 2; }));
+    // The admitted connection stays.
     PumpUntil({m_Host}, [] { return false; }, 200);
-    EXPECT_EQ(Count(m_Host, Network::kEventConnectionClosed), 1u);
+    EXPECT_EQ(Count(m_Host, Network::kEventConnectionClosed), 2u);
     EXPECT_EQ(m_Host->GetConnectionCount(), 1u);
-    EXPECT_TRUE(Recorder::Get().Of(m_Host, Network::kEventConnectionClosed)[0].address.GetPort() !=
-                m_ClientSeenByHost.GetPort());
+    for (const SeenEvent& closed : Recorder::Get().Of(m_Host, Network::kEventConnectionClosed)) {
+        EXPECT_FALSE(closed.address.IsSameEndpoint(m_ClientSeenByHost));
+    }
     PAL::CloseSocket(silent);
+    PAL::CloseSocket(talker);
 }
 
-TEST_F(StreamTest, ConnectionsBeyondTheLimitAreRefused) {
-    m_Host->SetConnectionLimit(1);
+TEST_F(StreamTest, AtTheLimitTheOldestConnectionNotAdmittedMakesRoom) {
+    m_Host->SetConnectionLimit(2);
     ConnectClient();
-    const PAL::SocketHandle extra = PAL::OpenSocket(1);
-    ASSERT_EQ(PAL::ConnectSocket(extra, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    const PAL::SocketHandle first = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(first, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
     ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionAccepted) == 2; }));
-    const SeenEvent refused = Recorder::Get().Of(m_Host, Network::kEventConnectionAccepted)[1];
+    const Network::NetworkAddress firstSeen = Recorder::Get().Of(m_Host, Network::kEventConnectionAccepted)[1].address;
+    ASSERT_TRUE(m_Host->AdmitConnection(2, m_ClientSeenByHost));
+    // The newcomer pushes out the stranger that came before it, never the admitted client.
+    const PAL::SocketHandle second = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(second, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
+    EXPECT_TRUE(Recorder::Get().Of(m_Host, Network::kEventConnectionClosed)[0].address.IsSameEndpoint(firstSeen));
+    EXPECT_EQ(Recorder::Get().Of(m_Host, Network::kEventConnectionAccepted)[2].flag, 0);
+    EXPECT_EQ(m_Host->GetConnectionCount(), 2u);
+    // With only admitted connections and the newcomer, the next one is refused.
+    ASSERT_TRUE(m_Host->AdmitConnection(2, Recorder::Get().Of(m_Host, Network::kEventConnectionAccepted)[2].address));
+    const PAL::SocketHandle third = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(third, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionAccepted) == 4; }));
+    const SeenEvent refused = Recorder::Get().Of(m_Host, Network::kEventConnectionAccepted)[3];
     EXPECT_EQ(refused.flag, 1);
     EXPECT_EQ(refused.context, nullptr);
-    EXPECT_EQ(m_Host->GetConnectionCount(), 1u);
-    PAL::CloseSocket(extra);
+    EXPECT_EQ(m_Host->GetConnectionCount(), 2u);
+    PAL::CloseSocket(first);
+    PAL::CloseSocket(second);
+    PAL::CloseSocket(third);
 }
 
 TEST_F(StreamTest, APeerThatStopsReadingIsDroppedWhenItsQueueOverflows) {

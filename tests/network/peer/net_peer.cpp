@@ -12,7 +12,9 @@
 // Commands: text all|group <id>|player <id> <words>; data <value> <bytes>; share <x> <y>
 // <layer> [owner id]; move <object id> <x> <y>; remove <object id>; ready; group <name>
 // <member ids>; ungroup <group id>; keys (hold A); mouse <x> <y> (then hold the left
-// button); join <name> <host port> <password|->; quit (or the end of the input).
+// button); join <name> <host port> <password|->; stall <ms> (the frame stops that long, as
+// a level load would stop it; "stalled" when it ends); joindeadline <ms> (host: how long a
+// connection may take to join); quit (or the end of the input).
 // Events: the notifications (hosted, request, reply, joined, player+, player-, text,
 // data, ended), answers to commands (id, joinfailed, shared, grouped, sent ...), and what
 // the frame saw: found (an announcement), group+/group-, keys, mouse, ping (host records of
@@ -241,6 +243,16 @@ private:
             m_Input.SetDown(Input::GetVirtualKey(Input::kKeyA), true);
         } else if (command == "mouse") {
             Mouse(arguments);
+        } else if (command == "stall") {
+            int milliseconds = 0;
+            arguments >> milliseconds;
+            poll(nullptr, 0, milliseconds);
+            Say("stalled");
+        } else if (command == "joindeadline") {
+            std::uint32_t milliseconds = 0;
+            arguments >> milliseconds;
+            if (m_Net.GetSession() != nullptr) m_Net.GetSession()->SetJoinDeadline(milliseconds);
+            Say("joindeadline %u", milliseconds);
         } else if (command == "join") {
             std::string name, password;
             unsigned port = 0;

@@ -1,0 +1,182 @@
+// What the attack cases share: raw connections and datagrams from any loopback address
+// (strangers the host has never admitted), the resident memory of a peer process, and a
+// well-behaved client's timed join.
+#pragma once
+
+#include "NetTestSupport.h"
+#include "network/NetProtocol.h"
+#include "network/engine/NetworkFrame.h"
+#include "platform/Sockets.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace NetTest {
+
+using ByteVector = std::vector<std::uint8_t>;
+
+// The index-th stranger's address: 127.1.x.y, one the well-behaved client (127.0.0.1)
+// never shares, so that per-address bookkeeping of the host tells them apart.
+inline Network::NetworkAddress StrangerAddress(std::uint32_t index) {
+    Network::NetworkAddress address;
+    address.SetIPv4(0x7F010000u | ((index / 250u) << 8) | (index % 250u + 1u));
+    return address;
+}
+
+// A frame as the engine cuts it, with any length field the test likes.
+inline ByteVector RawFrame(std::int32_t messageId, std::int32_t lengthField, const ByteVector& payload) {
+    ByteVector bytes(Network::kFrameHeaderSize);
+    Network::WriteInt32(bytes.data(), messageId);
+    Network::WriteInt32(bytes.data() + 4, lengthField);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+// A join request of this protocol: the password, then a player record with the name.
+inline ByteVector JoinPayload(const std::string& password, const std::string& name) {
+    ByteVector bytes(password.begin(), password.end());
+    bytes.push_back(0);
+    bytes.resize(bytes.size() + Kelvane::kPlayerRecordFixedSize, 0);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+inline ByteVector JoinFrame(const std::string& password, const std::string& name) {
+    const ByteVector payload = JoinPayload(password, name);
+    return RawFrame(Kelvane::kMessageJoinRequest, static_cast<std::int32_t>(payload.size()) + 8, payload);
+}
+
+// A non-blocking TCP connection of a stranger.
+class RawStream {
+public:
+    RawStream() = default;
+    RawStream(const RawStream&) = delete;
+    RawStream& operator=(const RawStream&) = delete;
+    ~RawStream() { Close(); }
+
+    // Starts connecting from `from` (any port); Connected() tells when it is done.
+    bool Begin(const Network::NetworkAddress& host, const Network::NetworkAddress& from) {
+        m_Socket = PAL::OpenSocket(1);
+        if (m_Socket == PAL::kInvalidSocket) return false;
+        Network::NetworkAddress local = from;
+        local.SetPort(0);
+        if (!PAL::BindSocket(m_Socket, local.GetSocketAddress()) ||
+            !PAL::SetSocketOption(m_Socket, PAL::SocketOption::NonBlocking, true)) {
+            return false;
+        }
+        const PAL::SocketError error = PAL::ConnectSocket(m_Socket, host.GetSocketAddress());
+        return error == PAL::SocketError::None || error == PAL::SocketError::InProgress;
+    }
+    bool WaitConnected(int timeoutMilliseconds) {
+        return m_Socket != PAL::kInvalidSocket && PAL::WaitForSocket(m_Socket, true, timeoutMilliseconds) &&
+               PAL::GetSocketConnectError(m_Socket) == PAL::SocketError::None;
+    }
+    bool Connect(const Network::NetworkAddress& host, const Network::NetworkAddress& from, int timeoutMilliseconds) {
+        return Begin(host, from) && WaitConnected(timeoutMilliseconds);
+    }
+    // Bytes the kernel took now (0 when it takes none), -1 once the host has gone.
+    long Offer(const std::uint8_t* data, std::size_t size) {
+        const long sent = PAL::SendSocket(m_Socket, data, size);
+        if (sent >= 0) return sent;
+        return PAL::GetLastSocketError() == PAL::SocketError::WouldBlock ? 0 : -1;
+    }
+    bool SendAll(const ByteVector& bytes, int timeoutMilliseconds = 2000) {
+        std::size_t done = 0;
+        Stopwatch clock;
+        clock.Start();
+        while (done < bytes.size()) {
+            const long sent = Offer(bytes.data() + done, bytes.size() - done);
+            if (sent < 0 || clock.GetElapsed() > timeoutMilliseconds) return false;
+            if (sent == 0) PAL::WaitForSocket(m_Socket, true, 10);
+            done += static_cast<std::size_t>(sent);
+        }
+        return true;
+    }
+    // Reads what the host sent; true once the host has ended the connection.
+    bool PollClosed(int timeoutMilliseconds) {
+        if (m_Closed) return true;
+        if (!PAL::WaitForSocket(m_Socket, false, timeoutMilliseconds)) return false;
+        std::uint8_t buffer[4096];
+        for (;;) {
+            const long received = PAL::ReceiveSocket(m_Socket, buffer, sizeof(buffer));
+            if (received > 0) {
+                m_Received.insert(m_Received.end(), buffer, buffer + received);
+                continue;
+            }
+            if (received == 0 || PAL::GetLastSocketError() != PAL::SocketError::WouldBlock) m_Closed = true;
+            return m_Closed;
+        }
+    }
+    bool WaitClosed(int timeoutMilliseconds) {
+        Stopwatch clock;
+        clock.Start();
+        while (!PollClosed(10)) {
+            if (clock.GetElapsed() > timeoutMilliseconds) return false;
+        }
+        return true;
+    }
+    // The answer to a join request, once its frame has come.
+    bool GetJoinReply(std::int32_t& value) const {
+        if (m_Received.size() < 12) return false;
+        value = Network::ReadInt32(m_Received.data() + 8);
+        return Network::ReadInt32(m_Received.data()) == Kelvane::kMessageJoinReply;
+    }
+    bool WaitJoinReply(std::int32_t& value, int timeoutMilliseconds) {
+        Stopwatch clock;
+        clock.Start();
+        while (!GetJoinReply(value)) {
+            if (PollClosed(10) && !GetJoinReply(value)) return false;
+            if (clock.GetElapsed() > timeoutMilliseconds) return false;
+        }
+        return true;
+    }
+    void Close() {
+        if (m_Socket != PAL::kInvalidSocket) PAL::CloseSocket(m_Socket);
+        m_Socket = PAL::kInvalidSocket;
+    }
+    bool IsClosedByHost() const { return m_Closed; }
+
+private:
+    PAL::SocketHandle m_Socket = PAL::kInvalidSocket;
+    ByteVector m_Received;
+    bool m_Closed = false;
+};
+
+// A field of /proc/<pid>/status in KiB (VmRSS now, VmHWM the peak so far); -1 unknown.
+inline long ResidentKiB(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// A well-behaved client joins, trying again until it is in or the time is up: the
+// milliseconds it took, or -1. It leaves again at once, freeing its slot.
+inline double TimedJoin(const Network::NetworkAddress& host, const char* password, double timeoutMilliseconds) {
+    Peer client;
+    if (!client.StartClient()) return -1.0;
+    client.net.GetSession()->SetReceiveDeadline(1000);
+    Stopwatch clock;
+    clock.Start();
+    double took = -1.0;
+    while (clock.GetElapsed() < timeoutMilliseconds) {
+        if (client.net.JoinNetworkGame("welcome", host, password)) {
+            took = clock.GetElapsed();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    client.net.NetworkShutdown();
+    return took;
+}
+
+} // namespace NetTest
