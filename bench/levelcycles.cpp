@@ -9,7 +9,8 @@
 // rss_cycle2; heap_cycle2, heap_end and growth_heap the same for the C heap in use (what
 // the allocator keeps of freed memory left out); rss_trimmed_end the resident size once
 // the allocator has returned its free pages. One iteration is one measured cycle:
-// LEVEL_CYCLES of them (20 unless set; the tests' short run sets 1).
+// LEVEL_CYCLES of them (20 unless set). The tests' short run sets 1 and LEVEL_FRAMES (the
+// frames of each stop, 120 unless set) to a few: one cycle, no warm-up, nothing compared.
 #include "core/SmartPointer.h"
 #include "engine/EngineMain.h"
 #include "game/app/MyGame.h"
@@ -24,13 +25,14 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kFramesPerStop = 120;
 
-int MeasuredCycles() {
-    const char* text = std::getenv("LEVEL_CYCLES");
-    const int cycles = text != nullptr ? std::atoi(text) : 0;
-    return cycles > 0 ? cycles : 20;
+int PositiveSetting(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 ? value : otherwise;
 }
+
+int MeasuredCycles() { return PositiveSetting("LEVEL_CYCLES", 20); }
 
 void UseNullDevices() {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -66,13 +68,18 @@ void LevelCycle(benchmark::State& state) {
         state.counters[CounterName("rss", stop.name)] = LevelCycles::ResidentMegabytes();
         state.counters[CounterName("heap", stop.name)] = LevelCycles::HeapMegabytesInUse();
     };
-    ran = ran && LevelCycles::RunCycle(*game, step, kFramesPerStop, firstCycleFigures);
-    ran = ran && LevelCycles::RunCycle(*game, step, kFramesPerStop, nullptr);
+    const int framesPerStop = PositiveSetting("LEVEL_FRAMES", 120);
+    // The first play fills what stays for the run; the second cycle's end is the baseline.
+    const bool shortRun = MeasuredCycles() == 1;
+    if (!shortRun) {
+        ran = ran && LevelCycles::RunCycle(*game, step, framesPerStop, firstCycleFigures);
+        ran = ran && LevelCycles::RunCycle(*game, step, framesPerStop, nullptr);
+    }
     const double rssCycle2 = LevelCycles::ResidentMegabytes();
     const double heapCycle2 = LevelCycles::HeapMegabytesInUse();
     for (auto _ : state) {
         if (!ran) break;
-        ran = LevelCycles::RunCycle(*game, step, kFramesPerStop, nullptr);
+        ran = LevelCycles::RunCycle(*game, step, framesPerStop, nullptr);
     }
     if (!ran) state.SkipWithError("a level never showed");
     const double rssEnd = LevelCycles::ResidentMegabytes();

@@ -2,6 +2,7 @@
 #include "tests/support/LevelCycles.h"
 
 #include "core/AddressSanitizer.h"
+#include "game/app/ScreenSprites.h"
 
 #include <fstream>
 
@@ -30,9 +31,14 @@ bool StepUntilLevel(MyGame& game, const StepFrame& step, std::uint32_t level) {
 
 bool Visit(MyGame& game, const StepFrame& step, const Stop& stop) {
     game.GetLevelsManagementSM()->RequestState(static_cast<std::int32_t>(stop.state));
-    // The state is entered at the next frame; the level it asks for is built at the one
-    // after, so a stop that shows the level already showing waits for its rebuild.
+    // The state is entered at the next frame.
     step();
+    // The tutorial is asked for once the menu's "loading" card has faded in: frames of
+    // the menu that change nothing in memory, skipped by showing the card at once.
+    Kelvane::Sprite* loading = ScreenSprites::FindSprite("loading");
+    if (stop.state == LevelsManagementState::Tutorial && loading != nullptr) loading->SetOpacity(1.0f);
+    // The level the state asks for is built at the frame after, so a stop that shows the
+    // level already showing waits for its rebuild.
     step();
     return StepUntilLevel(game, step, stop.level);
 }
