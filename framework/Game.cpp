@@ -239,9 +239,9 @@ void Game::ProcessLevelSwitch() {
     ReleaseCollisionAssets();
     m_CurrentLevelIndex = m_TargetLevelIndex;
     m_LevelFactory->Reload();
-    // The old level's scripts and the factory's previous run are garbage now; collected
-    // before the next level loads, their objects' textures and sounds are gone before
-    // the new ones arrive instead of frames later.
+    // The old level's scripts and the factory's previous run are garbage now: collected
+    // before the next level loads, whatever their values still hold goes now, not
+    // whenever the incremental collector reaches it during the next level.
     ScriptEngine::CollectGarbage();
     // The network layer forgets its base network objects here.
     m_Network->LevelSwitchStarting();
