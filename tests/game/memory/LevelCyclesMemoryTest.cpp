@@ -21,6 +21,9 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // Enough frames in each level for its objects to start, animate and play their sounds.
 constexpr int kFramesPerStop = 10;
+// The game gives freed memory back at a level switch and again a second into the new
+// level; the menu is read once both have run.
+constexpr int kMenuFramesBeforeReading = 70;
 constexpr int kWarmUpCycles = 1;
 constexpr int kMeasuredCycles = 2;
 // What a cycle may add without its level keeping anything: Lua's collector and the
@@ -78,12 +81,14 @@ TEST_F(LevelCyclesMemoryTest, ACycleRoundTheLevelsKeepsNothing) {
     ASSERT_TRUE(LevelCycles::GoToMenu(*m_Game, Step()));
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
+    for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
     const double heapBefore = LevelCycles::HeapMegabytesInUse();
     const double residentBefore = LevelCycles::ResidentMegabytes();
     double heap = heapBefore;
     double resident = residentBefore;
     for (int cycle = 0; cycle < kMeasuredCycles; ++cycle) {
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
+        for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
         heap = LevelCycles::HeapMegabytesInUse();
         resident = LevelCycles::ResidentMegabytes();
         std::printf("after cycle %d: heap in use %.2f MB, resident %.2f MB\n", kWarmUpCycles + cycle + 1, heap,
