@@ -7,6 +7,7 @@
 #include "collision/CollisionLayer.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
+#include "core/FreedMemory.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
@@ -31,6 +32,8 @@ constexpr int kDefaultSoundDevice = -1;
 constexpr int kSoundStreamPeriod = 30;  // ms
 constexpr int kInverseDistanceClamped = 2;
 constexpr float kMaximumMasterVolume = 10.0f;
+// A second of frames at the game's rate: a new level has drawn all it shows.
+constexpr std::int32_t kFramesBeforeMemoryReturn = 60;
 
 class GameJukeBoxHost : public JukeBoxHost {
 public:
@@ -214,6 +217,7 @@ void Game::FrameStep(float dt) {
     m_CurrentLevel->RenderViewports(dt);
     Step("hud draw");
     m_HUD->Draw();
+    if (m_FramesUntilMemoryReturn > 0 && --m_FramesUntilMemoryReturn == 0) Core::ReturnFreedMemory();
 }
 
 // Saved games are in SavedGame.cpp, replays in GameReplay.cpp.
@@ -235,6 +239,10 @@ void Game::ProcessLevelSwitch() {
     ReleaseCollisionAssets();
     m_CurrentLevelIndex = m_TargetLevelIndex;
     m_LevelFactory->Reload();
+    // The old level's scripts and the factory's previous run are garbage now: collected
+    // before the next level loads, whatever their values still hold goes now, not
+    // whenever the incremental collector reaches it during the next level.
+    ScriptEngine::CollectGarbage();
     // The network layer forgets its base network objects here.
     m_Network->LevelSwitchStarting();
     GameObject::ResetIdCounter();
@@ -243,6 +251,12 @@ void Game::ProcessLevelSwitch() {
     m_CurrentLevel->OnStart();
     // A client tells the host that it has switched here (the network layer's message 16).
     m_Network->LevelSwitchDone();
+    // What the old level freed and the new one did not take up again goes back to the
+    // system; the allocator would otherwise keep it resident for the rest of the run.
+    Core::ReturnFreedMemory();
+    // A level's first frames free much more: the driver's scratch for compiling its
+    // shaders and uploading its textures. That goes back once they have run.
+    m_FramesUntilMemoryReturn = kFramesBeforeMemoryReturn;
     m_TimeStamp = Core::GetTime();
 }
 

@@ -168,6 +168,10 @@ lua_State* GetState() { return g_State; }
 
 std::uint32_t GetGeneration() { return g_Generation; }
 
+void CollectGarbage() {
+    if (g_State != nullptr) lua_gc(g_State, LUA_GCCOLLECT, 0);
+}
+
 void RenewThread(LuaScript* script) {
     lua_State* old = script->GetThread();
     if (g_State == nullptr || old == nullptr || !lua_checkstack(g_State, 3) || !lua_checkstack(old, 1)) return;

@@ -37,6 +37,12 @@ lua_State* GetState();
 // pointer and trust the pointer only while it is unchanged.
 std::uint32_t GetGeneration();
 
+// A full collection cycle of the main state: what ended scripts held (their globals, the
+// userdata of their objects, and through them textures and sounds) is freed at once
+// instead of over the frames the incremental collector would take. Not to be called
+// from inside a script.
+void CollectGarbage();
+
 // A new script appended to the live list (the engine owns it). Null when not started.
 LuaScript* CreateScript();
 // Deletes a live script and releases its thread; anything else (null, a pointer deleted

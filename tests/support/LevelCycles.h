@@ -1,0 +1,52 @@
+// Drives the game round its levels as a player does, without input: from the menu into
+// the tutorial, through each stage, and back to the menu. The memory benchmark runs many
+// such cycles and a game test a few; both read the heap in use and the resident memory
+// at each stop.
+#pragma once
+
+#include "game/app/MyGame.h"
+#include "game/app/MyGameLevelsManagementSM.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace LevelCycles {
+
+// One stop of a cycle: the levels-management state asked for and the level it shows.
+struct Stop {
+    const char* name;
+    LevelsManagementState state;
+    std::uint32_t level;
+};
+
+// Menu, tutorial, the three stages and the menu again.
+constexpr Stop kStops[] = {
+    {"tutorial", LevelsManagementState::Tutorial, 5}, {"stage 1", LevelsManagementState::Level0, 0},
+    {"stage 2", LevelsManagementState::Level1, 1},   {"stage 3", LevelsManagementState::Level2, 2},
+    {"menu", LevelsManagementState::Menu, 3},
+};
+
+// Runs one frame of the game.
+using StepFrame = std::function<void()>;
+// Called once a stop's level has run its frames.
+using AtStop = std::function<void(const Stop&)>;
+
+// Asks for the menu and steps until it shows and its fade has run; false when it never
+// showed within the frames a fade takes.
+bool GoToMenu(MyGame& game, const StepFrame& step);
+// One cycle: every stop in turn, `framesPerStop` frames in each once its level shows.
+// False when a stop's level never showed.
+bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop);
+
+// Bytes the C heap has handed out and not had back (every engine pool's chunks, the
+// graphics driver's textures and buffers, Lua's states), in megabytes: what the process
+// holds, less what the allocator keeps of what was freed.
+double HeapMegabytesInUse();
+// Resident set size in megabytes, as the system reports it.
+double ResidentMegabytes();
+// Gives the allocator's freed pages back to the system; what stays resident after it
+// is what the process still holds.
+void ReturnFreedMemory();
+
+} // namespace LevelCycles
