@@ -287,30 +287,38 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     if (!window) GTEST_SKIP() << reason;
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
 
-    auto Run = [](const char* command) {
+    // The server delivers the button's event when it gets to it, which on a busy machine
+    // can be long after xdotool returned: wait (up to 2 s) until it was pumped.
+    auto Run = [](const char* command, Uint32 buttonsDown) {
         ASSERT_EQ(std::system(command), 0) << command;
-        SDL_Delay(30);
-        PAL::PumpMessages();
+        for (int waited = 0; waited < 2000; waited += 10) {
+            PAL::PumpMessages();
+            if (SDL_GetMouseState(nullptr, nullptr) == buttonsDown) break;
+            SDL_Delay(10);
+        }
     };
+    // The input source hears the window's events from its first use on: made before the
+    // press, as a game's is by its start-up, or the press would go unheard.
+    PAL::GetSdlInput();
     // The presses go to the window under the pointer.
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window->GetHandle()), 160, 120);
     SDL_Delay(30);
     PAL::PumpMessages();
-    Run("xdotool mousedown 1");
+    Run("xdotool mousedown 1", SDL_BUTTON(SDL_BUTTON_LEFT));
     Input::MouseImp mouse(Input::MouseImp::kLocal);
     mouse.SetWindow(window->GetHandle());
     mouse.Update();
     mouse.Update();
     EXPECT_TRUE(mouse.IsSettling());
     EXPECT_FALSE(mouse.IsPressed(0));
-    Run("xdotool mouseup 1");
+    Run("xdotool mouseup 1", 0);
     mouse.Update();
     EXPECT_FALSE(mouse.IsSettling());
-    Run("xdotool mousedown 3");
+    Run("xdotool mousedown 3", SDL_BUTTON(SDL_BUTTON_RIGHT));
     mouse.Update();
     EXPECT_TRUE(mouse.IsTriggered(2));
     EXPECT_FALSE(mouse.IsPressed(0));
-    Run("xdotool mouseup 3");
+    Run("xdotool mouseup 3", 0);
     mouse.Update();
     EXPECT_TRUE(mouse.IsUp(2));
 }
