@@ -36,21 +36,32 @@ bool WriteReplayFile(const Core::String& path, const Core::MemoryFile& data) {
     return WriteSaveFileAtomically(path.c_str(), bytes.data(), bytes.size());
 }
 
-// The record of a replay data file; false when it is missing, unreadable, too large or
-// disagrees with its trailer (said on stderr: a player would otherwise see nothing).
+// Reads a file of `seal`'s kind whole and checks its trailer; `recordSize` is the length
+// of the record in `bytes`. False when it is missing, unreadable, too large or disagrees
+// with its trailer (said on stderr, naming `what` and what was `notDone`: a player would
+// otherwise see nothing).
+bool ReadSealedFile(const std::string& path, const SealFormat& seal, const char* what, const char* notDone,
+                    std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
+    bool missing = false;
+    if (!ReadSaveFile(path, bytes, missing)) {
+        if (!missing) std::fprintf(stderr, "The %s %s could not be read.\n", what, path.c_str());
+        return false;
+    }
+    const SealCheck check = CheckSeal(bytes.data(), bytes.size(), seal);
+    if (check.outcome == SealCheck::kRefused) {
+        std::fprintf(stderr, "The %s %s was not %s: %s.\n", what, path.c_str(), notDone, check.reason.c_str());
+        return false;
+    }
+    recordSize = check.recordSize;
+    return true;
+}
+
+// The record of a replay data file; false when ReadSealedFile refuses it.
 bool ReadReplayFile(const Core::String& path, Core::MemoryFile& data) {
     std::vector<std::uint8_t> bytes;
-    bool missing = false;
-    if (!ReadSaveFile(path.c_str(), bytes, missing)) {
-        if (!missing) std::fprintf(stderr, "The replay %s could not be read.\n", path.c_str());
-        return false;
-    }
-    const SealCheck check = CheckSeal(bytes.data(), bytes.size(), kReplayDataSeal);
-    if (check.outcome == SealCheck::kRefused) {
-        std::fprintf(stderr, "The replay %s was not played: %s.\n", path.c_str(), check.reason.c_str());
-        return false;
-    }
-    if (check.recordSize != 0) data.Write(bytes.data(), check.recordSize);
+    std::size_t recordSize = 0;
+    if (!ReadSealedFile(path.c_str(), kReplayDataSeal, "replay", "played", bytes, recordSize)) return false;
+    if (recordSize != 0) data.Write(bytes.data(), recordSize);
     return true;
 }
 
@@ -276,17 +287,9 @@ bool Game::SaveReplaySnapshot(const Core::String& fileName) { return SaveGameToF
 bool Game::LoadReplaySnapshot(const Core::String& fileName) {
     const std::string path = GetSavePath(fileName);
     std::vector<std::uint8_t> bytes;
-    bool missing = false;
-    if (!ReadSaveFile(path, bytes, missing)) {
-        if (!missing) std::fprintf(stderr, "The saved game %s could not be read.\n", path.c_str());
-        return false;
-    }
-    const SealCheck check = CheckSeal(bytes.data(), bytes.size(), kSavedGameSeal);
-    if (check.outcome == SealCheck::kRefused) {
-        std::fprintf(stderr, "The saved game %s was not loaded: %s.\n", path.c_str(), check.reason.c_str());
-        return false;
-    }
-    Core::MemoryFile data(bytes.data(), check.recordSize);
+    std::size_t recordSize = 0;
+    if (!ReadSealedFile(path, kSavedGameSeal, "saved game", "loaded", bytes, recordSize)) return false;
+    Core::MemoryFile data(bytes.data(), recordSize);
     Load(data);
     if (data.HasFailed()) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
     return !data.HasFailed();
