@@ -67,9 +67,10 @@ run_tests() {
   rerun_leak_checker_crashes "$build"
 }
 
-# count_cases <build directory>: "<passed> <failed>" test cases of its last run. A shard of
-# a test program counts the cases its results file lists; a shard that wrote none (it
-# crashed) counts as one failure; every other ctest test counts as one case.
+# count_cases <build directory>: "<passed> <failed>" test cases of its last run. A run of
+# a test program (a shard, or its display cases) counts the cases its results file lists;
+# one that wrote none (it crashed) counts as one failure; every other ctest test counts as
+# one case.
 count_cases() {
   local build="$1"
   local passed=0 failed=0 xml tests failures errors skipped
@@ -83,7 +84,7 @@ count_cases() {
   done
   local name status
   while read -r name status; do
-    if [[ "$name" =~ _tests\.[0-9]+$ ]] && [ -f "$build/test-results/$name.xml" ]; then continue; fi
+    if [ -f "$build/test-results/$name.xml" ]; then continue; fi
     if [ "$status" = Passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
   done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*(Passed|Failed|Timeout|Exception|Not Run).*/\1 \2/p' \
              "$build/ctest-output.log" "$build/ctest-rerun.log" 2>/dev/null | awk '{last[$1] = $2} END {for (n in last) print n, last[n]}')

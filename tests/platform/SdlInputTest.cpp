@@ -291,11 +291,14 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     // can be long after xdotool returned: wait (up to 2 s) until it was pumped.
     auto Run = [](const char* command, Uint32 buttonsDown) {
         ASSERT_EQ(std::system(command), 0) << command;
+        Uint32 buttons = 0;
         for (int waited = 0; waited < 2000; waited += 10) {
             PAL::PumpMessages();
-            if (SDL_GetMouseState(nullptr, nullptr) == buttonsDown) break;
+            buttons = SDL_GetMouseState(nullptr, nullptr);
+            if (buttons == buttonsDown) break;
             SDL_Delay(10);
         }
+        EXPECT_EQ(buttons, buttonsDown) << "the window never heard \"" << command << "\"";
     };
     // The input source hears the window's events from its first use on: made before the
     // press, as a game's is by its start-up, or the press would go unheard.
