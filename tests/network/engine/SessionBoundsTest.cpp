@@ -146,17 +146,19 @@ TEST_F(BoundsTest, DatagramsPastTheQueueBoundAreDroppedAndCounted) {
     std::size_t mostQueued = 0;
     for (int index = 0; index < kDatagrams; ++index) {
         PAL::SendSocketTo(sender, datagram.data(), datagram.size(), m_HostAddress.GetSocketAddress());
-        PAL::ThreadManager::Sleep(1);  // the I/O thread keeps up, so the kernel drops none
+        // Each datagram is taken (queued or dropped by the host) before the next is sent:
+        // on a busy machine the kernel's own buffer would otherwise fill and drop some
+        // before the host sees them, and what is counted here is the host's dropping.
+        Stopwatch clock;
+        clock.Start();
+        while (queue.GetDroppedFrames() + queue.GetQueuedCount() < static_cast<std::size_t>(index + 1) &&
+               clock.GetElapsed() < 5000) {
+            PAL::ThreadManager::Sleep(1);
+        }
         mostQueued = std::max(mostQueued, queue.GetQueuedBytes());
     }
     // Nothing is pumped: what the host read waits, and the rest was dropped.
-    Stopwatch clock;
-    clock.Start();
-    while (queue.GetDroppedFrames() + queue.GetQueuedCount() < static_cast<std::size_t>(kDatagrams) &&
-           clock.GetElapsed() < 2000) {
-        PAL::ThreadManager::Sleep(5);
-        mostQueued = std::max(mostQueued, queue.GetQueuedBytes());
-    }
+    ASSERT_EQ(queue.GetDroppedFrames() + queue.GetQueuedCount(), static_cast<std::size_t>(kDatagrams));
     EXPECT_LE(mostQueued, kLimit);
     EXPECT_GE(queue.GetDroppedFrames(), static_cast<std::uint64_t>(kDatagrams - kLimit / datagram.size()));
     const std::uint64_t dropped = queue.GetDroppedFrames();
