@@ -262,6 +262,14 @@ protected:
                     OtherThan(hovering, kContentTolerance, changedAbove));
     }
 
+    // "Exit" on the menu ends the game, and it ends well.
+    void ExitFromTheMenu() {
+        ASSERT_TRUE(Click(kExit, "exit")) << "exit did nothing";
+        const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+        ASSERT_TRUE(code.has_value()) << "the game did not quit from the menu";
+        EXPECT_EQ(*code, 0);
+    }
+
     static std::function<bool(const Screenshot&)> OtherThan(const Screenshot& before,
                                                             int tolerance = kContentTolerance,
                                                             double above = kOtherScreenAbove) {
@@ -301,7 +309,7 @@ protected:
     int m_Looks = 0;
 };
 
-TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
+TEST_F(GameEndToEndTest, LogoMenuAboutAndBack) {
     ASSERT_NO_FATAL_FAILURE(StartGame("flow"));
     ASSERT_TRUE(PointAt(kQuietCorner));
 
@@ -339,6 +347,19 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
     ASSERT_TRUE(WaitForSettled("menu-again", kSettledBelow, SameScreen(menu),
                                &menuAgain))
         << "back did not return to the menu";
+    ExitFromTheMenu();
+}
+
+// Each case starts the game afresh; this one plays from the menu, so that the two run side
+// by side.
+TEST_F(GameEndToEndTest, PlayPauseDialogAndBackToTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(StartGame("play"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    Screenshot logo;
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
+    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle))) << "space did not skip the logo";
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu)) << "no menu after the logo";
 
     // "Play": the loading screen fades in, then the tutorial level.
     ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
@@ -370,11 +391,7 @@ TEST_F(GameEndToEndTest, LogoMenuAboutPlayDialogAndExit) {
                                SameScreen(menu), &backInMenu))
         << "yes did not lead back to the menu";
     Keep(backInMenu, "6-menu-after-play");
-
-    ASSERT_TRUE(Click(kExit, "exit")) << "exit did nothing";
-    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
-    ASSERT_TRUE(code.has_value()) << "the game did not quit from the menu";
-    EXPECT_EQ(*code, 0);
+    ExitFromTheMenu();
 }
 
 // The pointer placed the way remote desktops and accessibility tools place it, no button
