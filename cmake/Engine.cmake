@@ -135,14 +135,14 @@ endfunction()
 
 # engine_test_code_options(<target> [TEST]): the options of a test's or a benchmark's own
 # code. What the tests check is the engine's code, built as the build type says; their own
-# code compiles fastest with little optimisation and, in sanitized builds, without the
-# fuzzer's coverage (both sanitizers still check it). Benchmarks keep the build type's
-# optimisation where it is theirs to measure.
+# code compiles fastest unoptimised (half the time of -O1 with gcc) and, in sanitized builds,
+# without the fuzzer's coverage (both sanitizers still check it). Benchmarks keep the build
+# type's optimisation where it is theirs to measure.
 function(engine_test_code_options target)
   if(ENGINE_FUZZ OR ENGINE_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>)
   elseif("TEST" IN_LIST ARGN AND CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
