@@ -1,6 +1,8 @@
 // Display connection and event queue over SDL.
 #include "platform/Video.h"
 
+#include "platform/SdlInput.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -64,6 +66,9 @@ void StartVideo() {
     // and loading it again with the next costs time and strands the driver's own records.
     SDL_GL_LoadLibrary(nullptr);
     s_VideoStarted = true;
+    // The input source hears the display's events from its start: made at its first use
+    // instead, it would miss a button pressed and pumped before then.
+    GetSdlInput();
 }
 
 } // namespace

@@ -300,9 +300,6 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
         }
         EXPECT_EQ(buttons, buttonsDown) << "the window never heard \"" << command << "\"";
     };
-    // The input source hears the window's events from its first use on: made before the
-    // press, as a game's is by its start-up, or the press would go unheard.
-    PAL::GetSdlInput();
     // The presses go to the window under the pointer.
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window->GetHandle()), 160, 120);
     SDL_Delay(30);
