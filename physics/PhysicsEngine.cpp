@@ -4,7 +4,6 @@
 #include "physics/PhysicsSettings.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 namespace Physics2D {
@@ -325,47 +324,9 @@ void PhysicsEngine::Update(float step) {
     m_PassBodies.clear();
 }
 
-namespace {
-
-template <class Entry>
-void SortByBody(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        if (x.body != y.body) return std::less<const RigidBody*>()(x.body, y.body);
-        return x.index < y.index;
-    });
-}
-
-// The run of entries of `body`: [first, end); empty when there is none.
-template <class Entry>
-std::pair<std::size_t, std::size_t> RunOf(const std::vector<Entry>& entries, const RigidBody* body) {
-    const std::less<const RigidBody*> before;
-    const auto first = std::lower_bound(entries.begin(), entries.end(), body,
-                                        [&](const Entry& e, const RigidBody* b) { return before(e.body, b); });
-    const auto end = std::upper_bound(first, entries.end(), body,
-                                      [&](const RigidBody* b, const Entry& e) { return before(b, e.body); });
-    return {static_cast<std::size_t>(first - entries.begin()), static_cast<std::size_t>(end - entries.begin())};
-}
-
-} // namespace
-
 void PhysicsEngine::CarryOverContacts() {
     m_Carried.clear();
-    const std::size_t count = m_PreviousContacts.size();
-    m_PreviousByBody1.clear();
-    m_PreviousByBody2.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Contact* previous = m_PreviousContacts[i].Get();
-        if (previous == nullptr) continue;
-        m_PreviousByBody1.push_back({previous->GetBody1(), static_cast<std::uint32_t>(i)});
-        m_PreviousByBody2.push_back({previous->GetBody2(), static_cast<std::uint32_t>(i)});
-    }
-    SortByBody(m_PreviousByBody1);
-    SortByBody(m_PreviousByBody2);
-    // Per run, kept at the run's first entry: where its first contact not yet carried may be.
-    m_NextOfRun1.resize(m_PreviousByBody1.size());
-    m_NextOfRun2.resize(m_PreviousByBody2.size());
-    for (std::size_t i = 0; i < m_NextOfRun1.size(); ++i) m_NextOfRun1[i] = static_cast<std::uint32_t>(i);
-    for (std::size_t i = 0; i < m_NextOfRun2.size(); ++i) m_NextOfRun2[i] = static_cast<std::uint32_t>(i);
+    m_PreviousByBody.Build(m_PreviousContacts);
 
     // A body shares only when it moves: the static body ties nothing together.
     auto moving = [this](const RigidBody* body) { return !IsStaticBody(body) && body != m_StaticBody.Get(); };
@@ -374,21 +335,21 @@ void PhysicsEngine::CarryOverContacts() {
         if (total >= m_CarryOverLimit) break;
         RigidBody* body1 = current->GetBody1();
         RigidBody* body2 = current->GetBody2();
-        std::pair<std::size_t, std::size_t> run1(0, 0), run2(0, 0);
-        if (moving(body1)) run1 = RunOf(m_PreviousByBody1, body1);
-        if (moving(body2)) run2 = RunOf(m_PreviousByBody2, body2);
-        std::size_t next1 = run1.first < run1.second ? m_NextOfRun1[run1.first] : run1.second;
-        std::size_t next2 = run2.first < run2.second ? m_NextOfRun2[run2.first] : run2.second;
+        ContactsByBody::Run run1, run2;
+        if (moving(body1)) run1 = m_PreviousByBody.RunOf(body1, 0);
+        if (moving(body2)) run2 = m_PreviousByBody.RunOf(body2, 1);
+        std::uint32_t next1 = run1.next;
+        std::uint32_t next2 = run2.next;
         // The previous contacts that share either body, in their own order: the two runs merged.
         std::uint32_t carried = 0;
         while (carried < m_CarryOverLimitPerContact) {
-            while (next1 < run1.second && !m_PreviousContacts[m_PreviousByBody1[next1].index]) ++next1;
-            while (next2 < run2.second && !m_PreviousContacts[m_PreviousByBody2[next2].index]) ++next2;
-            const bool has1 = next1 < run1.second;
-            const bool has2 = next2 < run2.second;
+            while (next1 < run1.end && !m_PreviousContacts[m_PreviousByBody.ContactAt(0, next1)]) ++next1;
+            while (next2 < run2.end && !m_PreviousContacts[m_PreviousByBody.ContactAt(1, next2)]) ++next2;
+            const bool has1 = next1 < run1.end;
+            const bool has2 = next2 < run2.end;
             if (!has1 && !has2) break;
-            const std::uint32_t index1 = has1 ? m_PreviousByBody1[next1].index : 0;
-            const std::uint32_t index2 = has2 ? m_PreviousByBody2[next2].index : 0;
+            const std::uint32_t index1 = has1 ? m_PreviousByBody.ContactAt(0, next1) : 0;
+            const std::uint32_t index2 = has2 ? m_PreviousByBody.ContactAt(1, next2) : 0;
             const std::uint32_t index = !has2 || (has1 && index1 <= index2) ? index1 : index2;
             Core::SmartPointer<Contact>& previous = m_PreviousContacts[index];
             previous->SetUpGeometry();
@@ -396,8 +357,8 @@ void PhysicsEngine::CarryOverContacts() {
             ++total;
             ++carried;
         }
-        if (run1.first < run1.second) m_NextOfRun1[run1.first] = static_cast<std::uint32_t>(next1);
-        if (run2.first < run2.second) m_NextOfRun2[run2.first] = static_cast<std::uint32_t>(next2);
+        m_PreviousByBody.Advance(0, run1, next1);
+        m_PreviousByBody.Advance(1, run2, next2);
     }
     for (Core::SmartPointer<Contact>& contact : m_Carried) m_Contacts.push_back(std::move(contact));
     m_Carried.clear();

@@ -7,6 +7,7 @@
 #include "core/Object.h"
 #include "core/SmartPointer.h"
 #include "physics/ConstraintSolver.h"
+#include "physics/ContactsByBody.h"
 #include "physics/Contact.h"
 #include "physics/Joint.h"
 #include "physics/RigidBody.h"
@@ -169,18 +170,7 @@ private:
     std::vector<Core::SmartPointer<Joint>> m_Active;
     std::vector<RigidBody*> m_Touched;
     std::vector<Core::SmartPointer<Contact>> m_Carried;
-    // The previous contacts by their first and by their second body (each sorted by body,
-    // then by position), and per run of one body the first entry not yet carried: the
-    // carry-over visits only the contacts that share a body instead of all of them for
-    // every new contact.
-    struct PreviousOfBody {
-        const RigidBody* body;
-        std::uint32_t index;
-    };
-    std::vector<PreviousOfBody> m_PreviousByBody1;
-    std::vector<PreviousOfBody> m_PreviousByBody2;
-    std::vector<std::uint32_t> m_NextOfRun1;
-    std::vector<std::uint32_t> m_NextOfRun2;
+    ContactsByBody m_PreviousByBody;
     ConstraintSolver m_Solver;
     std::uint32_t m_CarryOverLimit = kCarryOverLimit;
     std::uint32_t m_CarryOverLimitPerContact = kCarryOverLimitPerContact;

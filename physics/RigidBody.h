@@ -96,6 +96,9 @@ public:
     // body is in that list, so a pass tests membership without searching.
     std::uint32_t passStamp = 0;
     std::uint32_t touchStamp = 0;
+    // The carry-over's number for this body, valid while groupStamp is its grouping's.
+    std::uint32_t groupStamp = 0;
+    std::uint32_t groupNumber = 0;
 
     static void VelocityDerivative(float time, const FloatVector& state, FloatVector& output, void* data);
     static void PositionDerivative(float time, const FloatVector& state, FloatVector& output, void* data);
