@@ -405,13 +405,27 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const float steps = static_cast<float>(n);
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = SegmentCount(partner);
+    // The partner's placements do not depend on the own segment: for a frame of up to
+    // kPlacedAhead segments they are made once per sub-step instead of once per own
+    // segment (and only when there is an own segment, as before).
+    constexpr std::size_t kPlacedAhead = 8;
+    MovingSegment partnerPlaced[kPlacedAhead];
+    StillSegment partnerPlacedStill[kPlacedAhead];
+    const bool placedAhead = own > 0 && other <= kPlacedAhead;
+    if (placedAhead) {
+        for (std::size_t j = 0; j < other; ++j) {
+            partnerPlaced[j] = PlaceMoving(partner, j, k, t0, t1);
+            partnerPlacedStill[j] = Still(partnerPlaced[j].start, partnerPlaced[j].userId);
+        }
+    }
     for (std::size_t i = 0; i < own; ++i) {
         const MovingSegment ownMoving = PlaceMoving(*this, i, k, t0, t1);
         const StillSegment ownAtEnd = Still(ownMoving.end, ownMoving.userId);
         for (std::size_t j = 0; j < other; ++j) {
-            const MovingSegment partnerMoving = PlaceMoving(partner, j, k, t0, t1);
+            const MovingSegment partnerMoving = placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t0, t1);
             // Pass 1: the own object moves against the partner held at the sub-step's start.
-            const StillSegment partnerAtStart = Still(partnerMoving.start, partnerMoving.userId);
+            const StillSegment partnerAtStart =
+                placedAhead ? partnerPlacedStill[j] : Still(partnerMoving.start, partnerMoving.userId);
             EndPointPass first{ownMoving, partnerAtStart, ownSide, ownThickness, ownFlag, ownApproach, step, k, steps};
             first.Run();
             if (ownFlag) continue;

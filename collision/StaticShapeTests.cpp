@@ -224,8 +224,11 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             const Math::Point2D& la = local.GetPointA();
             const Math::Point2D& lb = local.GetPointB();
             const std::uint32_t id = SegmentUserId(*this, i);
-            const Math::Point2D a0 = k == 1 ? m_OldSegments[i].GetPointA() : GetPointAtTime(la, t0);
-            const Math::Point2D b0 = k == 1 ? m_OldSegments[i].GetPointB() : GetPointAtTime(lb, t0);
+            // After the first sub-step the start is the previous sub-step's end, kept as
+            // the segment at time t (the same time, so the same placement).
+            const Math::LineSegment2D& start = k == 1 ? m_OldSegments[i] : m_SegmentsAtT[i];
+            const Math::Point2D a0 = start.GetPointA();
+            const Math::Point2D b0 = start.GetPointB();
             const Math::Point2D a1 = GetPointAtTime(la, t1);
             const Math::Point2D b1 = GetPointAtTime(lb, t1);
             m_SegmentsAtT[i] = Math::LineSegment2D(a1, b1);
