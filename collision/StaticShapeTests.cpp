@@ -218,6 +218,22 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
         m_PositionAtT = p1;
         // An own point met at t0, carried to the end of the frame.
         auto atFrameEnd = [&](const Math::Point2D& g) { return m0.Add(CarryForward(g.Subtract(m0), 1.0f - t0)); };
+        // A static end point's path relative to the object over the sub-step (unit
+        // direction and length) is the same against every own segment, so it is worked
+        // out once per sub-step.
+        struct EndPath {
+            Math::Vector2D direction;
+            float length;
+        };
+        auto pathOf = [&](const Math::Point2D& e) {
+            const Math::Vector2D r = e.Subtract(p1);
+            EndPath path{CarryBack(r, step).Add(r.GetNegated()), 0.0f};
+            path.length = path.direction.GetLength();
+            path.direction.Normalize();
+            return path;
+        };
+        const EndPath pathA = pathOf(sa);
+        const EndPath pathB = pathOf(sb);
 
         for (std::size_t i = 0; i < SegmentCount(*this); ++i) {
             const Math::LineSegment2D& local = *m_LocalSegments[i];
@@ -268,11 +284,9 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             };
 
             // A static end point moving relative to the own segment over the sub-step.
-            auto staticEnd = [&](const Math::Point2D& e, bool restingSide, Crossing& crossing) {
-                const Math::Vector2D r = e.Subtract(p1);
-                Math::Vector2D m = CarryBack(r, step).Add(r.GetNegated());
-                const float length = m.GetLength();
-                m.Normalize();
+            auto staticEnd = [&](const Math::Point2D& e, const EndPath& path, bool restingSide, Crossing& crossing) {
+                const Math::Vector2D& m = path.direction;
+                const float length = path.length;
                 if (Dot(ns, m) < 0.0f) return;
                 Math::Point2D gp;
                 Math::LineSegment2D overlap;
@@ -299,8 +313,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             Crossing ca, cb, csa, csb;
             ownEnd(a0, a1, endA, sa, ca);
             ownEnd(b0, b1, endB, sb, cb);
-            if (!ca.set) staticEnd(sb, Dot(ds, b0.Subtract(sb)) < 0.0f, csb);
-            if (!cb.set) staticEnd(sa, Dot(ds, a0.Subtract(sa)) > 0.0f, csa);
+            if (!ca.set) staticEnd(sb, pathB, Dot(ds, b0.Subtract(sb)) < 0.0f, csb);
+            if (!cb.set) staticEnd(sa, pathA, Dot(ds, a0.Subtract(sa)) > 0.0f, csa);
 
             auto tied = [](float u, float v) { return std::fabs(u - v) <= kTolerance; };
             auto ownPen = [&](const Crossing& c, const Math::Point2D& end) { return Dot(end.Subtract(c.point), behind); };
