@@ -145,10 +145,26 @@ public:
     void AddCandidatePartner(std::int32_t slot);
     void CollideBoundingRectangles(DynamicObject& partner, const std::uint8_t& layer);
     void CollideGeometry(DynamicObject& partner, const std::uint8_t& layer);
-    // old position + displacement·t + R(old orientation + angular displacement·t)·p
-    Math::Point2D GetPointAtTime(const Math::Point2D& p, float t) const;
-    Math::Vector2D CarryForward(const Math::Vector2D& v, float t) const;
-    Math::Vector2D CarryBack(const Math::Vector2D& v, float t) const;
+    // old position + displacement·t + R(old orientation + angular displacement·t)·p.
+    // These three run for every end point of every sub-step, so they are inline.
+    Math::Point2D GetPointAtTime(const Math::Point2D& p, float t) const {
+        const Math::Matrix3x3& rotation = m_Rotations.Rotation(m_OldOrientation + m_AngularDisplacement * t);
+        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, p);
+        return Math::Point2D(m_OldPosition.x + m_Displacement.x * t + turned.x,
+                             m_OldPosition.y + m_Displacement.y * t + turned.y);
+    }
+    // R(angular displacement·t)·v + displacement·t
+    Math::Vector2D CarryForward(const Math::Vector2D& v, float t) const {
+        const Math::Matrix3x3& rotation = m_Rotations.Rotation(m_AngularDisplacement * t);
+        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, Math::Point2D(v.x, v.y));
+        return Math::Vector2D(turned.x + m_Displacement.x * t, turned.y + m_Displacement.y * t);
+    }
+    // R(−angular displacement·t)·v − displacement·t
+    Math::Vector2D CarryBack(const Math::Vector2D& v, float t) const {
+        const Math::Matrix3x3& rotation = m_Rotations.Rotation(-(m_AngularDisplacement * t));
+        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, Math::Point2D(v.x, v.y));
+        return Math::Vector2D(turned.x - m_Displacement.x * t, turned.y - m_Displacement.y * t);
+    }
 
     // --- shape tests between two objects; each fills both objects' open geometry
     // records (the partner's entries mirror the own ones) ---

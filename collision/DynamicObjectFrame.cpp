@@ -109,23 +109,4 @@ void DynamicObject::PlaceShapes() {
     }
 }
 
-Math::Point2D DynamicObject::GetPointAtTime(const Math::Point2D& p, float t) const {
-    const Math::Matrix3x3& rotation = m_Rotations.Rotation(m_OldOrientation + m_AngularDisplacement * t);
-    const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, p);
-    return Math::Point2D(m_OldPosition.x + m_Displacement.x * t + turned.x,
-                         m_OldPosition.y + m_Displacement.y * t + turned.y);
-}
-
-Math::Vector2D DynamicObject::CarryForward(const Math::Vector2D& v, float t) const {
-    const Math::Matrix3x3& rotation = m_Rotations.Rotation(m_AngularDisplacement * t);
-    const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, Math::Point2D(v.x, v.y));
-    return Math::Vector2D(turned.x + m_Displacement.x * t, turned.y + m_Displacement.y * t);
-}
-
-Math::Vector2D DynamicObject::CarryBack(const Math::Vector2D& v, float t) const {
-    const Math::Matrix3x3& rotation = m_Rotations.Rotation(-(m_AngularDisplacement * t));
-    const Math::Point2D turned = Math::Matrix3x3::TransformPoint(rotation, Math::Point2D(v.x, v.y));
-    return Math::Vector2D(turned.x - m_Displacement.x * t, turned.y - m_Displacement.y * t);
-}
-
 } // namespace Collision2D

@@ -105,8 +105,25 @@ void FillEntry(LNS_C& entry, std::int32_t points, const Math::Point2D& p0, const
     entry.myLineSegmentUserId[0] = ownId;
 }
 
+// A partner end point's path relative to the moving object over the sub-step ending at
+// the object's origin `originAtEnd`: unit direction and length. It does not depend on
+// which of the object's segments it is tested against.
+struct PartnerEndPath {
+    Math::Vector2D direction;
+    float length;
+};
+PartnerEndPath PartnerPath(const DynamicObject& object, const Math::Point2D& originAtEnd, const Math::Point2D& end,
+                           float step) {
+    const Math::Vector2D v = end.Subtract(originAtEnd);
+    PartnerEndPath path{object.CarryBack(v, step).Add(v.GetNegated()), 0.0f};
+    path.length = path.direction.GetLength();
+    path.direction.Normalize();
+    return path;
+}
+
 // One pass of the four end-point tests and their combination for one pair of segments.
 // `step` = 1/n, `k` the sub-step, `n` the step count that runs to the end of the frame.
+// `paths`, when given, holds the paths of the partner segment's end points A and B.
 struct EndPointPass {
     const MovingSegment& own;
     const StillSegment& other;
@@ -117,6 +134,7 @@ struct EndPointPass {
     float step;
     float k;
     float n;
+    const PartnerEndPath* paths = nullptr;
 
     Math::Point2D EndOfFrame(const Math::Point2D& local) const { return own.object->GetPointAtTime(local, 1.0f); }
     // An own point met at the start of the sub-step, carried by `time` of the frame.
@@ -176,11 +194,11 @@ struct EndPointPass {
     // Tests 3 and 4: a partner end point moving relative to the own segment. `probeSide`
     // tells whether the own segment reaches past the partner end point (the probe's
     // condition).
-    void PartnerEndPoint(const Math::Point2D& end, bool probeSide, Mark& mark) {
-        const Math::Vector2D v = end.Subtract(own.originAtEnd);
-        Math::Vector2D m = own.object->CarryBack(v, step).Add(v.GetNegated());
-        const float length = m.GetLength();
-        m.Normalize();
+    void PartnerEndPoint(const Math::Point2D& end, const PartnerEndPath* known, bool probeSide, Mark& mark) {
+        const PartnerEndPath path =
+            known != nullptr ? *known : PartnerPath(*own.object, own.originAtEnd, end, step);
+        const Math::Vector2D& m = path.direction;
+        const float length = path.length;
         if (Dot(other.front, m) < 0.0f) return;
         approach = true;
         Math::Point2D point;
@@ -221,8 +239,14 @@ struct EndPointPass {
         Mark a, b, partnerA, partnerB;
         OwnEndPoint(x, own.end.GetPointA(), own.localA, pa, a);
         OwnEndPoint(w, own.end.GetPointB(), own.localB, pb, b);
-        if (!a.set) PartnerEndPoint(pb, Dot(other.direction, w.Subtract(pb)) < 0.0f, partnerB);
-        if (!b.set) PartnerEndPoint(pa, Dot(other.direction, x.Subtract(pa)) > 0.0f, partnerA);
+        if (!a.set) {
+            PartnerEndPoint(pb, paths != nullptr ? &paths[1] : nullptr, Dot(other.direction, w.Subtract(pb)) < 0.0f,
+                            partnerB);
+        }
+        if (!b.set) {
+            PartnerEndPoint(pa, paths != nullptr ? &paths[0] : nullptr, Dot(other.direction, x.Subtract(pa)) > 0.0f,
+                            partnerA);
+        }
         Combine(a, b, partnerA, partnerB);
     }
 
@@ -405,19 +429,44 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const float steps = static_cast<float>(n);
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = SegmentCount(partner);
+    const Math::Point2D ownOriginAtEnd = GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
+    const Math::Point2D partnerOriginAtEnd = partner.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
+    // The partner's placements, and its end points' paths relative to this object, do not
+    // depend on the own segment: for a frame of up to kPlacedAhead segments they are made
+    // once per sub-step instead of once per own segment (and only when there is an own
+    // segment, as before).
+    constexpr std::size_t kPlacedAhead = 8;
+    MovingSegment partnerPlaced[kPlacedAhead];
+    StillSegment partnerPlacedStill[kPlacedAhead];
+    PartnerEndPath partnerPaths[kPlacedAhead][2];
+    const bool placedAhead = own > 0 && other <= kPlacedAhead;
+    if (placedAhead) {
+        for (std::size_t j = 0; j < other; ++j) {
+            partnerPlaced[j] = PlaceMoving(partner, j, k, t0, t1);
+            partnerPlacedStill[j] = Still(partnerPlaced[j].start, partnerPlaced[j].userId);
+            const Math::LineSegment2D& start = partnerPlacedStill[j].segment;
+            partnerPaths[j][0] = PartnerPath(*this, ownOriginAtEnd, start.GetPointA(), step);
+            partnerPaths[j][1] = PartnerPath(*this, ownOriginAtEnd, start.GetPointB(), step);
+        }
+    }
     for (std::size_t i = 0; i < own; ++i) {
         const MovingSegment ownMoving = PlaceMoving(*this, i, k, t0, t1);
         const StillSegment ownAtEnd = Still(ownMoving.end, ownMoving.userId);
+        // The own segment's end points seen from the partner, the same for every partner segment.
+        const PartnerEndPath ownPaths[2] = {PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointA(), step),
+                                            PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointB(), step)};
         for (std::size_t j = 0; j < other; ++j) {
-            const MovingSegment partnerMoving = PlaceMoving(partner, j, k, t0, t1);
+            const MovingSegment partnerMoving = placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t0, t1);
             // Pass 1: the own object moves against the partner held at the sub-step's start.
-            const StillSegment partnerAtStart = Still(partnerMoving.start, partnerMoving.userId);
-            EndPointPass first{ownMoving, partnerAtStart, ownSide, ownThickness, ownFlag, ownApproach, step, k, steps};
+            const StillSegment partnerAtStart =
+                placedAhead ? partnerPlacedStill[j] : Still(partnerMoving.start, partnerMoving.userId);
+            EndPointPass first{ownMoving, partnerAtStart, ownSide, ownThickness, ownFlag, ownApproach, step, k, steps,
+                               placedAhead ? partnerPaths[j] : nullptr};
             first.Run();
             if (ownFlag) continue;
             // Pass 2: the partner moves against the own segment held at the sub-step's end.
             EndPointPass second{partnerMoving, ownAtEnd, partnerSide, partnerThickness, partnerFlag, partnerApproach,
-                                step, k, steps};
+                                step, k, steps, ownPaths};
             second.Run();
         }
     }

@@ -218,14 +218,33 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
         m_PositionAtT = p1;
         // An own point met at t0, carried to the end of the frame.
         auto atFrameEnd = [&](const Math::Point2D& g) { return m0.Add(CarryForward(g.Subtract(m0), 1.0f - t0)); };
+        // A static end point's path relative to the object over the sub-step (unit
+        // direction and length) is the same against every own segment, so it is worked
+        // out once per sub-step.
+        struct EndPath {
+            Math::Vector2D direction;
+            float length;
+        };
+        auto pathOf = [&](const Math::Point2D& e) {
+            const Math::Vector2D r = e.Subtract(p1);
+            EndPath path{CarryBack(r, step).Add(r.GetNegated()), 0.0f};
+            path.length = path.direction.GetLength();
+            path.direction.Normalize();
+            return path;
+        };
+        const EndPath pathA = pathOf(sa);
+        const EndPath pathB = pathOf(sb);
 
         for (std::size_t i = 0; i < SegmentCount(*this); ++i) {
             const Math::LineSegment2D& local = *m_LocalSegments[i];
             const Math::Point2D& la = local.GetPointA();
             const Math::Point2D& lb = local.GetPointB();
             const std::uint32_t id = SegmentUserId(*this, i);
-            const Math::Point2D a0 = k == 1 ? m_OldSegments[i].GetPointA() : GetPointAtTime(la, t0);
-            const Math::Point2D b0 = k == 1 ? m_OldSegments[i].GetPointB() : GetPointAtTime(lb, t0);
+            // After the first sub-step the start is the previous sub-step's end, kept as
+            // the segment at time t (the same time, so the same placement).
+            const Math::LineSegment2D& start = k == 1 ? m_OldSegments[i] : m_SegmentsAtT[i];
+            const Math::Point2D a0 = start.GetPointA();
+            const Math::Point2D b0 = start.GetPointB();
             const Math::Point2D a1 = GetPointAtTime(la, t1);
             const Math::Point2D b1 = GetPointAtTime(lb, t1);
             m_SegmentsAtT[i] = Math::LineSegment2D(a1, b1);
@@ -265,11 +284,9 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             };
 
             // A static end point moving relative to the own segment over the sub-step.
-            auto staticEnd = [&](const Math::Point2D& e, bool restingSide, Crossing& crossing) {
-                const Math::Vector2D r = e.Subtract(p1);
-                Math::Vector2D m = CarryBack(r, step).Add(r.GetNegated());
-                const float length = m.GetLength();
-                m.Normalize();
+            auto staticEnd = [&](const Math::Point2D& e, const EndPath& path, bool restingSide, Crossing& crossing) {
+                const Math::Vector2D& m = path.direction;
+                const float length = path.length;
                 if (Dot(ns, m) < 0.0f) return;
                 Math::Point2D gp;
                 Math::LineSegment2D overlap;
@@ -296,8 +313,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             Crossing ca, cb, csa, csb;
             ownEnd(a0, a1, endA, sa, ca);
             ownEnd(b0, b1, endB, sb, cb);
-            if (!ca.set) staticEnd(sb, Dot(ds, b0.Subtract(sb)) < 0.0f, csb);
-            if (!cb.set) staticEnd(sa, Dot(ds, a0.Subtract(sa)) > 0.0f, csa);
+            if (!ca.set) staticEnd(sb, pathB, Dot(ds, b0.Subtract(sb)) < 0.0f, csb);
+            if (!cb.set) staticEnd(sa, pathA, Dot(ds, a0.Subtract(sa)) > 0.0f, csa);
 
             auto tied = [](float u, float v) { return std::fabs(u - v) <= kTolerance; };
             auto ownPen = [&](const Crossing& c, const Math::Point2D& end) { return Dot(end.Subtract(c.point), behind); };

@@ -8,17 +8,6 @@
 
 namespace Math {
 
-float Vector2D::GetLength() const {
-    return std::sqrt(x * x + y * y);
-}
-
-void Vector2D::Normalize() {
-    const float length = GetLength();
-    if (length < kTolerance) return;
-    x /= length;
-    y /= length;
-}
-
 void Vector2D::Save(Core::File& file) const {
     file.WriteFloat(x);
     file.WriteFloat(y);
@@ -47,10 +36,6 @@ Vector2D DivideVectorByScalar(const Vector2D& v, float s) {
     return Vector2D(v.x / s, v.y / s);
 }
 
-float DotProduct(const Vector2D& a, const Vector2D& b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 Vector2D GetNormalized(const Vector2D& v) {
     const float length = v.GetLength();
     if (length == 0.0f) return Vector2D();
@@ -59,10 +44,6 @@ Vector2D GetNormalized(const Vector2D& v) {
 
 bool IsWithinTolerance(float value, float reference, float tolerance) {
     return reference - tolerance <= value && value <= reference + tolerance;
-}
-
-float CrossProduct(const Vector2D& a, const Vector2D& b) {
-    return a.x * b.y - a.y * b.x;
 }
 
 Core::File& operator<<(Core::File& file, const Vector2D& v) {
