@@ -52,9 +52,11 @@ configure_sanitize_build() {
     -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_UNITY=ON -DENGINE_WERROR=ON
 }
 
+# The tests that play minutes in real time run in the sanitize phase, beside its longer
+# tests; here they would make the phase minutes longer for no other check.
 configure_release_build() {
   configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF \
-    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON -DENGINE_WERROR=ON
+    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=OFF
 }
 
 # run_tests <build directory> <ctest arguments...>

@@ -143,8 +143,10 @@ void WriteStage1Sky(const fs::path& images) {
         const int cliffs = 260 + static_cast<int>(std::lround(60.0 * std::sin(x / 70.0) + 25.0 * std::sin(x / 19.0 + 2.0)));
         for (int y = 0; y < cliffs; ++y) sky.Set(x, y, Mix(Rgba{40, 80, 70, 255}, Rgba{70, 120, 100, 255}, y / 320.0f));
     }
-    // Far waterfalls down the cliffs, each from a little below the cliff's edge above it.
-    for (float x : {150.0f, 430.0f}) {
+    // Far waterfalls down the cliffs, each from a little below the cliff's edge above it,
+    // and both right of the screen's left third: there the cliff the hunter wakes on
+    // stands in front, its edge lower than theirs.
+    for (float x : {430.0f, 690.0f}) {
         const float edge = 260.0f + 60.0f * std::sin(x / 70.0f) + 25.0f * std::sin(x / 19.0f + 2.0f) - 6.0f;
         BlendPolygon(sky, {{x - 10, 0}, {x + 10, 0}, {x + 6, edge}, {x - 6, edge}}, Rgba{210, 236, 250, 170});
         BlendEllipse(sky, x, 6.0f, 20.0f, 8.0f, Rgba{230, 244, 250, 150});

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace EndToEnd;
 using namespace std::chrono_literals;
@@ -73,6 +74,36 @@ struct GamePoint {
     int x;
     int y;
 };
+// A dark sheet (the game's is a deep red, 40, 0, 0): darker than this on every channel.
+constexpr int kDarkBelow = 64;
+// The game-over picture (one 320 x 80 frame on (0, -64)) shows when this share of its
+// place differs from the sheet around it.
+constexpr GamePoint kGameOverFrom{-160, -24};
+constexpr GamePoint kGameOverTo{160, -104};
+constexpr double kGameOverShowsAbove = 0.05;
+// Where the sheet shows alone once it covers the level: above the picture (below the
+// heads-up display, which stays drawn over it) and below it, where the ground was. A
+// fading sheet still lets the level's shapes through by more than this.
+constexpr GamePoint kSheetAboveFrom{-300, 160};
+constexpr GamePoint kSheetAboveTo{300, 0};
+constexpr GamePoint kSheetBelowFrom{-400, -140};
+constexpr GamePoint kSheetBelowTo{400, -300};
+constexpr GamePoint kSheetSample{0, 100};
+constexpr int kSheetTolerance = 4;
+constexpr double kSheetAloneBelow = 0.01;
+// The hunger bar and its frame, top left; low food blinks them, which changes this share
+// of their place between two looks.
+constexpr GamePoint kHungerBarFrom{-400, 290};
+constexpr GamePoint kHungerBarTo{-120, 230};
+constexpr double kBlinkingAbove = 0.05;
+// A change this small shows the hunter getting up.
+constexpr double kStirredAbove = 0.0005;
+// Hunger runs by frames, a hundredth of the bar each: the bar blinks below 40 and the
+// hunter starves at 1, 100 and 165 seconds after it wakes at the locked 60 frames a
+// second, longer when the machine draws fewer.
+constexpr auto kLowHungerTimeout = 400s;
+constexpr auto kStarvedTimeout = 300s;
+
 constexpr GamePoint kPlay{0, 40};
 constexpr GamePoint kCredit{0, -50};
 constexpr GamePoint kExit{0, -140};
@@ -270,6 +301,46 @@ protected:
         EXPECT_EQ(*code, 0);
     }
 
+    // The share of pixels within the rectangle of game points from `from` to `to` (any two
+    // corners) that differ between `a` and `b` by more than `tolerance` on a channel.
+    double RegionDifference(const Screenshot& a, const Screenshot& b, GamePoint from, GamePoint to,
+                            int tolerance = kContentTolerance) const {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (a.width != b.width || a.height != b.height || !WindowPoint(from, &x0, &y0) || !WindowPoint(to, &x1, &y1))
+            return 1.0;
+        int differing = 0, total = 0;
+        for (int y = std::max(0, std::min(y0, y1)); y < std::min(a.height, std::max(y0, y1)); ++y) {
+            for (int x = std::max(0, std::min(x0, x1)); x < std::min(a.width, std::max(x0, x1)); ++x, ++total) {
+                const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 3;
+                for (int channel = 0; channel < 3; ++channel) {
+                    if (std::abs(a.rgb[at + channel] - b.rgb[at + channel]) > tolerance) {
+                        ++differing;
+                        break;
+                    }
+                }
+            }
+        }
+        return total == 0 ? 0.0 : static_cast<double>(differing) / total;
+    }
+
+    // A dark sheet over the screen, so opaque that nothing of the level shows through (the
+    // sky above the picture and the ground below it all of its one colour), and within the
+    // rectangle of game points from `from` to `to` a picture over it: more than `above` of
+    // its pixels differ from the sheet. The heads-up display stays drawn over the sheet.
+    bool PictureOnDarkSheet(const Screenshot& look, GamePoint from, GamePoint to, double above) const {
+        int x = 0, y = 0;
+        if (look.Empty() || !WindowPoint(kSheetSample, &x, &y) || x >= look.width || y >= look.height) return false;
+        const std::uint8_t* sample = &look.rgb[(static_cast<std::size_t>(y) * look.width + x) * 3];
+        if (sample[0] >= kDarkBelow || sample[1] >= kDarkBelow || sample[2] >= kDarkBelow) return false;
+        Screenshot sheet = look;
+        for (std::size_t at = 0; at + 2 < sheet.rgb.size(); at += 3)
+            for (int channel = 0; channel < 3; ++channel) sheet.rgb[at + channel] = sample[channel];
+        for (const auto& [corner, opposite] :
+             {std::pair{kSheetAboveFrom, kSheetAboveTo}, std::pair{kSheetBelowFrom, kSheetBelowTo}})
+            if (RegionDifference(look, sheet, corner, opposite, kSheetTolerance) >= kSheetAloneBelow) return false;
+        return RegionDifference(look, sheet, from, to) > above;
+    }
+
     static std::function<bool(const Screenshot&)> OtherThan(const Screenshot& before,
                                                             int tolerance = kContentTolerance,
                                                             double above = kOtherScreenAbove) {
@@ -425,6 +496,64 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
     Screenshot about;
     ASSERT_TRUE(WaitForSettled("about", kNearlySettledBelow, NewScreen(menu), &about)) << "no about screen";
     Keep(about, "pointer-about");
+}
+
+// A player who wakes the hunter and leaves it standing: the hunger bar runs low and
+// blinks, the hunter starves, the screen goes dark and the game-over picture plays on it
+// before the menu returns. Hunger runs by frames and starving takes 9900 of them (165
+// seconds at 60 a second, more under sanitizers on a busy machine), so the case runs as a
+// test of its own, started first (see CMakeLists.txt).
+TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(StartGame("starving"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    Screenshot logo;
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
+    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle)));
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+    ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
+    Screenshot asleep;
+    ASSERT_TRUE(WaitForSettled("tutorial", kSettledBelow, NewScreen(menu), &asleep))
+        << "the tutorial level did not come";
+    ASSERT_TRUE(PointAt(kQuietCorner));
+
+    // W wakes the hunter; the hunger clock runs from then on.
+    const auto woken = std::chrono::steady_clock::now();
+    ASSERT_TRUE(HoldKey("w", "wake", OtherThan(asleep, kContentTolerance, kStirredAbove)))
+        << "W did not wake the hunter";
+
+    // Low food blinks the bar: two looks a moment apart differ over it.
+    Screenshot previous = Capture();
+    Screenshot blinking;
+    ASSERT_TRUE(WaitFor("low-hunger",
+                        [&](const Screenshot& now) {
+                            const bool blinks =
+                                RegionDifference(previous, now, kHungerBarFrom, kHungerBarTo) > kBlinkingAbove;
+                            previous = now;
+                            return blinks;
+                        },
+                        kLowHungerTimeout, &blinking))
+        << "the hunger bar never blinked";
+    const auto lowHunger = std::chrono::steady_clock::now();
+    Keep(blinking, "7-hud-low-hunger");
+    std::printf("low hunger %.0f s after waking\n", std::chrono::duration<double>(lowHunger - woken).count());
+
+    // Starved: the dark sheet covers the level and the game-over picture comes up on it.
+    Screenshot gameOver;
+    ASSERT_TRUE(WaitFor("game-over",
+                        [&](const Screenshot& now) {
+                            return PictureOnDarkSheet(now, kGameOverFrom, kGameOverTo, kGameOverShowsAbove);
+                        },
+                        kStarvedTimeout, &gameOver))
+        << "no game-over picture on a dark screen";
+    const auto over = std::chrono::steady_clock::now();
+    Keep(gameOver, "8-gameover");
+    std::printf("game over %.0f s after waking\n", std::chrono::duration<double>(over - woken).count());
+
+    Screenshot backInMenu;
+    ASSERT_TRUE(WaitForSettled("menu-after-game-over", kSettledBelow, SameScreen(menu), &backInMenu))
+        << "the menu did not return after the game-over picture";
+    Keep(backInMenu, "9-menu-after-game-over");
 }
 
 TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
