@@ -58,12 +58,13 @@ set_source_files_properties(
   ${CMAKE_CURRENT_SOURCE_DIR}/Stage1TestSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Stage2LevelSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Stage2TestSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/StagePixelSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StageWorldTestSupport.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/TutorialScriptTest.cpp
   PROPERTIES UNITY_GROUP game_tests_5)
 set_source_files_properties(
   ${CMAKE_CURRENT_SOURCE_DIR}/CharacterClass_S2Test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TreeClassTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/TutorialScriptTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TutorialTestSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/VinesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/WorldObjectTest.cpp
@@ -89,14 +90,20 @@ set_source_files_properties(
   ${CMAKE_CURRENT_SOURCE_DIR}/SpearClass_S2Test.cpp
   PROPERTIES UNITY_GROUP game_tests_11)
 set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/StageHungerTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/SpearHintPixelTest.cpp
   PROPERTIES UNITY_GROUP game_tests_12)
 set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/SuperBirdClassTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/StageHungerTest.cpp
   PROPERTIES UNITY_GROUP game_tests_13)
 set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/TutorialSignsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/SuperBirdClassTest.cpp
   PROPERTIES UNITY_GROUP game_tests_14)
 set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/memory/LevelCyclesMemoryTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/TutorialSignsTest.cpp
   PROPERTIES UNITY_GROUP game_tests_15)
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/WaterfallSceneryPixelTest.cpp
+  PROPERTIES UNITY_GROUP game_tests_16)
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/memory/LevelCyclesMemoryTest.cpp
+  PROPERTIES UNITY_GROUP game_tests_17)
