@@ -812,7 +812,7 @@ local function CreateStage1()
     local level, scenery, stage, hud = PlayLevel(GameLevelClass_S1, "Level1", "Camera0Class_S1", "stage1_sky",
         { X = -1200, Y = -800 }, 6400, 2400)
     Picture(scenery, "waterfallPicture", "waterfall", 1400, 119)
-    Terrain(scenery, "stage1_ground_", 6, 800, 960, -1100, -520)
+    Terrain(scenery, "stage1_ground_", 6, 800, 1200, -1100, -520)
     -- Spray over the pool, mostly hidden by the water in front of it.
     Playing(Place(scenery, Sprite(Strip("waterfall_spray", 4, 0.12)), "waterfallSpray", 1400, -290))
     for i, x in ipairs(kStage1Rocks) do

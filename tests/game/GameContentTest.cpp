@@ -289,7 +289,7 @@ TEST(GameContent, EveryStripOfTheTutorialHasItsFramesDrawnAndMoving) {
 
 TEST(GameContent, EveryStripOfTheWaterfallStageHasItsFramesDrawnAndMoving) {
     ExpectStripsDrawnAndMoving(kStage1Strips);
-    ExpectTerrainTiles("stage1_ground_", 6, 800, 960);
+    ExpectTerrainTiles("stage1_ground_", 6, 800, 1200);
 }
 
 TEST(GameContent, EveryStripOfTheSummitStageHasItsFramesDrawnAndMoving) {

@@ -53,7 +53,7 @@ constexpr StageLine kStage1RaisedLines[] = {
 
 constexpr int kStage1TileCount = 6;
 constexpr int kStage1TileWidth = 800;
-constexpr int kStage1TileHeight = 960;
+constexpr int kStage1TileHeight = 1200;
 constexpr float kStage1TerrainLeft = -1100.0f;
 constexpr float kStage1TerrainBottom = -520.0f;
 
