@@ -293,6 +293,17 @@ protected:
                     OtherThan(hovering, kContentTolerance, changedAbove));
     }
 
+    // Starts the game as `run`, skips its logo with `key` and waits until the menu has
+    // settled, the pointer kept out of the way.
+    void StartAtTheMenu(const std::string& run, const std::string& key, Screenshot* menu) {
+        ASSERT_NO_FATAL_FAILURE(StartGame(run));
+        ASSERT_TRUE(PointAt(kQuietCorner));
+        Screenshot logo;
+        ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
+        ASSERT_TRUE(HoldKey(key, "skip-logo", TitleIs(kMenuTitle))) << key << " did not skip the logo";
+        ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), menu)) << "no menu after the logo";
+    }
+
     // "Exit" on the menu ends the game, and it ends well.
     void ExitFromTheMenu() {
         ASSERT_TRUE(Click(kExit, "exit")) << "exit did nothing";
@@ -424,13 +435,8 @@ TEST_F(GameEndToEndTest, LogoMenuAboutAndBack) {
 // Each case starts the game afresh; this one plays from the menu, so that the two run side
 // by side.
 TEST_F(GameEndToEndTest, PlayPauseDialogAndBackToTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(StartGame("play"));
-    ASSERT_TRUE(PointAt(kQuietCorner));
-    Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
-    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle))) << "space did not skip the logo";
     Screenshot menu;
-    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu)) << "no menu after the logo";
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("play", "space", &menu));
 
     // "Play": the loading screen fades in, then the tutorial level.
     ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
@@ -469,13 +475,8 @@ TEST_F(GameEndToEndTest, PlayPauseDialogAndBackToTheMenu) {
 // held and no device moving: the game's cursor follows it; and a press right after a
 // move, before the game drew its cursor there, still lands on the button under it.
 TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands) {
-    ASSERT_NO_FATAL_FAILURE(StartGame("pointer"));
-    ASSERT_TRUE(PointAt(kQuietCorner));
-    Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
-    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle)));
     Screenshot menu;
-    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("pointer", "space", &menu));
 
     // Only motion: each place gets the cursor drawn at it.
     Screenshot before = menu;
@@ -504,13 +505,8 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
 // seconds at 60 a second, more under sanitizers on a busy machine), so the case runs as a
 // test of its own, started first (see CMakeLists.txt).
 TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(StartGame("starving"));
-    ASSERT_TRUE(PointAt(kQuietCorner));
-    Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
-    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle)));
     Screenshot menu;
-    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("starving", "space", &menu));
     ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
     Screenshot asleep;
     ASSERT_TRUE(WaitForSettled("tutorial", kSettledBelow, NewScreen(menu), &asleep))
@@ -557,13 +553,8 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
 }
 
 TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
-    ASSERT_NO_FATAL_FAILURE(StartGame("keys"));
-    ASSERT_TRUE(PointAt(kQuietCorner));
-    Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo));
-    ASSERT_TRUE(HoldKey("Return", "skip-logo", TitleIs(kMenuTitle)));
     Screenshot menu;
-    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("keys", "Return", &menu));
 
     int width = 0, height = 0;
     ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
