@@ -34,15 +34,12 @@ void ConstraintSolver::Prepare(std::uint32_t rows, std::uint32_t bodies) {
         // multipliers.
         m_RowCapacity = rows;
         GrowTo(m_Jacobian, std::size_t(rows) * 6u);
-        GrowTo(m_InverseMassJacobian, std::size_t(rows) * 6u);
         GrowTo(m_Links, rows);
         for (std::uint32_t i = 0; i < rows; ++i) m_Links[i] = ConstraintRowLink();
-        for (std::vector<float>* array : {&m_RightHandSide, &m_Softness, &m_Scratch, &m_B, &m_Lower, &m_Upper, &m_Lambda})
+        for (std::vector<float>* array : {&m_RightHandSide, &m_Softness, &m_Lower, &m_Upper, &m_Lambda})
             GrowTo(*array, rows);
-        GrowTo(m_RowAccumulator1, rows);
-        GrowTo(m_RowAccumulator2, rows);
-        GrowTo(m_Access, rows);
         GrowTo(m_Position, rows);
+        GrowTo(m_Staged, rows);
         GrowTo(m_Sweep, rows);
         GrowTo(m_SweepLambda, rows);
         grew = true;
@@ -54,7 +51,6 @@ void ConstraintSolver::Prepare(std::uint32_t rows, std::uint32_t bodies) {
     }
     if (rows > 0) {
         std::fill_n(m_Jacobian.begin(), rows * 6u, 0.0f);
-        std::fill_n(m_InverseMassJacobian.begin(), rows * 6u, 0.0f);
         for (std::vector<float>* array : {&m_RightHandSide, &m_Softness, &m_Lower, &m_Upper})
             std::fill_n(array->begin(), rows, 0.0f);
         if (grew) std::fill_n(m_Lambda.begin(), rows, 0.0f);
@@ -85,18 +81,44 @@ float* AccumulatorOf(RigidBody* body, float* scratch) {
 void ConstraintSolver::Solve() {
     const std::uint32_t n = m_RowCount;
     if (n == 0) return;
-    const float inverseStep = PhysicsSettings::SimulationInverseStep;
-    float* scratch = m_Discard;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        m_RowAccumulator1[i] = AccumulatorOf(m_Links[i].body1.Get(), scratch);
-        m_RowAccumulator2[i] = AccumulatorOf(m_Links[i].body2.Get(), scratch);
-    }
+    const bool ownAccumulators = StageRows(n);
+    PlaceRows(n, ownAccumulators);
+    RunSweeps(n, ownAccumulators);
+}
 
-    // Working right-hand sides and the inverse-mass Jacobian.
+bool ConstraintSolver::StageRows(std::uint32_t n) {
+    const float inverseStep = PhysicsSettings::SimulationInverseStep;
+    const bool positionPass = m_PositionPass;
+    const bool warmStart = m_WarmStart != 0;
+    const float relaxation = m_Relaxation;
+    float* scratch = m_Discard;
+
+    // Accumulators are numbered by body; one outside the solver's array (a test's own, or
+    // the scratch of a row without a body) leaves the rows in index order.
+    const std::uint32_t bodies = m_BodyCount;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_Accumulators.data());
+    const std::uintptr_t stride = kAccumulatorStride * sizeof(float);
+    bool numbered = true;
+    auto number = [&](const float* accumulator, std::uint32_t& body) {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(accumulator);
+        if (at < first || (at - first) % stride != 0 || (at - first) / stride >= bodies) {
+            numbered = false;
+            return;
+        }
+        body = static_cast<std::uint32_t>((at - first) / stride);
+    };
+    m_SweepOrder.Begin(n, bodies);
+
+    // Each row's values go through the same operations in the same order as they would
+    // in separate passes over all rows: no step reads another row's results, and the
+    // warm start's additions to the accumulators keep their row order.
     for (std::uint32_t i = 0; i < n; ++i) {
-        RigidBody* body1 = m_Links[i].body1.Get();
-        RigidBody* body2 = m_Links[i].body2.Get();
-        const float* J = &m_Jacobian[i * 6u];
+        const ConstraintRowLink& link = m_Links[i];
+        RigidBody* body1 = link.body1.Get();
+        RigidBody* body2 = link.body2.Get();
+        float* A1 = AccumulatorOf(body1, scratch);
+        float* A2 = AccumulatorOf(body2, scratch);
+        float* J = &m_Jacobian[i * 6u];
         float inverseMass1 = 0.0f, inverseInertia1 = 0.0f, inverseMass2 = 0.0f, inverseInertia2 = 0.0f;
         if (body1 != nullptr) {
             inverseMass1 = body1->GetMassProperties().GetInverseMass();
@@ -106,8 +128,11 @@ void ConstraintSolver::Solve() {
             inverseMass2 = body2->GetMassProperties().GetInverseMass();
             inverseInertia2 = body2->GetMassProperties().GetInverseInertia();
         }
-        if (m_PositionPass) {
-            m_B[i] = inverseStep * m_RightHandSide[i];
+
+        // The working right-hand side.
+        float b;
+        if (positionPass) {
+            b = inverseStep * m_RightHandSide[i];
         } else {
             float w[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
             if (body1 != nullptr) {
@@ -126,120 +151,84 @@ void ConstraintSolver::Solve() {
             }
             float dot = 0.0f;
             for (int k = 0; k < 6; ++k) dot += J[k] * w[k];
-            m_B[i] = inverseStep * m_RightHandSide[i] - dot;
+            b = inverseStep * m_RightHandSide[i] - dot;
         }
         m_Softness[i] *= inverseStep;
-        float* M = &m_InverseMassJacobian[i * 6u];
-        M[0] = inverseMass1 * J[0];
-        M[1] = inverseMass1 * J[1];
-        M[2] = inverseInertia1 * J[2];
-        M[3] = inverseMass2 * J[3];
-        M[4] = inverseMass2 * J[4];
-        M[5] = inverseInertia2 * J[5];
-    }
+        const float softness = m_Softness[i];
 
-    if (m_WarmStart != 0) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            m_Lambda[i] *= 0.9f;
-            const float* M = &m_InverseMassJacobian[i * 6u];
-            float* A1 = m_RowAccumulator1[i];
-            A1[0] += m_Lambda[i] * M[0];
-            A1[1] += m_Lambda[i] * M[1];
-            A1[2] += m_Lambda[i] * M[2];
-            float* A2 = m_RowAccumulator2[i];
-            A2[0] += m_Lambda[i] * M[3];
-            A2[1] += m_Lambda[i] * M[4];
-            A2[2] += m_Lambda[i] * M[5];
+        // The inverse-mass Jacobian.
+        const float M[6] = {inverseMass1 * J[0], inverseMass1 * J[1], inverseInertia1 * J[2],
+                            inverseMass2 * J[3], inverseMass2 * J[4], inverseInertia2 * J[5]};
+
+        float& lambda = m_Lambda[i];
+        if (warmStart) {
+            lambda *= 0.9f;
+            A1[0] += lambda * M[0];
+            A1[1] += lambda * M[1];
+            A1[2] += lambda * M[2];
+            A2[0] += lambda * M[3];
+            A2[1] += lambda * M[4];
+            A2[2] += lambda * M[5];
+        } else {
+            lambda = 0.0f;
         }
-    } else {
-        std::fill_n(m_Lambda.begin(), n, 0.0f);
-    }
 
-    // Row scale: every row then takes a unit step of its own effective mass.
-    float* jacobian = m_Jacobian.data();
-    const float* inverseMassJacobian = m_InverseMassJacobian.data();
-    float* b = m_B.data();
-    float* scale = m_Scratch.data();
-    const float* softness = m_Softness.data();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        float* J = jacobian + i * 6u;
-        const float* M = inverseMassJacobian + i * 6u;
+        // Row scale: every row then takes a unit step of its own effective mass.
         float d = 0.0f;
         for (int k = 0; k < 6; ++k) d += J[k] * M[k];
-        d += softness[i];
-        const float q = d == 0.0f ? 0.0f : m_Relaxation / d;
+        d += softness;
+        const float q = d == 0.0f ? 0.0f : relaxation / d;
         for (int k = 0; k < 6; ++k) J[k] *= q;
-        b[i] *= q;
-        scale[i] = softness[i] * q;
-    }
 
-    const bool ownAccumulators = OrderRows(n);
-    RunSweeps(n, ownAccumulators);
-}
-
-bool ConstraintSolver::OrderRows(std::uint32_t n) {
-    // Accumulators are numbered by body; one outside the solver's array (a test's own, or
-    // the scratch of a row without a body) leaves the rows in index order.
-    const std::uint32_t bodies = m_BodyCount;
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_Accumulators.data());
-    const std::uintptr_t stride = kAccumulatorStride * sizeof(float);
-    bool numbered = true;
-    auto number = [&](const float* accumulator, std::uint32_t& body) {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(accumulator);
-        if (at < first || (at - first) % stride != 0 || (at - first) / stride >= bodies) {
-            numbered = false;
-            return;
-        }
-        body = static_cast<std::uint32_t>((at - first) / stride);
-    };
-    const float* M = m_InverseMassJacobian.data();
-    for (std::uint32_t i = 0; i < n && numbered; ++i, M += 6) {
-        SweepRowAccess& access = m_Access[i];
-        number(m_RowAccumulator1[i], access.body1);
-        number(m_RowAccumulator2[i], access.body2);
-        access.writes1 = !(M[0] == 0.0f && M[1] == 0.0f && M[2] == 0.0f);
-        access.writes2 = !(M[3] == 0.0f && M[4] == 0.0f && M[5] == 0.0f);
-        const std::int32_t bounds = m_Links[i].GetBoundsRow();
-        access.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n ? bounds : -1;
-    }
-    if (numbered) {
-        m_SweepOrder.Order(m_Access, n, bodies, m_Order);
-    } else {
-        if (m_Order.size() < n) m_Order.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) m_Order[i] = i;
-    }
-    for (std::uint32_t k = 0; k < n; ++k) m_Position[m_Order[k]] = k;
-
-    const float* jacobian = m_Jacobian.data();
-    const float* inverseMassJacobian = m_InverseMassJacobian.data();
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t i = m_Order[k];
-        SweepRow& row = m_Sweep[k];
-        const float* J = jacobian + i * 6u;
-        const float* Mi = inverseMassJacobian + i * 6u;
+        SweepRow& row = m_Staged[i];
         for (int e = 0; e < 3; ++e) {
             row.J1[e] = J[e];
             row.J2[e] = J[e + 3];
-            row.M1[e] = Mi[e];
-            row.M2[e] = Mi[e + 3];
+            row.M1[e] = M[e];
+            row.M2[e] = M[e + 3];
         }
         row.J1[3] = row.J2[3] = row.M1[3] = row.M2[3] = 0.0f;
-        row.b = m_B[i];
-        row.scale = m_Scratch[i];
+        row.b = b * q;
+        row.scale = softness * q;
         row.lower = m_Lower[i];
         row.upper = m_Upper[i];
-        const std::int32_t bounds = m_Links[i].GetBoundsRow();
-        row.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n
-                            ? static_cast<std::int32_t>(m_Position[static_cast<std::uint32_t>(bounds)])
-                            : -1;
-        row.boundsFactor = m_Links[i].GetBoundsFactor();
-        row.A1 = m_RowAccumulator1[i];
-        row.A2 = m_RowAccumulator2[i];
-        row.inertSides = (Mi[0] == 0.0f && Mi[1] == 0.0f && Mi[2] == 0.0f ? 1u : 0u) |
-                         (Mi[3] == 0.0f && Mi[4] == 0.0f && Mi[5] == 0.0f ? 2u : 0u);
-        m_SweepLambda[k] = m_Lambda[i];
+        const std::int32_t bounds = link.GetBoundsRow();
+        row.boundsRow = bounds >= 0 && static_cast<std::uint32_t>(bounds) < n ? bounds : -1;
+        row.boundsFactor = link.GetBoundsFactor();
+        row.A1 = A1;
+        row.A2 = A2;
+        const bool inert1 = M[0] == 0.0f && M[1] == 0.0f && M[2] == 0.0f;
+        const bool inert2 = M[3] == 0.0f && M[4] == 0.0f && M[5] == 0.0f;
+        row.inertSides = (inert1 ? 1u : 0u) | (inert2 ? 2u : 0u);
+
+        if (numbered) {
+            SweepRowAccess access;
+            number(A1, access.body1);
+            number(A2, access.body2);
+            if (numbered) {
+                access.writes1 = !inert1;
+                access.writes2 = !inert2;
+                access.boundsRow = row.boundsRow;
+                m_SweepOrder.Add(i, access);
+            }
+        }
     }
     return numbered;
+}
+
+void ConstraintSolver::PlaceRows(std::uint32_t n, bool numbered) {
+    if (numbered) {
+        m_SweepOrder.Place(n, m_Position);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) m_Position[i] = i;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t k = m_Position[i];
+        SweepRow& row = m_Sweep[k];
+        row = m_Staged[i];
+        if (row.boundsRow >= 0) row.boundsRow = static_cast<std::int32_t>(m_Position[static_cast<std::uint32_t>(row.boundsRow)]);
+        m_SweepLambda[k] = m_Lambda[i];
+    }
 }
 
 namespace {
@@ -367,8 +356,8 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
             if (changed == 0) break;
         }
     }
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t i = m_Order[k];
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t k = m_Position[i];
         m_Lambda[i] = lambda[k];
         m_Lower[i] = rows[k].lower;
         m_Upper[i] = rows[k].upper;

@@ -79,14 +79,11 @@ private:
     std::uint8_t m_WarmStart = 0;
     float m_Relaxation = 1.0f;
     std::vector<float> m_Jacobian;
-    std::vector<float> m_InverseMassJacobian;
     std::uint32_t m_RowCount = 0;
     std::uint32_t m_RowCapacity = 0;
     std::vector<ConstraintRowLink> m_Links;
     std::vector<float> m_RightHandSide;
     std::vector<float> m_Softness;
-    std::vector<float> m_Scratch;
-    std::vector<float> m_B;
     std::vector<float> m_Lower;
     std::vector<float> m_Upper;
     std::vector<float> m_Lambda;
@@ -113,18 +110,20 @@ private:
         // accumulator.
         std::uint32_t inertSides;
     };
-    // Fills the sweep records in visiting order; true when every accumulator is the
-    // solver's own.
-    bool OrderRows(std::uint32_t n);
+    // Prepares every row in index order into a record of its own (working right-hand
+    // side, inverse-mass Jacobian, warm start, row scale) and levels it for the visiting
+    // order; true when every accumulator is the solver's own, so the rows were levelled.
+    bool StageRows(std::uint32_t n);
+    // Moves the prepared records to their visiting positions, bounds rows renumbered.
+    void PlaceRows(std::uint32_t n, bool numbered);
     // Vector steps need every accumulator in the solver's own array; a body pointed
     // elsewhere (tests do) is swept one float at a time, with the same results.
     void RunSweeps(std::uint32_t n, bool ownAccumulators);
 
-    std::vector<float*> m_RowAccumulator1;
-    std::vector<float*> m_RowAccumulator2;
-    std::vector<SweepRowAccess> m_Access;
-    std::vector<std::uint32_t> m_Order;
+    // Row i's visiting position.
     std::vector<std::uint32_t> m_Position;
+    // Records in index order, then in visiting order.
+    std::vector<SweepRow> m_Staged;
     std::vector<SweepRow> m_Sweep;
     std::vector<float> m_SweepLambda;
     SweepOrder m_SweepOrder;

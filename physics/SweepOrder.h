@@ -12,25 +12,39 @@
 namespace Physics2D {
 
 struct SweepRowAccess {
-    std::uint32_t body1;  // accumulator numbers, below the body count given to Order
+    std::uint32_t body1;  // accumulator numbers, below the body count given to Begin
     std::uint32_t body2;
     bool writes1;         // false for a side that never changes its accumulator
     bool writes2;
-    std::int32_t boundsRow;  // the row whose multiplier bounds this one, or -1
+    std::int32_t boundsRow;  // the row whose multiplier bounds this one (below the row count), or -1
 };
 
+// Rows are added one at a time in index order, so the solver can level each row while it
+// prepares it: a row's level is one more than the highest level of the earlier rows it
+// depends on. The visiting order is by level, then by number.
 class SweepOrder {
 public:
-    // Fills `order` with the row numbers in visiting order: by level, where a row's level is
-    // one more than the highest level of the earlier rows it depends on, then by number.
-    void Order(const std::vector<SweepRowAccess>& rows, std::uint32_t rowCount, std::uint32_t bodyCount,
-               std::vector<std::uint32_t>& order);
+    void Begin(std::uint32_t rowCount, std::uint32_t bodyCount);
+    // Row `row` (one more than the row added last, starting at 0); returns its level.
+    std::uint32_t Add(std::uint32_t row, const SweepRowAccess& access);
+    // The visiting position of each of the first `rowCount` rows added since Begin.
+    void Place(std::uint32_t rowCount, std::vector<std::uint32_t>& position);
 
 private:
-    std::vector<std::uint32_t> m_LastWrite;  // per body, then per row multiplier
-    std::vector<std::uint32_t> m_LastRead;
+    // Per body, the highest level that wrote and that read its accumulator, side by side
+    // since a row looks at both.
+    struct BodyLevels {
+        std::uint32_t write;
+        std::uint32_t read;
+    };
+    std::vector<BodyLevels> m_Body;
+    // Per row, the highest level of an earlier row bounded by its multiplier. A row's own
+    // multiplier is written by that row alone, so an earlier row's is its level and a later
+    // row's is still unwritten.
+    std::vector<std::uint32_t> m_MultiplierRead;
     std::vector<std::uint32_t> m_Level;
     std::vector<std::uint32_t> m_LevelStart;
+    std::uint32_t m_Levels = 0;
 };
 
 } // namespace Physics2D
