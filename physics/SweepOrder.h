@@ -6,6 +6,7 @@
 // for one body's accumulator row after row.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,5 +47,32 @@ private:
     std::vector<std::uint32_t> m_LevelStart;
     std::uint32_t m_Levels = 0;
 };
+
+// Inline: the solver levels each row as it prepares it.
+inline std::uint32_t SweepOrder::Add(std::uint32_t row, const SweepRowAccess& access) {
+    BodyLevels& body1 = m_Body[access.body1];
+    BodyLevels& body2 = m_Body[access.body2];
+    std::uint32_t after = std::max({body1.write, body2.write, m_MultiplierRead[row]});
+    if (access.writes1) after = std::max(after, body1.read);
+    if (access.writes2) after = std::max(after, body2.read);
+    const std::int32_t bounds = access.boundsRow;
+    if (bounds >= 0 && static_cast<std::uint32_t>(bounds) < row)
+        after = std::max(after, m_Level[static_cast<std::uint32_t>(bounds)]);
+    const std::uint32_t level = after + 1;
+    m_Level[row] = level;
+    m_Levels = std::max(m_Levels, level);
+    ++m_LevelStart[level + 1];
+
+    // Body 2 after body 1: one body on both sides is read and written once, at this level.
+    body1.read = std::max(body1.read, level);
+    body2.read = std::max(body2.read, level);
+    if (access.writes1) body1.write = level;
+    if (access.writes2) body2.write = level;
+    if (bounds >= 0 && static_cast<std::uint32_t>(bounds) > row) {
+        std::uint32_t& read = m_MultiplierRead[static_cast<std::uint32_t>(bounds)];
+        read = std::max(read, level);
+    }
+    return level;
+}
 
 } // namespace Physics2D
