@@ -266,15 +266,6 @@ void PhysicsEngine::PrepareRows() {
         rows += static_cast<std::uint32_t>(constraint->GetActiveRows());
     }
     m_Solver.Prepare(rows, static_cast<std::uint32_t>(m_PassBodies.size()));
-    std::uint32_t row = 0;
-    for (const Core::SmartPointer<Joint>& constraint : m_Active) {
-        for (std::int32_t r = 0; r < constraint->GetActiveRows(); ++r, ++row) {
-            ConstraintRowLink* link = m_Solver.GetLink(row);
-            link->body1 = constraint->GetBody1();
-            link->body2 = constraint->GetBody2();
-            link->SetBoundsRow(-1);
-        }
-    }
 }
 
 void PhysicsEngine::WriteRowsAndSolve() {
@@ -282,6 +273,13 @@ void PhysicsEngine::WriteRowsAndSolve() {
     for (const Core::SmartPointer<Joint>& constraint : m_Active) {
         const std::int32_t activeRows = constraint->GetActiveRows();
         if (activeRows < 1) continue;
+        // The links get their bodies here, in the same walk that writes the rows.
+        for (std::int32_t r = 0; r < activeRows; ++r) {
+            ConstraintRowLink* link = m_Solver.GetLink(offset + static_cast<std::uint32_t>(r));
+            link->body1 = constraint->GetBody1();
+            link->body2 = constraint->GetBody2();
+            link->SetBoundsRow(-1);
+        }
         constraint->LendRows(m_Solver, offset);
         constraint->WriteRows();
         // Joints name bounds rows within their own block.

@@ -141,11 +141,11 @@ private:
     RigidBody* BodyOrStatic(int id) const;
     static void ClampStep(float step);
     void BuildPassBodies();
-    // Lending steps before the force step: active rows counted, solver prepared, links
-    // given their bodies.
+    // Before the force step: active rows counted, solver prepared.
     void PrepareRows();
-    // After the force step: rows written through the lent views, bounds rows made
-    // absolute, bodies pointed at their accumulators; then the solve.
+    // After the force step: links given their bodies, rows written through the lent
+    // views, bounds rows made absolute, bodies pointed at their accumulators; then the
+    // solve.
     void WriteRowsAndSolve();
     void ClearConstraintTerms();
     void CarryOverContacts();
