@@ -4,6 +4,7 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
+#include "collision/SweepReach.h"
 #include "collision/TileMap.h"
 
 namespace Collision2D {
@@ -113,6 +114,10 @@ void CollisionLayer::TestStatics() {
             m_VisitStamp = 1;
         }
         const bool shapes = object->GetCollisionType() == 1;
+        // Segments out of the sweep's reach are not swept; the last sweep's placements at
+        // time t are still left as a sweep that found nothing leaves them.
+        const SweepReach reach = sweep && shapes ? FindSweepReach(*object) : SweepReach();
+        bool skippedLast = false;
         std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         object->GetCellRange(x0, x1, y0, y1);
         for (std::int32_t x = x0; x <= x1; ++x) {
@@ -127,6 +132,7 @@ void CollisionLayer::TestStatics() {
                     if (shapes) {
                         if (sweep) {
                             object->SweepAgainstStaticCircle(*circle, m_Index);
+                            if (circle->GetCircle() != nullptr) skippedLast = false;
                         } else {
                             object->TestAgainstStaticCircle(*circle, m_Index);
                         }
@@ -142,8 +148,14 @@ void CollisionLayer::TestStatics() {
                         continue;
                     }
                     if (shapes) {
-                        if (sweep) {
+                        // A sweep of a segment without a shape changes nothing.
+                        const Math::LineSegment2D* shape = segment->GetLineSegment();
+                        if (sweep && shape != nullptr && reach.Excludes(*shape)) {
+                            object->SkipSweepAgainstStaticLineSegment();
+                            skippedLast = true;
+                        } else if (sweep) {
                             object->SweepAgainstStaticLineSegment(*segment, m_Index);
+                            if (shape != nullptr) skippedLast = false;
                         } else {
                             object->TestAgainstStaticLineSegment(*segment, m_Index);
                         }
@@ -153,6 +165,7 @@ void CollisionLayer::TestStatics() {
                 }
             }
         }
+        if (skippedLast) object->PlaceAtLastSubStepEnd();
         TestTileMaps(*object);
     }
 }

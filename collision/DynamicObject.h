@@ -194,6 +194,11 @@ public:
     void SweepAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const std::uint8_t& layer);
     void TestAgainstStaticCircle(StaticCollisionCircle& circle, const std::uint8_t& layer);
     void TestAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const std::uint8_t& layer);
+    // What a sweep against a static line segment that cannot touch the object leaves
+    // behind: its open record emptied, and (PlaceAtLastSubStepEnd, once after the last
+    // such sweep) the shapes and origin at time t placed at the end of the last sub-step.
+    void SkipSweepAgainstStaticLineSegment();
+    void PlaceAtLastSubStepEnd();
 
     // --- script methods (DynamicObjectScript.cpp): setters do nothing without their
     // arguments, and every method that takes an actor or a rectangle does nothing

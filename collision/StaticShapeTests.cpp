@@ -584,4 +584,18 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& circle, cons
     }
 }
 
+void DynamicObject::SkipSweepAgainstStaticLineSegment() { m_Results.NextLineSegmentResult().ResetOwnUserIds(); }
+
+void DynamicObject::PlaceAtLastSubStepEnd() {
+    const std::int32_t n = m_SubSteps;
+    if (n < 1) return;
+    const float t1 = static_cast<float>(n) * (1.0f / static_cast<float>(n));
+    m_PositionAtT = GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
+    for (std::size_t i = 0; i < SegmentCount(*this); ++i) StepSegment(*this, i, t1);
+    for (std::size_t i = 0; i < CircleCount(*this); ++i) {
+        const Math::Circle2D& local = *m_LocalCircles[i];
+        m_CirclesAtT[i] = Math::Circle2D(GetPointAtTime(local.GetCenter(), t1), local.GetRadius());
+    }
+}
+
 } // namespace Collision2D

@@ -1,0 +1,32 @@
+// How far a moving object's sweep against a static line segment can reach in one frame:
+// a box around the object's path that every contact of the sweep lies in. A segment
+// wholly outside it cannot touch the object, so its sweep can be skipped.
+#pragma once
+
+#include "math/LineSegment2D.h"
+
+namespace Collision2D {
+
+class DynamicObject;
+
+struct SweepReach {
+    // False when no bound could be found (fast turns, values that are not finite): then
+    // nothing is skipped.
+    bool bounded = false;
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+
+    // True only when the segment lies wholly outside the box. NaN coordinates compare
+    // false and are never skipped.
+    bool Excludes(const Math::LineSegment2D& segment) const {
+        if (!bounded) return false;
+        const Math::Point2D& a = segment.GetPointA();
+        const Math::Point2D& b = segment.GetPointB();
+        return (a.x < left && b.x < left) || (a.x > right && b.x > right) || (a.y < bottom && b.y < bottom) ||
+               (a.y > top && b.y > top);
+    }
+};
+
+// The reach of the object's sweeps in this frame (its preparation must have run).
+SweepReach FindSweepReach(const DynamicObject& object);
+
+} // namespace Collision2D
