@@ -11,6 +11,7 @@
 #include "math/Ray2D.h"
 #include "math/Vector2D.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,6 +84,21 @@ inline Math::Vector2D FrontNormal(const Math::LineSegment2D& s) { return LeftNor
 inline float Dot(const Math::Vector2D& a, const Math::Vector2D& b) { return Math::DotProduct(a, b); }
 inline float Distance(const Math::Point2D& a, const Math::Point2D& b) { return a.Subtract(b).GetLength(); }
 inline float NonNegative(float v) { return v < 0.0f ? 0.0f : v; }
+
+// True when no point of `s` lies within `reach` of `p`, shown by the box of `s`: `p` lies
+// beyond it by more than `reach` along an axis. The reach is widened by a margin far
+// beyond the rounding of a ray's hit point and its distance, so a probe from `p` whose
+// hit counts only within `reach` cannot hit `s`. False when any value is NaN.
+inline bool BeyondReach(const Math::Point2D& p, const Math::LineSegment2D& s, float reach) {
+    const float r = reach * 1.01f + 1.0f + 1e-5f * (std::fabs(p.x) + std::fabs(p.y));
+    const Math::Point2D& a = s.GetPointA();
+    const Math::Point2D& b = s.GetPointB();
+    return (p.x + r < a.x && p.x + r < b.x) || (p.x - r > a.x && p.x - r > b.x) ||
+           (p.y + r < a.y && p.y + r < b.y) || (p.y - r > a.y && p.y - r > b.y);
+}
+// How far from its origin a probe's hit may count: the path's length or the running
+// thickness (their sum bounds both; a NaN carries through and rules out any skip).
+inline float ProbeReach(float length, float thickness) { return length + std::fabs(thickness); }
 
 // A ray without direction meets nothing: no hit point can be measured along it.
 inline Math::Relation SegmentAgainstRay(const Math::LineSegment2D& segment, const Math::Point2D& origin,

@@ -73,6 +73,10 @@ struct MovingSegment {
     Math::Point2D reference;     // K, the origin at t0
     Math::Point2D originAtEnd;   // Q1, the origin at t1
     std::uint32_t userId;
+    // The end points' paths over the sub-step (start to end): unit direction and length,
+    // the same against every partner segment.
+    Math::Vector2D pathA, pathB;
+    float lengthA, lengthB;
 };
 
 struct StillSegment {
@@ -147,14 +151,13 @@ struct EndPointPass {
         FillEntry(entry, 1, point, point, normal, normal, NonNegative(penetration), other.userId, own.userId);
     }
 
-    // Tests 1 and 2: an own end point moving from `from` to `to`.
-    void OwnEndPoint(const Math::Point2D& from, const Math::Point2D& to, const Math::Point2D& local,
-                     const Math::Point2D& partnerEnd, Mark& mark) {
-        Math::Vector2D m = to.Subtract(from);
-        const float length = m.GetLength();
-        m.Normalize();
+    // Tests 1 and 2: an own end point moving from `from` to `to` along `m` (unit) for `length`.
+    void OwnEndPoint(const Math::Point2D& from, const Math::Point2D& to, const Math::Vector2D& m, float length,
+                     const Math::Point2D& local, const Math::Point2D& partnerEnd, Mark& mark) {
         if (!(Dot(other.front, m) <= 0.0f && Dot(own.front, m) >= 0.0f)) return;
         approach = true;
+        // Every contact below lies within the path or the thickness of `from`.
+        if (BeyondReach(from, other.segment, ProbeReach(length, thickness))) return;
         Math::Point2D point;
         Math::LineSegment2D overlap;
         // A point that does not travel has no path to sweep; it only gets the probe.
@@ -201,6 +204,8 @@ struct EndPointPass {
         const float length = path.length;
         if (Dot(other.front, m) < 0.0f) return;
         approach = true;
+        // Every contact below lies within the path or the thickness of `end`.
+        if (BeyondReach(end, own.start, ProbeReach(length, thickness))) return;
         Math::Point2D point;
         Math::LineSegment2D overlap;
         if (Dot(own.front, m) <= 0.0f && length >= kTolerance &&
@@ -237,8 +242,8 @@ struct EndPointPass {
         const Math::Point2D& pa = other.segment.GetPointA();
         const Math::Point2D& pb = other.segment.GetPointB();
         Mark a, b, partnerA, partnerB;
-        OwnEndPoint(x, own.end.GetPointA(), own.localA, pa, a);
-        OwnEndPoint(w, own.end.GetPointB(), own.localB, pb, b);
+        OwnEndPoint(x, own.end.GetPointA(), own.pathA, own.lengthA, own.localA, pa, a);
+        OwnEndPoint(w, own.end.GetPointB(), own.pathB, own.lengthB, own.localB, pb, b);
         if (!a.set) {
             PartnerEndPoint(pb, paths != nullptr ? &paths[1] : nullptr, Dot(other.direction, w.Subtract(pb)) < 0.0f,
                             partnerB);
@@ -317,9 +322,18 @@ struct EndPointPass {
     }
 };
 
+// The origin of a moving object at the start and at the end of a sub-step, the same for
+// each of its segments.
+struct StepOrigins {
+    Math::Point2D atStart, atEnd;
+};
+StepOrigins OriginsOf(const DynamicObject& o, float t0, float t1) {
+    return {o.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t0), o.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1)};
+}
+
 // Segment i of a moving object over sub-step k: from the old pose in the first sub-step,
 // else from its placement at t0; its placement at t1 is stored as its time-t copy.
-MovingSegment PlaceMoving(DynamicObject& o, std::size_t i, float k, float t0, float t1) {
+MovingSegment PlaceMoving(DynamicObject& o, std::size_t i, float k, float t0, float t1, const StepOrigins& origins) {
     MovingSegment s;
     s.object = &o;
     const Math::LineSegment2D& local = *o.GetLocalLineSegments()[i];
@@ -330,9 +344,15 @@ MovingSegment PlaceMoving(DynamicObject& o, std::size_t i, float k, float t0, fl
     s.end = Math::LineSegment2D(o.GetPointAtTime(s.localA, t1), o.GetPointAtTime(s.localB, t1));
     o.GetLineSegmentsAtT()[i] = s.end;
     s.front = FrontNormal(s.start);
-    s.reference = o.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t0);
-    s.originAtEnd = o.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
+    s.reference = origins.atStart;
+    s.originAtEnd = origins.atEnd;
     s.userId = SegmentUserId(o, i);
+    s.pathA = s.end.GetPointA().Subtract(s.start.GetPointA());
+    s.lengthA = s.pathA.GetLength();
+    s.pathA.Normalize();
+    s.pathB = s.end.GetPointB().Subtract(s.start.GetPointB());
+    s.lengthB = s.pathB.GetLength();
+    s.pathB.Normalize();
     return s;
 }
 
@@ -393,8 +413,9 @@ bool DynamicObject::CollideLineSegmentsOneMoving(DynamicObject& partner, const s
     SegmentSide side(*this, fraction);
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = SegmentCount(partner);
+    const StepOrigins origins = OriginsOf(*this, t0, t1);
     for (std::size_t i = 0; i < own; ++i) {
-        const MovingSegment moving = PlaceMoving(*this, i, k, t0, t1);
+        const MovingSegment moving = PlaceMoving(*this, i, k, t0, t1, origins);
         for (std::size_t j = 0; j < other; ++j) {
             const StillSegment still = Still(partner.m_OldSegments[j], SegmentUserId(partner, j));
             EndPointPass pass{moving, still, side, thickness, hit, approach, step, k,
@@ -429,8 +450,10 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const float steps = static_cast<float>(n);
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = SegmentCount(partner);
-    const Math::Point2D ownOriginAtEnd = GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
-    const Math::Point2D partnerOriginAtEnd = partner.GetPointAtTime(Math::Point2D(0.0f, 0.0f), t1);
+    const StepOrigins ownOrigins = OriginsOf(*this, t0, t1);
+    const StepOrigins partnerOrigins = OriginsOf(partner, t0, t1);
+    const Math::Point2D& ownOriginAtEnd = ownOrigins.atEnd;
+    const Math::Point2D& partnerOriginAtEnd = partnerOrigins.atEnd;
     // The partner's placements, and its end points' paths relative to this object, do not
     // depend on the own segment: for a frame of up to kPlacedAhead segments they are made
     // once per sub-step instead of once per own segment (and only when there is an own
@@ -442,7 +465,7 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const bool placedAhead = own > 0 && other <= kPlacedAhead;
     if (placedAhead) {
         for (std::size_t j = 0; j < other; ++j) {
-            partnerPlaced[j] = PlaceMoving(partner, j, k, t0, t1);
+            partnerPlaced[j] = PlaceMoving(partner, j, k, t0, t1, partnerOrigins);
             partnerPlacedStill[j] = Still(partnerPlaced[j].start, partnerPlaced[j].userId);
             const Math::LineSegment2D& start = partnerPlacedStill[j].segment;
             partnerPaths[j][0] = PartnerPath(*this, ownOriginAtEnd, start.GetPointA(), step);
@@ -450,13 +473,13 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
         }
     }
     for (std::size_t i = 0; i < own; ++i) {
-        const MovingSegment ownMoving = PlaceMoving(*this, i, k, t0, t1);
+        const MovingSegment ownMoving = PlaceMoving(*this, i, k, t0, t1, ownOrigins);
         const StillSegment ownAtEnd = Still(ownMoving.end, ownMoving.userId);
         // The own segment's end points seen from the partner, the same for every partner segment.
         const PartnerEndPath ownPaths[2] = {PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointA(), step),
                                             PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointB(), step)};
         for (std::size_t j = 0; j < other; ++j) {
-            const MovingSegment partnerMoving = placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t0, t1);
+            const MovingSegment partnerMoving = placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t0, t1, partnerOrigins);
             // Pass 1: the own object moves against the partner held at the sub-step's start.
             const StillSegment partnerAtStart =
                 placedAhead ? partnerPlacedStill[j] : Still(partnerMoving.start, partnerMoving.userId);

@@ -250,16 +250,19 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             m_SegmentsAtT[i] = Math::LineSegment2D(a1, b1);
             const Math::LineSegment2D g(a0, b0);
             const Math::Vector2D o = FrontNormal(g);
-            const Math::Point2D endA = GetPointAtTime(la, 1.0f);
-            const Math::Point2D endB = GetPointAtTime(lb, 1.0f);
+            // The end points at the end of the frame, needed only by a contact.
+            auto endA = [&] { return GetPointAtTime(la, 1.0f); };
+            auto endB = [&] { return GetPointAtTime(lb, 1.0f); };
 
             // Own end point `from` -> `to` against the static segment's front.
-            auto ownEnd = [&](const Math::Point2D& from, const Math::Point2D& to, const Math::Point2D& end,
+            auto ownEnd = [&](const Math::Point2D& from, const Math::Point2D& to, const auto& end,
                               const Math::Point2D& staticEnd, Crossing& crossing) {
                 Math::Vector2D m = to.Subtract(from);
                 const float length = m.GetLength();
                 m.Normalize();
                 if (!(Dot(ns, m) <= 0.0f && Dot(o, m) >= 0.0f)) return;
+                // Every contact below lies within the path or the thickness of `from`.
+                if (BeyondReach(from, s, ProbeReach(length, record.limit))) return;
                 Math::Point2D q;
                 Math::LineSegment2D overlap;
                 const Math::Relation code =
@@ -274,13 +277,13 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
                 }
                 if (code == Math::RelationCoincident) {
                     if (Dot(sa.Subtract(from), sb.Subtract(from)) < 0.0f) {
-                        record.AtEnd({to, ns, id, false}, Dot(end.Subtract(staticEnd), behind));
+                        record.AtEnd({to, ns, id, false}, Dot(end().Subtract(staticEnd), behind));
                     }
                     return;
                 }
                 if (SegmentAgainstRay(s, from, ns, q, overlap) != Math::RelationIntersect) return;
                 if (!record.WithinThickness(Distance(from, q), false)) return;
-                record.AtStart({q, ns, id, false}, Dot(end.Subtract(q), behind));
+                record.AtStart({q, ns, id, false}, Dot(end().Subtract(q), behind));
             };
 
             // A static end point moving relative to the own segment over the sub-step.
@@ -288,6 +291,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
                 const Math::Vector2D& m = path.direction;
                 const float length = path.length;
                 if (Dot(ns, m) < 0.0f) return;
+                // Every contact below lies within the path or the thickness of `e`.
+                if (BeyondReach(e, g, ProbeReach(length, record.limit))) return;
                 Math::Point2D gp;
                 Math::LineSegment2D overlap;
                 if (Dot(o, m) <= 0.0f && length >= kTolerance &&
@@ -317,7 +322,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             if (!cb.set) staticEnd(sa, pathA, Dot(ds, a0.Subtract(sa)) > 0.0f, csa);
 
             auto tied = [](float u, float v) { return std::fabs(u - v) <= kTolerance; };
-            auto ownPen = [&](const Crossing& c, const Math::Point2D& end) { return Dot(end.Subtract(c.point), behind); };
+            auto ownPen = [&](const Crossing& c, const auto& end) { return Dot(end().Subtract(c.point), behind); };
             auto staticPen = [&](const Crossing& c, const Math::Point2D& e, const Math::Vector2D& along) {
                 return Dot(atFrameEnd(c.point).Subtract(e), along);
             };
@@ -373,7 +378,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
         for (std::size_t i = 0; i < CircleCount(*this); ++i) {
             const std::uint32_t id = CircleUserId(*this, i);
             const auto [local, r, c0, c1] = StepCircle(*this, i, k == 1, t0, t1);
-            const Math::Point2D end = GetPointAtTime(local, 1.0f);
+            // The centre at the end of the frame, needed only by a contact.
+            auto end = [&, local = local] { return GetPointAtTime(local, 1.0f); };
             const Math::Circle2D start(c0, r);
             const Math::Point2D q = c0.Add(ns.Scale(-r));
             Math::Vector2D m = c1.Subtract(c0);
@@ -389,7 +395,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
                     const float distance = Distance(x, q);
                     if (distance <= length) {
                         // The leading point of the circle at the end of the frame.
-                        const Math::Point2D y = end.Add(ns.Scale(-r));
+                        const Math::Point2D y = end().Add(ns.Scale(-r));
                         const ContactPoint cp{x, ns, id, true};
                         record.AtFraction(distance / length, &cp, 1, Dot(y.Subtract(x), behind));
                     }
@@ -409,7 +415,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
                 if (SegmentAgainstRay(s, q, ns, y, overlap) == Math::RelationIntersect &&
                     record.WithinThickness(Distance(q, y), true)) {
                     Math::Point2D foot;
-                    record.AtStart({q, ns, id, true}, end.Add(ns.Scale(-r)).ProjectOntoLine(sa, ds, foot));
+                    record.AtStart({q, ns, id, true}, end().Add(ns.Scale(-r)).ProjectOntoLine(sa, ds, foot));
                 }
                 if (code != Math::RelationNone) continue;
             }
@@ -432,7 +438,9 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& se
             }
             const int e = distanceTo[1] > distanceTo[0] ? 0 : 1;
             const Math::Point2D& corner = ends[e];
-            auto pen = [&, r = r](const Math::Vector2D& nu) { return Dot(corner.Subtract(end.Add(nu.Scale(-r))), nu); };
+            auto pen = [&, r = r](const Math::Vector2D& nu) {
+                return Dot(corner.Subtract(end().Add(nu.Scale(-r))), nu);
+            };
             if (lengthOf[e] >= kTolerance && distanceTo[e] <= lengthOf[e]) {
                 const float tau = distanceTo[e] / lengthOf[e];
                 const Math::Vector2D nu = Normalized(c0.Add(c1.Subtract(c0).Scale(tau)).Subtract(corner));

@@ -336,10 +336,25 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
     bool partnerCaseRan = false;
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
+    // The partner's circles over the sub-step and their centres at the end of the frame do
+    // not depend on the own segment: for up to kPlacedAhead circles they are placed once
+    // per sub-step instead of once per own segment (and only when there is an own
+    // segment, as before).
+    constexpr std::size_t kPlacedAhead = 8;
+    CircleStep placed[kPlacedAhead] = {};
+    Math::Point2D placedEnd[kPlacedAhead];
+    const bool placedAhead = own > 0 && other <= kPlacedAhead;
+    if (placedAhead) {
+        for (std::size_t j = 0; j < other; ++j) {
+            placed[j] = StepCircle(partner, j, k == 1.0f, t0, t1);
+            placedEnd[j] = partner.GetPointAtTime(placed[j].local, 1.0f);
+        }
+    }
     for (std::size_t i = 0; i < own; ++i) {
         const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const auto [partnerLocal, rho, b0, b1] = StepCircle(partner, j, k == 1.0f, t0, t1);
+            const auto [partnerLocal, rho, b0, b1] = placedAhead ? placed[j] : StepCircle(partner, j, k == 1.0f, t0, t1);
+            const Math::Point2D partnerEnd = placedAhead ? placedEnd[j] : partner.GetPointAtTime(partnerLocal, 1.0f);
 
             // The own segment moves against the partner's circle held at the sub-step's start.
             const Outcome first = MovingSegmentAgainstCircle(*this, s1, m_PositionAtT, Math::Circle2D(b0, rho), step,
@@ -349,8 +364,8 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
 
             // The partner's circle moves against the own segment held at the sub-step's end.
             const Outcomes second =
-                MovingCircleAgainstSegment(partner, b0, b1, rho, partner.GetPointAtTime(partnerLocal, 1.0f),
-                                           partner.m_PositionAtT, s1, step, partnerCaseRan);
+                MovingCircleAgainstSegment(partner, b0, b1, rho, partnerEnd, partner.m_PositionAtT, s1, step,
+                                           partnerCaseRan);
             for (int o = 0; o < second.count; ++o) {
                 Apply(theirs, second.list[o], false, SegmentUserId(*this, i), CircleUserId(partner, j), true,
                       partnerHit);
