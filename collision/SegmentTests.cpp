@@ -332,15 +332,16 @@ StepOrigins OriginsOf(const DynamicObject& o, float t0, float t1) {
 }
 
 // Segment i of a moving object over sub-step k: from the old pose in the first sub-step,
-// else from its placement at t0; its placement at t1 is stored as its time-t copy.
-MovingSegment PlaceMoving(DynamicObject& o, std::size_t i, float k, float t0, float t1, const StepOrigins& origins) {
+// else from its placement at t0; its placement at t1 is stored as its time-t copy. Within
+// a pair's sub-steps every test places the segment at the same t1, so after the first
+// sub-step the time-t copy holds the placement at t0 (the same time, so the same points).
+MovingSegment PlaceMoving(DynamicObject& o, std::size_t i, float k, float t1, const StepOrigins& origins) {
     MovingSegment s;
     s.object = &o;
     const Math::LineSegment2D& local = *o.GetLocalLineSegments()[i];
     s.localA = local.GetPointA();
     s.localB = local.GetPointB();
-    s.start = k == 1.0f ? o.GetOldLineSegments()[i]
-                        : Math::LineSegment2D(o.GetPointAtTime(s.localA, t0), o.GetPointAtTime(s.localB, t0));
+    s.start = k == 1.0f ? o.GetOldLineSegments()[i] : o.GetLineSegmentsAtT()[i];
     s.end = Math::LineSegment2D(o.GetPointAtTime(s.localA, t1), o.GetPointAtTime(s.localB, t1));
     o.GetLineSegmentsAtT()[i] = s.end;
     s.front = FrontNormal(s.start);
@@ -415,7 +416,7 @@ bool DynamicObject::CollideLineSegmentsOneMoving(DynamicObject& partner, const s
     const std::size_t other = SegmentCount(partner);
     const StepOrigins origins = OriginsOf(*this, t0, t1);
     for (std::size_t i = 0; i < own; ++i) {
-        const MovingSegment moving = PlaceMoving(*this, i, k, t0, t1, origins);
+        const MovingSegment moving = PlaceMoving(*this, i, k, t1, origins);
         for (std::size_t j = 0; j < other; ++j) {
             const StillSegment still = Still(partner.m_OldSegments[j], SegmentUserId(partner, j));
             EndPointPass pass{moving, still, side, thickness, hit, approach, step, k,
@@ -465,7 +466,7 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const bool placedAhead = own > 0 && other <= kPlacedAhead;
     if (placedAhead) {
         for (std::size_t j = 0; j < other; ++j) {
-            partnerPlaced[j] = PlaceMoving(partner, j, k, t0, t1, partnerOrigins);
+            partnerPlaced[j] = PlaceMoving(partner, j, k, t1, partnerOrigins);
             partnerPlacedStill[j] = Still(partnerPlaced[j].start, partnerPlaced[j].userId);
             const Math::LineSegment2D& start = partnerPlacedStill[j].segment;
             partnerPaths[j][0] = PartnerPath(*this, ownOriginAtEnd, start.GetPointA(), step);
@@ -473,13 +474,14 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
         }
     }
     for (std::size_t i = 0; i < own; ++i) {
-        const MovingSegment ownMoving = PlaceMoving(*this, i, k, t0, t1, ownOrigins);
+        const MovingSegment ownMoving = PlaceMoving(*this, i, k, t1, ownOrigins);
         const StillSegment ownAtEnd = Still(ownMoving.end, ownMoving.userId);
         // The own segment's end points seen from the partner, the same for every partner segment.
         const PartnerEndPath ownPaths[2] = {PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointA(), step),
                                             PartnerPath(partner, partnerOriginAtEnd, ownAtEnd.segment.GetPointB(), step)};
         for (std::size_t j = 0; j < other; ++j) {
-            const MovingSegment partnerMoving = placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t0, t1, partnerOrigins);
+            const MovingSegment partnerMoving =
+                placedAhead ? partnerPlaced[j] : PlaceMoving(partner, j, k, t1, partnerOrigins);
             // Pass 1: the own object moves against the partner held at the sub-step's start.
             const StillSegment partnerAtStart =
                 placedAhead ? partnerPlacedStill[j] : Still(partnerMoving.start, partnerMoving.userId);

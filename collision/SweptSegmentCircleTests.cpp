@@ -353,7 +353,8 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
     for (std::size_t i = 0; i < own; ++i) {
         const Math::LineSegment2D s1 = StepSegment(*this, i, t1);
         for (std::size_t j = 0; j < other; ++j) {
-            const auto [partnerLocal, rho, b0, b1] = placedAhead ? placed[j] : StepCircle(partner, j, k == 1.0f, t0, t1);
+            const auto [partnerLocal, rho, b0, b1] =
+                placedAhead ? placed[j] : StepCircle(partner, j, k == 1.0f, t0, t1);
             const Math::Point2D partnerEnd = placedAhead ? placedEnd[j] : partner.GetPointAtTime(partnerLocal, 1.0f);
 
             // The own segment moves against the partner's circle held at the sub-step's start.
