@@ -5,6 +5,7 @@
 #include "collision/CollisionGrid.h"
 #include "collision/CollisionId.h"
 #include "collision/KelRect.h"
+#include "collision/StaticSegmentCache.h"
 #include "core/LuaMethodEntry.h"
 #include "math/Point2D.h"
 
@@ -135,6 +136,7 @@ private:
     Math::Point2D m_ReservedPoint;
     CollisionGrid m_Grid;
     std::uint32_t m_VisitStamp = 0;
+    StaticSegmentCache m_SegmentCache;
     std::int64_t m_CandidatePairs = 0;
 };
 

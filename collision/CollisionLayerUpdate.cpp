@@ -94,6 +94,8 @@ void CollisionLayer::DispatchPairs() {
 }
 
 void CollisionLayer::TestStatics() {
+    // Nothing in the pass adds, removes or reshapes a static segment.
+    m_SegmentCache.BeginPass(m_LineSegments.slots.size());
     for (std::int32_t slot = 1; slot < m_Dynamic.count; ++slot) {
         DynamicObject* object = m_Dynamic.Find(slot);
         if (object == nullptr || object->GetCurrentFrame() == nullptr) continue;
@@ -108,9 +110,7 @@ void CollisionLayer::TestStatics() {
             for (StaticCollisionCircle* c : m_Circles.slots) {
                 if (c != nullptr) c->SetVisitStamp(0);
             }
-            for (StaticCollisionLineSegment* s : m_LineSegments.slots) {
-                if (s != nullptr) s->SetVisitStamp(0);
-            }
+            m_SegmentCache.ClearVisitStamps();
             m_VisitStamp = 1;
         }
         const bool shapes = object->GetCollisionType() == 1;
@@ -141,27 +141,32 @@ void CollisionLayer::TestStatics() {
                     circle->SetMark(1);
                 }
                 for (std::int32_t i = 0; i < cell.staticLineSegments.count; ++i) {
-                    StaticCollisionLineSegment* segment =
-                        m_LineSegments.Find(cell.staticLineSegments.slots[static_cast<std::size_t>(i)]);
-                    if (segment == nullptr || segment->GetVisitStamp() == m_VisitStamp ||
-                        !object->GetCanCollid(segment->GetZCollision())) {
+                    const std::int32_t listed = cell.staticLineSegments.slots[static_cast<std::size_t>(i)];
+                    // A slot outside the store names no segment (as the store's lookup says).
+                    if (listed <= 0 || static_cast<std::size_t>(listed) >= m_SegmentCache.GetSize()) continue;
+                    const auto at = static_cast<std::size_t>(listed);
+                    StaticSegmentEntry& entry =
+                        m_SegmentCache.IsFilled(at) ? m_SegmentCache.At(at) : m_SegmentCache.Fill(at, m_LineSegments.Find(listed));
+                    if (entry.segment == nullptr || entry.visitStamp == m_VisitStamp || !object->GetCanCollid(entry.z)) {
                         continue;
                     }
                     if (shapes) {
                         // A sweep of a segment without a shape changes nothing.
-                        const Math::LineSegment2D* shape = segment->GetLineSegment();
-                        if (sweep && shape != nullptr && reach.Excludes(*shape)) {
+                        if (sweep && entry.hasShape && reach.Excludes(entry.a, entry.b)) {
                             object->SkipSweepAgainstStaticLineSegment();
                             skippedLast = true;
                         } else if (sweep) {
-                            object->SweepAgainstStaticLineSegment(*segment, m_Index);
-                            if (shape != nullptr) skippedLast = false;
+                            object->SweepAgainstStaticLineSegment(*entry.segment, m_Index);
+                            if (entry.hasShape) skippedLast = false;
                         } else {
-                            object->TestAgainstStaticLineSegment(*segment, m_Index);
+                            object->TestAgainstStaticLineSegment(*entry.segment, m_Index);
                         }
                     }
-                    segment->SetVisitStamp(m_VisitStamp);
-                    segment->SetMark(1);
+                    entry.visitStamp = m_VisitStamp;
+                    if (!entry.marked) {
+                        entry.segment->SetMark(1);
+                        entry.marked = true;
+                    }
                 }
             }
         }

@@ -18,9 +18,10 @@ struct SweepReach {
     // True only when the segment lies wholly outside the box. NaN coordinates compare
     // false and are never skipped.
     bool Excludes(const Math::LineSegment2D& segment) const {
+        return Excludes(segment.GetPointA(), segment.GetPointB());
+    }
+    bool Excludes(const Math::Point2D& a, const Math::Point2D& b) const {
         if (!bounded) return false;
-        const Math::Point2D& a = segment.GetPointA();
-        const Math::Point2D& b = segment.GetPointB();
         return (a.x < left && b.x < left) || (a.x > right && b.x > right) || (a.y < bottom && b.y < bottom) ||
                (a.y > top && b.y > top);
     }

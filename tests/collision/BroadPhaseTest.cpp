@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using namespace Collision2D;
@@ -214,3 +216,60 @@ TEST_F(BroadPhaseTest, UpdateWithoutLayersDoesNothing) {
 }
 
 } // namespace
+
+// The static pass reads each static segment afresh every frame: a script may move its
+// ends, change its Z or give it a new segment between frames without the layer knowing.
+TEST_F(BroadPhaseTest, StaticSegmentChangedBetweenFramesIsMetAsItNowIs) {
+    CollisionFrame frame;
+    frame.SetBoundingRectangle(KelRect(5, -5, 5, -5), true);
+    frame.AddLineSegment(Math::Point2D(-5, 0), Math::Point2D(5, 0), 1, true);
+    CollisionAnimation animation;
+    animation.AddFrame(&frame);
+    CollisionActor actor;
+    actor.AddAnimation(&animation);
+    auto* object = new DynamicObject();
+    object->AddCollisionData(&actor, 0, 0);
+    object->SetCollisionType(1);
+    object->SetCanCollid(0, true);
+    object->SetCanCollid(1, false);
+    engine.AddObject(*object, 0, Math::Point2D(40, 150));
+    object->SetOldPosition(Math::Point2D(40, 150));
+
+    // Listed in cell (0, 1) only, wherever it is moved to inside that cell.
+    const Math::LineSegment2D across(Math::Point2D(50, 120), Math::Point2D(50, 180));
+    const Math::LineSegment2D aside(Math::Point2D(95, 120), Math::Point2D(95, 180));
+    auto* segment = new StaticCollisionLineSegment();
+    segment->SetLineSegment(aside);
+    engine.AddObject(*segment, 0, Math::Point2D());
+
+    struct Step {
+        const char* change;
+        bool met;
+    };
+    const Step steps[] = {{"as registered", false},     {"ends moved across", true}, {"new segment aside", false},
+                          {"new segment across", true}, {"ends moved aside", false}, {"ends moved across", true},
+                          {"Z 1", false},               {"Z 0", true}};
+    for (const Step& step : steps) {
+        const std::string change = step.change;
+        if (change == "ends moved aside") {
+            segment->GetLineSegment()->SetPointA(aside.GetPointA());
+            segment->GetLineSegment()->SetPointB(aside.GetPointB());
+        } else if (change == "ends moved across") {
+            segment->GetLineSegment()->SetPointA(across.GetPointA());
+            segment->GetLineSegment()->SetPointB(across.GetPointB());
+        } else if (change == "Z 1") {
+            segment->SetZCollision(1);
+        } else if (change == "Z 0") {
+            segment->SetZCollision(0);
+        } else if (change == "new segment aside") {
+            segment->SetLineSegment(aside);
+        } else if (change == "new segment across") {
+            segment->SetLineSegment(across);
+        }
+        // Static segments are met from their front only: every frame crosses x = 50 the same way.
+        object->SetOldPosition(Math::Point2D(40, 150));
+        object->SetPosition(Math::Point2D(60, 150));
+        engine.Update(0.016f);
+        EXPECT_EQ(object->GetResults().current[CollisionResults::LineSegments] > 0, step.met) << change;
+    }
+}
