@@ -25,7 +25,10 @@ bool SlotList::Contains(std::int32_t slot) const {
 
 CollisionGrid::CollisionGrid() { Build(Math::Point2D(0.0f, 0.0f), 640, 480, 4, 6, 100); }
 
-void CollisionGrid::Release() { m_Cells.clear(); }
+void CollisionGrid::Release() {
+    m_Cells.clear();
+    m_StaticIndexStale = true;
+}
 
 void CollisionGrid::Build(const Math::Point2D& origin, std::int32_t width, std::int32_t height, std::int32_t ny,
                           std::int32_t nx, std::int32_t cellSize) {
@@ -67,12 +70,35 @@ void CollisionGrid::FindCell(float x, float y, std::int32_t& column, std::int32_
 
 void CollisionGrid::AddStaticCircle(std::int32_t column, std::int32_t cell, std::int32_t slot) {
     SlotList& list = At(ClampIndex(column, m_Nx), ClampIndex(cell, m_Ny)).staticCircles;
-    if (!list.Contains(slot)) list.Append(slot);
+    if (!list.Contains(slot)) {
+        list.Append(slot);
+        m_StaticIndexStale = true;
+    }
 }
 
 void CollisionGrid::AddStaticLineSegment(std::int32_t column, std::int32_t cell, std::int32_t slot) {
     SlotList& list = At(ClampIndex(column, m_Nx), ClampIndex(cell, m_Ny)).staticLineSegments;
-    if (!list.Contains(slot)) list.Append(slot);
+    if (!list.Contains(slot)) {
+        list.Append(slot);
+        m_StaticIndexStale = true;
+    }
+}
+
+void CollisionGrid::RefreshStaticIndex() {
+    if (!m_StaticIndexStale) return;
+    m_StaticStarts.assign(2 * m_Cells.size() + 1, 0);
+    m_StaticSlots.clear();
+    const auto append = [this](const SlotList& list) {
+        m_StaticSlots.insert(m_StaticSlots.end(), list.slots.begin(), list.slots.begin() + list.count);
+    };
+    for (std::size_t c = 0; c < m_Cells.size(); ++c) {
+        m_StaticStarts[2 * c] = static_cast<std::uint32_t>(m_StaticSlots.size());
+        append(m_Cells[c].staticCircles);
+        m_StaticStarts[2 * c + 1] = static_cast<std::uint32_t>(m_StaticSlots.size());
+        append(m_Cells[c].staticLineSegments);
+    }
+    m_StaticStarts[2 * m_Cells.size()] = static_cast<std::uint32_t>(m_StaticSlots.size());
+    m_StaticIndexStale = false;
 }
 
 namespace {

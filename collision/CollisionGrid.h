@@ -51,6 +51,8 @@ public:
     void AddStaticCircle(std::int32_t column, std::int32_t cell, std::int32_t slot);
     void AddStaticLineSegment(std::int32_t column, std::int32_t cell, std::int32_t slot);
 
+    // The static lists of a cell change only through AddStaticCircle, AddStaticLineSegment,
+    // Build, Release and Load: the flat copy below rests on that.
     CollisionGridCell& At(std::int32_t column, std::int32_t cell) {
         return m_Cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(m_Ny) + static_cast<std::size_t>(cell)];
     }
@@ -64,6 +66,23 @@ public:
     std::int32_t GetNx() const { return m_Nx; }
     std::int32_t GetNy() const { return m_Ny; }
     float GetCellSize() const { return m_CellSize; }
+
+    // Every cell's static circle slots, then its static segment slots, copied in cell
+    // order into one flat array, so the statics pass walks a cell's lists without
+    // fetching the cell and each list from the heap. Rebuilt by the first refresh after a
+    // static list changed.
+    void RefreshStaticIndex();
+    struct StaticSlots {
+        const std::int32_t* circles;
+        const std::int32_t* segments;  // also the end of the circles
+        const std::int32_t* end;
+    };
+    // After RefreshStaticIndex, for a cell inside the grid.
+    StaticSlots GetStaticSlots(std::int32_t column, std::int32_t cell) const {
+        const std::size_t c = static_cast<std::size_t>(column) * static_cast<std::size_t>(m_Ny) + static_cast<std::size_t>(cell);
+        const std::int32_t* slots = m_StaticSlots.data();
+        return {slots + m_StaticStarts[2 * c], slots + m_StaticStarts[2 * c + 1], slots + m_StaticStarts[2 * c + 2]};
+    }
 
     void Save(Core::File& file) const;
     // Whole or not at all. The cell counts must give at least one cell and fit the bytes
@@ -81,6 +100,10 @@ private:
     std::int32_t m_Nx = 0;
     float m_CellSize = 1.0f;
     std::vector<CollisionGridCell> m_Cells;
+    // Per cell its circles' and its segments' first index in m_StaticSlots, then one end.
+    std::vector<std::uint32_t> m_StaticStarts;
+    std::vector<std::int32_t> m_StaticSlots;
+    bool m_StaticIndexStale = true;
 };
 
 } // namespace Collision2D

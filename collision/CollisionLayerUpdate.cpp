@@ -96,6 +96,7 @@ void CollisionLayer::DispatchPairs() {
 void CollisionLayer::TestStatics() {
     // Nothing in the pass adds, removes or reshapes a static segment.
     m_SegmentCache.BeginPass(m_LineSegments.slots.size());
+    m_Grid.RefreshStaticIndex();
     for (std::int32_t slot = 1; slot < m_Dynamic.count; ++slot) {
         DynamicObject* object = m_Dynamic.Find(slot);
         if (object == nullptr || object->GetCurrentFrame() == nullptr) continue;
@@ -122,9 +123,9 @@ void CollisionLayer::TestStatics() {
         object->GetCellRange(x0, x1, y0, y1);
         for (std::int32_t x = x0; x <= x1; ++x) {
             for (std::int32_t y = y0; y <= y1; ++y) {
-                const CollisionGridCell& cell = m_Grid.At(x, y);
-                for (std::int32_t i = 0; i < cell.staticCircles.count; ++i) {
-                    StaticCollisionCircle* circle = m_Circles.Find(cell.staticCircles.slots[static_cast<std::size_t>(i)]);
+                const CollisionGrid::StaticSlots cell = m_Grid.GetStaticSlots(x, y);
+                for (const std::int32_t* listedCircle = cell.circles; listedCircle != cell.segments; ++listedCircle) {
+                    StaticCollisionCircle* circle = m_Circles.Find(*listedCircle);
                     if (circle == nullptr || circle->GetVisitStamp() == m_VisitStamp ||
                         !object->GetCanCollid(circle->GetZCollision())) {
                         continue;
@@ -140,8 +141,8 @@ void CollisionLayer::TestStatics() {
                     circle->SetVisitStamp(m_VisitStamp);
                     circle->SetMark(1);
                 }
-                for (std::int32_t i = 0; i < cell.staticLineSegments.count; ++i) {
-                    const std::int32_t listed = cell.staticLineSegments.slots[static_cast<std::size_t>(i)];
+                for (const std::int32_t* listedSegment = cell.segments; listedSegment != cell.end; ++listedSegment) {
+                    const std::int32_t listed = *listedSegment;
                     // A slot outside the store names no segment (as the store's lookup says).
                     if (listed <= 0 || static_cast<std::size_t>(listed) >= m_SegmentCache.GetSize()) continue;
                     const auto at = static_cast<std::size_t>(listed);

@@ -217,24 +217,45 @@ TEST_F(BroadPhaseTest, UpdateWithoutLayersDoesNothing) {
 
 } // namespace
 
+// A 10-unit horizontal segment as the object's only shape.
+struct HorizontalSegmentActor {
+    CollisionActor actor;
+    CollisionAnimation animation;
+    CollisionFrame frame;
+    HorizontalSegmentActor() {
+        frame.SetBoundingRectangle(KelRect(5, -5, 5, -5), true);
+        frame.AddLineSegment(Math::Point2D(-5, 0), Math::Point2D(5, 0), 1, true);
+        animation.AddFrame(&frame);
+        actor.AddAnimation(&animation);
+    }
+};
+
+class StaticPassTest : public BroadPhaseTest {
+protected:
+    DynamicObject& AddCrossingObject(HorizontalSegmentActor& actor) {
+        auto* object = new DynamicObject();
+        object->AddCollisionData(&actor.actor, 0, 0);
+        object->SetCollisionType(1);
+        object->SetCanCollid(0, true);
+        object->SetCanCollid(1, false);
+        engine.AddObject(*object, 0, Math::Point2D(40, 150));
+        return *object;
+    }
+    // One frame from x = 40 to x = 60 at y = 150; true when a static segment was met.
+    // Static segments are met from their front only: every frame crosses the same way.
+    bool CrossOnce(DynamicObject& object) {
+        object.SetOldPosition(Math::Point2D(40, 150));
+        object.SetPosition(Math::Point2D(60, 150));
+        engine.Update(0.016f);
+        return object.GetResults().current[CollisionResults::LineSegments] > 0;
+    }
+};
+
 // The static pass reads each static segment afresh every frame: a script may move its
 // ends, change its Z or give it a new segment between frames without the layer knowing.
-TEST_F(BroadPhaseTest, StaticSegmentChangedBetweenFramesIsMetAsItNowIs) {
-    CollisionFrame frame;
-    frame.SetBoundingRectangle(KelRect(5, -5, 5, -5), true);
-    frame.AddLineSegment(Math::Point2D(-5, 0), Math::Point2D(5, 0), 1, true);
-    CollisionAnimation animation;
-    animation.AddFrame(&frame);
-    CollisionActor actor;
-    actor.AddAnimation(&animation);
-    auto* object = new DynamicObject();
-    object->AddCollisionData(&actor, 0, 0);
-    object->SetCollisionType(1);
-    object->SetCanCollid(0, true);
-    object->SetCanCollid(1, false);
-    engine.AddObject(*object, 0, Math::Point2D(40, 150));
-    object->SetOldPosition(Math::Point2D(40, 150));
-
+TEST_F(StaticPassTest, StaticSegmentChangedBetweenFramesIsMetAsItNowIs) {
+    HorizontalSegmentActor actor;
+    DynamicObject& object = AddCrossingObject(actor);
     // Listed in cell (0, 1) only, wherever it is moved to inside that cell.
     const Math::LineSegment2D across(Math::Point2D(50, 120), Math::Point2D(50, 180));
     const Math::LineSegment2D aside(Math::Point2D(95, 120), Math::Point2D(95, 180));
@@ -266,10 +287,20 @@ TEST_F(BroadPhaseTest, StaticSegmentChangedBetweenFramesIsMetAsItNowIs) {
         } else if (change == "new segment across") {
             segment->SetLineSegment(across);
         }
-        // Static segments are met from their front only: every frame crosses x = 50 the same way.
-        object->SetOldPosition(Math::Point2D(40, 150));
-        object->SetPosition(Math::Point2D(60, 150));
-        engine.Update(0.016f);
-        EXPECT_EQ(object->GetResults().current[CollisionResults::LineSegments] > 0, step.met) << change;
+        EXPECT_EQ(CrossOnce(object), step.met) << change;
     }
+}
+
+// Segments entered into the grid after a frame are met the next frame; a rebuilt grid
+// has forgotten them.
+TEST_F(StaticPassTest, SegmentsEnteredOrForgottenByTheGridBetweenFrames) {
+    HorizontalSegmentActor actor;
+    DynamicObject& object = AddCrossingObject(actor);
+    EXPECT_FALSE(CrossOnce(object));
+    auto* segment = new StaticCollisionLineSegment();
+    segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(50, 120), Math::Point2D(50, 180)));
+    engine.AddObject(*segment, 0, Math::Point2D());
+    EXPECT_TRUE(CrossOnce(object));
+    engine.SetLayerGrid(0, Math::Point2D(), 640, 480, 100);
+    EXPECT_FALSE(CrossOnce(object));
 }
