@@ -17,7 +17,8 @@
 //   D ≤ rho + delta + v + (D + v)·phi, that is D ≤ (rho + delta + v·(1 + phi)) / (1 − phi).
 // So a contact needs some point of the static segment within the larger of those
 // distances of some P(t0), and every P(t0) lies between the old and the new position.
-// The box is widened by a margin far beyond the rounding of the probes themselves.
+// The box is widened by a margin far beyond the rounding of the probes themselves; a
+// segment whose line keeps the whole path farther than that margin away is left out too.
 #include "collision/SweepReach.h"
 
 #include "collision/DynamicObject.h"
@@ -95,8 +96,26 @@ SweepReach FindSweepReach(const DynamicObject& object) {
     reach.right = static_cast<float>(std::max(x0, x1) + margin);
     reach.bottom = static_cast<float>(std::min(y0, y1) - margin);
     reach.top = static_cast<float>(std::max(y0, y1) + margin);
+    reach.fromX = x0;
+    reach.fromY = y0;
+    reach.toX = x1;
+    reach.toY = y1;
+    reach.margin = margin;
     reach.bounded = true;
     return reach;
+}
+
+bool SweepReach::BesideLine(const Math::Point2D& a, const Math::Point2D& b) const {
+    if (!bounded) return false;
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double length = LengthOf(dx, dy);
+    if (!(length > 0.0)) return false;
+    // Distances from the line times the segment's length; the margin's own cushion of a
+    // unit and more dwarfs their rounding in double.
+    const double from = dx * (fromY - a.y) - dy * (fromX - a.x);
+    const double to = dx * (toY - a.y) - dy * (toX - a.x);
+    const double reach = margin * length;
+    return (from > reach && to > reach) || (from < -reach && to < -reach);
 }
 
 } // namespace Collision2D

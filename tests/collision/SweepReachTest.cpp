@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -46,7 +47,8 @@ class SweepReachTest : public EngineTest {};
 
 // Random moves, turns, centre offsets and thicknesses against random segments around
 // the path, swept directly: a segment the reach leaves out never gives a result. The
-// segments reach well past the bound, so both outcomes occur often.
+// segments reach well past the bound, so both outcomes occur often; long segments
+// passing the path at about the margin probe the test beside the segment's line.
 TEST_F(SweepReachTest, ASegmentLeftOutNeverGivesAContact) {
     struct Motion {
         std::int32_t maximumSubSteps;
@@ -62,6 +64,7 @@ TEST_F(SweepReachTest, ASegmentLeftOutNeverGivesAContact) {
     ReachLcg random;
     const std::uint8_t layer = 0;
     int excluded = 0;
+    int besideLineOnly = 0;
     int contacts = 0;
     for (const Motion& motion : motions) {
         RestoreMaximumInterpolationValue(motion.maximumSubSteps);
@@ -82,10 +85,22 @@ TEST_F(SweepReachTest, ASegmentLeftOutNeverGivesAContact) {
             object.PrepareFrame();
             const SweepReach reach = FindSweepReach(object);
             ASSERT_TRUE(reach.bounded);
-            for (int s = 0; s < 60; ++s) {
+            for (int s = 0; s < 90; ++s) {
                 StaticCollisionLineSegment segment;
-                const Math::Point2D a(random.Next(-80, 80), random.Next(-80, 80));
-                const Math::Point2D b(a.x + random.Next(-40, 40), a.y + random.Next(-40, 40));
+                Math::Point2D a(random.Next(-80, 80), random.Next(-80, 80));
+                Math::Point2D b(a.x + random.Next(-40, 40), a.y + random.Next(-40, 40));
+                if (s >= 60) {
+                    // Long segments whose lines pass the path's middle at up to twice the
+                    // margin, where the test beside the line decides.
+                    const float angle = random.Next(0, 6.2831853f);
+                    const float distance = random.Next(0, 2.0f * static_cast<float>(reach.margin));
+                    const float mx = static_cast<float>(reach.fromX + reach.toX) / 2;
+                    const float my = static_cast<float>(reach.fromY + reach.toY) / 2;
+                    const Math::Point2D foot(mx + distance * std::cos(angle), my + distance * std::sin(angle));
+                    const float along = random.Next(-150, 150);
+                    a = Math::Point2D(foot.x - std::sin(angle) * (along - 150), foot.y + std::cos(angle) * (along - 150));
+                    b = Math::Point2D(foot.x - std::sin(angle) * (along + 150), foot.y + std::cos(angle) * (along + 150));
+                }
                 segment.SetLineSegment(Math::LineSegment2D(a, b));
                 const std::int32_t before = object.GetResults().current[CollisionResults::LineSegments];
                 object.SweepAgainstStaticLineSegment(segment, layer);
@@ -94,12 +109,15 @@ TEST_F(SweepReachTest, ASegmentLeftOutNeverGivesAContact) {
                 EXPECT_FALSE(contact && left) << "segment (" << a.x << ", " << a.y << ") - (" << b.x << ", " << b.y
                                               << ") trial " << trial;
                 excluded += left ? 1 : 0;
+                besideLineOnly += reach.BesideLine(a, b) && !reach.OutsideBox(a, b) ? 1 : 0;
                 contacts += contact ? 1 : 0;
             }
         }
     }
     EXPECT_GT(excluded, 1000);
+    EXPECT_GT(besideLineOnly, 100);
     EXPECT_GT(contacts, 200);
+
 }
 
 TEST_F(SweepReachTest, NoBoundForFastTurnsOrValuesThatAreNotFinite) {
