@@ -248,7 +248,6 @@ void FrameStep(benchmark::State& state, bool staged) {
             state.counters[name] = seconds * 1000.0 / frames;
         }
         state.counters["contacts"] = contacts / frames;
-        state.counters["sweeps"] = static_cast<double>(game->GetPhysicsEngine()->GetSolver().GetSweepsRun()) / frames;
         if (staged) state.counters["ms_contact_handover"] = handOver.seconds * 1000.0 / frames;
         // The boxes still inside the pit: the scene is only the one described while they are.
         std::vector<Kelvane::GameObject*> objects;

@@ -103,7 +103,6 @@ struct Result {
     double allocations = 0.0;  // C++ allocations per measured step
     double contacts = 0.0;     // contacts solved per step, carried ones included
     double rows = 0.0;         // solver rows of the position pass
-    double sweeps = 0.0;       // solver sweeps run per step, both passes
 };
 
 // The main thread's CPU time: the machine may be shared, and both engines run on this
@@ -269,12 +268,10 @@ Result RunOurs(int scene, int iterations) {
         long long allocations = 0;
         for (int frame = 0; frame < kMeasuredFrames; ++frame) {
             const long long allocationsBefore = g_Allocations.load();
-            const std::uint64_t sweepsBefore = engine.GetSolver().GetSweepsRun();
             const double start = ThreadSeconds();
             engine.Update(kStep);
             engine.PostCollisionUpdate(kStep);
             seconds += ThreadSeconds() - start;
-            result.sweeps += static_cast<double>(engine.GetSolver().GetSweepsRun() - sweepsBefore) / kMeasuredFrames;
             allocations += g_Allocations.load() - allocationsBefore;
             result.contacts += static_cast<double>(engine.GetContacts().size()) / kMeasuredFrames;
             result.rows += static_cast<double>(engine.GetSolver().GetRowCount()) / kMeasuredFrames;
@@ -420,7 +417,6 @@ void BM_PhysicsScene(benchmark::State& state) {
     state.counters["allocs_per_step"] = ours.allocations;
     state.counters["contacts"] = ours.contacts;
     state.counters["rows"] = ours.rows;
-    state.counters["sweeps"] = ours.sweeps;
     if (scene == Vines) {
         state.counters["max_anchor_gap"] = ours.maxGap;
     } else {

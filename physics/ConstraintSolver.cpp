@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -248,30 +247,6 @@ inline float ProjectStep(float& lambda, float delta, float lower, float upper) {
     return delta;
 }
 
-inline std::uint32_t BitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// A body's three accumulator entries after a row's step; the bits that changed.
-inline std::uint32_t AddStep(float* accumulator, float delta, const float* inverseMassJacobian) {
-    std::uint32_t changed = 0;
-    for (int e = 0; e < 3; ++e) {
-        const float before = accumulator[e];
-        accumulator[e] += delta * inverseMassJacobian[e];
-        changed |= BitsOf(before) ^ BitsOf(accumulator[e]);
-    }
-    return changed;
-}
-
-#if defined(__SSE2__)
-inline std::uint32_t ChangedLanes(__m128 before, __m128 after) {
-    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(before), _mm_castps_si128(after));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(same) ^ 0xFFFF);
-}
-#endif
-
 } // namespace
 
 void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
@@ -285,9 +260,6 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
         // The same products and sums in the same order, four lanes at a time where the
         // scalar form does three alike: every lane rounds exactly as the scalar would.
         for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
-            // Bits that any write of this sweep changed: none means the sweep left every
-            // multiplier and accumulator as it found them.
-            std::uint32_t changed = 0;
             for (std::uint32_t k = 0; k < n; ++k) {
                 SweepRow& row = rows[k];
                 float* A1 = row.A1;
@@ -300,46 +272,36 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
                                    _mm_cvtss_f32(_mm_shuffle_ps(p1, p1, 2));
                 const float dot2 = (_mm_cvtss_f32(p2) + _mm_cvtss_f32(_mm_shuffle_ps(p2, p2, 1))) +
                                    _mm_cvtss_f32(_mm_shuffle_ps(p2, p2, 2));
-                const float before = lambda[k];
-                float delta = row.b - row.scale * before - dot1 - dot2;
+                float delta = row.b - row.scale * lambda[k] - dot1 - dot2;
                 if (row.boundsRow >= 0) {
                     row.upper = lambda[row.boundsRow] * row.boundsFactor;
                     row.lower = -row.upper;
                 }
                 delta = ProjectStep(lambda[k], delta, row.lower, row.upper);
-                changed |= BitsOf(before) ^ BitsOf(lambda[k]);
                 const bool finite = std::isfinite(delta);
                 const __m128 step = _mm_set1_ps(delta);
                 __m128 updated1 = a1;
                 if ((row.inertSides & 1u) == 0 || !finite) {
                     updated1 = _mm_add_ps(a1, _mm_mul_ps(step, _mm_load_ps(row.M1)));
                     _mm_storeu_ps(A1, updated1);
-                    changed |= ChangedLanes(a1, updated1);
                 }
                 if ((row.inertSides & 2u) == 0 || !finite) {
                     // A row whose two sides are one body adds to what side 1 left.
                     const __m128 before2 = A2 == A1 ? updated1 : a2;
-                    const __m128 updated2 = _mm_add_ps(before2, _mm_mul_ps(step, _mm_load_ps(row.M2)));
-                    _mm_storeu_ps(A2, updated2);
-                    changed |= ChangedLanes(before2, updated2);
+                    _mm_storeu_ps(A2, _mm_add_ps(before2, _mm_mul_ps(step, _mm_load_ps(row.M2))));
                 }
             }
-            ++m_SweepsRun;
-            // Every further sweep would start from the same numbers and repeat this one.
-            if (changed == 0) break;
         }
     } else
 #endif
     {
         static_cast<void>(ownAccumulators);
         for (std::uint32_t sweep = 0; sweep < m_Iterations; ++sweep) {
-            std::uint32_t changed = 0;
             for (std::uint32_t k = 0; k < n; ++k) {
                 SweepRow& row = rows[k];
                 float* A1 = row.A1;
                 float* A2 = row.A2;
-                const float before = lambda[k];
-                float delta = row.b - row.scale * before -
+                float delta = row.b - row.scale * lambda[k] -
                               (row.J1[0] * A1[0] + row.J1[1] * A1[1] + row.J1[2] * A1[2]) -
                               (row.J2[0] * A2[0] + row.J2[1] * A2[1] + row.J2[2] * A2[2]);
                 if (row.boundsRow >= 0) {
@@ -347,13 +309,18 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
                     row.lower = -row.upper;
                 }
                 delta = ProjectStep(lambda[k], delta, row.lower, row.upper);
-                changed |= BitsOf(before) ^ BitsOf(lambda[k]);
                 const bool finite = std::isfinite(delta);
-                if ((row.inertSides & 1u) == 0 || !finite) changed |= AddStep(A1, delta, row.M1);
-                if ((row.inertSides & 2u) == 0 || !finite) changed |= AddStep(A2, delta, row.M2);
+                if ((row.inertSides & 1u) == 0 || !finite) {
+                    A1[0] += delta * row.M1[0];
+                    A1[1] += delta * row.M1[1];
+                    A1[2] += delta * row.M1[2];
+                }
+                if ((row.inertSides & 2u) == 0 || !finite) {
+                    A2[0] += delta * row.M2[0];
+                    A2[1] += delta * row.M2[1];
+                    A2[2] += delta * row.M2[2];
+                }
             }
-            ++m_SweepsRun;
-            if (changed == 0) break;
         }
     }
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -57,10 +57,6 @@ public:
     float* GetUpperBound(std::uint32_t row) { return &m_Upper[row]; }
     ConstraintRowLink* GetLink(std::uint32_t row) { return &m_Links[row]; }
     float GetMultiplier(std::uint32_t row) const { return m_Lambda[row]; }
-    // Sweeps run since the solver was made. A pass stops sweeping once a sweep changes
-    // nothing, since every further one would repeat it, so this can be less than the
-    // accuracy times the passes.
-    std::uint64_t GetSweepsRun() const { return m_SweepsRun; }
     // Four floats a body, the fourth unused, so that a body's three travel as one vector.
     static constexpr std::uint32_t kAccumulatorStride = 4;
     float* GetAccumulator(std::uint32_t body) { return &m_Accumulators[body * kAccumulatorStride]; }
@@ -130,7 +126,6 @@ private:
     alignas(16) float m_Discard[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::uint32_t m_BodyCount = 0;
     std::uint32_t m_BodyCapacity = 0;
-    std::uint64_t m_SweepsRun = 0;
     bool m_PositionPass = false;
 };
 

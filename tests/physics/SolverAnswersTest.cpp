@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -100,21 +99,6 @@ TEST_F(SolverAnswers, PyramidAfterSixtyFrames) {
         {{0x1.2000c8p+0, 0x1.4000a2p+1, -0x1.1cf9a8p-14, -0x1.1b6b36p-25, -0x1.22548p-27, -0x1.767b82p-31}},
         {{0x1.200078p+1, 0x1.3fffbcp+1, 0x1.9309ap-18, -0x1.7f42aep-25, 0x1.ff15f8p-28, 0x1.118f44p-25}},
         {{0x1.b6b276p+0, 0x1.c0001p+1, -0x1.c0dbcp-17, -0x1.36828cp-24, -0x1.ef7978p-28, -0x1.712a4cp-26}},
-    });
-}
-
-// A box at rest on the ground: once a sweep leaves every multiplier and accumulator as it
-// found them, its pass stops sweeping, and the answers are those that all the sweeps it
-// was given would reach (recorded before passes could stop early).
-TEST_F(SolverAnswers, RestingBoxStopsSweepingWithTheSameAnswers) {
-    AddBody(Math::Point2D(0.0f, 0.5f), 0.0f, 0.5f, true);
-    constexpr int kFrames = 120;
-    for (int frame = 0; frame < kFrames; ++frame) Frame(engine, kFrameStep);
-    // Two passes of 150 sweeps a frame were allowed; a quarter of them is far more than
-    // a resting box needs.
-    EXPECT_LT(engine.GetSolver().GetSweepsRun(), std::uint64_t(kFrames) * 2u * 150u / 4u);
-    ExpectStates({
-        {{0x1.16366ap-27, 0x1p-1, -0x1.163668p-26, 0x1.93f176p-27, 0x1p-28, -0x1.93f176p-26}},
     });
 }
 
