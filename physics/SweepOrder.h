@@ -26,8 +26,8 @@ struct SweepRowAccess {
 class SweepOrder {
 public:
     void Begin(std::uint32_t rowCount, std::uint32_t bodyCount);
-    // Row `row` (one more than the row added last, starting at 0); returns its level.
-    std::uint32_t Add(std::uint32_t row, const SweepRowAccess& access);
+    // Row `row` (one more than the row added last, starting at 0).
+    void Add(std::uint32_t row, const SweepRowAccess& access);
     // The visiting position of each of the first `rowCount` rows added since Begin.
     void Place(std::uint32_t rowCount, std::vector<std::uint32_t>& position);
 
@@ -49,7 +49,7 @@ private:
 };
 
 // Inline: the solver levels each row as it prepares it.
-inline std::uint32_t SweepOrder::Add(std::uint32_t row, const SweepRowAccess& access) {
+inline void SweepOrder::Add(std::uint32_t row, const SweepRowAccess& access) {
     BodyLevels& body1 = m_Body[access.body1];
     BodyLevels& body2 = m_Body[access.body2];
     std::uint32_t after = std::max({body1.write, body2.write, m_MultiplierRead[row]});
@@ -72,7 +72,6 @@ inline std::uint32_t SweepOrder::Add(std::uint32_t row, const SweepRowAccess& ac
         std::uint32_t& read = m_MultiplierRead[static_cast<std::uint32_t>(bounds)];
         read = std::max(read, level);
     }
-    return level;
 }
 
 } // namespace Physics2D
