@@ -101,7 +101,7 @@ struct Result {
     double jitter = 0.0;     // mean body speed over the measured frames (pyramids)
     double maxGap = 0.0;     // widest anchor gap (vines)
     double allocations = 0.0;  // C++ allocations per measured step
-    double contacts = 0.0;     // contacts solved per step, carried ones included
+    double contacts = 0.0;     // contacts solved per step, carried ones included (the peer: touching points)
     double rows = 0.0;         // solver rows of the position pass
 };
 
@@ -386,6 +386,7 @@ Result RunBox2D(int scene, int iterations) {
             if (!contact->IsTouching()) continue;
             b2WorldManifold manifold;
             contact->GetWorldManifold(&manifold);
+            result.contacts += static_cast<double>(contact->GetManifold()->pointCount) / kMeasuredFrames;
             for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
                 result.maxPenetration = std::max(result.maxPenetration, double(-manifold.separations[i]));
         }
@@ -430,6 +431,7 @@ void BM_PhysicsScene(benchmark::State& state) {
         state.counters["box2d_max_anchor_gap"] = reference.maxGap;
     } else {
         state.counters["box2d_max_penetration"] = reference.maxPenetration;
+        state.counters["box2d_contact_points"] = reference.contacts;
         state.counters["box2d_jitter"] = reference.jitter;
     }
 #endif
