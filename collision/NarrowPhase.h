@@ -96,6 +96,10 @@ inline bool BeyondReach(const Math::Point2D& p, const Math::LineSegment2D& s, fl
     return (p.x + r < a.x && p.x + r < b.x) || (p.x - r > a.x && p.x - r > b.x) ||
            (p.y + r < a.y && p.y + r < b.y) || (p.y - r > a.y && p.y - r > b.y);
 }
+// The pair tests place up to this many partner shapes once per sub-step, on the stack,
+// instead of once per own shape; a frame with more places them per own shape.
+constexpr std::size_t kPartnerShapesPlacedAhead = 8;
+
 // How far from its origin a probe's hit may count: the path's length or the running
 // thickness (their sum bounds both; a NaN carries through and rules out any skip).
 inline float ProbeReach(float length, float thickness) { return length + std::fabs(thickness); }

@@ -456,14 +456,13 @@ void DynamicObject::CollideLineSegmentsBothMoving(DynamicObject& partner, const 
     const Math::Point2D& ownOriginAtEnd = ownOrigins.atEnd;
     const Math::Point2D& partnerOriginAtEnd = partnerOrigins.atEnd;
     // The partner's placements, and its end points' paths relative to this object, do not
-    // depend on the own segment: for a frame of up to kPlacedAhead segments they are made
-    // once per sub-step instead of once per own segment (and only when there is an own
-    // segment, as before).
-    constexpr std::size_t kPlacedAhead = 8;
-    MovingSegment partnerPlaced[kPlacedAhead];
-    StillSegment partnerPlacedStill[kPlacedAhead];
-    PartnerEndPath partnerPaths[kPlacedAhead][2];
-    const bool placedAhead = own > 0 && other <= kPlacedAhead;
+    // depend on the own segment: for a frame of up to kPartnerShapesPlacedAhead segments
+    // they are made once per sub-step instead of once per own segment (and only when there
+    // is an own segment, as before).
+    MovingSegment partnerPlaced[kPartnerShapesPlacedAhead];
+    StillSegment partnerPlacedStill[kPartnerShapesPlacedAhead];
+    PartnerEndPath partnerPaths[kPartnerShapesPlacedAhead][2];
+    const bool placedAhead = own > 0 && other <= kPartnerShapesPlacedAhead;
     if (placedAhead) {
         for (std::size_t j = 0; j < other; ++j) {
             partnerPlaced[j] = PlaceMoving(partner, j, k, t1, partnerOrigins);

@@ -337,13 +337,12 @@ void DynamicObject::CollideLineSegmentsToCirclesBothMoving(DynamicObject& partne
     const std::size_t own = SegmentCount(*this);
     const std::size_t other = CircleCount(partner);
     // The partner's circles over the sub-step and their centres at the end of the frame do
-    // not depend on the own segment: for up to kPlacedAhead circles they are placed once
-    // per sub-step instead of once per own segment (and only when there is an own
-    // segment, as before).
-    constexpr std::size_t kPlacedAhead = 8;
-    CircleStep placed[kPlacedAhead] = {};
-    Math::Point2D placedEnd[kPlacedAhead];
-    const bool placedAhead = own > 0 && other <= kPlacedAhead;
+    // not depend on the own segment: for up to kPartnerShapesPlacedAhead circles they are
+    // placed once per sub-step instead of once per own segment (and only when there is an
+    // own segment, as before).
+    CircleStep placed[kPartnerShapesPlacedAhead] = {};
+    Math::Point2D placedEnd[kPartnerShapesPlacedAhead];
+    const bool placedAhead = own > 0 && other <= kPartnerShapesPlacedAhead;
     if (placedAhead) {
         for (std::size_t j = 0; j < other; ++j) {
             placed[j] = StepCircle(partner, j, k == 1.0f, t0, t1);

@@ -273,12 +273,12 @@ void PhysicsEngine::WriteRowsAndSolve() {
     for (const Core::SmartPointer<Joint>& constraint : m_Active) {
         const std::int32_t activeRows = constraint->GetActiveRows();
         if (activeRows < 1) continue;
-        // The links get their bodies here, in the same walk that writes the rows.
+        // The links get their bodies here, in the same walk that writes the rows; the
+        // solver's Prepare has left every link without a bounds row.
         for (std::int32_t r = 0; r < activeRows; ++r) {
             ConstraintRowLink* link = m_Solver.GetLink(offset + static_cast<std::uint32_t>(r));
             link->body1 = constraint->GetBody1();
             link->body2 = constraint->GetBody2();
-            link->SetBoundsRow(-1);
         }
         constraint->LendRows(m_Solver, offset);
         constraint->WriteRows();
