@@ -1,5 +1,9 @@
 #include "core/FreedMemory.h"
 
+// Any C library header defines __GLIBC__ on glibc; it must come before the test below,
+// or the test is false and the function compiles to nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

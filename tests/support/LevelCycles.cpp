@@ -2,6 +2,7 @@
 #include "tests/support/LevelCycles.h"
 
 #include "core/AddressSanitizer.h"
+#include "core/FreedMemory.h"
 #include "game/app/ScreenSprites.h"
 
 #include <fstream>
@@ -81,7 +82,7 @@ double ResidentMegabytes() {
 
 void ReturnFreedMemory() {
 #if !CORE_ADDRESS_SANITIZER
-    malloc_trim(0);
+    Core::ReturnFreedMemory();
 #endif
 }
 
