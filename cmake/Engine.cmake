@@ -125,7 +125,7 @@ function(engine_test name)
   foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
     add_test(NAME ${name}.${shard}
-             COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${results}/${name}.${shard}.xml
+             COMMAND ${name} --gtest_brief=1 --gtest_output=json:${results}/${name}.${shard}.json
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}.${shard} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}"
@@ -228,9 +228,3 @@ function(engine_subsystem_tests name)
   endif()
 endfunction()
 
-# engine_unity_apart(<source>...): sources of the calling folder that keep file-local
-# helpers under the same names as a neighbour's (argument readers of the script faces,
-# the state machines' step tables); a unity build compiles them on their own.
-function(engine_unity_apart)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()

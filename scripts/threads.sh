@@ -27,8 +27,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 run_phase() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DENGINE_TSAN=ON -DENGINE_SANITIZE=OFF -DENGINE_FUZZ=OFF -DENGINE_TESTS=ON -DENGINE_BENCHMARKS=OFF \
-    -DENGINE_UNITY=ON &&
+    -DENGINE_TSAN=ON -DENGINE_SANITIZE=OFF -DENGINE_FUZZ=OFF -DENGINE_TESTS=ON -DENGINE_BENCHMARKS=OFF &&
     cmake --build "$build" -j "$jobs" --target core_tests audio_tests network_engine_tests network_tests net_peer ||
     return 1
   # Tests name their program and a shard number (core_tests.1); the network layer's
