@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev libxtst-dev
+  python3
 )
 
 missing=()

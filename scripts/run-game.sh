@@ -3,8 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-# Every option is given: CMake keeps what the folder was configured with before.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF -DENGINE_FUZZ=OFF \
-      -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF
+source "$root/scripts/game-build-options.sh"
+cmake -S "$root" -B "$root/build" -G Ninja "${game_build_options[@]}" -DENGINE_WERROR=OFF -DENGINE_TESTS=OFF -DENGINE_BENCHMARKS=OFF
 cmake --build "$root/build" --target vardelune
 exec "$root/build/game/vardelune" "$@"

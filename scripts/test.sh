@@ -2,8 +2,8 @@
 # Installs what is missing, then runs every check CI runs, in four phases:
 #   sanitize  every test, built with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #             and the fuzzer's coverage (build-test/); the fuzz targets are built there too
-#   release   every test again, built optimised with gcc as the game and the benchmarks
-#             ship (build-release/)
+#   release   every test again, on the game built exactly as scripts/run-game.sh builds it
+#             (optimised, gcc, build-release/), with the tests that play minutes in real time
 #   threads   the threaded tests under the thread checker (scripts/threads.sh, build-tsan/)
 #   fuzz      every fuzz target replays its regressions and fuzzes, several side by side,
 #             with the sanitize phase's binaries (scripts/fuzz.sh)
@@ -15,6 +15,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 phases="${TEST_PHASES:-sanitize release threads fuzz}"
 "$root/scripts/install-deps.sh" || exit 1
+source "$root/scripts/game-build-options.sh"
 
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -39,58 +40,59 @@ configure_and_build() {
   cmake -S "$root" -B "$build" -G Ninja "$@" && cmake --build "$build" -j "$(nproc)"
 }
 
-# Both test builds fail on any compiler warning: in a unity build a warning can mean that a
-# file calls its neighbour's helper of the same name.
-#
 # The sanitize phase's build: clang with both sanitizers and the fuzzer's coverage, so that
 # the fuzz phase fuzzes with its binaries instead of building the tree a third time.
 # Lightly optimised, with line tables only (all a report prints): it builds and runs several
-# times faster than unoptimised code with full debug information.
+# times faster than unoptimised code with full debug information. Any compiler warning fails
+# it. The tests that play minutes in real time run in the release phase, where the game runs
+# at its full speed.
 configure_sanitize_build() {
   CC=clang CXX=clang++ configure_and_build "$root/build-test" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_UNITY=ON -DENGINE_WERROR=ON
+    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_TSAN=OFF -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=OFF
 }
 
-# The tests that play minutes in real time run in the sanitize phase, beside its longer
-# tests; here they would make the phase minutes longer for no other check.
+# The release phase's build is the game as scripts/run-game.sh builds it, with the tests and
+# the benchmarks beside it; the check after the build compares every source's compile
+# command with a configuration of run-game.sh's own, so that what ships is what is tested.
 configure_release_build() {
-  configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DENGINE_SANITIZE=OFF \
-    -DENGINE_FUZZ=OFF -DENGINE_UNITY=ON -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=OFF
+  configure_and_build "$root/build-release" "${game_build_options[@]}" \
+    -DENGINE_TESTS=ON -DENGINE_BENCHMARKS=ON -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=ON &&
+    compiled_as_shipped "$root/build-release"
+}
+
+# compiled_as_shipped <build directory>: configures (without building) a folder as
+# scripts/run-game.sh does and compares the compile commands of every source.
+compiled_as_shipped() {
+  local shipped
+  shipped=$(mktemp -d) || return 1
+  cmake -S "$root" -B "$shipped" -G Ninja "${game_build_options[@]}" -DENGINE_WERROR=OFF -DENGINE_TESTS=OFF \
+    -DENGINE_BENCHMARKS=OFF >/dev/null &&
+    python3 "$root/scripts/same_as_shipped.py" "$1" "$shipped"
+  local status=$?
+  rm -rf "$shipped"
+  return $status
 }
 
 # run_tests <build directory> <ctest arguments...>
 run_tests() {
   local build="$1"
   shift
-  rm -rf "$build/ctest-output.log" "$build/ctest-rerun.log" "$build/test-results"
-  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$test_jobs" "$@" |
-    tee "$build/ctest-output.log") && return 0
+  rm -rf "$build/ctest-output.log" "$build/ctest-rerun.log" "$build/test-results" "$build"/ctest-*.junit.xml
+  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$test_jobs" \
+    --output-junit "$build/ctest-run.junit.xml" "$@" | tee "$build/ctest-output.log") && return 0
   rerun_leak_checker_crashes "$build"
 }
 
-# count_cases <build directory>: "<passed> <failed>" test cases of its last run. A run of
-# a test program (a shard, or its display cases) counts the cases its results file lists;
-# one that wrote none (it crashed) counts as one failure; every other ctest test counts as
-# one case.
+# count_cases <build directory>: "<passed> <failed> <skipped>" test cases of its last run,
+# from ctest's JUnit files and the results each test program wrote (scripts/count_cases.py).
 count_cases() {
   local build="$1"
-  local passed=0 failed=0 xml tests failures errors skipped
-  for xml in "$build"/test-results/*.xml; do
-    [ -f "$xml" ] || continue
-    read -r tests failures errors < <(grep -m1 -o '<testsuites [^>]*' "$xml" |
-      sed -E 's/.* tests="([0-9]+)".* failures="([0-9]+)".* disabled="[0-9]+".* errors="([0-9]+)".*/\1 \2 \3/')
-    skipped=$(grep -c '<skipped' "$xml")
-    passed=$(( passed + tests - failures - errors - skipped ))
-    failed=$(( failed + failures + errors ))
-  done
-  local name status
-  while read -r name status; do
-    if [ -f "$build/test-results/$name.xml" ]; then continue; fi
-    if [ "$status" = Passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*(Passed|Failed|Timeout|Exception|Not Run).*/\1 \2/p' \
-             "$build/ctest-output.log" "$build/ctest-rerun.log" 2>/dev/null | awk '{last[$1] = $2} END {for (n in last) print n, last[n]}')
-  echo "$passed $failed"
+  local junit=()
+  [ -f "$build/ctest-run.junit.xml" ] && junit+=("$build/ctest-run.junit.xml")
+  [ -f "$build/ctest-rerun.junit.xml" ] && junit+=("$build/ctest-rerun.junit.xml")
+  if [ ${#junit[@]} -eq 0 ]; then echo "0 0 0"; return; fi
+  python3 "$root/scripts/count_cases.py" "$build/test-results" "${junit[@]}" || echo "0 1 0"
 }
 
 # The output ctest printed for each failed test of a run, one block a test.
@@ -116,8 +118,8 @@ rerun_leak_checker_crashes() {
     return 1
   fi
   echo "---- $failures test(s) failed only by a crash of the leak checker itself; running them again"
-  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --rerun-failed |
-    tee "$build/ctest-rerun.log") && return 0
+  (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --rerun-failed \
+    --output-junit "$build/ctest-rerun.junit.xml" | tee "$build/ctest-rerun.log") && return 0
   cat "$build/ctest-rerun.log" >> "$log"
   return 1
 }
@@ -159,7 +161,7 @@ for phase in $phases; do
     *) echo "unknown phase '$phase'" >&2; failed+=("$phase") ;;
   esac
   line=$(printf '%-9s %4d min %02d s' "$phase" $(( ($(date +%s) - phase_started) / 60 )) $(( ($(date +%s) - phase_started) % 60 )))
-  [ -z "$cases" ] || line+=$(printf ', %d test cases passed, %d failed' $cases)
+  [ -z "$cases" ] || line+=$(printf ', %d test cases passed, %d failed, %d skipped' $cases)
   report+=("$line")
 done
 
@@ -178,7 +180,7 @@ total_failed=0
 for phase in sanitize release; do
   [[ " $phases " == *" $phase "* ]] || continue
   build="$root/build-test"; [ "$phase" = release ] && build="$root/build-release"
-  read -r p f < <(count_cases "$build")
+  read -r p f _ < <(count_cases "$build")
   total_passed=$((total_passed + p)); total_failed=$((total_failed + f))
 done
 if [ ${#failed[@]} -ne 0 ]; then
