@@ -27,6 +27,10 @@ using namespace std::chrono_literals;
 namespace {
 
 // Deadlines are generous: the game may be built with sanitizers and the machine busy.
+// Under both sanitizers on an 8-core machine with twenty jobs running, the logo showed 8 s
+// after the start and each screen (fade, settle, four still looks) took at most 9 s; a
+// reaction takes a frame (about 50 ms there). At a third of that speed the start needs
+// about 25 s of 180, a screen 30 s of 120, a reaction 0.2 s of 30.
 constexpr auto kStartTimeout = 180s;
 constexpr auto kScreenTimeout = 120s;
 constexpr auto kReactionTimeout = 30s;
@@ -98,11 +102,17 @@ constexpr GamePoint kHungerBarTo{-120, 230};
 constexpr double kBlinkingAbove = 0.05;
 // A change this small shows the hunter getting up.
 constexpr double kStirredAbove = 0.0005;
-// Hunger runs by frames, a hundredth of the bar each: the bar blinks below 40 and the
-// hunter starves at 1, 100 and 165 seconds after it wakes at the locked 60 frames a
-// second, longer when the machine draws fewer.
-constexpr auto kLowHungerTimeout = 400s;
-constexpr auto kStarvedTimeout = 300s;
+// Hunger runs by frames: the bar loses a hundredth at a time, blinks below 40 and the
+// hunter starves, 100 and 165 seconds after it wakes at the locked 60 frames a second,
+// longer when the machine draws fewer. So the waits are bounded by the game's progress,
+// not by the clock: low hunger by the bar shrinking (no change of it for this long fails;
+// a hundredth takes 1.7 s at full speed, 5 s at a third of it), and what follows by the
+// pace the game kept until then (see GameSlowness).
+constexpr auto kBarStalledAfter = 120s;
+constexpr std::chrono::duration<double> kLowHungerAtFullSpeed = 100s;
+constexpr std::chrono::duration<double> kStarvedAfterLowAtFullSpeed = 65s;
+// Room for the game drawing slower later than it did on average so far.
+constexpr double kPaceMargin = 3.0;
 
 constexpr GamePoint kPlay{0, 40};
 constexpr GamePoint kCredit{0, -50};
@@ -181,6 +191,29 @@ protected:
             std::this_thread::sleep_for(kPollInterval);
         }
         last->SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        return false;
+    }
+
+    // Like WaitFor, but without a fixed deadline while the game shows progress: it fails
+    // only when `progressed` (from the last look that showed progress to this one) stays
+    // false for `stalledAfter`.
+    bool WaitWhileProgressing(const std::string& name, const std::function<bool(const Screenshot&)>& accept,
+                              const std::function<bool(const Screenshot&, const Screenshot&)>& progressed,
+                              std::chrono::steady_clock::duration stalledAfter, Screenshot* last) {
+        Screenshot progressLook = Capture();
+        auto stalled = std::chrono::steady_clock::now() + stalledAfter;
+        for (;;) {
+            *last = Capture();
+            if (!last->Empty() && accept(*last)) return true;
+            if (m_Game->ExitCode()) return false;
+            if (!last->Empty() && progressed(progressLook, *last)) {
+                progressLook = *last;
+                stalled = std::chrono::steady_clock::now() + stalledAfter;
+            }
+            if (std::chrono::steady_clock::now() >= stalled) break;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        last->SavePng(m_Output + "/" + m_Run + "-" + name + "-stalled.png");
         return false;
     }
 
@@ -502,8 +535,8 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
 // A player who wakes the hunter and leaves it standing: the hunger bar runs low and
 // blinks, the hunter starves, the screen goes dark and the game-over picture plays on it
 // before the menu returns. Hunger runs by frames and starving takes 9900 of them (165
-// seconds at 60 a second, more under sanitizers on a busy machine), so the case runs as a
-// test of its own, started first (see CMakeLists.txt).
+// seconds at 60 a second, more on a busy machine), so the case runs as a test of its own,
+// started first, on the game built as it ships (see CMakeLists.txt).
 TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheMenu) {
     Screenshot menu;
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("starving", "space", &menu));
@@ -518,21 +551,33 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
     ASSERT_TRUE(HoldKey("w", "wake", OtherThan(asleep, kContentTolerance, kStirredAbove)))
         << "W did not wake the hunter";
 
-    // Low food blinks the bar: two looks a moment apart differ over it.
+    // Low food blinks the bar: two looks a moment apart differ over it. Until then the bar
+    // shrinks, which is the progress the wait needs to see.
     Screenshot previous = Capture();
     Screenshot blinking;
-    ASSERT_TRUE(WaitFor("low-hunger",
-                        [&](const Screenshot& now) {
-                            const bool blinks =
-                                RegionDifference(previous, now, kHungerBarFrom, kHungerBarTo) > kBlinkingAbove;
-                            previous = now;
-                            return blinks;
-                        },
-                        kLowHungerTimeout, &blinking))
-        << "the hunger bar never blinked";
+    ASSERT_TRUE(WaitWhileProgressing(
+        "low-hunger",
+        [&](const Screenshot& now) {
+            const bool blinks = RegionDifference(previous, now, kHungerBarFrom, kHungerBarTo) > kBlinkingAbove;
+            previous = now;
+            return blinks;
+        },
+        [&](const Screenshot& before, const Screenshot& now) {
+            return RegionDifference(before, now, kHungerBarFrom, kHungerBarTo) > 0.0;
+        },
+        kBarStalledAfter, &blinking))
+        << "the hunger bar stopped shrinking before it blinked";
     const auto lowHunger = std::chrono::steady_clock::now();
     Keep(blinking, "7-hud-low-hunger");
-    std::printf("low hunger %.0f s after waking\n", std::chrono::duration<double>(lowHunger - woken).count());
+    const std::chrono::duration<double> toLowHunger = lowHunger - woken;
+    std::printf("low hunger %.0f s after waking\n", toLowHunger.count());
+
+    // How many times slower than the locked frame rate the game ran so far; the frames that
+    // remain get that much more time, and a margin.
+    const double slowness = std::max(1.0, toLowHunger / kLowHungerAtFullSpeed) * kPaceMargin;
+    const auto paced = [slowness](std::chrono::duration<double> atFullSpeed) {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(atFullSpeed * slowness);
+    };
 
     // Starved: the dark sheet covers the level and the game-over picture comes up on it.
     Screenshot gameOver;
@@ -540,14 +585,15 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
                         [&](const Screenshot& now) {
                             return PictureOnDarkSheet(now, kGameOverFrom, kGameOverTo, kGameOverShowsAbove);
                         },
-                        kStarvedTimeout, &gameOver))
+                        paced(kStarvedAfterLowAtFullSpeed), &gameOver))
         << "no game-over picture on a dark screen";
     const auto over = std::chrono::steady_clock::now();
     Keep(gameOver, "8-gameover");
     std::printf("game over %.0f s after waking\n", std::chrono::duration<double>(over - woken).count());
 
     Screenshot backInMenu;
-    ASSERT_TRUE(WaitForSettled("menu-after-game-over", kSettledBelow, SameScreen(menu), &backInMenu))
+    ASSERT_TRUE(WaitForSettled("menu-after-game-over", kSettledBelow, SameScreen(menu), &backInMenu,
+                               paced(kScreenTimeout)))
         << "the menu did not return after the game-over picture";
     Keep(backInMenu, "9-menu-after-game-over");
 }
