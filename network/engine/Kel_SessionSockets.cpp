@@ -128,7 +128,11 @@ SocketRecord* Kel_Session::OpenSocket(std::int32_t socketId, std::int32_t kind, 
     record->socket = PAL::OpenSocket(kind);
     if (record->socket != PAL::kInvalidSocket) {
         record->kind = kind;
-        if (!PAL::BindSocket(record->socket, localAddress.GetSocketAddress())) {
+        // Sharing an address must be asked before the bind to mean anything; only the
+        // announcement sockets ask (every browser on the machine listens on one port).
+        const bool shared = (options & kOptionReuseAddress) == 0 ||
+                            PAL::SetSocketOption(record->socket, PAL::SocketOption::ReuseAddress, true);
+        if (!shared || !PAL::BindSocket(record->socket, localAddress.GetSocketAddress())) {
             PAL::CloseSocket(record->socket);
             record->socket = PAL::kInvalidSocket;
             record->kind = -1;

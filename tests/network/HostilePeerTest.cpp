@@ -275,6 +275,24 @@ TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     ExpectSessionGoesOn("after the fake host");
 }
 
+TEST_F(HostilePeerTest, NoOtherProgramCanBindAPlayersOrTheHostsDatagramPort) {
+    Network::NetworkAddress alice;
+    ASSERT_TRUE(m_Alice.net.GetSession()->GetSocketAddress(Network::kSocketClientDatagram, alice));
+    const struct {
+        const char* what;
+        Network::NetworkAddress address;
+    } endpoints[] = {{"the host's", m_HostAddress}, {"a player's", alice}};
+    for (const auto& endpoint : endpoints) {
+        // As an intruder would try it: asking to share the address before binding.
+        const PAL::SocketHandle intruder = PAL::OpenSocket(2);
+        ASSERT_NE(intruder, PAL::kInvalidSocket);
+        ASSERT_TRUE(PAL::SetSocketOption(intruder, PAL::SocketOption::ReuseAddress, true));
+        EXPECT_FALSE(PAL::BindSocket(intruder, endpoint.address.GetSocketAddress())) << endpoint.what;
+        PAL::CloseSocket(intruder);
+    }
+    ExpectSessionGoesOn("after the second binds");
+}
+
 // ---------------------------------------------------------------------------------------
 // Attacks on a host process
 
