@@ -164,6 +164,9 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     // the host's datagrams come from its players only.
     m_Session->SetPreJoinLimits(static_cast<std::int32_t>(Network::kFrameHeaderSize + kMaxJoinRequestBytes),
                                 kPreJoinFrames);
+    m_Session->SetJoinDeadline(kHostJoinDeadlineMilliseconds);
+    m_Session->SetJoinRequest(kMessageJoinRequest, kHostJoinAnswerWaitMilliseconds);
+    m_Session->SetSendStallLimit(kHostSendStallMilliseconds);
     m_Session->SetDatagramPeersOnly(Network::kSocketHostDatagram, Network::kSocketHostListener);
     m_Session->GetSocketAddress(Network::kSocketHostListener, m_HostAddress);
     m_HostAddress.UpdateText();

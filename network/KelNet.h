@@ -76,6 +76,13 @@ public:
     // Connections the host's listener lets wait to be accepted: enough that a burst of
     // connects is not left to the client's retry timer (a second, then three ...).
     static constexpr std::int32_t kMinimumListenBacklog = 128;
+    // A host closes a connection that has not sent a join request this long after it was
+    // accepted; one whose request came in time waits for the host's answer up to the
+    // second bound, so a long level load does not turn joiners away.
+    static constexpr std::uint32_t kHostJoinDeadlineMilliseconds = 5000;
+    static constexpr std::uint32_t kHostJoinAnswerWaitMilliseconds = 60000;
+    // A host closes a player that has read nothing of what it was sent for this long.
+    static constexpr std::uint32_t kHostSendStallMilliseconds = 30000;
 
     // The game's facade, with its own discovery, networked objects and notifications (to no
     // callback until one is set); each may be replaced through its setter.

@@ -5,6 +5,7 @@
 // socket-list write lock.
 #include "network/engine/Kel_Session.h"
 
+#include "core/Clock.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -226,12 +227,15 @@ bool Kel_Session::SendStreamBytes(SocketRecord& record, const std::uint8_t* data
         record.pendingSend.clear();
         record.pendingOffset = 0;
     }
+    // The stall clock starts when bytes begin to wait; bytes added behind others are no progress.
+    if (record.pendingBytes.load() == 0) record.sendProgressAt.store(Core::GetTime());
     record.pendingSend.insert(record.pendingSend.end(), data + sent, data + size);
     record.pendingBytes.store(record.pendingSend.size() - record.pendingOffset);
     return true;
 }
 
 bool Kel_Session::FlushPending(SocketRecord& record) {
+    const std::size_t before = record.pendingOffset;
     while (record.pendingOffset < record.pendingSend.size()) {
         const long result = PAL::SendSocket(record.socket, record.pendingSend.data() + record.pendingOffset,
                                             record.pendingSend.size() - record.pendingOffset);
@@ -241,6 +245,7 @@ bool Kel_Session::FlushPending(SocketRecord& record) {
         }
         record.pendingOffset += static_cast<std::size_t>(result);
     }
+    if (record.pendingOffset != before) record.sendProgressAt.store(Core::GetTime());
     if (record.pendingOffset == record.pendingSend.size()) {
         record.pendingSend.clear();
         record.pendingOffset = 0;
@@ -474,6 +479,21 @@ bool Kel_Session::CloseConnection(std::int32_t socketId, const NetworkAddress& p
 void Kel_Session::SetPreJoinLimits(std::int32_t frameBytes, std::uint32_t frames) {
     m_PreJoinFrameBytes.store(frameBytes < 0 ? 0 : frameBytes);
     m_PreJoinFrames.store(frames);
+}
+
+void Kel_Session::SetJoinRequest(std::int32_t messageId, std::uint32_t waitMilliseconds) {
+    m_JoinRequestWait.store(waitMilliseconds);
+    m_JoinRequestMessage.store(messageId);
+}
+
+std::size_t Kel_Session::GetUnsentBytes(std::int32_t socketId, const NetworkAddress& peer) {
+    if (m_ListLock == nullptr || !m_Running) return 0;
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.ReadLock(m_ListLock);
+    SocketRecord* connection = FindConnection(socketId, peer);
+    const std::size_t unsent = connection != nullptr ? connection->pendingBytes.load() : 0;
+    threads.UnlockReadWriteLock(m_ListLock);
+    return unsent;
 }
 
 bool Kel_Session::AdmitConnection(std::int32_t socketId, const NetworkAddress& peer) {

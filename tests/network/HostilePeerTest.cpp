@@ -537,4 +537,21 @@ TEST_F(HostUnderAttackTest, PasswordGuessesAreLockedOutPerAddress) {
     ExpectHostHeld("spread of wrong passwords", Join());
 }
 
+TEST_F(HostUnderAttackTest, AJoinThatAskedDuringALongStallIsAdmittedAfterIt) {
+    // Ten times the join deadline: the host's frame stands still as a long level load would.
+    constexpr int kLongStallMilliseconds = 10 * kAttackJoinDeadline;
+    m_Host->Send("stall " + std::to_string(kLongStallMilliseconds));
+    RawStream joiner, idler;
+    ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(7), 2000));
+    ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame(kAttackPassword, "patient")));
+    // A connection that never asks still goes at the deadline, stall or not.
+    ASSERT_TRUE(idler.Connect(m_HostAddress, NetTest::StrangerAddress(8), 2000));
+    ASSERT_TRUE(WaitStallEnd());
+    EXPECT_TRUE(idler.WaitClosed(2000));
+    std::int32_t reply = -100;
+    ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000));
+    EXPECT_GE(reply, 0);
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "player+ " + std::to_string(reply) + " patient"));
+}
+
 } // namespace
