@@ -519,6 +519,7 @@ bool KelNet::PlayerLeft(KelPlayer* player) {
     Core::SmartPointer<KelPlayer> keep(player);
     if (m_Notifications != nullptr) m_Notifications->PlayerLeft(*player);
     m_AllPlayers->RemovePlayer(player->GetID());
+    m_RelayBudget.Forget(player->GetID());
     if (m_Hosting) {
         for (const auto& other : m_AllPlayers->GetPlayers()) {
             if (!other->IsLocal()) SendPlayerRecord(kMessagePlayerLeft, *player, other->GetAddress());

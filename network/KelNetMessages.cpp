@@ -12,6 +12,7 @@
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kelvane {
@@ -300,7 +301,7 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (!reader.ReadUInt32(target) || !reader.ReadText(text, kMaxTextBytes)) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group != nullptr) {
-        Send(kMessageText, payload, static_cast<std::uint32_t>(size), group, true);
+        Relay(sender, kMessageText, payload, size, group, nullptr);
         if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
             m_Notifications->TextMessage(text, &sender);
         }
@@ -312,7 +313,7 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (player->IsLocal()) {
         if (m_Notifications != nullptr) m_Notifications->TextMessage(text, &sender);
     } else {
-        SendToPlayer(kMessageText, payload, static_cast<std::uint32_t>(size), player, true);
+        Relay(sender, kMessageText, payload, size, nullptr, player);
     }
 }
 
@@ -323,9 +324,32 @@ void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (dataSize != reader.GetBytesLeft()) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group == nullptr) return;
-    Send(kMessageData, payload, static_cast<std::uint32_t>(size), group, true);
+    Relay(sender, kMessageData, payload, size, group, nullptr);
     if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
         m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, &sender);
+    }
+}
+
+void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+                   KelGroup* group, KelPlayer* player) {
+    PlayerList receivers;
+    if (player != nullptr) {
+        receivers.emplace_back(player);
+    } else if (group != nullptr) {
+        receivers = group->GetPlayers();
+    }
+    receivers.erase(std::remove_if(receivers.begin(), receivers.end(),
+                                   [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); }),
+                    receivers.end());
+    if (receivers.empty()) return;
+    // The whole message or none of it: every receiver sees the same of a sender's messages.
+    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
+    for (const auto& receiver : receivers) {
+        if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
+            continue;
+        }
+        SendOn(Network::kSocketHostListener, messageId, payload, static_cast<std::uint32_t>(size),
+               receiver->GetAddress());
     }
 }
 

@@ -554,4 +554,79 @@ TEST_F(HostUnderAttackTest, AJoinThatAskedDuringALongStallIsAdmittedAfterIt) {
     ASSERT_TRUE(m_Peers.Saw(*m_Host, "player+ " + std::to_string(reply) + " patient"));
 }
 
+// ---------------------------------------------------------------------------------------
+// One player against another: A floods while B's frame stands still, so B reads nothing.
+// The flood costs A (its relays are dropped, or A itself is closed); B keeps its place.
+
+class PlayerFloodTest : public NetTest::NetworkSessionTest {
+protected:
+    void SetUp() override {
+        NetworkSessionTest::SetUp();
+        const std::string announcement = std::to_string(NetTest::AnnouncementPort());
+        m_Host = &m_Peers.Start("host", {"host", announcement, "-"});
+        const NetTest::Words hosted = m_Peers.WaitFor(*m_Host, "hosted");
+        ASSERT_EQ(hosted.size(), 2u);
+        const NetTest::Words hostId = m_Peers.WaitFor(*m_Host, "hostid");
+        ASSERT_EQ(hostId.size(), 2u);
+        m_HostId = hostId[1];
+        m_Flooder = &m_Peers.Start("a", {"client", announcement, "-", "a", hosted[1]});
+        m_Paused = &m_Peers.Start("b", {"client", announcement, "-", "b", hosted[1]});
+        const NetTest::Words a = m_Peers.WaitFor(*m_Flooder, "id");
+        const NetTest::Words b = m_Peers.WaitFor(*m_Paused, "id");
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), 2u);
+        m_FlooderId = a[1];
+        m_PausedId = b[1];
+        ASSERT_TRUE(m_Peers.Saw(*m_Paused, "player+ " + a[1] + " a"));
+    }
+    void TearDown() override { m_Peers.ExpectCleanExits(); }
+
+    NetTest::PeerGroup m_Peers;
+    NetTest::PeerProcess* m_Host = nullptr;
+    NetTest::PeerProcess* m_Flooder = nullptr;
+    NetTest::PeerProcess* m_Paused = nullptr;
+    std::string m_HostId, m_FlooderId, m_PausedId;
+};
+
+TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
+    const struct {
+        const char* kind;
+        int megabytesPerSecond;
+        int pauseMilliseconds;
+        double messageBytes;  // what net_peer sends of each kind
+    } floods[] = {{"data", 16, 3000, 60 * 1024}, {"data", 34, 500, 60 * 1024}, {"text", 16, 3000, 4000}};
+    for (const auto& flood : floods) {
+        const std::string what = std::string(flood.kind) + " at " + std::to_string(flood.megabytesPerSecond) +
+                                 " MB/s during a " + std::to_string(flood.pauseMilliseconds) + " ms pause";
+        const std::size_t stallsBefore = m_Paused->All("stalled").size();
+        const std::size_t floodsBefore = m_Flooder->All("flooded").size();
+        m_Paused->Send("stall " + std::to_string(flood.pauseMilliseconds));
+        m_Flooder->Send("flood " + std::string(flood.kind) + " " + std::to_string(flood.megabytesPerSecond) + " " +
+                        std::to_string(flood.pauseMilliseconds));
+        ASSERT_TRUE(!m_Peers.WaitUntil(*m_Paused, "a new \"stalled\"", [&](const NetTest::Words&) {
+                         return m_Paused->All("stalled").size() > stallsBefore;
+                     }).empty())
+            << what;
+        ASSERT_TRUE(!m_Peers.WaitUntil(*m_Flooder, "a new \"flooded\"", [&](const NetTest::Words&) {
+                         return m_Flooder->All("flooded").size() > floodsBefore;
+                     }).empty())
+            << what;
+        const NetTest::Words sent = m_Flooder->All("flooded").back();
+        std::printf("[flood] %s: the flooder sent %s bytes, %s sends refused\n", what.c_str(), sent[1].c_str(),
+                    sent[2].c_str());
+        // B is still a player: the host's own text reaches it after everything queued before.
+        const std::string marker = std::string("still-here-") + flood.kind + std::to_string(flood.megabytesPerSecond);
+        m_Host->Send("text player " + m_PausedId + " " + marker);
+        EXPECT_TRUE(m_Peers.Saw(*m_Paused, "text " + m_HostId + " " + marker)) << what;
+        EXPECT_EQ(m_Host->Find("player- " + m_PausedId), nullptr) << what;
+        EXPECT_EQ(m_Paused->Find("ended"), nullptr) << what;
+        // The flood cost the flooder: most of it was never relayed, or the flooder is out.
+        const double relayed = m_Paused->All(std::string(flood.kind) + " " + m_FlooderId).size() * flood.messageBytes;
+        const bool flooderOut = m_Flooder->Find("ended") != nullptr;
+        EXPECT_TRUE(flooderOut || relayed < std::stod(sent[1]) / 2)
+            << what << ": " << relayed << " of " << sent[1] << " bytes relayed";
+        if (flooderOut) break;  // it has nothing left to flood with
+    }
+}
+
 } // namespace
