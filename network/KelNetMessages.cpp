@@ -9,6 +9,7 @@
 #include "network/KelNetInternal.h"
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
+#include "network/PlayerName.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
@@ -222,7 +223,8 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     if (m_AllPlayers->FindPlayerByAddress(source) != nullptr) return;
     Core::String password;
     Core::SmartPointer<KelPlayer> player(new KelPlayer);
-    if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxNameBytes) ||
+    // Any name that fits the request is read, so that one too long is answered below.
+    if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxJoinRequestBytes) ||
         !(reader.GetBytesLeft() == 0)) {
         // Not a join request: the stranger is not answered and loses its connection.
         m_Session->CloseConnection(socketId, source, false);
@@ -254,6 +256,12 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     player->SetAddress(address);
     if (m_AllPlayers->FindPlayerByID(player->GetID()) != nullptr) {
         RefuseJoin(socketId, source, kJoinDuplicateId);
+        return;
+    }
+    // A name nobody could show as it is: the host refuses the player, as an application
+    // would (the answer every peer knows), before anything of it is printed or relayed.
+    if (!IsAcceptablePlayerName(player->GetName())) {
+        RefuseJoin(socketId, source, kJoinRefused);
         return;
     }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {

@@ -1,10 +1,13 @@
 // What a hostile peer can send: cut, unterminated, oversized and spoofed payloads, from a
 // raw connection and datagram socket or from a joined client's own connection. Every one
-// is dropped; nobody crashes, nothing grows, and the session goes on. Then the attacks on
-// a host in a process of its own (so that its memory is its own): bad length fields, cut
-// frames, junk holders, floods during a stalled frame, join floods and password guessing.
-// In each, the host lives, its resident memory stays within kMemoryBound of its start,
-// and a well-behaved client gets in within two seconds of the attack's end.
+// is dropped; nobody crashes, nothing grows, and the session goes on. Names no one could
+// show are refused with an answer, and no second program binds a session's UDP port.
+// Then the attacks on a host in a process of its own (so that its memory is its own): bad
+// length fields, cut frames, junk holders, floods during a stalled frame, join floods and
+// password guessing. In each, the host lives, its resident memory stays within
+// kMemoryBound of its start, and a well-behaved client gets in within two seconds of the
+// attack's end; a join asked during a long stall is admitted after it. Last, one player
+// floods while another's frame stands still: the paused player keeps its place.
 #include "AttackSupport.h"
 #include "NetTestSupport.h"
 #include "NetTwoProcessSupport.h"
@@ -158,7 +161,6 @@ TEST_F(HostilePeerTest, PayloadsFromAStrangerAreDropped) {
         {"unterminated password", Kelvane::kMessageJoinRequest, Bytes(60000, 'x')},
         {"record cut short", Kelvane::kMessageJoinRequest, JoinRequest("", "mallory", 12)},
         {"name unterminated", Kelvane::kMessageJoinRequest, JoinRequest("", "mallory", 0, false)},
-        {"name over the cap", Kelvane::kMessageJoinRequest, JoinRequest("", std::string(100, 'm'))},
         {"trailing bytes", Kelvane::kMessageJoinRequest, [] {
              Bytes bytes = JoinRequest("", "mallory");
              bytes.push_back(9);
@@ -273,6 +275,51 @@ TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     EXPECT_EQ(m_Alice.net.GetAllPlayers()->GetSize(), 3u);
     EXPECT_EQ(m_Alice.net.GetLocalPlayer()->GetID(), m_AliceId);
     ExpectSessionGoesOn("after the fake host");
+}
+
+TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
+    struct NameCase {
+        const char* what;
+        std::string name;
+        bool admitted;
+    };
+    const NameCase cases[] = {
+        {"plain", "ana", true},
+        {"accented", "Zo\xC3\xAB", true},
+        {"four-byte character", "\xF0\x9F\x90\xA6" "bird", true},
+        {"at the cap", std::string(Kelvane::kMaxNameBytes, 'n'), true},
+        {"empty", "", false},
+        {"over the cap", std::string(Kelvane::kMaxNameBytes + 1, 'n'), false},
+        {"bell", "ding\a", false},
+        {"escape sequence", "\x1B[2Jclear", false},
+        {"newline", "two\nlines", false},
+        {"delete", "del\x7F", false},
+        {"C1 control", "next\xC2\x85line", false},
+        {"stray continuation byte", "\x80" "abc", false},
+        {"invalid byte", "caf\xFF", false},
+        {"over-long slash", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"cut sequence", "euro\xE2\x82", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+    };
+    std::uint32_t index = 10;
+    for (const NameCase& item : cases) {
+        NetTest::RawStream joiner;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), 2000)) << item.what;
+        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name))) << item.what;
+        std::int32_t reply = 0;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000)) << item.what;
+        if (item.admitted) {
+            EXPECT_GE(reply, 0) << item.what;
+        } else {
+            EXPECT_EQ(reply, Kelvane::kJoinRefused) << item.what;
+            EXPECT_TRUE(joiner.WaitClosed(2000)) << item.what;
+        }
+        // An admitted joiner leaves again at the end of its case, keeping slots free.
+    }
+    // Only the good names ever reached the application.
+    EXPECT_EQ(m_Host.GetNotes().Of("request").size(), 4u);
+    ExpectSessionGoesOn("after the names");
 }
 
 TEST_F(HostilePeerTest, NoOtherProgramCanBindAPlayersOrTheHostsDatagramPort) {
