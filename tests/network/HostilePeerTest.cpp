@@ -647,6 +647,8 @@ TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
                                  " MB/s during a " + std::to_string(flood.pauseMilliseconds) + " ms pause";
         const std::size_t stallsBefore = m_Paused->All("stalled").size();
         const std::size_t floodsBefore = m_Flooder->All("flooded").size();
+        const std::string relayedLine = std::string(flood.kind) + " " + m_FlooderId;
+        const std::size_t relayedBefore = m_Paused->All(relayedLine).size();
         m_Paused->Send("stall " + std::to_string(flood.pauseMilliseconds));
         m_Flooder->Send("flood " + std::string(flood.kind) + " " + std::to_string(flood.megabytesPerSecond) + " " +
                         std::to_string(flood.pauseMilliseconds));
@@ -668,7 +670,7 @@ TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
         EXPECT_EQ(m_Host->Find("player- " + m_PausedId), nullptr) << what;
         EXPECT_EQ(m_Paused->Find("ended"), nullptr) << what;
         // The flood cost the flooder: most of it was never relayed, or the flooder is out.
-        const double relayed = m_Paused->All(std::string(flood.kind) + " " + m_FlooderId).size() * flood.messageBytes;
+        const double relayed = (m_Paused->All(relayedLine).size() - relayedBefore) * flood.messageBytes;
         const bool flooderOut = m_Flooder->Find("ended") != nullptr;
         EXPECT_TRUE(flooderOut || relayed < std::stod(sent[1]) / 2)
             << what << ": " << relayed << " of " << sent[1] << " bytes relayed";
