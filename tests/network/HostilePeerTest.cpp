@@ -594,6 +594,8 @@ TEST_F(HostUnderAttackTest, AJoinThatAskedDuringALongStallIsAdmittedAfterIt) {
     // A connection that never asks still goes at the deadline, stall or not.
     ASSERT_TRUE(idler.Connect(m_HostAddress, NetTest::StrangerAddress(8), 2000));
     ASSERT_TRUE(WaitStallEnd());
+    // The idler was closed at the deadline, nine seconds before the stall ended; the answer
+    // has five seconds after it, as in the other cases, for a host at a third of its speed.
     EXPECT_TRUE(idler.WaitClosed(2000));
     std::int32_t reply = -100;
     ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000));

@@ -216,7 +216,8 @@ TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
     ASSERT_TRUE(host.Start("", 4));
     Peer client;
     ASSERT_TRUE(client.StartClient());
-    // The host's answer is held back by its stall; the client waits for it well beyond.
+    // The host's answer is held back by its 1 s stall; the client waits 20 s for it, so the
+    // join holds with the machine at a third of its speed.
     client.net.GetSession()->SetReceiveDeadline(20000);
     std::atomic<bool> stalled{false};
     std::thread stall([&] {

@@ -354,6 +354,7 @@ TEST_F(StreamTest, AJoinRequestInTimeWaitsForItsAnswerUpToItsOwnBound) {
 
 TEST_F(StreamTest, APeerThatStopsReadingIsClosedAfterTheStallLimit) {
     ConnectClient(0);  // nothing reads the client's connection
+    // The wait for the close (5 s) is ten times the limit: it holds on a slow machine.
     m_Host->SetSendStallLimit(500);
     const std::string block(64 * 1024, 'b');
     // Until the kernel's buffers are full and bytes wait in the host.
