@@ -164,6 +164,9 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     // the host's datagrams come from its players only.
     m_Session->SetPreJoinLimits(static_cast<std::int32_t>(Network::kFrameHeaderSize + kMaxJoinRequestBytes),
                                 kPreJoinFrames);
+    m_Session->SetJoinDeadline(kHostJoinDeadlineMilliseconds);
+    m_Session->SetJoinRequest(kMessageJoinRequest, kHostJoinAnswerWaitMilliseconds);
+    m_Session->SetSendStallLimit(kHostSendStallMilliseconds);
     m_Session->SetDatagramPeersOnly(Network::kSocketHostDatagram, Network::kSocketHostListener);
     m_Session->GetSocketAddress(Network::kSocketHostListener, m_HostAddress);
     m_HostAddress.UpdateText();
@@ -516,6 +519,7 @@ bool KelNet::PlayerLeft(KelPlayer* player) {
     Core::SmartPointer<KelPlayer> keep(player);
     if (m_Notifications != nullptr) m_Notifications->PlayerLeft(*player);
     m_AllPlayers->RemovePlayer(player->GetID());
+    m_RelayBudget.Forget(player->GetID());
     if (m_Hosting) {
         for (const auto& other : m_AllPlayers->GetPlayers()) {
             if (!other->IsLocal()) SendPlayerRecord(kMessagePlayerLeft, *player, other->GetAddress());

@@ -9,6 +9,7 @@
 #include "framework/NetworkSeam.h"
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
+#include "network/RelayBudget.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
 #include "network/NetMessage.h"
@@ -76,6 +77,16 @@ public:
     // Connections the host's listener lets wait to be accepted: enough that a burst of
     // connects is not left to the client's retry timer (a second, then three ...).
     static constexpr std::int32_t kMinimumListenBacklog = 128;
+    // A host closes a connection that has not sent a join request this long after it was
+    // accepted; one whose request came in time waits for the host's answer up to the
+    // second bound, so a long level load does not turn joiners away.
+    static constexpr std::uint32_t kHostJoinDeadlineMilliseconds = 5000;
+    static constexpr std::uint32_t kHostJoinAnswerWaitMilliseconds = 60000;
+    // A host closes a player that has read nothing of what it was sent for this long.
+    static constexpr std::uint32_t kHostSendStallMilliseconds = 30000;
+    // A player's texts and data are not relayed onto a receiver with this many bytes still
+    // unsent: a receiver that pauses loses relays, not its place, whoever floods it.
+    static constexpr std::size_t kRelayHoldBytes = 1024 * 1024;
 
     // The game's facade, with its own discovery, networked objects and notifications (to no
     // callback until one is set); each may be replaced through its setter.
@@ -232,6 +243,10 @@ private:
     void HostGroupCreated(KelPlayer& sender, PayloadReader& reader);
     void HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
     void HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
+    // Passes a player's message on, reliably, to the group's remote members or to one
+    // player: within the sender's relay budget, and only onto receivers that keep up.
+    void Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+               KelGroup* group, KelPlayer* player);
 
     // Client handlers.
     bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;
@@ -268,6 +283,7 @@ private:
     Core::String m_NetworkIdentifier;
     std::vector<PingRecord> m_PingRecords;
     JoinFailureTable m_JoinFailures;
+    RelayBudget m_RelayBudget;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
 };
 

@@ -9,9 +9,11 @@
 #include "network/KelNetInternal.h"
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
+#include "network/PlayerName.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kelvane {
@@ -221,7 +223,8 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     if (m_AllPlayers->FindPlayerByAddress(source) != nullptr) return;
     Core::String password;
     Core::SmartPointer<KelPlayer> player(new KelPlayer);
-    if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxNameBytes) ||
+    // Any name that fits the request is read, so that one too long is answered below.
+    if (!reader.ReadText(password, kMaxPasswordBytes) || !player->ReadPlayerRecord(reader, kMaxJoinRequestBytes) ||
         !(reader.GetBytesLeft() == 0)) {
         // Not a join request: the stranger is not answered and loses its connection.
         m_Session->CloseConnection(socketId, source, false);
@@ -253,6 +256,12 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     player->SetAddress(address);
     if (m_AllPlayers->FindPlayerByID(player->GetID()) != nullptr) {
         RefuseJoin(socketId, source, kJoinDuplicateId);
+        return;
+    }
+    // A name nobody could show as it is: the host refuses the player, as an application
+    // would (the answer every peer knows), before anything of it is printed or relayed.
+    if (!IsAcceptablePlayerName(player->GetName())) {
+        RefuseJoin(socketId, source, kJoinRefused);
         return;
     }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
@@ -300,7 +309,7 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (!reader.ReadUInt32(target) || !reader.ReadText(text, kMaxTextBytes)) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group != nullptr) {
-        Send(kMessageText, payload, static_cast<std::uint32_t>(size), group, true);
+        Relay(sender, kMessageText, payload, size, group, nullptr);
         if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
             m_Notifications->TextMessage(text, &sender);
         }
@@ -312,7 +321,7 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (player->IsLocal()) {
         if (m_Notifications != nullptr) m_Notifications->TextMessage(text, &sender);
     } else {
-        SendToPlayer(kMessageText, payload, static_cast<std::uint32_t>(size), player, true);
+        Relay(sender, kMessageText, payload, size, nullptr, player);
     }
 }
 
@@ -323,9 +332,32 @@ void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (dataSize != reader.GetBytesLeft()) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group == nullptr) return;
-    Send(kMessageData, payload, static_cast<std::uint32_t>(size), group, true);
+    Relay(sender, kMessageData, payload, size, group, nullptr);
     if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
         m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, &sender);
+    }
+}
+
+void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+                   KelGroup* group, KelPlayer* player) {
+    PlayerList receivers;
+    if (player != nullptr) {
+        receivers.emplace_back(player);
+    } else if (group != nullptr) {
+        receivers = group->GetPlayers();
+    }
+    receivers.erase(std::remove_if(receivers.begin(), receivers.end(),
+                                   [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); }),
+                    receivers.end());
+    if (receivers.empty()) return;
+    // The whole message or none of it: every receiver sees the same of a sender's messages.
+    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
+    for (const auto& receiver : receivers) {
+        if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
+            continue;
+        }
+        SendOn(Network::kSocketHostListener, messageId, payload, static_cast<std::uint32_t>(size),
+               receiver->GetAddress());
     }
 }
 

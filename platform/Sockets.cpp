@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,32 @@ bool Allowed(const sockaddr_in& address) {
     return false;
 }
 
+// Milliseconds left of a wait of `timeout` begun at `start`; a negative timeout waits for
+// ever. A signal that cuts a wait short must not shorten the time the caller asked for.
+int MillisecondsLeft(std::chrono::steady_clock::time_point start, int timeout) {
+    if (timeout < 0) return -1;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return spent >= timeout ? 0 : static_cast<int>(timeout - spent);
+}
+
+// poll() for the whole of its time, whatever signals arrive meanwhile.
+int PollFor(pollfd* entries, nfds_t count, int timeoutMilliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    int left = timeoutMilliseconds;
+    for (;;) {
+        const int ready = ::poll(entries, count, left);
+        if (ready >= 0 || errno != EINTR) return ready;
+        left = MillisecondsLeft(start, timeoutMilliseconds);
+    }
+}
+
+bool IsStreamSocket(SocketHandle socket) {
+    int type = 0;
+    socklen_t length = sizeof(type);
+    return getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM;
+}
+
 bool SetIntOption(SocketHandle socket, int level, int name, int value) {
     if (setsockopt(socket, level, name, &value, sizeof(value)) != 0) {
         Fail(errno);
@@ -135,7 +162,10 @@ bool BindSocket(SocketHandle socket, const std::uint8_t* address) {
         t_LastError = SocketError::Other;
         return false;
     }
-    if (!SetIntOption(socket, SOL_SOCKET, SO_REUSEADDR, 1)) return false;
+    // A listening stream socket reuses its address, so a restarted host finds its port
+    // free while the last run's connections linger. A datagram socket never does unless it
+    // asked: on a shared address another local program could take its datagrams.
+    if (IsStreamSocket(socket) && !SetIntOption(socket, SOL_SOCKET, SO_REUSEADDR, 1)) return false;
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&decoded), sizeof(decoded)) != 0) {
         Fail(errno);
         return false;
@@ -155,18 +185,25 @@ SocketError ConnectSocket(SocketHandle socket, const std::uint8_t* address) {
     sockaddr_in decoded;
     if (!DecodeAddress(address, decoded)) return t_LastError = SocketError::Other;
     if (!Allowed(decoded)) return SocketError::NotAllowed;
-    int result;
-    do {
-        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&decoded), sizeof(decoded));
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) return t_LastError = SocketError::None;
-    return Fail(errno);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&decoded), sizeof(decoded)) == 0) {
+        return t_LastError = SocketError::None;
+    }
+    if (errno != EINTR) return Fail(errno);
+    // An interrupted connect goes on by itself (a second connect would report EALREADY):
+    // its end is waited for and read like a non-blocking one's.
+    pollfd entry{socket, POLLOUT, 0};
+    if (PollFor(&entry, 1, -1) < 0) return Fail(errno);
+    return GetSocketConnectError(socket);
 }
 
 SocketHandle AcceptSocket(SocketHandle socket, std::uint8_t* peerAddress) {
     sockaddr_in peer;
     socklen_t length = sizeof(peer);
-    const int accepted = ::accept4(socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    int accepted;
+    do {
+        length = sizeof(peer);
+        accepted = ::accept4(socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    } while (accepted < 0 && errno == EINTR);
     if (accepted < 0) {
         Fail(errno);
         return kInvalidSocket;
@@ -176,7 +213,10 @@ SocketHandle AcceptSocket(SocketHandle socket, std::uint8_t* peerAddress) {
 }
 
 long SendSocket(SocketHandle socket, const void* data, std::size_t size) {
-    const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t sent;
+    do {
+        sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (sent < 0 && errno == EINTR);
     if (sent < 0) Fail(errno);
     return static_cast<long>(sent);
 }
@@ -188,14 +228,19 @@ long SendSocketTo(SocketHandle socket, const void* data, std::size_t size, const
         return -1;
     }
     if (!Allowed(decoded)) return -1;
-    const ssize_t sent =
-        ::sendto(socket, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&decoded), sizeof(decoded));
+    ssize_t sent;
+    do {
+        sent = ::sendto(socket, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&decoded), sizeof(decoded));
+    } while (sent < 0 && errno == EINTR);
     if (sent < 0) Fail(errno);
     return static_cast<long>(sent);
 }
 
 long ReceiveSocket(SocketHandle socket, void* data, std::size_t size) {
-    const ssize_t received = ::recv(socket, data, size, 0);
+    ssize_t received;
+    do {
+        received = ::recv(socket, data, size, 0);
+    } while (received < 0 && errno == EINTR);
     if (received < 0) Fail(errno);
     return static_cast<long>(received);
 }
@@ -203,8 +248,12 @@ long ReceiveSocket(SocketHandle socket, void* data, std::size_t size) {
 long ReceiveSocketFrom(SocketHandle socket, void* data, std::size_t size, std::uint8_t* address) {
     sockaddr_in sender;
     socklen_t length = sizeof(sender);
-    std::memset(&sender, 0, sizeof(sender));
-    const ssize_t received = ::recvfrom(socket, data, size, 0, reinterpret_cast<sockaddr*>(&sender), &length);
+    ssize_t received;
+    do {
+        length = sizeof(sender);
+        std::memset(&sender, 0, sizeof(sender));
+        received = ::recvfrom(socket, data, size, 0, reinterpret_cast<sockaddr*>(&sender), &length);
+    } while (received < 0 && errno == EINTR);
     if (received < 0) {
         Fail(errno);
         return -1;
@@ -290,7 +339,7 @@ int PollSockets(SocketPoll* sockets, std::size_t count, int timeoutMilliseconds)
         entries[i].events = static_cast<short>((sockets[i].wantRead ? POLLIN : 0) | (sockets[i].wantWrite ? POLLOUT : 0));
         entries[i].revents = 0;
     }
-    const int ready = ::poll(entries.data(), entries.size(), timeoutMilliseconds);
+    const int ready = PollFor(entries.data(), entries.size(), timeoutMilliseconds);
     if (ready < 0) {
         Fail(errno);
         return -1;

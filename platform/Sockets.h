@@ -44,7 +44,8 @@ bool CloseSocket(SocketHandle socket);
 // Ends both directions without giving up the handle: threads waiting on the socket wake,
 // and the handle cannot be reused by another socket before it is closed.
 bool ShutdownSocket(SocketHandle socket);
-// Every binder reuses the address, so a restarted host finds its port free at once.
+// A stream socket reuses the address, so a restarted host finds its port free at once; a
+// datagram socket takes its address alone (ReuseAddress set before the bind shares it).
 bool BindSocket(SocketHandle socket, const std::uint8_t* address);
 bool ListenSocket(SocketHandle socket, int backlog);
 // None when connected, InProgress for a non-blocking socket that is still connecting.
@@ -76,7 +77,8 @@ struct SocketPoll {
     bool failed = false;     // an error or hang-up is pending
 };
 // Waits up to timeoutMilliseconds for any of the sockets; the number ready, 0 on
-// time-out, -1 on failure.
+// time-out, -1 on failure. A signal does not end the wait: it goes on for the time left.
+// Every other call here that can wait is restarted after a signal as well.
 int PollSockets(SocketPoll* sockets, std::size_t count, int timeoutMilliseconds);
 // Waits until one socket is readable (or writable); false on time-out or failure.
 bool WaitForSocket(SocketHandle socket, bool write, int timeoutMilliseconds);

@@ -38,7 +38,6 @@ enum SocketIds : std::int32_t {
 
 // Defaults of the limits that keep a peer from holding the engine's resources.
 constexpr std::uint32_t kDefaultConnectionLimit = 64 + 4;
-constexpr std::uint32_t kDefaultJoinDeadlineMilliseconds = 5000;
 constexpr std::uint32_t kDefaultReceiveDeadlineMilliseconds = 5000;
 
 class Kel_Session : public Core::Object {
@@ -74,8 +73,20 @@ public:
     // At most this many accepted connections live at once; more are closed on arrival.
     void SetConnectionLimit(std::uint32_t limit) { m_ConnectionLimit.store(limit); }
     std::uint32_t GetConnectionLimit() const { return m_ConnectionLimit.load(); }
-    // An accepted connection that is not admitted within this time is closed.
+    // An accepted connection that neither is admitted nor has sent a join request (see
+    // SetJoinRequest) within this time is closed. 0, the default: none is, as a server of
+    // the engine's own keeps its clients as long as it likes.
     void SetJoinDeadline(std::uint32_t milliseconds) { m_JoinDeadline.store(milliseconds); }
+    // A frame of `messageId` meets the join deadline: the peer asked in time, and waits
+    // for the user's answer however busy the user is, up to `waitMilliseconds` from its
+    // acceptance (0: without bound). -1: no frame meets the deadline.
+    void SetJoinRequest(std::int32_t messageId, std::uint32_t waitMilliseconds);
+    // A connection whose unsent bytes have not moved for this long is closed: its peer has
+    // stopped reading. 0, the default: never for that (the pending-byte cap still holds).
+    void SetSendStallLimit(std::uint32_t milliseconds) { m_SendStallLimit.store(milliseconds); }
+    // Bytes accepted for the connection with that peer that its socket has not taken yet;
+    // 0 when there is no such live connection.
+    std::size_t GetUnsentBytes(std::int32_t socketId, const NetworkAddress& peer);
     // Before it is admitted, an accepted connection may send frames of at most `frameBytes`
     // (0: the usual limit) and no more than `frames` of them (0: any number); a connection
     // past either is closed.
@@ -208,7 +219,10 @@ private:
     std::uint32_t m_SelectTimeout = 1;
     NetworkEventCallback m_Callback = nullptr;
     std::atomic<std::uint32_t> m_ConnectionLimit{kDefaultConnectionLimit};
-    std::atomic<std::uint32_t> m_JoinDeadline{kDefaultJoinDeadlineMilliseconds};
+    std::atomic<std::uint32_t> m_JoinDeadline{0};
+    std::atomic<std::int32_t> m_JoinRequestMessage{-1};
+    std::atomic<std::uint32_t> m_JoinRequestWait{0};
+    std::atomic<std::uint32_t> m_SendStallLimit{0};
     std::atomic<std::uint32_t> m_ReceiveDeadline{kDefaultReceiveDeadlineMilliseconds};
     std::atomic<std::int32_t> m_PreJoinFrameBytes{0};
     std::atomic<std::uint32_t> m_PreJoinFrames{0};

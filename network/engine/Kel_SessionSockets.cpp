@@ -5,6 +5,7 @@
 // socket-list write lock.
 #include "network/engine/Kel_Session.h"
 
+#include "core/Clock.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -128,7 +129,11 @@ SocketRecord* Kel_Session::OpenSocket(std::int32_t socketId, std::int32_t kind, 
     record->socket = PAL::OpenSocket(kind);
     if (record->socket != PAL::kInvalidSocket) {
         record->kind = kind;
-        if (!PAL::BindSocket(record->socket, localAddress.GetSocketAddress())) {
+        // Sharing an address must be asked before the bind to mean anything; only the
+        // announcement sockets ask (every browser on the machine listens on one port).
+        const bool shared = (options & kOptionReuseAddress) == 0 ||
+                            PAL::SetSocketOption(record->socket, PAL::SocketOption::ReuseAddress, true);
+        if (!shared || !PAL::BindSocket(record->socket, localAddress.GetSocketAddress())) {
             PAL::CloseSocket(record->socket);
             record->socket = PAL::kInvalidSocket;
             record->kind = -1;
@@ -222,12 +227,15 @@ bool Kel_Session::SendStreamBytes(SocketRecord& record, const std::uint8_t* data
         record.pendingSend.clear();
         record.pendingOffset = 0;
     }
+    // The stall clock starts when bytes begin to wait; bytes added behind others are no progress.
+    if (record.pendingBytes.load() == 0) record.sendProgressAt.store(Core::GetTime());
     record.pendingSend.insert(record.pendingSend.end(), data + sent, data + size);
     record.pendingBytes.store(record.pendingSend.size() - record.pendingOffset);
     return true;
 }
 
 bool Kel_Session::FlushPending(SocketRecord& record) {
+    const std::size_t before = record.pendingOffset;
     while (record.pendingOffset < record.pendingSend.size()) {
         const long result = PAL::SendSocket(record.socket, record.pendingSend.data() + record.pendingOffset,
                                             record.pendingSend.size() - record.pendingOffset);
@@ -237,6 +245,7 @@ bool Kel_Session::FlushPending(SocketRecord& record) {
         }
         record.pendingOffset += static_cast<std::size_t>(result);
     }
+    if (record.pendingOffset != before) record.sendProgressAt.store(Core::GetTime());
     if (record.pendingOffset == record.pendingSend.size()) {
         record.pendingSend.clear();
         record.pendingOffset = 0;
@@ -470,6 +479,21 @@ bool Kel_Session::CloseConnection(std::int32_t socketId, const NetworkAddress& p
 void Kel_Session::SetPreJoinLimits(std::int32_t frameBytes, std::uint32_t frames) {
     m_PreJoinFrameBytes.store(frameBytes < 0 ? 0 : frameBytes);
     m_PreJoinFrames.store(frames);
+}
+
+void Kel_Session::SetJoinRequest(std::int32_t messageId, std::uint32_t waitMilliseconds) {
+    m_JoinRequestWait.store(waitMilliseconds);
+    m_JoinRequestMessage.store(messageId);
+}
+
+std::size_t Kel_Session::GetUnsentBytes(std::int32_t socketId, const NetworkAddress& peer) {
+    if (m_ListLock == nullptr || !m_Running) return 0;
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.ReadLock(m_ListLock);
+    SocketRecord* connection = FindConnection(socketId, peer);
+    const std::size_t unsent = connection != nullptr ? connection->pendingBytes.load() : 0;
+    threads.UnlockReadWriteLock(m_ListLock);
+    return unsent;
 }
 
 bool Kel_Session::AdmitConnection(std::int32_t socketId, const NetworkAddress& peer) {

@@ -5,6 +5,7 @@
 // waits without the socket-list lock.
 #include "network/engine/Kel_Session.h"
 
+#include "core/Clock.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -111,11 +112,24 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
         Post(event, thread);
     }
 
-    // Connections not admitted within the join deadline are dropped, whatever they sent.
+    // Connections that did not ask to join within the join deadline are dropped, whatever
+    // they sent; one that asked in time waits for its answer up to its own bound, so a busy
+    // user does not cost it its place. Connections whose peers stopped reading what is
+    // sent to them are dropped after the stall limit.
     const std::uint32_t joinDeadline = m_JoinDeadline.load();
+    const std::uint32_t requestWait = m_JoinRequestWait.load();
+    const std::uint32_t stallLimit = m_SendStallLimit.load();
+    const double now = stallLimit > 0 ? Core::GetTime() : 0.0;
     for (SocketRecord* connection : m_Connections) {
-        if (connection->closing || connection->admitted.load()) continue;
-        if (connection->sinceAccepted.GetElapsed() < joinDeadline) continue;
+        if (connection->closing) continue;
+        if (stallLimit > 0 && connection->pendingBytes.load() > 0 &&
+            now - connection->sendProgressAt.load() >= stallLimit) {
+            RequestCloseLocked(connection);
+            continue;
+        }
+        if (connection->admitted.load()) continue;
+        const std::uint32_t bound = connection->joinRequested ? requestWait : joinDeadline;
+        if (bound == 0 || connection->sinceAccepted.GetElapsed() < bound) continue;
         RequestCloseLocked(connection);
     }
 
@@ -327,6 +341,17 @@ void Kel_Session::ReadStream(SocketRecord* record, PAL::Thread* thread) {
     threads.UnlockMutex(record->receiveMutex);
     bool refused = result != StreamBuffer::Result::Open;
     const std::uint32_t preJoinFrames = m_PreJoinFrames.load();
+    if (screened && !record->joinRequested) {
+        const std::int32_t joinMessage = m_JoinRequestMessage.load();
+        const std::uint32_t deadline = m_JoinDeadline.load();
+        // Only a request that came within the deadline meets it: a late one finds the
+        // connection about to close.
+        for (std::size_t index = 0; index < frames.size() && joinMessage >= 0; ++index) {
+            if (Network::ReadFrameMessageId(frames[index]) != joinMessage) continue;
+            if (deadline == 0 || record->sinceAccepted.GetElapsed() < deadline) record->joinRequested = true;
+            break;
+        }
+    }
     if (screened && preJoinFrames > 0) {
         for (std::size_t index = 0; index < frames.size(); ++index) {
             if (++record->framesBeforeAdmission <= preJoinFrames) continue;

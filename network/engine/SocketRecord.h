@@ -67,11 +67,16 @@ struct SocketRecord {
     std::vector<std::uint8_t> pendingSend;
     std::size_t pendingOffset = 0;
     std::atomic<std::size_t> pendingBytes{0};
+    // When the pending bytes last moved (became pending, or the socket took some), in
+    // milliseconds of the session's clock; read by the I/O thread without the send mutex.
+    std::atomic<double> sendProgressAt{0.0};
     // An accepted connection closes unless the user admits it within the join deadline;
     // until then it may send only a few small frames (counted by the I/O thread).
     Stopwatch sinceAccepted;
     std::atomic<bool> admitted{false};
     std::uint32_t framesBeforeAdmission = 0;
+    // A join request came before the deadline (I/O thread only).
+    bool joinRequested = false;
 
     bool IsOpen() const { return socket != PAL::kInvalidSocket; }
     bool IsNonBlocking() const { return (options & kOptionNonBlocking) != 0; }

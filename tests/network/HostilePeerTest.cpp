@@ -1,10 +1,13 @@
 // What a hostile peer can send: cut, unterminated, oversized and spoofed payloads, from a
 // raw connection and datagram socket or from a joined client's own connection. Every one
-// is dropped; nobody crashes, nothing grows, and the session goes on. Then the attacks on
-// a host in a process of its own (so that its memory is its own): bad length fields, cut
-// frames, junk holders, floods during a stalled frame, join floods and password guessing.
-// In each, the host lives, its resident memory stays within kMemoryBound of its start,
-// and a well-behaved client gets in within two seconds of the attack's end.
+// is dropped; nobody crashes, nothing grows, and the session goes on. Names no one could
+// show are refused with an answer, and no second program binds a session's UDP port.
+// Then the attacks on a host in a process of its own (so that its memory is its own): bad
+// length fields, cut frames, junk holders, floods during a stalled frame, join floods and
+// password guessing. In each, the host lives, its resident memory stays within
+// kMemoryBound of its start, and a well-behaved client gets in within two seconds of the
+// attack's end; a join asked during a long stall is admitted after it. Last, one player
+// floods while another's frame stands still: the paused player keeps its place.
 #include "AttackSupport.h"
 #include "NetTestSupport.h"
 #include "NetTwoProcessSupport.h"
@@ -158,7 +161,6 @@ TEST_F(HostilePeerTest, PayloadsFromAStrangerAreDropped) {
         {"unterminated password", Kelvane::kMessageJoinRequest, Bytes(60000, 'x')},
         {"record cut short", Kelvane::kMessageJoinRequest, JoinRequest("", "mallory", 12)},
         {"name unterminated", Kelvane::kMessageJoinRequest, JoinRequest("", "mallory", 0, false)},
-        {"name over the cap", Kelvane::kMessageJoinRequest, JoinRequest("", std::string(100, 'm'))},
         {"trailing bytes", Kelvane::kMessageJoinRequest, [] {
              Bytes bytes = JoinRequest("", "mallory");
              bytes.push_back(9);
@@ -273,6 +275,69 @@ TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     EXPECT_EQ(m_Alice.net.GetAllPlayers()->GetSize(), 3u);
     EXPECT_EQ(m_Alice.net.GetLocalPlayer()->GetID(), m_AliceId);
     ExpectSessionGoesOn("after the fake host");
+}
+
+TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
+    struct NameCase {
+        const char* what;
+        std::string name;
+        bool admitted;
+    };
+    const NameCase cases[] = {
+        {"plain", "ana", true},
+        {"accented", "Zo\xC3\xAB", true},
+        {"four-byte character", "\xF0\x9F\x90\xA6" "bird", true},
+        {"at the cap", std::string(Kelvane::kMaxNameBytes, 'n'), true},
+        {"empty", "", false},
+        {"over the cap", std::string(Kelvane::kMaxNameBytes + 1, 'n'), false},
+        {"bell", "ding\a", false},
+        {"escape sequence", "\x1B[2Jclear", false},
+        {"newline", "two\nlines", false},
+        {"delete", "del\x7F", false},
+        {"C1 control", "next\xC2\x85line", false},
+        {"stray continuation byte", "\x80" "abc", false},
+        {"invalid byte", "caf\xFF", false},
+        {"over-long slash", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"cut sequence", "euro\xE2\x82", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+    };
+    std::uint32_t index = 10;
+    for (const NameCase& item : cases) {
+        NetTest::RawStream joiner;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), 2000)) << item.what;
+        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name))) << item.what;
+        std::int32_t reply = 0;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000)) << item.what;
+        if (item.admitted) {
+            EXPECT_GE(reply, 0) << item.what;
+        } else {
+            EXPECT_EQ(reply, Kelvane::kJoinRefused) << item.what;
+            EXPECT_TRUE(joiner.WaitClosed(2000)) << item.what;
+        }
+        // An admitted joiner leaves again at the end of its case, keeping slots free.
+    }
+    // Only the good names ever reached the application.
+    EXPECT_EQ(m_Host.GetNotes().Of("request").size(), 4u);
+    ExpectSessionGoesOn("after the names");
+}
+
+TEST_F(HostilePeerTest, NoOtherProgramCanBindAPlayersOrTheHostsDatagramPort) {
+    Network::NetworkAddress alice;
+    ASSERT_TRUE(m_Alice.net.GetSession()->GetSocketAddress(Network::kSocketClientDatagram, alice));
+    const struct {
+        const char* what;
+        Network::NetworkAddress address;
+    } endpoints[] = {{"the host's", m_HostAddress}, {"a player's", alice}};
+    for (const auto& endpoint : endpoints) {
+        // As an intruder would try it: asking to share the address before binding.
+        const PAL::SocketHandle intruder = PAL::OpenSocket(2);
+        ASSERT_NE(intruder, PAL::kInvalidSocket);
+        ASSERT_TRUE(PAL::SetSocketOption(intruder, PAL::SocketOption::ReuseAddress, true));
+        EXPECT_FALSE(PAL::BindSocket(intruder, endpoint.address.GetSocketAddress())) << endpoint.what;
+        PAL::CloseSocket(intruder);
+    }
+    ExpectSessionGoesOn("after the second binds");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -517,6 +582,102 @@ TEST_F(HostUnderAttackTest, PasswordGuessesAreLockedOutPerAddress) {
     EXPECT_GE(during, 0.0);
     EXPECT_LE(during, kJoinBoundMilliseconds);
     ExpectHostHeld("spread of wrong passwords", Join());
+}
+
+TEST_F(HostUnderAttackTest, AJoinThatAskedDuringALongStallIsAdmittedAfterIt) {
+    // Ten times the join deadline: the host's frame stands still as a long level load would.
+    constexpr int kLongStallMilliseconds = 10 * kAttackJoinDeadline;
+    m_Host->Send("stall " + std::to_string(kLongStallMilliseconds));
+    RawStream joiner, idler;
+    ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(7), 2000));
+    ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame(kAttackPassword, "patient")));
+    // A connection that never asks still goes at the deadline, stall or not.
+    ASSERT_TRUE(idler.Connect(m_HostAddress, NetTest::StrangerAddress(8), 2000));
+    ASSERT_TRUE(WaitStallEnd());
+    // The idler was closed at the deadline, nine seconds before the stall ended; the answer
+    // has five seconds after it, as in the other cases, for a host at a third of its speed.
+    EXPECT_TRUE(idler.WaitClosed(2000));
+    std::int32_t reply = -100;
+    ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000));
+    EXPECT_GE(reply, 0);
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "player+ " + std::to_string(reply) + " patient"));
+}
+
+// ---------------------------------------------------------------------------------------
+// One player against another: A floods while B's frame stands still, so B reads nothing.
+// The flood costs A (its relays are dropped, or A itself is closed); B keeps its place.
+
+class PlayerFloodTest : public NetTest::NetworkSessionTest {
+protected:
+    void SetUp() override {
+        NetworkSessionTest::SetUp();
+        const std::string announcement = std::to_string(NetTest::AnnouncementPort());
+        m_Host = &m_Peers.Start("host", {"host", announcement, "-"});
+        const NetTest::Words hosted = m_Peers.WaitFor(*m_Host, "hosted");
+        ASSERT_EQ(hosted.size(), 2u);
+        const NetTest::Words hostId = m_Peers.WaitFor(*m_Host, "hostid");
+        ASSERT_EQ(hostId.size(), 2u);
+        m_HostId = hostId[1];
+        m_Flooder = &m_Peers.Start("a", {"client", announcement, "-", "a", hosted[1]});
+        m_Paused = &m_Peers.Start("b", {"client", announcement, "-", "b", hosted[1]});
+        const NetTest::Words a = m_Peers.WaitFor(*m_Flooder, "id");
+        const NetTest::Words b = m_Peers.WaitFor(*m_Paused, "id");
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), 2u);
+        m_FlooderId = a[1];
+        m_PausedId = b[1];
+        ASSERT_TRUE(m_Peers.Saw(*m_Paused, "player+ " + a[1] + " a"));
+    }
+    void TearDown() override { m_Peers.ExpectCleanExits(); }
+
+    NetTest::PeerGroup m_Peers;
+    NetTest::PeerProcess* m_Host = nullptr;
+    NetTest::PeerProcess* m_Flooder = nullptr;
+    NetTest::PeerProcess* m_Paused = nullptr;
+    std::string m_HostId, m_FlooderId, m_PausedId;
+};
+
+TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
+    const struct {
+        const char* kind;
+        int megabytesPerSecond;
+        int pauseMilliseconds;
+        double messageBytes;  // what net_peer sends of each kind
+    } floods[] = {{"data", 16, 3000, 60 * 1024}, {"data", 34, 500, 60 * 1024}, {"text", 16, 3000, 4000}};
+    for (const auto& flood : floods) {
+        const std::string what = std::string(flood.kind) + " at " + std::to_string(flood.megabytesPerSecond) +
+                                 " MB/s during a " + std::to_string(flood.pauseMilliseconds) + " ms pause";
+        const std::size_t stallsBefore = m_Paused->All("stalled").size();
+        const std::size_t floodsBefore = m_Flooder->All("flooded").size();
+        const std::string relayedLine = std::string(flood.kind) + " " + m_FlooderId;
+        const std::size_t relayedBefore = m_Paused->All(relayedLine).size();
+        m_Paused->Send("stall " + std::to_string(flood.pauseMilliseconds));
+        m_Flooder->Send("flood " + std::string(flood.kind) + " " + std::to_string(flood.megabytesPerSecond) + " " +
+                        std::to_string(flood.pauseMilliseconds));
+        ASSERT_TRUE(!m_Peers.WaitUntil(*m_Paused, "a new \"stalled\"", [&](const NetTest::Words&) {
+                         return m_Paused->All("stalled").size() > stallsBefore;
+                     }).empty())
+            << what;
+        ASSERT_TRUE(!m_Peers.WaitUntil(*m_Flooder, "a new \"flooded\"", [&](const NetTest::Words&) {
+                         return m_Flooder->All("flooded").size() > floodsBefore;
+                     }).empty())
+            << what;
+        const NetTest::Words sent = m_Flooder->All("flooded").back();
+        std::printf("[flood] %s: the flooder sent %s bytes, %s sends refused\n", what.c_str(), sent[1].c_str(),
+                    sent[2].c_str());
+        // B is still a player: the host's own text reaches it after everything queued before.
+        const std::string marker = std::string("still-here-") + flood.kind + std::to_string(flood.megabytesPerSecond);
+        m_Host->Send("text player " + m_PausedId + " " + marker);
+        EXPECT_TRUE(m_Peers.Saw(*m_Paused, "text " + m_HostId + " " + marker)) << what;
+        EXPECT_EQ(m_Host->Find("player- " + m_PausedId), nullptr) << what;
+        EXPECT_EQ(m_Paused->Find("ended"), nullptr) << what;
+        // The flood cost the flooder: most of it was never relayed, or the flooder is out.
+        const double relayed = (m_Paused->All(relayedLine).size() - relayedBefore) * flood.messageBytes;
+        const bool flooderOut = m_Flooder->Find("ended") != nullptr;
+        EXPECT_TRUE(flooderOut || relayed < std::stod(sent[1]) / 2)
+            << what << ": " << relayed << " of " << sent[1] << " bytes relayed";
+        if (flooderOut) break;  // it has nothing left to flood with
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Hosting and joining over loopback: the join road, the players each side sees, the
-// refusals of a join, leaving, and that the password never reaches the output.
+// refusals of a join, leaving, that the password never reaches the output, and that
+// signals landing during a join's waits do not fail it.
 #include "NetTestSupport.h"
+
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <iostream>
@@ -195,6 +199,58 @@ TEST_F(SessionJoinTest, SessionControlRefusesWhatItsStateDoesNotAllow) {
     EXPECT_EQ(peer.notes.Kinds(), (std::vector<std::string>{"hosted", "player+", "player-", "ended"}));
     EXPECT_FALSE(peer.net.IsNetworkGame());
     EXPECT_FALSE(peer.net.NetworkShutdown());
+}
+
+void IgnoreSignal(int) {}
+
+TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
+    // A handler without SA_RESTART, as a profiler's or a fuzzer's alarm is installed: each
+    // signal ends the wait it lands in with EINTR.
+    struct sigaction interrupting {};
+    interrupting.sa_handler = IgnoreSignal;
+    sigemptyset(&interrupting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR2, &interrupting, &previous), 0);
+
+    HostRunner host;
+    ASSERT_TRUE(host.Start("", 4));
+    Peer client;
+    ASSERT_TRUE(client.StartClient());
+    // The host's answer is held back by its 1 s stall; the client waits 20 s for it, so the
+    // join holds with the machine at a third of its speed.
+    client.net.GetSession()->SetReceiveDeadline(20000);
+    std::atomic<bool> stalled{false};
+    std::thread stall([&] {
+        host.Run([&](Kelvane::KelNet&) {
+            stalled.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return 0;
+        });
+    });
+    while (!stalled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const pthread_t joiner = pthread_self();
+    std::atomic<bool> joined{false};
+    std::atomic<int> signals{0};
+    std::thread interrupter([&] {
+        while (!joined.load()) {
+            pthread_kill(joiner, SIGUSR2);
+            ++signals;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const bool result = client.net.JoinNetworkGame("patient", host.GetAddress(), "");
+    joined.store(true);
+    interrupter.join();
+    stall.join();
+    sigaction(SIGUSR2, &previous, nullptr);
+
+    EXPECT_TRUE(result) << "after " << signals.load() << " signals";
+    EXPECT_GT(signals.load(), 1);
+    EXPECT_TRUE(client.net.IsNetworkGame());
+    ASSERT_TRUE(client.net.NetworkShutdown());
+    host.Stop();
+    ASSERT_TRUE(host.Net().NetworkShutdown());
 }
 
 } // namespace

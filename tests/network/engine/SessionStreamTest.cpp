@@ -325,6 +325,47 @@ TEST_F(StreamTest, ConnectionsNotAdmittedAreDroppedAtTheJoinDeadline) {
     PAL::CloseSocket(talker);
 }
 
+TEST_F(StreamTest, AJoinRequestInTimeWaitsForItsAnswerUpToItsOwnBound) {
+    // The request's bound is three times the deadline: the asker is checked while the
+    // others close at the deadline, long before its own bound on any machine.
+    m_Host->SetJoinDeadline(1000);
+    m_Host->SetJoinRequest(1, 3000);
+    const PAL::SocketHandle asker = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(asker, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    std::uint8_t frame[12];
+    Network::WriteFrame(frame, 1, "join", 4);
+    ASSERT_EQ(PAL::SendSocket(asker, frame, sizeof(frame)), static_cast<long>(sizeof(frame)));
+    // One says nothing, one sends a frame that is no join request: both go at the deadline.
+    const PAL::SocketHandle silent = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(silent, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    const PAL::SocketHandle talker = PAL::OpenSocket(1);
+    ASSERT_EQ(PAL::ConnectSocket(talker, m_HostAddress.GetSocketAddress()), PAL::SocketError::None);
+    Network::WriteFrame(frame, 9, "junk", 4);
+    ASSERT_EQ(PAL::SendSocket(talker, frame, sizeof(frame)), static_cast<long>(sizeof(frame)));
+    // The user does not answer (nothing is pumped): the asker outlives the deadline.
+    ASSERT_TRUE(PumpUntil({}, [&] { return m_Host->GetConnectionCount() == 1; }));
+    EXPECT_FALSE(PAL::WaitForSocket(asker, false, 0)) << "the host ended the asker's connection";
+    // ... and goes at its own bound.
+    ASSERT_TRUE(PumpUntil({}, [&] { return m_Host->GetConnectionCount() == 0; }));
+    PAL::CloseSocket(asker);
+    PAL::CloseSocket(silent);
+    PAL::CloseSocket(talker);
+}
+
+TEST_F(StreamTest, APeerThatStopsReadingIsClosedAfterTheStallLimit) {
+    ConnectClient(0);  // nothing reads the client's connection
+    // The wait for the close (5 s) is ten times the limit: it holds on a slow machine.
+    m_Host->SetSendStallLimit(500);
+    const std::string block(64 * 1024, 'b');
+    // Until the kernel's buffers are full and bytes wait in the host.
+    ASSERT_TRUE(PumpUntil({m_Host}, [&] {
+        Send(m_Host, 2, 1, block, m_ClientSeenByHost);
+        return m_Host->GetUnsentBytes(2, m_ClientSeenByHost) > 0;
+    }));
+    ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
+    EXPECT_EQ(m_Host->GetConnectionCount(), 0u);
+}
+
 TEST_F(StreamTest, AtTheLimitTheOldestConnectionNotAdmittedMakesRoom) {
     m_Host->SetConnectionLimit(2);
     ConnectClient();

@@ -13,13 +13,16 @@
 // <layer> [owner id]; move <object id> <x> <y>; remove <object id>; ready; group <name>
 // <member ids>; ungroup <group id>; keys (hold A); mouse <x> <y> (then hold the left
 // button); join <name> <host port> <password|->; stall <ms> (the frame stops that long, as
-// a level load would stop it; "stalled" when it ends); joindeadline <ms> (host: how long a
-// connection may take to join); quit (or the end of the input).
+// a level load would stop it; "stalled" when it ends); flood data|text <MB/s> <ms> (60 KiB
+// data messages or 4 KB texts to every player at that rate for that long; "flooded <bytes
+// sent> <sends refused>" when it ends); joindeadline <ms> (host: how long a connection may
+// take to join); quit (or the end of the input).
 // Events: the notifications (hosted, request, reply, joined, player+, player-, text,
 // data, ended), answers to commands (id, joinfailed, shared, grouped, sent ...), and what
 // the frame saw: found (an announcement), group+/group-, keys, mouse, ping (host records of
 // remote players), world, replica+/replica-, target and step (replicas).
 #include "core/SmartPointer.h"
+#include "core/Stopwatch.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
@@ -248,6 +251,8 @@ private:
             arguments >> milliseconds;
             poll(nullptr, 0, milliseconds);
             Say("stalled");
+        } else if (command == "flood") {
+            Flood(arguments);
         } else if (command == "joindeadline") {
             std::uint32_t milliseconds = 0;
             arguments >> milliseconds;
@@ -297,6 +302,46 @@ private:
         const bool sent = m_Net.Send(Kelvane::kMessageData, payload.data(), static_cast<std::uint32_t>(payload.size()),
                                      nullptr, true);
         Say("sent data %d", sent ? 1 : 0);
+    }
+
+    // flood data|text <MB/s> <ms>: a player that sends far more than anyone reads. The
+    // frame stands still meanwhile; what is sent is paced by the clock.
+    void Flood(std::istringstream& arguments) {
+        std::string kind;
+        double megabytesPerSecond = 0.0;
+        int milliseconds = 0;
+        arguments >> kind >> megabytesPerSecond >> milliseconds;
+        if (!m_Net.GetLocalPlayer()) {
+            Say("flooded 0 0");
+            return;
+        }
+        const bool texts = kind == "text";
+        // Data messages as large as a host takes from a player in one frame.
+        const std::size_t messageBytes = texts ? 4000 : 60 * 1024;
+        const std::string text(messageBytes, 't');
+        std::vector<std::uint8_t> payload(16 + messageBytes, 'd');
+        Kelvane::WriteUInt32LE(payload.data(), m_Net.GetLocalPlayer()->GetID());
+        Kelvane::WriteUInt32LE(payload.data() + 4, Kelvane::kAllPlayersGroupId);
+        Kelvane::WriteUInt32LE(payload.data() + 8, 7u);
+        Kelvane::WriteUInt32LE(payload.data() + 12, static_cast<std::uint32_t>(messageBytes));
+        std::uint64_t sent = 0, refused = 0;
+        Stopwatch clock;
+        clock.Start();
+        for (double elapsed = 0.0; elapsed < milliseconds; elapsed = clock.GetElapsed()) {
+            const double due = megabytesPerSecond * 1e6 * elapsed / 1000.0;
+            while (static_cast<double>(sent + refused * messageBytes) < due) {
+                const bool taken = texts ? m_Net.SendTextMessage(true, text.c_str(), false)
+                                         : m_Net.Send(Kelvane::kMessageData, payload.data(),
+                                                      static_cast<std::uint32_t>(payload.size()), nullptr, true);
+                if (taken) {
+                    sent += messageBytes;
+                } else {
+                    ++refused;
+                }
+            }
+            poll(nullptr, 0, 1);
+        }
+        Say("flooded %llu %llu", static_cast<unsigned long long>(sent), static_cast<unsigned long long>(refused));
     }
 
     // share <x> <y> <layer> [owner player id] (host): a networked object enters a layer.
