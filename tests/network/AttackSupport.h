@@ -86,6 +86,8 @@ public:
         if (sent >= 0) return sent;
         return PAL::GetLastSocketError() == PAL::SocketError::WouldBlock ? 0 : -1;
     }
+    // The frames sent this way are a few hundred bytes, which a new connection's kernel
+    // buffer takes at once: the bound is never reached, whatever the machine's speed.
     bool SendAll(const ByteVector& bytes, int timeoutMilliseconds = 2000) {
         std::size_t done = 0;
         Stopwatch clock;

@@ -270,7 +270,8 @@ TEST_F(StreamTest, HostileFramesCloseTheConnection) {
         ASSERT_EQ(PAL::SendSocket(peer, bytes, sizeof(bytes)), static_cast<long>(sizeof(bytes)));
         ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
         EXPECT_EQ(Count(m_Host, Network::kEventData), 0u);
-        // The peer sees the end of its stream.
+        // The peer sees the end of its stream. The host has closed it already, so the kernel
+        // holds the end: the wait takes no time on any machine.
         ASSERT_TRUE(PAL::WaitForSocket(peer, false, 2000));
         char end[64];
         long read = 0;
