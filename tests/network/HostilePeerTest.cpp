@@ -354,11 +354,11 @@ constexpr const char* kAttackPassword = "sesame";
 // event queue is bounded at 32 MiB, and strangers' frames never reach it.
 constexpr long kMemoryBoundKiB = 48 * 1024;
 // A well-behaved client keeps trying this long to get in after an attack. Only a client
-// kept out fails: a join took 3 ms at most under the thread checker on 2 busy cores.
+// kept out fails: a join took 30 ms at most under the thread checker on 2 busy cores.
 constexpr double kJoinLimitMilliseconds = 20000.0;
 // Connections that have not joined are closed after this long (the host's default is
 // longer; the cases wait for it). A joiner sends its request as it connects: a whole join
-// took 3 ms at most under the thread checker on 2 busy cores.
+// took 30 ms at most under the thread checker on 2 busy cores.
 constexpr int kAttackJoinDeadline = 1000;
 // How long the host's frame stands still, and the attack lasts, in the stall cases: the
 // attack's length, no bound on anything.

@@ -129,7 +129,7 @@ struct Peer {
     }
     // A join's wait for the host's answer. Every host in these tests answers (a refusal is
     // an answer), so the bound only ends a wait for a host that is gone: an answer came
-    // within 3 ms under the thread checker on 2 busy cores, 1 s where a test stalls the host.
+    // within 30 ms under the thread checker on 2 busy cores, 1 s where a test stalls the host.
     static constexpr std::uint32_t kJoinAnswerMilliseconds = 20000;
     Kelvane::KelNet net;
     Notes notes;
