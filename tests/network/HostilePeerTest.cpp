@@ -5,8 +5,8 @@
 // Then the attacks on a host in a process of its own (so that its memory is its own): bad
 // length fields, cut frames, junk holders, floods during a stalled frame, join floods and
 // password guessing. In each, the host lives, its resident memory stays within
-// kMemoryBound of its start, and a well-behaved client gets in within two seconds of the
-// attack's end; a join asked during a long stall is admitted after it. Last, one player
+// kMemoryBound of its start, and a well-behaved client gets in, during the attack at its
+// first attempt; a join asked during a long stall is admitted after it. Last, one player
 // floods while another's frame stands still: the paused player keeps its place.
 #include "AttackSupport.h"
 #include "NetTestSupport.h"
@@ -22,6 +22,7 @@ using NetTest::Peer;
 using NetTest::UpdateUntil;
 using Bytes = std::vector<std::uint8_t>;
 using NetTest::ByteVector;
+using NetTest::kOwedMilliseconds;
 
 std::mutex g_RawMutex;
 std::vector<std::int32_t> g_RawMessages;
@@ -240,7 +241,10 @@ TEST_F(HostilePeerTest, AJoinedClientCannotImpersonateOrOverreach) {
         m_Alice.net.Send(Kelvane::kMessageGroupCreated, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr,
                          true);
     }
-    Settle(250);
+    // The host handles Alice's frames in order: once her last group is in, so is the rest.
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net},
+                            [&] { return HostGroups() >= groupsBefore + Kelvane::kMaxGroupsPerPlayer; }));
+    Settle(250);  // time for a group beyond the bound to show, on a fast machine at least
     EXPECT_TRUE(m_Host.GetNotes().Of("text").empty());
     EXPECT_TRUE(m_Host.GetNotes().Of("data").empty());
     EXPECT_TRUE(m_Host.GetNotes().Of("request").empty());
@@ -305,15 +309,15 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
     std::uint32_t index = 10;
     for (const NameCase& item : cases) {
         NetTest::RawStream joiner;
-        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), 2000)) << item.what;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), kOwedMilliseconds)) << item.what;
         ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name))) << item.what;
         std::int32_t reply = 0;
-        ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000)) << item.what;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds)) << item.what;
         if (item.admitted) {
             EXPECT_GE(reply, 0) << item.what;
         } else {
             EXPECT_EQ(reply, Kelvane::kJoinRefused) << item.what;
-            EXPECT_TRUE(joiner.WaitClosed(2000)) << item.what;
+            EXPECT_TRUE(joiner.WaitClosed(kOwedMilliseconds)) << item.what;
         }
         // An admitted joiner leaves again at the end of its case, keeping slots free.
     }
@@ -349,11 +353,15 @@ constexpr const char* kAttackPassword = "sesame";
 // The host's resident memory grows at most this much over its start in any attack: its
 // event queue is bounded at 32 MiB, and strangers' frames never reach it.
 constexpr long kMemoryBoundKiB = 48 * 1024;
-// A well-behaved client is in this soon after an attack ends (or during it).
-constexpr double kJoinBoundMilliseconds = 2000.0;
+// A well-behaved client keeps trying this long to get in after an attack. Only a client
+// kept out fails: a join took 30 ms at most under the thread checker on 2 busy cores.
+constexpr double kJoinLimitMilliseconds = 20000.0;
 // Connections that have not joined are closed after this long (the host's default is
-// longer; the cases wait for it).
+// longer; the cases wait for it). A joiner sends its request as it connects: a whole join
+// took 30 ms at most under the thread checker on 2 busy cores.
 constexpr int kAttackJoinDeadline = 1000;
+// How long the host's frame stands still, and the attack lasts, in the stall cases: the
+// attack's length, no bound on anything.
 constexpr int kStallMilliseconds = 3000;
 
 class HostUnderAttackTest : public NetTest::NetworkSessionTest {
@@ -384,17 +392,27 @@ protected:
         m_Peers.ExpectCleanExits();
     }
 
-    double Join() { return NetTest::TimedJoin(m_HostAddress, kAttackPassword, 10000.0); }
+    NetTest::JoinOutcome Join() { return NetTest::TimedJoin(m_HostAddress, kAttackPassword, kJoinLimitMilliseconds); }
+
+    // During an attack a well-behaved client is let in at once: its first attempt is
+    // answered with a place, whatever the strangers hold. How fast goes to the log only.
+    void ExpectJoinDuring(const char* attack) {
+        const NetTest::JoinOutcome during = Join();
+        std::printf("[attack] %s: client joined during the attack at attempt %d in %.0f ms\n", attack, during.attempts,
+                    during.milliseconds);
+        EXPECT_TRUE(during.joined) << attack << ": the client never joined";
+        EXPECT_EQ(during.attempts, 1) << attack << ": the client was refused during the attack";
+    }
 
     // The host lives, kept its memory and let a client in; the figures go to the log.
-    void ExpectHostHeld(const char* attack, double joinMilliseconds) {
+    void ExpectHostHeld(const char* attack, const NetTest::JoinOutcome& join) {
         const long peak = NetTest::ResidentKiB(m_Host->GetPid(), "VmHWM");
-        std::printf("[attack] %s: host peak resident %ld KiB (%ld KiB at start), client joined in %.0f ms\n", attack,
-                    peak, m_StartKiB, joinMilliseconds);
+        std::printf("[attack] %s: host peak resident %ld KiB (%ld KiB at start), client joined at attempt %d in "
+                    "%.0f ms\n",
+                    attack, peak, m_StartKiB, join.attempts, join.milliseconds);
         ASSERT_GT(peak, 0) << attack << ": the host has died";
         EXPECT_LE(peak - m_StartKiB, kMemoryBoundKiB) << attack;
-        EXPECT_GE(joinMilliseconds, 0.0) << attack << ": the client never joined";
-        EXPECT_LE(joinMilliseconds, kJoinBoundMilliseconds) << attack;
+        EXPECT_TRUE(join.joined) << attack << ": the client never joined";
     }
 
     void Stall() { m_Host->Send("stall " + std::to_string(kStallMilliseconds)); }
@@ -412,10 +430,10 @@ TEST_F(HostUnderAttackTest, LengthFieldsNoFrameCanHaveCloseTheConnection) {
     const std::int32_t lengths[] = {0, 7, INT32_MAX, -1, 16 * 1024 * 1024};
     for (const std::int32_t length : lengths) {
         RawStream stranger;
-        ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(1), 2000)) << length;
+        ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(1), kOwedMilliseconds)) << length;
         ASSERT_TRUE(stranger.SendAll(NetTest::RawFrame(Kelvane::kMessageJoinRequest, length, ByteVectorOf(8))))
             << length;
-        EXPECT_TRUE(stranger.WaitClosed(2000)) << "length " << length;
+        EXPECT_TRUE(stranger.WaitClosed(kOwedMilliseconds)) << "length " << length;
     }
     ExpectHostHeld("length fields", Join());
 }
@@ -430,15 +448,13 @@ TEST_F(HostUnderAttackTest, TruncatedFramesHoldNoSlot) {
     // Each announces a 200-byte join request and sends half of it.
     const ByteVector cut = NetTest::RawFrame(Kelvane::kMessageJoinRequest, 200, ByteVectorOf(92));
     for (auto& stranger : strangers) {
-        if (stranger->WaitConnected(3000)) stranger->SendAll(cut, 200);
+        if (stranger->WaitConnected(kOwedMilliseconds)) stranger->SendAll(cut, 200);
     }
-    const double during = Join();
-    std::printf("[attack] truncated frames: client joined during the attack in %.0f ms\n", during);
-    EXPECT_GE(during, 0.0);
+    ExpectJoinDuring("truncated frames");
     // Every one of them is closed once the join deadline has passed.
     std::size_t open = 0;
     for (auto& stranger : strangers) {
-        if (!stranger->WaitClosed(kAttackJoinDeadline + 2000)) ++open;
+        if (!stranger->WaitClosed(kAttackJoinDeadline + kOwedMilliseconds)) ++open;
     }
     EXPECT_EQ(open, 0u);
     ExpectHostHeld("200 truncated frames", Join());
@@ -449,20 +465,17 @@ TEST_F(HostUnderAttackTest, JunkFrameHoldersAreClosedAndKeepNobodyOut) {
     const ByteVector junk = NetTest::RawFrame(99, 12, ByteVectorOf(4));
     for (std::uint32_t index = 0; index < 8; ++index) {
         strangers.emplace_back(new RawStream);
-        ASSERT_TRUE(strangers.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), 2000));
+        ASSERT_TRUE(strangers.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), kOwedMilliseconds));
         ASSERT_TRUE(strangers.back()->SendAll(junk));
     }
-    const double during = Join();
-    std::printf("[attack] junk holders: client joined during the attack in %.0f ms\n", during);
-    EXPECT_GE(during, 0.0);
-    EXPECT_LE(during, kJoinBoundMilliseconds);
-    for (auto& stranger : strangers) EXPECT_TRUE(stranger->WaitClosed(kAttackJoinDeadline + 2000));
+    ExpectJoinDuring("junk holders");
+    for (auto& stranger : strangers) EXPECT_TRUE(stranger->WaitClosed(kAttackJoinDeadline + kOwedMilliseconds));
     ExpectHostHeld("junk frame holders", Join());
 }
 
 TEST_F(HostUnderAttackTest, AnUnjoinedStreamOfLargeFramesDuringAStall) {
     RawStream stranger;
-    ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(3), 2000));
+    ASSERT_TRUE(stranger.Connect(m_HostAddress, NetTest::StrangerAddress(3), kOwedMilliseconds));
     Stall();
     // 64 KiB frames for as long as the host's frame stands still.
     const ByteVector frame = NetTest::RawFrame(Kelvane::kMessageText, 64 * 1024, ByteVectorOf(64 * 1024 - 8));
@@ -479,7 +492,7 @@ TEST_F(HostUnderAttackTest, AnUnjoinedStreamOfLargeFramesDuringAStall) {
         offset = (offset + static_cast<std::size_t>(sent)) % frame.size();
     }
     ASSERT_TRUE(WaitStallEnd());
-    EXPECT_TRUE(stranger.WaitClosed(2000));
+    EXPECT_TRUE(stranger.WaitClosed(kOwedMilliseconds));
     ExpectHostHeld("unjoined 64 KiB stream during a stall", Join());
 }
 
@@ -505,6 +518,11 @@ TEST_F(HostUnderAttackTest, ADatagramFloodDuringAStall) {
 
 TEST_F(HostUnderAttackTest, AJoinFloodIsAnsweredAndClosedQuickly) {
     constexpr std::uint32_t kStrangers = 200;
+    // Quickly means by the host's answer or its room for others, not by its join deadline:
+    // that is set beyond every wait below, so a stranger only closed at the deadline stays
+    // unsettled, however fast or slow the machine.
+    m_Host->Send("joindeadline " + std::to_string(3 * kOwedMilliseconds));
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "joindeadline " + std::to_string(3 * kOwedMilliseconds)));
     Stopwatch clock;
     clock.Start();
     std::vector<std::unique_ptr<RawStream>> strangers;
@@ -514,7 +532,7 @@ TEST_F(HostUnderAttackTest, AJoinFloodIsAnsweredAndClosedQuickly) {
     }
     std::size_t connected = 0;
     for (std::uint32_t index = 0; index < kStrangers; ++index) {
-        if (!strangers[index]->WaitConnected(5000)) continue;
+        if (!strangers[index]->WaitConnected(kOwedMilliseconds)) continue;
         ++connected;
         strangers[index]->SendAll(NetTest::JoinFrame(kAttackPassword, "flood" + std::to_string(index)), 200);
     }
@@ -523,10 +541,10 @@ TEST_F(HostUnderAttackTest, AJoinFloodIsAnsweredAndClosedQuickly) {
     std::size_t admitted = 0, unsettled = 0;
     for (auto& stranger : strangers) {
         std::int32_t reply = 0;
-        const bool answered = stranger->WaitJoinReply(reply, 3000);
+        const bool answered = stranger->WaitJoinReply(reply, kOwedMilliseconds);
         if (answered && reply >= 0) {
             ++admitted;
-        } else if (!stranger->WaitClosed(2000)) {
+        } else if (!stranger->WaitClosed(kOwedMilliseconds)) {
             ++unsettled;
         }
     }
@@ -536,7 +554,6 @@ TEST_F(HostUnderAttackTest, AJoinFloodIsAnsweredAndClosedQuickly) {
     EXPECT_EQ(connected, kStrangers);
     EXPECT_EQ(unsettled, 0u);
     EXPECT_LE(admitted, 3u);
-    EXPECT_LE(settled, 5000.0);
     strangers.clear();  // the admitted ones leave
     ExpectHostHeld("join flood", Join());
 }
@@ -546,7 +563,6 @@ TEST_F(HostUnderAttackTest, PasswordGuessesAreLockedOutPerAddress) {
     // A few guesses at once: more would only push each other out before their answers.
     constexpr std::uint32_t kAtOnce = 4;
     constexpr int kRounds = 6;  // one more than the failures an address may have
-    double during = -1.0;
     std::vector<std::int32_t> lastReplies;
     for (int round = 0; round < kRounds; ++round) {
         lastReplies.clear();
@@ -554,33 +570,32 @@ TEST_F(HostUnderAttackTest, PasswordGuessesAreLockedOutPerAddress) {
             std::vector<std::unique_ptr<RawStream>> guesses;
             for (std::uint32_t index = first; index < first + kAtOnce; ++index) {
                 guesses.emplace_back(new RawStream);
-                ASSERT_TRUE(guesses.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), 2000));
+                ASSERT_TRUE(guesses.back()->Connect(m_HostAddress, NetTest::StrangerAddress(index), kOwedMilliseconds));
                 ASSERT_TRUE(guesses.back()->SendAll(NetTest::JoinFrame("guess" + std::to_string(round), "eve")));
             }
             for (auto& guess : guesses) {
                 std::int32_t reply = 0;
-                EXPECT_TRUE(guess->WaitJoinReply(reply, 3000)) << "round " << round;
+                EXPECT_TRUE(guess->WaitJoinReply(reply, kOwedMilliseconds)) << "round " << round;
                 lastReplies.push_back(reply);
                 if (round < kRounds - 1) {
                     EXPECT_EQ(reply, Kelvane::kJoinWrongPassword) << "round " << round;
                 }
                 // A refused join is closed once it has its answer.
-                EXPECT_TRUE(guess->WaitClosed(2000)) << "round " << round;
+                EXPECT_TRUE(guess->WaitClosed(kOwedMilliseconds)) << "round " << round;
             }
         }
-        if (round == 2) during = Join();
+        if (round == 2) ExpectJoinDuring("password guesses");
     }
     for (const std::int32_t reply : lastReplies) EXPECT_EQ(reply, Kelvane::kJoinLockedOut);
-    // The right password from a locked address is still refused.
+    // The right password from a locked address is still refused. The lockout lasts 30 s
+    // from an address's fifth failure; the whole case took 0.3 s under the thread checker
+    // on 2 busy cores.
     RawStream locked;
-    ASSERT_TRUE(locked.Connect(m_HostAddress, NetTest::StrangerAddress(0), 2000));
+    ASSERT_TRUE(locked.Connect(m_HostAddress, NetTest::StrangerAddress(0), kOwedMilliseconds));
     ASSERT_TRUE(locked.SendAll(NetTest::JoinFrame(kAttackPassword, "eve")));
     std::int32_t reply = 0;
-    EXPECT_TRUE(locked.WaitJoinReply(reply, 3000));
+    EXPECT_TRUE(locked.WaitJoinReply(reply, kOwedMilliseconds));
     EXPECT_EQ(reply, Kelvane::kJoinLockedOut);
-    std::printf("[attack] password guesses: client joined during the attack in %.0f ms\n", during);
-    EXPECT_GE(during, 0.0);
-    EXPECT_LE(during, kJoinBoundMilliseconds);
     ExpectHostHeld("spread of wrong passwords", Join());
 }
 
@@ -589,16 +604,16 @@ TEST_F(HostUnderAttackTest, AJoinThatAskedDuringALongStallIsAdmittedAfterIt) {
     constexpr int kLongStallMilliseconds = 10 * kAttackJoinDeadline;
     m_Host->Send("stall " + std::to_string(kLongStallMilliseconds));
     RawStream joiner, idler;
-    ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(7), 2000));
+    ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(7), kOwedMilliseconds));
     ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame(kAttackPassword, "patient")));
     // A connection that never asks still goes at the deadline, stall or not.
-    ASSERT_TRUE(idler.Connect(m_HostAddress, NetTest::StrangerAddress(8), 2000));
+    ASSERT_TRUE(idler.Connect(m_HostAddress, NetTest::StrangerAddress(8), kOwedMilliseconds));
     ASSERT_TRUE(WaitStallEnd());
     // The idler was closed at the deadline, nine seconds before the stall ended; the answer
-    // has five seconds after it, as in the other cases, for a host at a third of its speed.
-    EXPECT_TRUE(idler.WaitClosed(2000));
+    // comes in the host's first frame after it.
+    EXPECT_TRUE(idler.WaitClosed(kOwedMilliseconds));
     std::int32_t reply = -100;
-    ASSERT_TRUE(joiner.WaitJoinReply(reply, 5000));
+    ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds));
     EXPECT_GE(reply, 0);
     ASSERT_TRUE(m_Peers.Saw(*m_Host, "player+ " + std::to_string(reply) + " patient"));
 }
@@ -672,7 +687,11 @@ TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
         EXPECT_EQ(m_Host->Find("player- " + m_PausedId), nullptr) << what;
         EXPECT_EQ(m_Paused->Find("ended"), nullptr) << what;
         // The flood cost the flooder: most of it was never relayed, or the flooder is out.
+        // What is relayed is bounded by the relay budget, not by the flooder's speed: 2 MB of
+        // 48 MB sent under the thread checker on 2 busy cores, so a flooder three times
+        // slower still sends more than twice what can be relayed.
         const double relayed = (m_Paused->All(relayedLine).size() - relayedBefore) * flood.messageBytes;
+        std::printf("[flood] %s: %.0f bytes relayed to the paused player\n", what.c_str(), relayed);
         const bool flooderOut = m_Flooder->Find("ended") != nullptr;
         EXPECT_TRUE(flooderOut || relayed < std::stod(sent[1]) / 2)
             << what << ": " << relayed << " of " << sent[1] << " bytes relayed";

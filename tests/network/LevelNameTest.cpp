@@ -29,7 +29,8 @@ namespace {
 using Names = std::vector<std::string>;
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Generous: both games run under the sanitizers on a loaded machine.
+// Only bounds waits for what must come: both games run under the sanitizers on a loaded
+// machine, where the longest wait (the host game's start) took 0.3 s.
 constexpr double kDeadlineMilliseconds = 30000.0;
 constexpr std::uint32_t kJoinDeadlineMilliseconds = 20000;
 

@@ -124,9 +124,13 @@ struct Peer {
     }
     bool StartClient() {
         if (!net.StartSession(false, &notes, "", "", 5, 0, 60, AnnouncementPort(), 0)) return false;
-        net.GetSession()->SetReceiveDeadline(3000);
+        net.GetSession()->SetReceiveDeadline(kJoinAnswerMilliseconds);
         return true;
     }
+    // A join's wait for the host's answer. Every host in these tests answers (a refusal is
+    // an answer), so the bound only ends a wait for a host that is gone: an answer came
+    // within 30 ms under the thread checker on 2 busy cores, 1 s where a test stalls the host.
+    static constexpr std::uint32_t kJoinAnswerMilliseconds = 20000;
     Kelvane::KelNet net;
     Notes notes;
 };
@@ -216,9 +220,11 @@ private:
     std::function<void(Kelvane::KelNet&)> m_Observer;
 };
 
-// Updates client facades on the calling thread until the condition holds or 5 s passed.
+// Updates client facades on the calling thread until the condition holds or the time has
+// passed. The default only bounds waits for what must come: the longest such wait took
+// 50 ms under the sanitizers on 2 busy cores, far below 30 s.
 inline bool UpdateUntil(std::vector<Kelvane::KelNet*> clients, const std::function<bool()>& condition,
-                        double timeout = 5000) {
+                        double timeout = 30000) {
     Stopwatch clock;
     clock.Start();
     for (;;) {

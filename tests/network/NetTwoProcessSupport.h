@@ -181,7 +181,8 @@ private:
 // The peers of one test; waits read every one of them.
 class PeerGroup {
 public:
-    // Generous: peers run under the sanitizers on a loaded machine.
+    // Only bounds waits for what a peer must print: apart from the stalls a test asks for,
+    // the longest (a peer's start) took 0.3 s under the sanitizers on 2 busy cores.
     static constexpr int kDeadlineMilliseconds = 30000;
 
     PeerGroup() { m_PreviousPipeHandler = signal(SIGPIPE, SIG_IGN); }

@@ -283,7 +283,9 @@ TEST_F(DiscoveryOverLoopback, HostAnnouncementIsFoundAndAgesOutAfterTheHostStops
     EXPECT_EQ(found.GetSessions()[0].GetPlayerCount(), 2u);
 
     ASSERT_TRUE(m_Manager->DestroySession(host));
-    PumpUntil({browser}, [] { return false; }, 60);
+    // An announcement sent before the stop reaches the browser's queue within milliseconds,
+    // thread checker and busy cores too, well inside this wait.
+    PumpUntil({browser}, [] { return false; }, 500);
     // Ageing with a manual clock: whatever arrived last, half a second of frames removes it.
     for (int frame = 0; frame < 31; ++frame) found.Age(1.0f / 60.0f);
     browser->PumpEvents(2, 0, nullptr, nullptr);

@@ -100,11 +100,17 @@ TEST_F(SessionJoinTest, ClientsJoinSeeEveryPlayerAndLeave) {
     EXPECT_EQ(alice.notes.Kinds().back(), "ended");
 }
 
+// How long three wrong passwords lock an address out. The join that must find the lockout
+// comes one join's answer after the third failure (the case's dozen joins took 0.2 s
+// together under the thread checker on 2 busy cores); the one that must not waits it out
+// by a sleep, which never ends early.
+constexpr double kLockoutMilliseconds = 2000.0;
+
 void RunRefusals(const std::string& password) {
     HostRunner host;
     ASSERT_TRUE(host.Start(password.c_str(), 3));
     host.Run([](Kelvane::KelNet& net) {
-        net.SetJoinFailureLimit(3, 300.0);
+        net.SetJoinFailureLimit(3, kLockoutMilliseconds);
         return 0;
     });
     const Network::NetworkAddress hostAddress = host.GetAddress();
@@ -157,7 +163,7 @@ void RunRefusals(const std::string& password) {
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(erin.net.JoinNetworkGame("erin", hostAddress, "guess"));
     EXPECT_FALSE(erin.net.JoinNetworkGame("erin", hostAddress, password.c_str()));
     EXPECT_EQ(erin.notes.Of("reply").back().value, Kelvane::kJoinLockedOut);
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(kLockoutMilliseconds) + 50));
     EXPECT_TRUE(erin.net.JoinNetworkGame("erin", hostAddress, password.c_str()));
 
     ASSERT_TRUE(erin.net.NetworkShutdown());
@@ -214,6 +220,8 @@ TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
 
     HostRunner host;
     ASSERT_TRUE(host.Start("", 4));
+    // Asked before the stall: the host answers nothing during it.
+    const Network::NetworkAddress hostAddress = host.GetAddress();
     Peer client;
     ASSERT_TRUE(client.StartClient());
     // The host's answer is held back by its 1 s stall; the client waits 20 s for it, so the
@@ -239,7 +247,7 @@ TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const bool result = client.net.JoinNetworkGame("patient", host.GetAddress(), "");
+    const bool result = client.net.JoinNetworkGame("patient", hostAddress, "");
     joined.store(true);
     interrupter.join();
     stall.join();

@@ -98,14 +98,16 @@ TEST_F(QueueTest, PumpDeliversInOrderWithinItsBudget) {
     EXPECT_EQ(remaining, 0);
     EXPECT_EQ(g_Delivered, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
 
-    // An empty queue is pumped for the minimum time, not the budget.
+    // An empty queue is pumped for the minimum time, not the budget: a 60 s budget it sat
+    // out would show whatever the machine's speed (the whole case took 11 ms under the
+    // thread checker on 2 busy cores).
     Stopwatch clock;
     clock.Start();
-    queue.Pump(500, 3, &delivered, &remaining);
+    queue.Pump(60000, 3, &delivered, &remaining);
     const double elapsed = clock.GetElapsed();
     EXPECT_EQ(delivered, 0);
     EXPECT_GE(elapsed, 3.0);
-    EXPECT_LT(elapsed, 400.0);
+    EXPECT_LT(elapsed, 30000.0);
 
     // Stop does nothing in mode 0: events stay for the session's own drain.
     ASSERT_TRUE(queue.Enqueue(DataEvent(9, "y"), m_Producer));
@@ -142,7 +144,8 @@ TEST_F(QueueTest, DispatcherThreadDeliversOffTheCallingThread) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue.Enqueue(DataEvent(i, "x"), m_Producer));
     Stopwatch clock;
     clock.Start();
-    while (s_Count.load() < 3 && clock.GetElapsed() < 5000) PAL::ThreadManager::Sleep(1);
+    // The bound only ends a wait for deliveries that never come (they took milliseconds).
+    while (s_Count.load() < 3 && clock.GetElapsed() < 30000) PAL::ThreadManager::Sleep(1);
     EXPECT_EQ(s_Count.load(), 3);
     EXPECT_NE(s_Thread, std::this_thread::get_id());
     EXPECT_EQ(g_Delivered, (std::vector<std::int32_t>{0, 1, 2}));
@@ -177,7 +180,8 @@ TEST_F(QueueTest, ThreadPerEventRunsAtMostTheMaximumAtOnce) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(queue.Enqueue(DataEvent(i, "x"), m_Producer));
     Stopwatch clock;
     clock.Start();
-    while (s_Done.load() < 5 && clock.GetElapsed() < 5000) PAL::ThreadManager::Sleep(1);
+    // Five 20 ms events two at a time; the bound only ends a wait for ones that never come.
+    while (s_Done.load() < 5 && clock.GetElapsed() < 30000) PAL::ThreadManager::Sleep(1);
     EXPECT_EQ(s_Done.load(), 5);
     EXPECT_LE(s_Peak.load(), 2);
     EXPECT_GE(s_Peak.load(), 1);

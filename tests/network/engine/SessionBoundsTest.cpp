@@ -78,9 +78,18 @@ TEST_F(BoundsTest, BeforeAdmissionAConnectionMaySendOnlyAFewSmallFrames) {
         }
         ASSERT_TRUE(SendWhole(peer, bytes)) << item.what;
         const bool closes = item.delivered < item.payloads.size();
-        const bool closed =
-            PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }, closes ? 5000 : 200);
-        EXPECT_EQ(closed, closes) << item.what;
+        // Wait for what must come (the close, or the frames delivered), so a slow host
+        // cannot fail the case; then a close that should not come has a while to show.
+        if (closes) {
+            EXPECT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }))
+                << item.what;
+        } else {
+            EXPECT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventData) == item.delivered; }))
+                << item.what;
+            EXPECT_FALSE(
+                PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }, 200))
+                << item.what;
+        }
         EXPECT_EQ(Count(m_Host, Network::kEventData), item.delivered) << item.what;
         PAL::CloseSocket(peer);
         EXPECT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
@@ -151,8 +160,9 @@ TEST_F(BoundsTest, DatagramsPastTheQueueBoundAreDroppedAndCounted) {
         // before the host sees them, and what is counted here is the host's dropping.
         Stopwatch clock;
         clock.Start();
+        // The bound only ends a wait for a datagram the kernel lost (each took milliseconds).
         while (queue.GetDroppedFrames() + queue.GetQueuedCount() < static_cast<std::size_t>(index + 1) &&
-               clock.GetElapsed() < 5000) {
+               clock.GetElapsed() < 30000) {
             PAL::ThreadManager::Sleep(1);
         }
         mostQueued = std::max(mostQueued, queue.GetQueuedBytes());
@@ -213,7 +223,9 @@ TEST_F(BoundsTest, AStreamOverItsShareWaitsInItsOwnWindowAndLosesNothing) {
     std::int32_t delivered = 0;
     clock.Reset();
     clock.Start();
-    while (delivered < kFrames && clock.GetElapsed() < 10000) {
+    // The bound only ends a wait for frames that never come: the whole case took 0.9 s
+    // under the thread checker on 2 busy cores.
+    while (delivered < kFrames && clock.GetElapsed() < 60000) {
         std::int32_t now = 0;
         m_Host->PumpEvents(2, 0, &now, nullptr);
         delivered += now;

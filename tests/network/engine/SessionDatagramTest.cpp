@@ -99,7 +99,8 @@ TEST_F(DatagramTest, SynchronousReceiveTakesEveryWaitingDatagram) {
     ASSERT_TRUE(m_Session->Send(4, 2, "two", 3, m_Sender, nullptr));
     Stopwatch clock;
     clock.Start();
-    while (events.size() < 2 && clock.GetElapsed() < 2000) m_Session->Receive(5, events);
+    // Both were sent over loopback before: the bound only ends a wait for what is lost.
+    while (events.size() < 2 && clock.GetElapsed() < 20000) m_Session->Receive(5, events);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].messageId, 1);
     EXPECT_EQ(events[1].messageId, 2);
@@ -208,8 +209,9 @@ TEST_F(BroadcastTest, StopEndsTheBroadcastThread) {
     ASSERT_TRUE(m_Host->StartBroadcast(m_Port, 3, 5, 1, m_Token.data(), static_cast<std::int32_t>(m_Token.size()), 0));
     ASSERT_TRUE(PumpUntil({m_Browser}, [&] { return !Announcements().empty(); }));
     ASSERT_TRUE(m_Manager->DestroySession(m_Host));
-    // After the stop no announcement follows.
-    PumpUntil({m_Browser}, [] { return false; }, 50);
+    // After the stop no announcement follows. One already sent reaches the browser's queue
+    // within milliseconds, thread checker and loaded cores too, well inside the first wait.
+    PumpUntil({m_Browser}, [] { return false; }, 500);
     const std::size_t before = Announcements().size();
     PumpUntil({m_Browser}, [] { return false; }, 100);
     EXPECT_EQ(Announcements().size(), before);

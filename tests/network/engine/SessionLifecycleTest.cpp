@@ -70,17 +70,21 @@ TEST_F(SessionTest, ManagerDestructionStopsEverySession) {
 
 TEST_F(SessionTest, IOThreadStartsAndStopsQuicklyAndRepeatedly) {
     // Each stop ends the I/O thread through its handshake, also from its idle pacing sleep.
+    // The sleep is long enough that stops which sat it out (30 s for ten) are told apart
+    // from the real ones on any machine.
+    constexpr std::uint32_t kPacingMilliseconds = 3000;
     Stopwatch clock;
     clock.Start();
     for (int i = 0; i < 10; ++i) {
-        Network::Kel_Session* session =
-            m_Manager->CreateSession("s", "", false, NetworkTest::Recorder::Callback, 0, false, 0, 0, 50);
+        Network::Kel_Session* session = m_Manager->CreateSession("s", "", false, NetworkTest::Recorder::Callback, 0,
+                                                                 false, 0, 0, kPacingMilliseconds);
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(session->GetEventQueue().GetThreadManager().GetRunningThreadCount(), 1u);
         ASSERT_TRUE(m_Manager->DestroySession(session));
     }
-    // Ten stops from a 50 ms idle sleep: far below ten full sleeps plus the old 100 ms waits.
-    EXPECT_LT(clock.GetElapsed(), 10 * 150.0);
+    // Half of ten full sleeps; the whole case took 21 ms under the thread checker on 2 busy
+    // cores.
+    EXPECT_LT(clock.GetElapsed(), 10 * kPacingMilliseconds / 2.0);
 }
 
 TEST_F(SessionTest, ThreadedDeliveryRunsCallbacksOffTheMainThread) {
@@ -91,7 +95,8 @@ TEST_F(SessionTest, ThreadedDeliveryRunsCallbacksOffTheMainThread) {
     ASSERT_TRUE(session->CloseSocket(4, true));
     Stopwatch clock;
     clock.Start();
-    while (Recorder::Get().Of(session, Network::kEventSocketClosed).empty() && clock.GetElapsed() < 5000) {
+    // The bound only ends a wait for an event that never comes (it came in milliseconds).
+    while (Recorder::Get().Of(session, Network::kEventSocketClosed).empty() && clock.GetElapsed() < 30000) {
         PAL::ThreadManager::Sleep(1);
     }
     const std::vector<NetworkTest::SeenEvent> closed = Recorder::Get().Of(session, Network::kEventSocketClosed);

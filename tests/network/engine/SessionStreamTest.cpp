@@ -147,7 +147,9 @@ TEST_F(StreamTest, SendingToAPeerThatHasGoneFailsWithoutASignal) {
     bool failed = false;
     Stopwatch clock;
     clock.Start();
-    while (!failed && clock.GetElapsed() < 5000) {
+    // The failure comes once the peer's reset is in (milliseconds); the bound only ends a
+    // wait for one that never does.
+    while (!failed && clock.GetElapsed() < 30000) {
         failed = !Send(m_Client, 3, 1, payload, m_HostAddress);
         PAL::ThreadManager::Sleep(1);
     }
@@ -196,7 +198,8 @@ TEST_F(StreamTest, SynchronousReceiveOnABlockingConnection) {
 TEST_F(StreamTest, ClosingASocketInUseWakesItsUserAndWaitsForIt) {
     ASSERT_NE(m_Client->OpenSocket(3, Network::kSocketStream, Loopback(), 0, 0), nullptr);
     ASSERT_TRUE(m_Client->Connect(3, m_HostAddress));
-    m_Client->SetReceiveDeadline(5000);
+    // A deadline no wait on any machine comes near, so a close that sat it out shows.
+    m_Client->SetReceiveDeadline(60000);
     std::atomic<bool> received{true};
     std::atomic<bool> started{false};
     std::thread reader([&] {
@@ -210,8 +213,9 @@ TEST_F(StreamTest, ClosingASocketInUseWakesItsUserAndWaitsForIt) {
     Stopwatch clock;
     clock.Start();
     ASSERT_TRUE(m_Client->CloseSocket(3, true));
-    // The close did not sit out the reader's 5 s deadline.
-    EXPECT_LT(clock.GetElapsed(), 2500.0);
+    // The close did not sit out the reader's 60 s deadline (the whole case took 64 ms under
+    // the thread checker on 2 busy cores).
+    EXPECT_LT(clock.GetElapsed(), 30000.0);
     reader.join();
     EXPECT_FALSE(received);
     ASSERT_TRUE(PumpUntil({m_Client}, [&] { return Count(m_Client, Network::kEventSocketClosed) == 1; }));
@@ -219,11 +223,14 @@ TEST_F(StreamTest, ClosingASocketInUseWakesItsUserAndWaitsForIt) {
 
 TEST_F(StreamTest, NonBlockingReceiveWithNothingWaitingReturnsAtOnce) {
     ConnectClient(0);
+    m_Client->SetReceiveDeadline(60000);
     Network::NetworkEventList events;
     Stopwatch clock;
     clock.Start();
     EXPECT_FALSE(m_Client->Receive(3, events));
-    EXPECT_LT(clock.GetElapsed(), 500.0);  // far below the 2 s deadline of a blocking wait
+    // Half the 60 s deadline a blocking wait would sit out (the whole case took 6 ms under
+    // the thread checker on 2 busy cores).
+    EXPECT_LT(clock.GetElapsed(), 30000.0);
 }
 
 TEST_F(StreamTest, SocketIdsAreUniqueUntilClosed) {
@@ -263,7 +270,8 @@ TEST_F(StreamTest, HostileFramesCloseTheConnection) {
         ASSERT_EQ(PAL::SendSocket(peer, bytes, sizeof(bytes)), static_cast<long>(sizeof(bytes)));
         ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventConnectionClosed) == 1; }));
         EXPECT_EQ(Count(m_Host, Network::kEventData), 0u);
-        // The peer sees the end of its stream.
+        // The peer sees the end of its stream. The host has closed it already, so the kernel
+        // holds the end: the wait takes no time on any machine.
         ASSERT_TRUE(PAL::WaitForSocket(peer, false, 2000));
         char end[64];
         long read = 0;
@@ -354,7 +362,7 @@ TEST_F(StreamTest, AJoinRequestInTimeWaitsForItsAnswerUpToItsOwnBound) {
 
 TEST_F(StreamTest, APeerThatStopsReadingIsClosedAfterTheStallLimit) {
     ConnectClient(0);  // nothing reads the client's connection
-    // The wait for the close (5 s) is ten times the limit: it holds on a slow machine.
+    // The wait for the close (30 s) is sixty times the limit: it holds on a slow machine.
     m_Host->SetSendStallLimit(500);
     const std::string block(64 * 1024, 'b');
     // Until the kernel's buffers are full and bytes wait in the host.

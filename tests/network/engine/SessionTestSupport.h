@@ -102,13 +102,17 @@ protected:
 
     Network::Kel_Session* NewSession(const char* name = "session") {
         Network::Kel_Session* session = m_Manager->CreateSession(name, "", false, Recorder::Callback, 0, false, 0, 0, 1);
-        if (session != nullptr) session->SetReceiveDeadline(2000);
+        // A blocking receive waits for a frame that was sent; the bound only ends the wait
+        // when something is broken (it took milliseconds, thread checker and busy cores too).
+        if (session != nullptr) session->SetReceiveDeadline(20000);
         return session;
     }
 
-    // Pumps the sessions until the condition holds or 5 s have passed.
+    // Pumps the sessions until the condition holds or the time has passed. The default only
+    // bounds waits for what must come: under the sanitizers on 2 busy cores the longest
+    // waited out a 3 s bound its case set, the others took 0.1 s at most.
     bool PumpUntil(std::vector<Network::Kel_Session*> sessions, const std::function<bool()>& condition,
-                   double timeout = 5000) {
+                   double timeout = 30000) {
         Stopwatch clock;
         clock.Start();
         for (;;) {
