@@ -598,7 +598,9 @@ TEST_F(SavedGame, AMousePositionNoScreenHasIsRefused) {
             Bytes edited = saved;
             std::memcpy(edited.data() + at[0] + axis, &c.value, 4);
             EXPECT_EQ(Kelvane::LoadGameFromBytes(*m_Game, edited.data(), edited.size()), c.loads);
-            if (!c.loads) EXPECT_TRUE(Save() == saved) << "the game is as it was";
+            if (!c.loads) {
+                EXPECT_TRUE(Save() == saved) << "the game is as it was";
+            }
             ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size()));
         }
     }
