@@ -55,14 +55,11 @@ bool ReadSealedFile(const std::string& path, const SealFormat& seal, std::uint64
     return true;
 }
 
-// The record of a replay data file; false when ReadSealedFile refuses it.
-bool ReadReplayFile(const Core::String& path, Core::MemoryFile& data) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t recordSize = 0;
-    if (!ReadSealedFile(path.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes, recordSize))
-        return false;
-    if (recordSize != 0) data.Write(bytes.data(), recordSize);
-    return true;
+// The bytes of a replay data file and the length of its record; false when
+// ReadSealedFile refuses it.
+bool ReadReplayFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
+    return ReadSealedFile(path.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes,
+                          recordSize);
 }
 
 // The replay's files are its name with a suffix: each must be a save name too.
@@ -206,10 +203,17 @@ void Game::WritePendingReplay() {
 void Game::ProcessReplayRead() {
     if (!m_ReplayStartPending) return;
     m_ReplayStartPending = false;
-    Core::MemoryFile data;
+    std::vector<std::uint8_t> bytes;
+    std::size_t recordSize = 0;
     // No frame to play, or a file that is missing or not a replay, cancels the playback
-    // before anything is saved or loaded.
-    if (!ReadReplayFile(m_ReplayPath, data) || !ReadReplayData(data) || m_ReplayFrames.empty()) {
+    // before anything is saved or loaded. The record is read where it lies, not copied.
+    bool read = ReadReplayFile(m_ReplayPath, bytes, recordSize);
+    if (read) {
+        Core::BorrowedBytesFile data(bytes.data(), recordSize);
+        read = ReadReplayData(data);
+    }
+    bytes = std::vector<std::uint8_t>();
+    if (!read || m_ReplayFrames.empty()) {
         m_ReplayFrames.clear();
         m_Playing = 0;
         m_ReplayOutcome = ReplayOutcome::kStopped;

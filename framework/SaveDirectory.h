@@ -48,11 +48,13 @@ SaveWriteResult WriteSaveFileAtomically(const std::string& path, const std::uint
 // any more: a write fills its file in one go and renames it within moments.
 constexpr std::int64_t kAbandonedAfterSeconds = 60;
 
-// Saved games are about 5 KB; the largest level of the game saves to well under 100 KB.
-// 16 MiB is over a hundred times that, and a file above it is refused before it is read.
-constexpr std::uint64_t kMaximumSaveFileSize = 16ull * 1024 * 1024;
-// Replay data grows with its length: about 20 bytes a frame, 4.5 MB an hour at 60 frames
-// a second. 64 MiB holds a recording of over ten hours.
+// The game's levels save to 110 to 480 KB (the waterfall stage is the largest). 64 MiB is
+// over a hundred times that, for levels further into play and larger mods; a file above
+// it cannot be a save and is refused before it is read.
+constexpr std::uint64_t kMaximumSaveFileSize = 64ull * 1024 * 1024;
+// Replay data grows with its length: 14 bytes a frame without input, a few tens with a
+// key or button change, so 3 to 11 MB an hour at 60 frames a second. 64 MiB holds a
+// recording of several hours.
 constexpr std::uint64_t kMaximumReplayFileSize = 64ull * 1024 * 1024;
 
 // How a read went.

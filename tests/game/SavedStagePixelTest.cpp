@@ -3,11 +3,13 @@
 // load looks for it. And no level names a picture that a load of it would not find.
 #include "tests/game/StagePixelSupport.h"
 
+#include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteAnimation.h"
 #include "engine/Viewport.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/ParticleSystemBase.h"
 #include "framework/SaveDirectory.h"
 #include "framework/SavedGame.h"
 #include "framework/Sprite.h"
@@ -126,8 +128,8 @@ TEST_F(SavedStagePixels, AReplaysSnapshotLoadedInAFreshGameDrawsTheFrameItsRecor
     EXPECT_LE(DifferingPixels(recorded, played), kToleratedPixels);
 }
 
-// Every level, saved and read back: each sprite animation has its picture and each
-// viewport that had a background has it again.
+// Every level, saved and read back: each sprite animation has its picture, each viewport
+// that had a background has it again, and each particle system's picture is on disk.
 TEST_F(SavedStagePixels, EveryLevelsPicturesAreFoundByALoadOfIt) {
     for (std::uint32_t index = 0; index < kLevelsCount; ++index) {
         SCOPED_TRACE(index);
@@ -136,6 +138,8 @@ TEST_F(SavedStagePixels, EveryLevelsPicturesAreFoundByALoadOfIt) {
         ASSERT_TRUE(m_Harness->Step());
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), bytes));
+        // The bound on a save file's size leaves real saves a hundredfold room.
+        EXPECT_LT(bytes.size(), Kelvane::kMaximumSaveFileSize / 100);
         ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), bytes.data(), bytes.size()));
 
         Kelvane::Level* level = Game().GetCurrentLevel();
@@ -158,6 +162,15 @@ TEST_F(SavedStagePixels, EveryLevelsPicturesAreFoundByALoadOfIt) {
         }
         std::size_t animations = 0;
         for (Kelvane::GameObject* object : objects) {
+            // A particle system's picture is looked up in Resources/ParticleSystems.
+            if (auto* particles = dynamic_cast<Kelvane::ParticleSystemBase*>(object)) {
+                const Engine::ParticleSystem* system = particles->GetEngineSystem();
+                if (system == nullptr || !system->GetTexture()) continue;
+                ++pictures;
+                if (!PAL::IsRegularFile(system->GetTexture()->GetName().c_str()))
+                    missing.push_back(system->GetTexture()->GetName().c_str());
+                continue;
+            }
             auto* sprite = dynamic_cast<Kelvane::Sprite*>(object);
             if (sprite == nullptr || sprite->GetEngineSprite() == nullptr) continue;
             const Engine::Sprite& engine = *sprite->GetEngineSprite();
@@ -171,7 +184,7 @@ TEST_F(SavedStagePixels, EveryLevelsPicturesAreFoundByALoadOfIt) {
         }
         // The play stages and the tutorial are made of sprites; the screens of HUD pictures.
         if (index <= 2 || index == kTutorial) {
-            EXPECT_EQ(pictures, 1u) << "the sky";
+            EXPECT_GE(pictures, 1u) << "the sky";
             EXPECT_GT(animations, 10u);
         }
         EXPECT_TRUE(missing.empty()) << missing.size() << " pictures not found, the first " << missing.front();
