@@ -1,3 +1,4 @@
+// Reads over borrowed bytes; a write is a misuse and fails the stream.
 #include "core/BorrowedBytesFile.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Missing pictures: looked up on disk before the texture cache, reported once per name.
 #include "engine/MissingPicture.h"
 
 #include "platform/FileSystem.h"

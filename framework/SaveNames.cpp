@@ -1,3 +1,4 @@
+// The save-name rules: UTF-8 decoded once, each character checked against what shows.
 #include "framework/SaveNames.h"
 
 #include "framework/SaveDirectory.h"
