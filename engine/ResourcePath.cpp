@@ -2,6 +2,7 @@
 #include "engine/ResourcePath.h"
 
 #include "core/PathName.h"
+#include "engine/MissingPicture.h"
 #include "engine/RenderingApplication.h"
 #include "platform/FileSystem.h"
 #include "renderer/IRenderer.h"
@@ -46,11 +47,26 @@ bool IsRecordFontName(const Core::String& name) {
     return !resources.empty() && IsInsideFolder(name, resources);
 }
 
-Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps) {
-    if (!Renderer::IRenderer::GetInstance()) return Core::SmartPointer<Renderer::ITexture>();
+Core::String GetResourceTexturePath(const Core::String& name) {
     const Core::String directory = GetResourcePath();
     // Without a resource path the name stands alone rather than becoming a root path.
-    const Core::String path = directory.empty() ? name : directory + Core::String("\\") + name;
+    return directory.empty() ? name : directory + Core::String("\\") + name;
+}
+
+Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps) {
+    if (!Renderer::IRenderer::GetInstance()) return Core::SmartPointer<Renderer::ITexture>();
+    return Renderer::TextureManager::GetTexture(GetResourceTexturePath(name), mipmaps);
+}
+
+Core::SmartPointer<Renderer::ITexture> LoadRecordTexture(const Core::String& name, bool mipmaps, bool& missing) {
+    missing = false;
+    // A record without a picture name keeps the texture an unnamed load has always had.
+    if (!Renderer::IRenderer::GetInstance() || name.empty()) return LoadResourceTexture(name, mipmaps);
+    const Core::String path = GetResourceTexturePath(name);
+    if (!FindRecordPicture(path)) {
+        missing = true;
+        return Core::SmartPointer<Renderer::ITexture>();
+    }
     return Renderer::TextureManager::GetTexture(path, mipmaps);
 }
 

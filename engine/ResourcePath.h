@@ -21,8 +21,15 @@ bool IsRecordTextureName(const Core::String& name);
 // their full path). Letter case and the kind of separator do not matter.
 bool IsRecordFontName(const Core::String& name);
 
-// The shared texture of resource path + "\\" + name, or null while no renderer exists
+// Resource path + "\\" + name (the name alone without a resource path).
+Core::String GetResourceTexturePath(const Core::String& name);
+
+// The shared texture of GetResourceTexturePath(name), or null while no renderer exists
 // (nothing can be uploaded then).
 Core::SmartPointer<Renderer::ITexture> LoadResourceTexture(const Core::String& name, bool mipmaps);
+
+// As LoadResourceTexture, for a name read from a record: null, and `missing` set, when a
+// renderer exists but the file is not there (reported once, MissingPicture.h).
+Core::SmartPointer<Renderer::ITexture> LoadRecordTexture(const Core::String& name, bool mipmaps, bool& missing);
 
 } // namespace Engine

@@ -236,7 +236,7 @@ void Sprite::DrawTree() { Draw(); }
 void Sprite::Draw() {
     if (!m_Visible) return;
     SpriteAnimation* animation = GetCurrentAnimationChecked();
-    if (animation == nullptr || animation->GetFramesCount() == 0) return;
+    if (animation == nullptr || animation->GetFramesCount() == 0 || animation->IsPictureMissing()) return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (queue == nullptr) return;
     const Math::Matrix4x4& parentWorld = m_Parent != nullptr ? m_Parent->GetWorldMatrix() : kIdentity;

@@ -43,7 +43,7 @@ void SpriteAnimation::Save(Core::File& file) {
         file.WriteFloat(frame.delay);
     }
     Core::WriteString(file, m_Name);
-    Core::WriteString(file, m_Texture ? Core::GetFileName(m_Texture->GetName()) : Core::String());
+    Core::WriteString(file, m_Texture ? Core::GetFileName(m_Texture->GetName()) : m_MissingPicture);
     file.WriteInt32(m_LoopStart);
     file.WriteInt32(m_LoopEnd);
     file.WriteInt32(m_FrameWidth);
@@ -77,7 +77,9 @@ void SpriteAnimation::Load(Core::File& file) {
         file.SetFailed();
         return;
     }
-    m_Texture = LoadResourceTexture(textureFile, true);
+    bool missing = false;
+    m_Texture = LoadRecordTexture(textureFile, true, missing);
+    m_MissingPicture = missing ? textureFile : Core::String();
 }
 
 } // namespace Engine

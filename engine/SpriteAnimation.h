@@ -44,6 +44,9 @@ public:
     SpriteFrame& GetFrame(std::int32_t index) { return m_Frames[index]; }
     const SpriteFrame& GetFrame(std::int32_t index) const { return m_Frames[index]; }
     const Core::SmartPointer<Renderer::ITexture>& GetTexture() const { return m_Texture; }
+    // The picture a loaded record named was not on disk: the animation has no texture and
+    // sprites draw nothing for it.
+    bool IsPictureMissing() const { return !m_MissingPicture.empty(); }
 
     // The loop range forced inside the frames: 0 <= start <= end < frame count.
     // Only meaningful with at least one frame.
@@ -54,6 +57,9 @@ private:
     std::vector<SpriteFrame> m_Frames;
     Core::String m_Name;
     Core::SmartPointer<Renderer::ITexture> m_Texture;
+    // The file name of a picture the load did not find, written again by a save so that
+    // a game saved meanwhile still names it.
+    Core::String m_MissingPicture;
     std::int32_t m_LoopStart = 0;
     std::int32_t m_LoopEnd = 0;
     std::int32_t m_FrameWidth = 0;

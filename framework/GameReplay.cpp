@@ -3,6 +3,7 @@
 // snapshot, and the state hash that tells whether the playback reproduced the recording.
 #include "framework/Game.h"
 
+#include "core/BorrowedBytesFile.h"
 #include "core/Clock.h"
 #include "core/File.h"
 #include "core/Random.h"
@@ -24,27 +25,25 @@ namespace Kelvane {
 
 namespace {
 
-const char kSnapshotSuffix[] = "_gameSaved";
-const char kReplayDataSuffix[] = "_replayData";
 // The live game, kept aside while a replay plays.
 const char kLiveGameFile[] = "gameSaved_OnReplayStart";
 
 // The replay data with its trailer, whole or not at all (see WriteSaveFileAtomically).
-bool WriteReplayFile(const Core::String& path, const Core::MemoryFile& data) {
-    std::vector<std::uint8_t> bytes(data.GetData(), data.GetData() + data.GetSize());
+SaveWriteResult WriteReplayFile(const Core::String& path, std::vector<std::uint8_t>&& bytes) {
     AppendSeal(bytes, kReplayDataSeal);
     return WriteSaveFileAtomically(path.c_str(), bytes.data(), bytes.size());
 }
 
-// Reads a file of `seal`'s kind whole and checks its trailer; `recordSize` is the length
-// of the record in `bytes`. False when it is missing, unreadable, too large or disagrees
-// with its trailer (said on stderr, naming `what` and what was `notDone`: a player would
-// otherwise see nothing).
-bool ReadSealedFile(const std::string& path, const SealFormat& seal, const char* what, const char* notDone,
-                    std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
-    bool missing = false;
-    if (!ReadSaveFile(path, bytes, missing)) {
-        if (!missing) std::fprintf(stderr, "The %s %s could not be read.\n", what, path.c_str());
+// Reads a file of `seal`'s kind whole, up to `maximumSize` bytes, and checks its trailer;
+// `recordSize` is the length of the record in `bytes`. False when it is missing,
+// unreadable, too large or disagrees with its trailer (said on stderr, naming `what` and
+// what was `notDone`: a player would otherwise see nothing).
+bool ReadSealedFile(const std::string& path, const SealFormat& seal, std::uint64_t maximumSize, const char* what,
+                    const char* notDone, std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
+    const SaveReadResult read = ReadSaveFile(path, maximumSize, bytes);
+    if (!read.read) {
+        if (!read.missing)
+            std::fprintf(stderr, "The %s %s was not %s: %s.\n", what, path.c_str(), notDone, read.failure.c_str());
         return false;
     }
     const SealCheck check = CheckSeal(bytes.data(), bytes.size(), seal);
@@ -56,18 +55,17 @@ bool ReadSealedFile(const std::string& path, const SealFormat& seal, const char*
     return true;
 }
 
-// The record of a replay data file; false when ReadSealedFile refuses it.
-bool ReadReplayFile(const Core::String& path, Core::MemoryFile& data) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t recordSize = 0;
-    if (!ReadSealedFile(path.c_str(), kReplayDataSeal, "replay", "played", bytes, recordSize)) return false;
-    if (recordSize != 0) data.Write(bytes.data(), recordSize);
-    return true;
+// The bytes of a replay data file and the length of its record; false when
+// ReadSealedFile refuses it.
+bool ReadReplayFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
+    return ReadSealedFile(path.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes,
+                          recordSize);
 }
 
 // The replay's files are its name with a suffix: each must be a save name too.
 bool IsValidReplayName(const Core::String& name) {
-    return IsValidSaveName(name) && IsValidSaveName(name + kSnapshotSuffix) && IsValidSaveName(name + kReplayDataSuffix);
+    return IsValidSaveName(name) && IsValidSaveFileName(name + kSnapshotSuffix) &&
+           IsValidSaveFileName(name + kReplayDataSuffix);
 }
 
 Core::String SavePathOf(const Core::String& fileName) { return Core::String(GetSavePath(fileName).c_str()); }
@@ -169,9 +167,19 @@ void Game::ProcessReplayWrite() {
     }
     if (m_ReplaySnapshotPending) {
         m_ReplaySnapshotPending = false;
-        // A snapshot that cannot be written leaves the recording without a starting point.
-        SaveReplaySnapshot(m_ReplayName + kSnapshotSuffix);
-        m_ReplayCheck.startRandomState = Core::GetRandState();
+        const Core::String snapshot = m_ReplayName + kSnapshotSuffix;
+        const SaveWriteResult saved = SaveGameToFile(*this, GetSavePath(snapshot));
+        if (!saved) {
+            // Without its starting point the recording could never play: it ends here,
+            // and no replay data is written for it.
+            std::fprintf(stderr, "The replay %s is not recorded: its starting point %s could not be saved: %s.\n",
+                         m_ReplayName.c_str(), GetSavePath(snapshot).c_str(), DescribeWriteFailure(saved).c_str());
+            m_Recording = 0;
+            m_ReplayFrames.clear();
+            m_FrameStartHashTaken = false;
+        } else {
+            m_ReplayCheck.startRandomState = Core::GetRandState();
+        }
     }
     WritePendingReplay();
 }
@@ -179,19 +187,33 @@ void Game::ProcessReplayWrite() {
 void Game::WritePendingReplay() {
     if (!m_ReplayWritePending) return;
     m_ReplayWritePending = false;
-    Core::MemoryFile data;
-    WriteReplayData(data);
-    WriteReplayFile(m_ReplayPath, data);
+    std::vector<std::uint8_t> bytes;
+    {
+        Core::MemoryFile data;
+        WriteReplayData(data);
+        bytes.assign(data.GetData(), data.GetData() + data.GetSize());
+    }
     m_ReplayFrames.clear();
+    const SaveWriteResult written = WriteReplayFile(m_ReplayPath, std::move(bytes));
+    if (!written)
+        std::fprintf(stderr, "The replay %s was not saved to %s: %s.\n", m_ReplayName.c_str(), m_ReplayPath.c_str(),
+                     DescribeWriteFailure(written).c_str());
 }
 
 void Game::ProcessReplayRead() {
     if (!m_ReplayStartPending) return;
     m_ReplayStartPending = false;
-    Core::MemoryFile data;
+    std::vector<std::uint8_t> bytes;
+    std::size_t recordSize = 0;
     // No frame to play, or a file that is missing or not a replay, cancels the playback
-    // before anything is saved or loaded.
-    if (!ReadReplayFile(m_ReplayPath, data) || !ReadReplayData(data) || m_ReplayFrames.empty()) {
+    // before anything is saved or loaded. The record is read where it lies, not copied.
+    bool read = ReadReplayFile(m_ReplayPath, bytes, recordSize);
+    if (read) {
+        Core::BorrowedBytesFile data(bytes.data(), recordSize);
+        read = ReadReplayData(data);
+    }
+    bytes = std::vector<std::uint8_t>();
+    if (!read || m_ReplayFrames.empty()) {
         m_ReplayFrames.clear();
         m_Playing = 0;
         m_ReplayOutcome = ReplayOutcome::kStopped;
@@ -280,7 +302,12 @@ bool Game::ReadReplayData(Core::File& file) {
 // ---------------------------------------------------------------------------------------
 // Snapshots
 
-bool Game::SaveReplaySnapshot(const Core::String& fileName) { return SaveGameToFile(*this, GetSavePath(fileName)); }
+bool Game::SaveReplaySnapshot(const Core::String& fileName) {
+    const std::string path = GetSavePath(fileName);
+    const SaveWriteResult saved = SaveGameToFile(*this, path);
+    if (!saved) std::fprintf(stderr, "The game could not be saved to %s: %s.\n", path.c_str(), DescribeWriteFailure(saved).c_str());
+    return static_cast<bool>(saved);
+}
 
 // Through Load, which the game's application class may extend; a snapshot that is not
 // sound is refused whole and the running game goes on untouched.
@@ -288,8 +315,9 @@ bool Game::LoadReplaySnapshot(const Core::String& fileName) {
     const std::string path = GetSavePath(fileName);
     std::vector<std::uint8_t> bytes;
     std::size_t recordSize = 0;
-    if (!ReadSealedFile(path, kSavedGameSeal, "saved game", "loaded", bytes, recordSize)) return false;
-    Core::MemoryFile data(bytes.data(), recordSize);
+    if (!ReadSealedFile(path, kSavedGameSeal, kMaximumSaveFileSize, "saved game", "loaded", bytes, recordSize))
+        return false;
+    Core::BorrowedBytesFile data(bytes.data(), recordSize);
     Load(data);
     if (data.HasFailed()) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
     return !data.HasFailed();

@@ -1,16 +1,12 @@
-// The save folder's files go through descriptors opened with O_NOFOLLOW, and a new save
-// is made under a fresh name with O_EXCL, so that a link planted in the folder can
-// neither redirect a write nor be read through.
+// The save folder's writes and reads, step by step through the platform's file system.
+// A new save is made under a fresh name and renamed into place, so that a crash leaves
+// the old save or the new one, never half of either.
 #include "framework/SaveDirectory.h"
 
 #include "platform/FileSystem.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/SaveFileSystem.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 
 namespace Kelvane {
@@ -19,76 +15,44 @@ namespace {
 
 std::string g_SaveDirectory;
 
-// The longest file name of the common Linux file systems, in bytes.
-constexpr std::size_t kUsualNameLength = 255;
-
-// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) without
-// the C1 control characters U+0080 to U+009F.
-bool IsPrintableUtf8(const Core::String& text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            point = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            point = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (size - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0u) != 0x80u) return false;
-            point = (point << 6) | (bytes[i + k] & 0x3Fu);
-        }
-        const std::uint32_t smallest = length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u;
-        if (point < smallest || point > 0x10FFFFu || (point >= 0xD800u && point <= 0xDFFFu)) return false;
-        if (point <= 0x9Fu) return false;
-        i += length;
-    }
-    return true;
-}
-
+// Every temporary file's name begins so; the leading dot keeps it out of the listings (no
+// save name begins with one).
+constexpr char kTemporaryPrefix[] = ".writing-";
 // Tries this many fresh names before giving up on a temporary file.
 constexpr int kTemporaryNameAttempts = 64;
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+
+std::string Failed(const char* step, int error) { return std::string(step) + " (" + PAL::DescribeError(error) + ")"; }
 
 // A new file under a name nobody could have guessed beforehand; its name goes to `name`.
-// The leading dot keeps it out of the listings (no save name begins with one).
-int CreateTemporaryFile(int directory, std::string& name) {
+int CreateTemporaryFile(PAL::SaveFileSystem& system, int directory, std::string& name, int& file) {
     static std::random_device source;
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        name = ".writing-";
+        name = kTemporaryPrefix;
         std::uint64_t bits = (static_cast<std::uint64_t>(source()) << 32) ^ source();
         for (int i = 0; i < 12; ++i, bits /= 36) name += kDigits[bits % 36];
-        const int descriptor =
-            ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        const int error = system.CreateNewFile(directory, name, file);
+        if (error != EEXIST) return error;
     }
-    errno = EEXIST;
-    return -1;
+    return EEXIST;
 }
 
-bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
+// Removes the temporary files of writes that ended without finishing (a crash, a power
+// cut): plain files with the prefix, unchanged since well before `ours` was made. A
+// failure here costs only disk space, and the save goes on.
+void RemoveAbandonedTemporaries(PAL::SaveFileSystem& system, int directory, const std::string& ours) {
+    PAL::SaveEntryInfo own;
+    if (system.InspectEntry(directory, ours, own) != 0) return;
+    const std::int64_t before = own.modifiedNanoseconds - kAbandonedAfterSeconds * kNanosecondsPerSecond;
+    std::vector<std::string> names;
+    if (system.ListEntries(directory, names) != 0) return;
+    for (const std::string& name : names) {
+        if (name == ours || name.compare(0, sizeof(kTemporaryPrefix) - 1, kTemporaryPrefix) != 0) continue;
+        PAL::SaveEntryInfo info;
+        if (system.InspectEntry(directory, name, info) == 0 && info.plainFile && info.modifiedNanoseconds < before)
+            system.Remove(directory, name);
     }
-    return true;
 }
 
 void SplitPath(const std::string& path, std::string& directory, std::string& name) {
@@ -97,22 +61,52 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
     name = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-} // namespace
-
-bool IsValidSaveName(const Core::String& name) {
-    if (name.empty() || name[0] == '.' || name.size() > GetMaximumSaveNameLength()) return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\') return false;
+// The steps after the folder is open; `result` says how far they went.
+void WriteInto(PAL::SaveFileSystem& system, int directory, const std::string& name, const std::uint8_t* data,
+               std::size_t size, SaveWriteResult& result) {
+    PAL::SaveEntryInfo existing;
+    const int inspected = system.InspectEntry(directory, name, existing);
+    if (inspected == 0 && !existing.plainFile) {
+        result.failure = "something that is not a plain file (a folder or a link) has its name";
+        return;
     }
-    return name.find("..") == Core::String::npos && IsPrintableUtf8(name);
+    if (inspected != 0 && inspected != ENOENT) {
+        result.failure = Failed("what has its name could not be examined", inspected);
+        return;
+    }
+    result.hadPrevious = inspected == 0;
+    std::string temporary;
+    int file = -1;
+    if (const int error = CreateTemporaryFile(system, directory, temporary, file); error != 0) {
+        result.failure = Failed("a new file could not be made in the save folder", error);
+        return;
+    }
+    int error = system.WriteAll(file, data, size);
+    if (error != 0) result.failure = Failed("the new file could not be written", error);
+    // On the disk before the rename, so that a crash leaves the old save or the new one.
+    if (error == 0 && (error = system.Sync(file)) != 0)
+        result.failure = Failed("the new file could not be synced to the disk", error);
+    const int closed = system.Close(file);
+    if (error == 0 && (error = closed) != 0) result.failure = Failed("the new file could not be closed", error);
+    if (error == 0) RemoveAbandonedTemporaries(system, directory, temporary);
+    if (error == 0 && (error = system.Rename(directory, temporary, name)) != 0)
+        result.failure = Failed("the new file could not be renamed into place", error);
+    if (error != 0) {
+        system.Remove(directory, temporary);
+        return;
+    }
+    result.replaced = true;
+    // The rename itself reaches the disk with the folder's entries.
+    if ((error = system.Sync(directory)) != 0) {
+        result.failure =
+            Failed("the save folder could not be synced after the rename, so the new save may not survive a crash",
+                   error);
+        return;
+    }
+    result.written = true;
 }
 
-std::size_t GetMaximumSaveNameLength() {
-    const long limit = ::pathconf(GetSaveDirectory().c_str(), _PC_NAME_MAX);
-    if (limit <= 0 || static_cast<unsigned long>(limit) > kUsualNameLength) return kUsualNameLength;
-    return static_cast<std::size_t>(limit);
-}
+} // namespace
 
 std::string GetSaveDirectory() {
     if (!g_SaveDirectory.empty()) return g_SaveDirectory;
@@ -125,76 +119,83 @@ void SetSaveDirectory(const std::string& directory) { g_SaveDirectory = director
 
 std::string GetSavePath(const Core::String& name) { return GetSaveDirectory() + "/" + name.c_str(); }
 
-bool WriteSaveFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+std::string DescribeWriteFailure(const SaveWriteResult& result) {
+    std::string text = result.failure;
+    if (result.hadPrevious && !result.replaced) text += "; the previous save is kept";
+    return text;
+}
+
+SaveWriteResult WriteSaveFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    SaveWriteResult result;
     std::string directoryPath;
     std::string name;
     SplitPath(path, directoryPath, name);
-    if (name.empty() || name == "." || name == "..") return false;
-    if (::mkdir(directoryPath.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    // The folder itself may be a link (a player's Saves kept on another disk); what is
-    // inside it is not followed.
-    const int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return false;
-    struct stat existing;
-    if (::fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(existing.st_mode)
-                                                                                 : errno != ENOENT) {
-        ::close(directory);
-        return false;
+    if (name.empty() || name == "." || name == "..") {
+        result.failure = "the path names no file";
+        return result;
     }
-    std::string temporary;
-    const int descriptor = CreateTemporaryFile(directory, temporary);
-    if (descriptor < 0) {
-        ::close(directory);
-        return false;
+    PAL::SaveFileSystem& system = PAL::GetSaveFileSystem();
+    if (const int error = system.MakeDirectory(directoryPath); error != 0) {
+        result.failure = Failed("the save folder could not be made", error);
+        result.hadPrevious = IsPlainSaveFile(path);
+        return result;
     }
-    bool written = WriteAll(descriptor, data, size);
-    // On the disk before the rename, so that a crash leaves the old save or the new one.
-    written = written && ::fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    written = written && ::renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
-    if (!written) {
-        ::unlinkat(directory, temporary.c_str(), 0);
-    } else {
-        // The rename itself reaches the disk with the folder's entries.
-        ::fsync(directory);
+    int directory = -1;
+    if (const int error = system.OpenDirectory(directoryPath, directory); error != 0) {
+        result.failure = Failed("the save folder could not be opened", error);
+        // Nothing in it was touched: a save there is as it was.
+        result.hadPrevious = IsPlainSaveFile(path);
+        return result;
     }
-    ::close(directory);
-    return written;
+    WriteInto(system, directory, name, data, size, result);
+    system.Close(directory);
+    return result;
 }
 
-bool ReadSaveFile(const std::string& path, std::vector<std::uint8_t>& out, bool& missing) {
+SaveReadResult ReadSaveFile(const std::string& path, std::uint64_t maximumSize, std::vector<std::uint8_t>& out) {
+    SaveReadResult result;
     out.clear();
-    missing = false;
-    // Without O_NONBLOCK opening a FIFO would wait for a writer.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        missing = errno == ENOENT;
-        return false;
+    PAL::SaveFileSystem& system = PAL::GetSaveFileSystem();
+    int file = -1;
+    PAL::SaveEntryInfo info;
+    if (const int error = system.OpenForReading(path, file, info); error != 0) {
+        result.missing = error == ENOENT;
+        result.failure = Failed("it could not be opened", error);
+        return result;
     }
-    struct stat info;
-    bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<std::uint64_t>(info.st_size) <= kMaximumSaveFileSize;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(info.st_size));
+    if (!info.plainFile) {
+        result.failure = "it is not a plain file";
+    } else if (info.size > maximumSize) {
+        result.failure = "it is " + std::to_string(info.size) + " bytes long, more than the " +
+                         std::to_string(maximumSize) + " any such file could be";
+    } else {
+        out.resize(static_cast<std::size_t>(info.size));
         std::size_t done = 0;
-        while (ok && done < out.size()) {
-            const ssize_t got = ::read(descriptor, out.data() + done, out.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            ok = got > 0;
-            if (ok) done += static_cast<std::size_t>(got);
+        int error = 0;
+        while (error == 0 && done < out.size()) {
+            std::size_t got = 0;
+            error = system.Read(file, out.data() + done, out.size() - done, got);
+            if (error == 0 && got == 0) break;
+            done += got;
         }
-        // A file that grew while it was read is not taken half.
+        // A file that shrank or grew while it was read is not taken half.
         std::uint8_t extra = 0;
-        ok = ok && ::read(descriptor, &extra, 1) == 0;
+        std::size_t more = 0;
+        if (error != 0)
+            result.failure = Failed("it could not be read", error);
+        else if (done != out.size() || (error = system.Read(file, &extra, 1, more)) != 0 || more != 0)
+            result.failure = error != 0 ? Failed("it could not be read", error) : "it changed while it was read";
+        else
+            result.read = true;
     }
-    ::close(descriptor);
-    if (!ok) out.clear();
-    return ok;
+    system.Close(file);
+    if (!result.read) out = std::vector<std::uint8_t>();
+    return result;
 }
 
 bool IsPlainSaveFile(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    PAL::SaveEntryInfo info;
+    return PAL::GetSaveFileSystem().InspectPath(path, info) == 0 && info.plainFile;
 }
 
 } // namespace Kelvane

@@ -8,6 +8,7 @@
 #include "collision/InterpolationLimit.h"
 #include "collision/StaticShapes.h"
 #include "collision/TileMap.h"
+#include "core/BorrowedBytesFile.h"
 #include "core/Clock.h"
 #include "core/CountedList.h"
 #include "core/File.h"
@@ -79,16 +80,6 @@ struct ProcessState {
 
 // An actor record holds at least its counts.
 constexpr std::size_t kMinimumActorRecord = 4;
-
-bool EndsWithCapitalised(const Core::String& name, const char* suffix, std::size_t* at = nullptr) {
-    std::string upper(name.c_str(), name.size());
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const std::size_t length = std::strlen(suffix);
-    if (upper.size() < length || upper.compare(upper.size() - length, length, suffix) != 0) return false;
-    if (at != nullptr) *at = upper.find(suffix);
-    return true;
-}
 
 } // namespace
 
@@ -433,6 +424,13 @@ bool Game::LoadGame(Core::File& file) {
         file.SetFailed();
         return false;
     }
+    // Bytes already in memory are read where they are, not copied once more.
+    if (auto* borrowed = dynamic_cast<Core::BorrowedBytesFile*>(&file)) {
+        const bool loaded = LoadGameFromBytes(*this, borrowed->GetBytesAhead(), static_cast<std::size_t>(left));
+        borrowed->SkipToEnd();
+        if (!loaded) file.SetFailed();
+        return loaded;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
     if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
     if (file.HasFailed()) return false;
@@ -453,9 +451,15 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-bool SaveGameToFile(Game& game, const std::string& path) {
+SaveWriteResult SaveGameToFile(Game& game, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!SaveGameToBytes(game, bytes)) return false;
+    if (!SaveGameToBytes(game, bytes)) {
+        SaveWriteResult result;
+        result.failure = "the game has no level to save";
+        // Nothing was attempted: a save already there is untouched.
+        result.hadPrevious = IsPlainSaveFile(path);
+        return result;
+    }
     AppendSeal(bytes, kSavedGameSeal);
     return WriteSaveFileAtomically(path, bytes.data(), bytes.size());
 }
@@ -481,7 +485,7 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size) {
     SavedGameLoader loader(game);
     bool read = false;
     {
-        Core::MemoryFile file(data, size);
+        Core::BorrowedBytesFile file(data, size);
         read = loader.Read(file);
         // Leaving the scope frees what only the stream held, into the engines read.
     }
@@ -511,18 +515,22 @@ void Game::ProcessSaveLoad() {
     if (m_PendingCommand == 1) {
         const std::string path(m_SavePath.c_str());
         m_SavePath.clear();
-        const bool saved = SaveGameToFile(*this, path);
+        const SaveWriteResult saved = SaveGameToFile(*this, path);
         m_LastSaveLoadResult = saved ? Saved : SaveFailed;
-        if (!saved) std::fprintf(stderr, "The game could not be saved to %s; the previous save is kept.\n", path.c_str());
+        if (!saved)
+            std::fprintf(stderr, "The game could not be saved to %s: %s.\n", path.c_str(),
+                         DescribeWriteFailure(saved).c_str());
     } else if (m_PendingCommand == 2) {
         const std::string path(m_LoadPath.c_str());
         m_LoadPath.clear();
         std::vector<std::uint8_t> bytes;
-        bool missing = false;
-        if (!ReadSaveFile(path, bytes, missing)) {
+        const SaveReadResult read = ReadSaveFile(path, kMaximumSaveFileSize, bytes);
+        if (!read.read) {
             // A save that is not there leaves the game as it is, without a word.
             m_LastSaveLoadResult = LoadFailed;
-            if (!missing) std::fprintf(stderr, "The saved game %s could not be read.\n", path.c_str());
+            if (!read.missing)
+                std::fprintf(stderr, "The saved game %s could not be read: %s. The game goes on as it was.\n",
+                             path.c_str(), read.failure.c_str());
             return;
         }
         std::string reason;
@@ -556,7 +564,8 @@ void Game::ListSavedGameNames(Core::StringVector& names) const {
     Core::StringVector listed;
     ListSaveDirectory(listed);
     for (const Core::String& name : listed)
-        if (!EndsWithCapitalised(name, "_GAMESAVED") && !EndsWithCapitalised(name, "_REPLAYDATA")) names.push_back(name);
+        if (!EndsWithSaveSuffix(name, kSnapshotSuffix) && !EndsWithSaveSuffix(name, kReplayDataSuffix))
+            names.push_back(name);
 }
 
 void Game::ListReplayNames(Core::StringVector& names) const {
@@ -564,8 +573,8 @@ void Game::ListReplayNames(Core::StringVector& names) const {
     Core::StringVector listed;
     ListSaveDirectory(listed);
     for (const Core::String& name : listed) {
-        std::size_t at = 0;
-        if (EndsWithCapitalised(name, "_REPLAYDATA", &at)) names.push_back(Core::String(name.substr(0, at)));
+        Core::String replay;
+        if (EndsWithSaveSuffix(name, kReplayDataSuffix, &replay)) names.push_back(replay);
     }
 }
 

@@ -25,8 +25,8 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size);
 
 // The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
-// into the file at `path` (WriteSaveFileAtomically). False when nothing was written.
-bool SaveGameToFile(Game& game, const std::string& path);
+// into the file at `path` (WriteSaveFileAtomically), and how that went.
+SaveWriteResult SaveGameToFile(Game& game, const std::string& path);
 
 // The bytes of a saved game's file: a file with the trailer must agree with it, one
 // without is read as it always was; then LoadGameFromBytes. False, with the game as it

@@ -4,10 +4,12 @@
 #include "core/File.h"
 #include "core/PathName.h"
 #include "engine/Camera.h"
+#include "engine/MissingPicture.h"
 #include "engine/SceneGraph.h"
 #include "engine/Viewport.h"
 #include "framework/GameServices.h"
 #include "platform/FileSystem.h"
+#include "renderer/TextureManager.h"
 
 #include <algorithm>
 
@@ -128,6 +130,11 @@ void Viewport::Load(Core::File& file) {
         return;
     }
     m_Background = Core::String(PAL::GetExecutableDirectory()) + kBackgroundsFolder + levelName + "\\" + fileName;
+    // A background that is not there shows nothing, rather than the renderer's stand-in.
+    if (Renderer::TextureManager::GetInstance() != nullptr && !Engine::FindRecordPicture(m_Background)) {
+        m_EngineViewport->SetBackgroundTexture(Core::SmartPointer<Renderer::ITexture>());
+        return;
+    }
     m_EngineViewport->SetBackground(m_Background);
 }
 

@@ -60,7 +60,11 @@ void GroupBox::PostUpdate(float) {
     std::int32_t textHeight = 0;
     if (!m_Text.empty()) {
         if (m_Font) m_Font->MeasureText(m_Text, textWidth, textHeight);
-        textWidth = std::min(textWidth, static_cast<std::int32_t>(g.GetWidth()));
+        // The caption's slice comes from the skin's frames, which a saved record gives: a
+        // width no text reaches (or not a number) does not cut the text.
+        const float sliceWidth = g.GetWidth();
+        if (sliceWidth < static_cast<float>(textWidth))
+            textWidth = static_cast<std::int32_t>(std::max(sliceWidth, -1.0e9f));
         origin.x += static_cast<float>(textWidth) + 4.0f;
         captionWidth -= static_cast<float>(textWidth) + 3.0f;
     }

@@ -321,6 +321,8 @@ bool HUD::Load(Core::File& file) {
         }
         float mouse[2];
         if (file.HasFailed() || !file.ReadFloats(mouse, 2)) return false;
+        // A damaged record's position would not convert to the mouse's whole pixels.
+        if (!IsMouseCoordinate(mouse[0]) || !IsMouseCoordinate(mouse[1])) return false;
 
         // Only controls in the trees of the forms stay listed: others would dangle once
         // the stream lets go of them.

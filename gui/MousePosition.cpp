@@ -3,6 +3,8 @@
 
 #include "input/Mouse.h"
 
+#include <algorithm>
+
 namespace GUI {
 
 Math::Point2D GetMousePosition() {
@@ -14,10 +16,21 @@ Math::Point2D GetMousePosition() {
     return Math::Point2D(static_cast<float>(x), static_cast<float>(y));
 }
 
+namespace {
+
+int ToPixel(float value) {
+    if (!(value == value)) return 0;
+    return static_cast<int>(std::clamp(value, -kLargestMouseCoordinate, kLargestMouseCoordinate));
+}
+
+} // namespace
+
 void SetMousePosition(const Math::Point2D& position) {
     Input::Mouse* mouse = Input::Mouse::GetInstance();
     if (mouse == nullptr) return;
-    mouse->SetPosition(static_cast<int>(position.x), static_cast<int>(position.y));
+    mouse->SetPosition(ToPixel(position.x), ToPixel(position.y));
 }
+
+bool IsMouseCoordinate(float value) { return value >= -kLargestMouseCoordinate && value <= kLargestMouseCoordinate; }
 
 } // namespace GUI

@@ -65,6 +65,11 @@ bool IsSystemFile(const char* path) {
     return !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
 }
 
+bool IsRegularFile(const char* path) {
+    struct stat info;
+    return path != nullptr && ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void ListDirectory(const char* directory, Core::StringVector& names) {
     if (directory == nullptr) return;
     DIR* handle = ::opendir(ResolvePath(directory).c_str());

@@ -19,6 +19,9 @@ bool IsDirectory(const char* path);
 // stand for it, and a missing path answers true as for IsDirectory.
 bool IsSystemFile(const char* path);
 
+// True when the path (resolved as above) names a plain file, or a link to one.
+bool IsRegularFile(const char* path);
+
 // Appends the name of every entry of the directory, "." and ".." included, in the order
 // the file system gives them. Nothing for a directory that cannot be opened.
 void ListDirectory(const char* directory, Core::StringVector& names);

@@ -16,7 +16,11 @@ local kIndexByName = { Menu = 3, About = 4 }
 
 -- Where the pictures and sounds are: the Resources folder beside the program.
 local kResources = string.gsub(GUI.GetSkinsPath(), "Skins$", "")
-local function Image(name) return kResources .. "Images/" .. name .. ".png" end
+-- Sprite pictures and skies lie where a loaded game looks for them again: a saved
+-- animation keeps only its picture's file name, and a saved viewport its background's
+-- file name and the level's name.
+local function Image(name) return kResources .. "Animations/" .. name .. ".png" end
+local function Sky(levelName, name) return kResources .. "Viewports Backgrounds/" .. levelName .. "/" .. name .. ".png" end
 local function SoundFile(name) return kResources .. "Sounds/" .. name .. ".wav" end
 
 -- The camera's distance that shows 600 units from top to bottom with its 45 degree view.
@@ -526,7 +530,7 @@ end
 local function PlayLevel(class, name, cameraClass, sky, origin, width, height)
     local Camera0 = GameClass(cameraClass, Camera)
     local level, layers, _, viewport = NewLevel(class, name, { 0, 1, 2 }, Camera0)
-    viewport:SetBackground(Image(sky))
+    viewport:SetBackground(Sky(name, sky))
     local scenery, stage, hud = layers[1], layers[2], layers[3]
     stage:SetCollisionProperties(origin, width, height)
     return level, scenery, stage, hud

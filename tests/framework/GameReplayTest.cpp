@@ -23,11 +23,13 @@
 #include "physics/MassProperties.h"
 #include "platform/FileSystem.h"
 #include "platform/Quit.h"
+#include "platform/SaveFileSystem.h"
 #include "tests/input/FakeInputSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -470,8 +472,11 @@ TEST_F(GameReplayTest, NamesStayInsideTheSavesDirectory) {
     } cases[] = {
         {"run", true},        {"Level-2_best.v1", true}, {"", false},       {"../run", false},
         {"a/b", false},       {"a\\b", false},           {"..", false},     {".hidden", false},
-        {"a..b", false},      {"C:run", true},           {"run\n", false},  {"sp ace", true},
+        {"a..b", true},       {"wait...", true},         {"C:run", true},           {"run\n", false},  {"sp ace", true},
         {"caf\xc3\xa9 (2)", true},
+        // A replay's own files end so; found from the end, a suffix inside is part of the name.
+        {"run_replayData", false}, {"run_gameSaved", false}, {"a_replayData_b", true},
+        {"zero\xe2\x80\x8bwidth", false},
         // The data file's name (with "_replayData") must fit the file system's 255 bytes.
         {kLongest.c_str(), true},
         {kTooLong.c_str(), false},
@@ -506,6 +511,43 @@ TEST_F(GameReplayTest, TheDataFileIsReplacedOnlyByAWholeWrite) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"run_gameSaved", "run_replayData"}));
+}
+
+// The disk fills: at the snapshot the recording ends at once and says so; at the data the
+// replay is reported lost with the system's reason.
+TEST_F(GameReplayTest, AFullDiskWhileRecordingIsReportedWithItsCause) {
+    // Every new file of the save folder fails as on a full disk.
+    class FullDisk : public PAL::SaveFileSystem {
+    public:
+        int CreateNewFile(int, const std::string&, int& file) override {
+            file = -1;
+            return ENOSPC;
+        }
+    } disk;
+    PAL::SetSaveFileSystem(&disk);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(m_Game->StartReplayRecording("full"));
+    m_Game->FrameStep(0.5f);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(m_Game->IsRecordingReplay()) << "no starting point, no recording";
+    EXPECT_NE(said.find("The replay full is not recorded"), std::string::npos) << said;
+    EXPECT_NE(said.find(PAL::DescribeError(ENOSPC)), std::string::npos) << said;
+    EXPECT_EQ(said.find("previous save is kept"), std::string::npos) << said;
+
+    // The snapshot made, the data cannot be.
+    PAL::SetSaveFileSystem(nullptr);
+    EXPECT_TRUE(m_Game->StartReplayRecording("full"));
+    m_Game->FrameStep(0.5f);
+    m_Game->FrameStep(0.5f);
+    PAL::SetSaveFileSystem(&disk);
+    ::testing::internal::CaptureStderr();
+    m_Game->StopReplayRecording();
+    m_Game->FrameStep(0.01f);
+    said = ::testing::internal::GetCapturedStderr();
+    PAL::SetSaveFileSystem(nullptr);
+    EXPECT_NE(said.find("The replay full was not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find(PAL::DescribeError(ENOSPC)), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(SavesFile("full_replayData")));
 }
 
 TEST_F(GameReplayTest, LinksAtTheNamesAReplayUsesAreNeitherFollowedNorReplaced) {

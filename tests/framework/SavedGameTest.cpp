@@ -32,9 +32,11 @@
 #include "framework/TileMap.h"
 #include "framework/Viewport.h"
 #include "gui/HUD.h"
+#include "gui/MousePosition.h"
 #include "physics/Joint.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
+#include "platform/SaveFileSystem.h"
 #include "renderer/TextureManager.h"
 #include "tests/audio/AudioFixtures.h"
 
@@ -43,10 +45,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -540,6 +545,67 @@ TEST_F(SavedGame, AFailedWriteKeepsThePreviousSaveAndIsReported) {
     EXPECT_FALSE(read() == previous);
 }
 
+// What a failed save prints: the cause, and that the previous save is kept only when
+// there was one.
+TEST_F(SavedGame, AFailedSaveSaysWhyAndWhetherAPreviousSaveIsKept) {
+    class NoRoom : public PAL::SaveFileSystem {
+    public:
+        int WriteAll(int, const std::uint8_t*, std::size_t) override { return ENOSPC; }
+    } noRoom;
+    for (const bool hadPrevious : {false, true}) {
+        SCOPED_TRACE(hadPrevious ? "over a save" : "a new save");
+        fs::remove_all(m_Directory);
+        if (hadPrevious) {
+            ASSERT_TRUE(m_Game->RequestSave("slot"));
+            m_Game->FrameStep(1.0f / 60.0f);
+            ASSERT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+        }
+        PAL::SetSaveFileSystem(&noRoom);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(m_Game->RequestSave("slot"));
+        m_Game->FrameStep(1.0f / 60.0f);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        PAL::SetSaveFileSystem(nullptr);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
+        EXPECT_NE(said.find("could not be written (" + PAL::DescribeError(ENOSPC) + ")"), std::string::npos) << said;
+        EXPECT_EQ(said.find("the previous save is kept") != std::string::npos, hadPrevious) << said;
+    }
+}
+
+// The mouse position a record gives becomes whole pixels: one that no screen has (or no
+// number) is refused with the record, and the game runs on as it was.
+TEST_F(SavedGame, AMousePositionNoScreenHasIsRefused) {
+    GUI::SetMousePosition(Math::Point2D(37.0f, 29.0f));
+    const Math::Point2D mouse = GUI::GetMousePosition();
+    const Bytes saved = Save();
+    std::uint8_t pattern[8];
+    std::memcpy(pattern, &mouse.x, 4);
+    std::memcpy(pattern + 4, &mouse.y, 4);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i + 8 <= saved.size(); ++i)
+        if (std::memcmp(saved.data() + i, pattern, 8) == 0) at.push_back(i);
+    ASSERT_EQ(at.size(), 1u) << "the position is found once in the record";
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        bool loads;
+    } cases[] = {{1.1e27f, false}, {-1.1e27f, false}, {2.0e6f, false}, {kNaN, false}, {kInfinity, false},
+                 {-3.0f, true},    {4000.0f, true}};
+    for (const auto& c : cases) {
+        for (const std::size_t axis : {0u, 4u}) {
+            SCOPED_TRACE(std::to_string(c.value) + (axis == 0 ? " across" : " up"));
+            Bytes edited = saved;
+            std::memcpy(edited.data() + at[0] + axis, &c.value, 4);
+            EXPECT_EQ(Kelvane::LoadGameFromBytes(*m_Game, edited.data(), edited.size()), c.loads);
+            if (!c.loads) {
+                EXPECT_TRUE(Save() == saved) << "the game is as it was";
+            }
+            ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size()));
+        }
+    }
+}
+
 TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
     std::string accent;
     for (int i = 0; i < 127; ++i) accent += "\xc3\xa9";  // 254 bytes
@@ -547,10 +613,20 @@ TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
     const std::string tooLong = accent + "\xc3\xa9";       // 256
     for (const std::string& bad :
          {std::string(), std::string("."), std::string(".."), std::string("../escape"), std::string("a/b"),
-          std::string("a\\b"), std::string(".hidden"), std::string("a..b"), std::string("tab\t"),
+          std::string("a\\b"), std::string(".hidden"), std::string("tab\t"),
           std::string("new\nline"), std::string("del\x7f"), std::string("c1 \xc2\x85"), std::string("/absolute"),
           std::string("a\0b", 3), std::string("cut \xc3"), std::string("stray \xa9"), std::string("overlong \xc0\xaf"),
-          std::string("surrogate \xed\xa0\x80"), tooLong}) {
+          std::string("surrogate \xed\xa0\x80"), tooLong,
+          // Names the listings would take for a replay's files, in any letter case.
+          std::string("run_replayData"), std::string("run_REPLAYDATA"), std::string("b_gameSaved"),
+          std::string("b_GameSaved"),
+          // Invisible or direction-changing: two names could look alike in the list.
+          std::string("right\xe2\x80\xaeto left"), std::string("zero\xe2\x80\x8bwidth"),
+          std::string("soft\xc2\xadhyphen"), std::string("bom\xef\xbb\xbf"), std::string("tag \xf3\xa0\x81\x81"),
+          std::string("line\xe2\x80\xa8sep"), std::string("para\xe2\x80\xa9sep"),
+          // Noncharacters.
+          std::string("non \xef\xbf\xbf"), std::string("non \xef\xbf\xbe"), std::string("non \xef\xb7\x90"),
+          std::string("non \xef\xb7\xaf"), std::string("non \xf0\x9f\xbf\xbe"), std::string("non \xf4\x8f\xbf\xbf")}) {
         const Core::String name(bad.data(), bad.size());
         EXPECT_FALSE(Kelvane::IsValidSaveName(name)) << bad;
         EXPECT_FALSE(m_Game->RequestSave(name)) << bad;
@@ -561,7 +637,9 @@ TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
 
     // Saved on the empty level, loaded back on the full one.
     const std::vector<std::string> good = {"Before the bull", "\xc3\x89tape 2", "level 1 (hard)", "C:drive",
-                                           "\xe6\x97\xa5\xe6\x9c\xac", "100% & more!", longest};
+                                           "\xe6\x97\xa5\xe6\x9c\xac", "100% & more!", longest, "wait...",
+                                           "Chapter 1..2", "a_replayData_b", "\xef\xb7\x8f just below",
+                                           "\xef\xb7\xb0 just above", "\xf0\x9f\x8e\xb2 die"};
     m_Game->GoToLevel(1);
     m_Game->FrameStep(1.0f / 60.0f);
     for (const std::string& name : good) {
@@ -594,16 +672,17 @@ TEST_F(SavedGame, ListingsSortSavesFromReplays) {
     EXPECT_TRUE(names.empty()) << "no directory, no names";
     fs::create_directories(m_Directory + "/folder");
     for (const char* file : {"a", "b_gameSaved", "run1_replayData", "RUN2_REPLAYDATA", "gameSaved_OnReplayStart",
-                             ".a.writing"})
+                             ".a.writing", "a_replayData_b", "a_replayData_b_replayData", "c_gameSaved_replayData"})
         std::ofstream(m_Directory + "/" + file) << "x";
     m_Game->ListSavedGameNames(names);
     std::vector<std::string> games(names.begin(), names.end());
     std::sort(games.begin(), games.end());
-    EXPECT_EQ(games, (std::vector<std::string>{"a", "gameSaved_OnReplayStart"}));
+    EXPECT_EQ(games, (std::vector<std::string>{"a", "a_replayData_b", "gameSaved_OnReplayStart"}));
     m_Game->ListReplayNames(names);
     std::vector<std::string> replays(names.begin(), names.end());
     std::sort(replays.begin(), replays.end());
-    EXPECT_EQ(replays, (std::vector<std::string>{"RUN2", "run1"}));
+    // The suffix is the last one in the name.
+    EXPECT_EQ(replays, (std::vector<std::string>{"RUN2", "a_replayData_b", "c_gameSaved", "run1"}));
 }
 
 TEST_F(SavedGame, EverySingleBitFlipOfASaveTheGameWroteIsRefusedWithItsReason) {

@@ -9,7 +9,10 @@
 #include "collision/DynamicObject.h"
 #include "core/Clock.h"
 #include "core/File.h"
+#include "engine/RenderQueue.h"
 #include "engine/RenderingApplication.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteAnimation.h"
 #include "framework/GameServices.h"
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
@@ -149,4 +152,48 @@ TEST(SpriteRecordsWithImages, ASavedSpriteReloadsItsImagesByNameAndWritesTheSame
     Collision2D::DeleteCollisionAssets(actors);
     std::filesystem::remove(folder / walkFile);
     std::filesystem::remove(folder / jumpFile);
+}
+
+// A record naming a picture the folder no longer holds: said once by name however often it
+// is read, drawn as nothing (not the renderer's stand-in pattern), and written again with
+// the same name.
+TEST(SpriteRecordsWithImages, APictureALoadCannotFindIsReportedOnceAndDrawnAsNothing) {
+    Core::CoreScope core;
+    PlainApplication application(Engine::ApplicationSettings(64, 64, 60, 0, false, false));
+    RenderQueue drawn;
+    RenderQueue* queue = &drawn;
+    application.SetResourcePath(Core::String(PAL::GetExecutableDirectory()) + Core::String("\\Resources\\Animations"));
+    const std::filesystem::path folder = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources" / "Animations";
+    std::filesystem::create_directories(folder);
+    const std::string file = "spriterecord-gone-" + std::to_string(::getpid()) + ".png";
+    DrawTest::Picture sheet(16, 16);
+    sheet.Fill(0, 0, 16, 16, 255, 0, 0, 255);
+    DrawTest::WritePng((folder / file).string(), sheet);
+    SmartPointer<Kelvane::SpriteAnimation> animation(
+        new Kelvane::SpriteAnimation(Core::String((folder / file).string().c_str()), 1, 1, 1, 0.1f));
+    const std::vector<std::uint8_t> record = Written(*animation->GetEngineAnimation());
+    std::filesystem::remove(folder / file);
+
+    ::testing::internal::CaptureStderr();
+    std::vector<SmartPointer<Core::Object>> reads;
+    for (int i = 0; i < 3; ++i) {
+        Core::MemoryFile in(record.data(), record.size());
+        reads.emplace_back(in.ReadObject());
+        ASSERT_FALSE(in.HasFailed());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find(file), said.rfind(file)) << said;
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+
+    auto* loaded = dynamic_cast<Engine::SpriteAnimation*>(reads[0].Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsPictureMissing());
+    EXPECT_FALSE(loaded->GetTexture());
+    EXPECT_EQ(Written(*loaded), record) << "a save made meanwhile still names the picture";
+
+    Engine::Sprite sprite({SmartPointer<Engine::SpriteAnimation>(loaded)});
+    queue->Clear();
+    sprite.Draw();
+    EXPECT_TRUE(queue->GetOpaqueItems().empty() && queue->GetTransparentItems().empty() &&
+                queue->GetScreenSpaceItems().empty());
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,8 +35,18 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
+// Sprite pictures lie in Animations, each stage's sky in its level's backgrounds folder:
+// where a loaded game looks for them.
+std::string PicturePath(const std::string& name) {
+    static const std::map<std::string, std::string> kSkyLevels = {
+        {"stage0_sky", "Level0"}, {"tutorial_sky", "Tutorial"}, {"stage1_sky", "Level1"}, {"stage2_sky", "Level2"}};
+    const auto sky = kSkyLevels.find(name);
+    if (sky != kSkyLevels.end()) return "Viewports Backgrounds/" + sky->second + "/" + name + ".png";
+    return "Animations/" + name + ".png";
+}
+
 bool Load(const std::string& name, Picture& picture) {
-    const std::vector<std::uint8_t> bytes = ReadAll(ResourcePath("Images/" + name + ".png"));
+    const std::vector<std::uint8_t> bytes = ReadAll(ResourcePath(PicturePath(name)));
     return !bytes.empty() && PAL::DecodeImageRgba(bytes.data(), bytes.size(), picture.width, picture.height, picture.rgba);
 }
 

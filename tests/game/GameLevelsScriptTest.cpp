@@ -533,7 +533,7 @@ void Stage0::ExpectTerrainOnTheLines(const std::string& prefix, int tiles, float
         SCOPED_TRACE(tile);
         auto* sprite = dynamic_cast<Kelvane::Sprite*>(One(("ground" + std::to_string(tile)).c_str()));
         ASSERT_NE(sprite, nullptr);
-        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/" + prefix +
+        const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Animations/" + prefix +
                                  std::to_string(tile) + ".png";
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -30,7 +30,7 @@ struct Picture {
 };
 
 bool Load(const std::string& name, Picture& picture) {
-    std::ifstream in(std::string(PAL::GetExecutableDirectory()) + "/Resources/Images/" + name + ".png", std::ios::binary);
+    std::ifstream in(std::string(PAL::GetExecutableDirectory()) + "/Resources/Animations/" + name + ".png", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return !bytes.empty() && PAL::DecodeImageRgba(bytes.data(), bytes.size(), picture.width, picture.height, picture.rgba);
 }

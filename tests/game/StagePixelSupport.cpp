@@ -3,10 +3,12 @@
 #include "collision/CollisionEngine.h"
 #include "collision/CollisionLayer.h"
 #include "collision/StaticShapes.h"
+#include "engine/SceneGraph.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/MyLevelFactory.h"
+#include "gui/HUD.h"
 #include "renderer/IRenderer.h"
 
 #include <algorithm>
@@ -61,6 +63,22 @@ void StageOnScreen::StartOn(std::uint32_t level) {
 
 Frame StageOnScreen::Capture() {
     m_Harness->Step();
+    return ReadFrame();
+}
+
+Frame StageOnScreen::DrawAsItStands() {
+    Kelvane::Level* level = Game().GetCurrentLevel();
+    Engine::SceneGraph* scene = Engine::SceneGraph::GetInstance();
+    // The drawing half of a frame step, with no time passing.
+    level->UpdateNodeTransforms();
+    scene->UpdateScene(0.0f);
+    if (level->GetClearBackBuffer()) scene->ClearScreen(level->GetClearColor());
+    level->RenderViewports(0.0f);
+    Game().GetHUD()->Draw();
+    return ReadFrame();
+}
+
+Frame StageOnScreen::ReadFrame() {
     Frame pixels(static_cast<std::size_t>(kStride) * kHeight);
     Game().GetRenderer()->ReadPixels(pixels.data());
     return pixels;
@@ -98,7 +116,7 @@ Box StageOnScreen::DrawnBox(std::initializer_list<Kelvane::Sprite*> sprites) {
     return box;
 }
 
-void StageOnScreen::ShowOnly(std::initializer_list<Kelvane::GameObject*> keep) {
+void StageOnScreen::UseFullSizeWindow() {
     // Frames before were drawn on the harness's tiny window, which is quicker.
     int width = 0, height = 0;
     Game().GetWindow()->GetClientSize(width, height);
@@ -106,6 +124,10 @@ void StageOnScreen::ShowOnly(std::initializer_list<Kelvane::GameObject*> keep) {
         Game().GetWindow()->SetClientSize(kWidth, kHeight);
         Game().GetRenderer()->Present();  // the driver takes the new size at a swap
     }
+}
+
+void StageOnScreen::ShowOnly(std::initializer_list<Kelvane::GameObject*> keep) {
+    UseFullSizeWindow();
     Kelvane::Level* level = Game().GetCurrentLevel();
     level->SetClearColor(Math::Color(0, 0, 0, 1));
     std::vector<Kelvane::GameObject*> objects;

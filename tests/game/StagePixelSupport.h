@@ -35,6 +35,10 @@ protected:
     void StartOn(std::uint32_t level);
     // Runs a frame and reads what it drew.
     Frame Capture();
+    // Draws the game as it stands, without a frame of its logic, and reads it.
+    Frame DrawAsItStands();
+    // What the last drawing left in the window.
+    Frame ReadFrame();
     // The pixel at column x, row y (from the bottom): its red, green and blue.
     static const std::uint8_t* At(const Frame& frame, int x, int y);
     // The pixel differs between the frames by more than a blend's rounding.
@@ -43,6 +47,8 @@ protected:
     static Box Changed(const Frame& before, const Frame& after);
     // What `sprites` draw this frame: the frame with them clear, then with them opaque.
     Box DrawnBox(std::initializer_list<Kelvane::Sprite*> sprites);
+    // Draws from here on a window of kWidth x kHeight.
+    void UseFullSizeWindow();
     // Hides every object of the level but `keep` (the background stays), so that what
     // changes from one frame to the next is theirs, and draws from here at full size.
     void ShowOnly(std::initializer_list<Kelvane::GameObject*> keep);

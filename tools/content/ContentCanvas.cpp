@@ -53,6 +53,12 @@ void WritePng(const fs::path& path, const Canvas& canvas) {
     }
 }
 
+fs::path AnimationsFolder(const fs::path& resources) { return resources / "Animations"; }
+
+fs::path BackgroundFolder(const fs::path& animations, const char* levelName) {
+    return animations.parent_path() / "Viewports Backgrounds" / levelName;
+}
+
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas) {
     std::vector<std::uint8_t> bytes;
     const auto append = [](void* context, void* data, int size) {

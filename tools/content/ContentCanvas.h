@@ -58,6 +58,14 @@ using Polygon = std::vector<std::pair<float, float>>;
 // Set when a file could not be written; the generator's exit status reports it.
 bool Failed();
 void WritePng(const fs::path& path, const Canvas& canvas);
+
+// Where the game reads its pictures, the folders a loaded game looks in too: every
+// sprite animation's picture in Resources/Animations (a saved animation keeps its file
+// name only), and a stage's sky in Resources/Viewports Backgrounds/<level name> (a saved
+// viewport keeps the file name and its level's name).
+fs::path AnimationsFolder(const fs::path& resources);
+// The sky folder of the level `levelName`, beside the AnimationsFolder `animations`.
+fs::path BackgroundFolder(const fs::path& animations, const char* levelName);
 void WriteFile(const fs::path& path, const Core::MemoryFile& file);
 // The PNG file of the canvas, in memory; empty when it cannot be encoded.
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas);

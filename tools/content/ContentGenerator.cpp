@@ -880,7 +880,7 @@ bool WriteGameArt(const fs::path& resources, const fs::path& trueType) {
         std::fprintf(stderr, "content: cannot read the font %s\n", trueType.string().c_str());
         return false;
     }
-    const fs::path images = resources / "Images";
+    const fs::path images = AnimationsFolder(resources);
     WriteLogos(images, text);
     WriteMenuScreens(images, text);
     WriteVolumeIcons(images);

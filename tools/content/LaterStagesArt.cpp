@@ -53,7 +53,7 @@ void WriteTutorialSky(const fs::path& images) {
         const int hills = 190 + static_cast<int>(std::lround(36.0 * std::sin(x / 95.0 + 0.5) + 14.0 * std::sin(x / 33.0)));
         for (int y = 0; y < hills; ++y) sky.Set(x, y, Mix(Rgba{96, 150, 110, 255}, Rgba{130, 180, 150, 255}, y / 260.0f));
     }
-    WritePng(images / "tutorial_sky.png", sky);
+    WritePng(BackgroundFolder(images, "Tutorial") / "tutorial_sky.png", sky);
 }
 
 // Daylit earth under a band of grass; the pit's floor drawn as dark water-logged mud.
@@ -151,7 +151,7 @@ void WriteStage1Sky(const fs::path& images) {
         BlendPolygon(sky, {{x - 10, 0}, {x + 10, 0}, {x + 6, edge}, {x - 6, edge}}, Rgba{210, 236, 250, 170});
         BlendEllipse(sky, x, 6.0f, 20.0f, 8.0f, Rgba{230, 244, 250, 150});
     }
-    WritePng(images / "stage1_sky.png", sky);
+    WritePng(BackgroundFolder(images, "Level1") / "stage1_sky.png", sky);
 }
 
 // Mossy earth below the stage's main lines; the raised ledges as slabs of rock, 18 thick.
@@ -330,7 +330,7 @@ void WriteLaterStagesArt(const fs::path& images) {
 }
 
 void WriteLaterStages(const fs::path& resources) {
-    WriteLaterStagesArt(resources / "Images");
+    WriteLaterStagesArt(AnimationsFolder(resources));
     WriteWaterfallSounds(resources / "Sounds");
     WriteStage2(resources);
 }

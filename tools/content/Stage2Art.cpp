@@ -59,7 +59,7 @@ void WriteSky(const fs::path& images) {
         for (int y = 0; y < far; ++y) sky.Set(x, y, Mix(Rgba{70, 60, 110, 255}, Rgba{110, 86, 140, 255}, y / 220.0f));
         for (int y = 0; y < near; ++y) sky.Set(x, y, Mix(Rgba{40, 36, 70, 255}, Rgba{64, 52, 96, 255}, y / 140.0f));
     }
-    WritePng(images / "stage2_sky.png", sky);
+    WritePng(BackgroundFolder(images, "Level2") / "stage2_sky.png", sky);
 }
 
 // Moonlit mountain earth under alpine grass, grey rock where the cliffs stand, the sea of
@@ -343,7 +343,7 @@ void WriteStage2Art(const fs::path& images) {
 }
 
 void WriteStage2(const fs::path& resources) {
-    WriteStage2Art(resources / "Images");
+    WriteStage2Art(AnimationsFolder(resources));
     WriteStage2Sounds(resources / "Sounds");
 }
 

@@ -46,7 +46,7 @@ void WriteSky(const fs::path& images) {
         const float h = scatter.Range(30, 60);
         FillPolygon(sky, {{x - h / 4, base}, {x + h / 4, base}, {x, base + h}}, Rgba{14, 24, 30, 255});
     }
-    WritePng(images / "stage0_sky.png", sky);
+    WritePng(BackgroundFolder(images, "Level0") / "stage0_sky.png", sky);
 }
 
 // ---- Terrain -------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 namespace Content {
 
 void WriteStage0(const fs::path& resources) {
-    const fs::path images = resources / "Images";
+    const fs::path images = AnimationsFolder(resources);
     WriteHeroArt(images);
     WriteCreatureArt(images);
     WriteStageArt(images);
