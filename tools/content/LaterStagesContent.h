@@ -7,13 +7,13 @@
 
 namespace Content {
 
-// Everything below, into <resources>/Images and <resources>/Sounds.
+// Everything below, into <resources>/Animations (the skies into <resources>/Viewports Backgrounds/<level>) and <resources>/Sounds.
 void WriteLaterStages(const fs::path& resources);
 
 void WriteLaterStagesArt(const fs::path& images);
 void WriteWaterfallScenery(const fs::path& images);
 void WriteWaterfallSounds(const fs::path& sounds);
-// The summit stage's pictures and sounds, into <resources>/Images and <resources>/Sounds.
+// The summit stage's pictures and sounds, into <resources>/Animations (the skies into <resources>/Viewports Backgrounds/<level>) and <resources>/Sounds.
 void WriteStage2(const fs::path& resources);
 void WriteStage2Art(const fs::path& images);
 void WriteStage2Sounds(const fs::path& sounds);

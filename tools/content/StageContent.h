@@ -7,7 +7,7 @@
 
 namespace Content {
 
-// Everything below, into <resources>/Images and <resources>/Sounds.
+// Everything below, into <resources>/Animations (the skies into <resources>/Viewports Backgrounds/<level>) and <resources>/Sounds.
 void WriteStage0(const fs::path& resources);
 
 void WriteHeroArt(const fs::path& images);
