@@ -1,6 +1,7 @@
 // The WAV and Ogg Vorbis readers: RIFF chunk walk with every size bounded by the file,
-// Ogg through vorbisfile over 64-bit stdio callbacks, and the OpenAL format choice. A
-// file is read as what its bytes say it is, and a refusal is reported with its reason.
+// Ogg through vorbisfile over 64-bit stdio callbacks that end at the last page, and the
+// OpenAL format choice. A file is read as what its bytes say it is, and a refusal is
+// reported with its reason.
 #include "audio/SoundData.h"
 
 #include "audio/OggPageWalk.h"
@@ -26,7 +27,6 @@ struct VorbisFunctions {
     long (*read)(OggVorbis_File*, char*, int, int, int, int, int*) = nullptr;
     int (*rawSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
     ogg_int64_t (*pcmTotal)(OggVorbis_File*, int) = nullptr;
-    double (*timeTotal)(OggVorbis_File*, int) = nullptr;
     vorbis_info* (*info)(OggVorbis_File*, int) = nullptr;
     // The open in its two halves: the first link's headers, then the search of the links
     // (so a leak check can tell a failing search, which vorbisfile cleans up itself, from
@@ -193,7 +193,6 @@ void SoundData::RegisterVorbisFunctions() {
     g_Vorbis.read = ov_read;
     g_Vorbis.rawSeek = ov_raw_seek;
     g_Vorbis.pcmTotal = ov_pcm_total;
-    g_Vorbis.timeTotal = ov_time_total;
     g_Vorbis.info = ov_info;
     g_Vorbis.testCallbacks = ov_test_callbacks;
     g_Vorbis.testOpen = ov_test_open;
