@@ -429,6 +429,9 @@ int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t he
         dataSize = static_cast<std::uint64_t>(frames) * m_Format.blockAlign;
         if (dataSize > std::numeric_limits<std::uint32_t>::max())
             result = Refuse(kErrorFormat, "it decodes to more than 4 GB of samples");
+    } else if (Seek(0) != 0) {
+        // From the first sample: the open leaves the decoder past the first link's first page.
+        result = Refuse(kErrorFormat, "its Ogg Vorbis stream cannot be read from its start");
     } else if (!CountDecodedOggBytes(dataSize)) {
         result = Refuse(kErrorFormat, "it decodes to more than 4 GB of samples");
     }
@@ -777,8 +780,6 @@ int SoundData::ReadOpened() {
 
 bool SoundData::CountDecodedOggBytes(std::uint64_t& bytes) {
     bytes = 0;
-    // From the first sample: the open leaves the decoder past the first link's first page.
-    if (Seek(0) != 0) return false;
     const std::uint32_t align = m_Format.blockAlign;
     const std::uint32_t step = std::max<std::uint32_t>(align, (1u << 16) - (1u << 16) % align);
     std::vector<std::uint8_t> scratch(step);

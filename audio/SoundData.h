@@ -132,9 +132,8 @@ private:
     // The checks of a walked WAV file's format, in the order a reader would explain them.
     int CheckWavFormat(bool foundFormat, bool foundData, std::uint32_t formatSize, std::uint16_t otherTag);
     int ReadRest();
-    // The bytes of PCM the playable links decode to, counted by decoding them; false past
-    // 4 GB (or when the stream cannot be read from its start). The decoder is left at the
-    // end of what it decoded.
+    // The bytes of PCM the playable links decode to from where the decoder is, counted by
+    // decoding them; false past 4 GB. The decoder is left at the end of what it decoded.
     bool CountDecodedOggBytes(std::uint64_t& bytes);
     void ForgetFile();
     void ClearOgg();
