@@ -1,8 +1,10 @@
 // The WAV and Ogg Vorbis readers: RIFF chunk walk with every size bounded by the file,
-// Ogg through vorbisfile over 64-bit stdio callbacks, and the OpenAL format choice. A
-// file is read as what its bytes say it is, and a refusal is reported with its reason.
+// Ogg through vorbisfile over 64-bit stdio callbacks that end at the last page, and the
+// OpenAL format choice. A file is read as what its bytes say it is, and a refusal is
+// reported with its reason.
 #include "audio/SoundData.h"
 
+#include "audio/OggPageWalk.h"
 #include "audio/SoundFileContent.h"
 #include "audio/SoundFileReport.h"
 #include "platform/PathResolver.h"
@@ -25,27 +27,49 @@ struct VorbisFunctions {
     long (*read)(OggVorbis_File*, char*, int, int, int, int, int*) = nullptr;
     int (*rawSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
     ogg_int64_t (*pcmTotal)(OggVorbis_File*, int) = nullptr;
-    double (*timeTotal)(OggVorbis_File*, int) = nullptr;
     vorbis_info* (*info)(OggVorbis_File*, int) = nullptr;
-    int (*openCallbacks)(void*, OggVorbis_File*, const char*, long, ov_callbacks) = nullptr;
+    // The open in its two halves: the first link's headers, then the search of the links
+    // (so a leak check can tell a failing search, which vorbisfile cleans up itself, from
+    // a stream left open).
+    int (*testCallbacks)(void*, OggVorbis_File*, const char*, long, ov_callbacks) = nullptr;
+    int (*testOpen)(OggVorbis_File*) = nullptr;
     long (*streams)(OggVorbis_File*) = nullptr;
 };
 
 VorbisFunctions g_Vorbis;
 int g_VorbisRegistrations = 0;
 
-// Stream callbacks over a C stdio file; seeks and positions are 64-bit so files past
-// 2 GB seek correctly.
+// Stream callbacks over a C stdio file cut at the end of its last Ogg page; seeks and
+// positions are 64-bit so files past 2 GB seek correctly.
 size_t ReadCallback(void* destination, size_t size, size_t count, void* source) {
-    return std::fread(destination, size, count, static_cast<std::FILE*>(source));
+    OggByteSource& bytes = *static_cast<OggByteSource*>(source);
+    if (size == 0 || bytes.file == nullptr) return 0;
+    const std::int64_t left = std::max<std::int64_t>(0, bytes.end - bytes.position);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(left) / size, count));
+    const std::size_t got = std::fread(destination, size, wanted, bytes.file);
+    bytes.position += static_cast<std::int64_t>(got * size);
+    return got;
 }
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-    return fseeko(static_cast<std::FILE*>(source), static_cast<off_t>(offset), whence);
+    OggByteSource& bytes = *static_cast<OggByteSource*>(source);
+    std::int64_t target = offset;
+    if (whence == SEEK_CUR) target = bytes.position + offset;
+    if (whence == SEEK_END) target = bytes.end + offset;
+    if (bytes.file == nullptr || target < 0 || target > bytes.end) return -1;
+    if (fseeko(bytes.file, static_cast<off_t>(target), SEEK_SET) != 0) return -1;
+    bytes.position = target;
+    return 0;
 }
-int CloseCallback(void* source) { return std::fclose(static_cast<std::FILE*>(source)); }
-long TellCallback(void* source) { return static_cast<long>(ftello(static_cast<std::FILE*>(source))); }
+int CloseCallback(void* source) {
+    OggByteSource& bytes = *static_cast<OggByteSource*>(source);
+    const int result = bytes.file != nullptr ? std::fclose(bytes.file) : 0;
+    bytes = OggByteSource();
+    return result;
+}
+long TellCallback(void* source) { return static_cast<long>(static_cast<OggByteSource*>(source)->position); }
 
-constexpr ov_callbacks kStdioCallbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+constexpr ov_callbacks kBoundedCallbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
 
 bool SameLetters(const char* a, const char* b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -65,17 +89,62 @@ std::uint32_t U32(const std::uint8_t* bytes) {
 
 ALenum FormatByName(const char* name) { return alGetEnumValue(name); }
 
-// Skips `count` bytes, never past the end of the file. False when the end was reached.
-bool SkipBytes(std::FILE* file, std::int64_t count, std::int64_t fileSize) {
-    const std::int64_t here = ftello(file);
-    if (here < 0) return false;
-    const std::int64_t target = here + count;
-    if (target > fileSize) {
-        fseeko(file, static_cast<off_t>(fileSize), SEEK_SET);
-        return false;
+// A RIFF chunk walk's reads through a buffer of its own: headers and small chunks are
+// read from it and skips are a position moved, so a chunk costs no call to the system
+// and a walk over a run of tiny chunks costs a read a buffer, not a seek a chunk.
+class ChunkCursor {
+public:
+    ChunkCursor(std::FILE* file, std::int64_t fileSize, std::int64_t position)
+        : m_File(file), m_FileSize(fileSize), m_Position(position) {}
+
+    std::int64_t Position() const { return m_Position; }
+
+    // False, with nothing read, when fewer than `count` bytes are left.
+    bool Read(std::uint8_t* destination, std::size_t count) {
+        if (static_cast<std::int64_t>(count) > m_FileSize - m_Position) return false;
+        while (count > 0) {
+            if (m_Position < m_BufferStart || m_Position >= m_BufferStart + static_cast<std::int64_t>(m_BufferSize)) {
+                if (!Fill()) return false;
+            }
+            const std::size_t offset = static_cast<std::size_t>(m_Position - m_BufferStart);
+            const std::size_t take = std::min(count, m_BufferSize - offset);
+            std::memcpy(destination, m_Buffer + offset, take);
+            destination += take;
+            count -= take;
+            m_Position += static_cast<std::int64_t>(take);
+        }
+        return true;
     }
-    return fseeko(file, static_cast<off_t>(target), SEEK_SET) == 0;
-}
+
+    // Moves past `count` bytes; false (at the end of the file) when fewer are left.
+    bool Skip(std::int64_t count) {
+        if (count > m_FileSize - m_Position) {
+            m_Position = m_FileSize;
+            return false;
+        }
+        m_Position += count;
+        return true;
+    }
+
+private:
+    bool Fill() {
+        // Reading on from the last buffer needs no seek (a seek drops stdio's own buffer).
+        const std::int64_t streamAt = m_BufferStart + static_cast<std::int64_t>(m_BufferSize);
+        if ((m_BufferSize == 0 || m_Position != streamAt) &&
+            fseeko(m_File, static_cast<off_t>(m_Position), SEEK_SET) != 0)
+            return false;
+        m_BufferStart = m_Position;
+        m_BufferSize = std::fread(m_Buffer, 1, sizeof m_Buffer, m_File);
+        return m_BufferSize > 0;
+    }
+
+    std::FILE* m_File;
+    std::int64_t m_FileSize;
+    std::int64_t m_Position;
+    std::int64_t m_BufferStart = 0;
+    std::size_t m_BufferSize = 0;
+    std::uint8_t m_Buffer[4096];
+};
 
 constexpr int kMaximumHolesPerRead = 64;
 
@@ -87,6 +156,35 @@ void FourCharacterText(const std::uint8_t* bytes, char (&text)[5]) {
 
 bool HasOneBitAtMost(std::uint32_t mask) { return (mask & (mask - 1)) == 0; }
 
+constexpr std::uint32_t kAnySpeakers = 0x80000000u;
+
+// Where each OpenAL channel of a frame is in the Vorbis frame, by channel count (Vorbis
+// orders surround front left, centre, front right, sides, rears, LFE last; OpenAL front
+// left, front right, centre, LFE, then rears and sides).
+struct ChannelOrder {
+    int channels;
+    int from[8];
+};
+constexpr ChannelOrder kOpenALFromVorbis[] = {
+    {6, {0, 2, 1, 5, 3, 4}},           // FL C FR RL RR LFE -> FL FR C LFE RL RR
+    {7, {0, 2, 1, 6, 5, 3, 4}},        // FL C FR SL SR RC LFE -> FL FR C LFE RC SL SR
+    {8, {0, 2, 1, 7, 5, 6, 3, 4}},     // FL C FR SL SR RL RR LFE -> FL FR C LFE RL RR SL SR
+};
+
+void ReorderFrames(std::uint8_t* buffer, std::uint32_t bytes, int channels) {
+    for (const ChannelOrder& order : kOpenALFromVorbis) {
+        if (order.channels != channels) continue;
+        const std::uint32_t frameBytes = static_cast<std::uint32_t>(channels) * 2;
+        for (std::uint32_t frame = 0; frame + frameBytes <= bytes; frame += frameBytes) {
+            std::int16_t in[8];
+            std::int16_t out[8];
+            std::memcpy(in, buffer + frame, frameBytes);
+            for (int c = 0; c < channels; ++c) out[c] = in[order.from[c]];
+            std::memcpy(buffer + frame, out, frameBytes);
+        }
+    }
+}
+
 } // namespace
 
 void SoundData::RegisterVorbisFunctions() {
@@ -95,9 +193,9 @@ void SoundData::RegisterVorbisFunctions() {
     g_Vorbis.read = ov_read;
     g_Vorbis.rawSeek = ov_raw_seek;
     g_Vorbis.pcmTotal = ov_pcm_total;
-    g_Vorbis.timeTotal = ov_time_total;
     g_Vorbis.info = ov_info;
-    g_Vorbis.openCallbacks = ov_open_callbacks;
+    g_Vorbis.testCallbacks = ov_test_callbacks;
+    g_Vorbis.testOpen = ov_test_open;
     g_Vorbis.streams = ov_streams;
 }
 
@@ -247,10 +345,25 @@ int SoundData::OpenFromStream(std::FILE* file, const char* path) {
 }
 
 int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t headSize) {
-    const int opened = g_Vorbis.openCallbacks(file, &m_OggStream, nullptr, 0, kStdioCallbacks);
+    std::int64_t fileSize = -1;
+    if (fseeko(file, 0, SEEK_END) == 0) fileSize = ftello(file);
+    if (fileSize < 0 || fseeko(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return Refuse(kErrorFormat, "its size cannot be read");
+    }
+    // The decoder finds the last page by searching back from the end of what it reads: cut
+    // at the end of the pages, that search ends at once however long a tail follows.
+    const OggPageWalk pages = WalkOggPages(file, fileSize);
+    m_OggSource.file = file;
+    m_OggSource.end = pages.end;
+    m_OggSource.position = 0;
+    int opened = fseeko(file, 0, SEEK_SET) == 0 ? 0 : OV_EREAD;
+    if (opened == 0) opened = g_Vorbis.testCallbacks(&m_OggSource, &m_OggStream, nullptr, 0, kBoundedCallbacks);
+    if (opened == 0) opened = g_Vorbis.testOpen(&m_OggStream);
     if (opened != 0) {
         // vorbisfile leaves the file to the caller when it cannot open the stream.
         std::fclose(file);
+        m_OggSource = OggByteSource();
         m_OggStream = OggVorbis_File{};
         const char* codec = OggCodecName(head, headSize);
         if (codec != nullptr && std::strcmp(codec, "Vorbis") != 0)
@@ -286,32 +399,49 @@ int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t he
     m_Format.bitsPerSample = 16;
     m_Format.blockAlign = static_cast<std::uint16_t>(m_Format.channels * 2);
     const std::uint64_t byteRate = std::uint64_t{m_Format.blockAlign} * m_Format.sampleRate;
+    if (byteRate == 0 || byteRate > std::numeric_limits<std::uint32_t>::max()) {
+        Refuse(kErrorFormat, "its Vorbis stream of %d channels at %ld Hz cannot be played", info->channels, info->rate);
+        ClearOgg();
+        ResetWave();
+        return kErrorFormat;
+    }
+    m_Format.byteRate = static_cast<std::uint32_t>(byteRate);
+    // Chosen first: a layout that cannot play is refused before any decoding to measure it.
+    const int selected = SelectFormat();
+    if (selected != 0) {
+        ClearOgg();
+        ResetWave();
+        return selected;
+    }
+    // The length the granule positions give, when the pages agree with them: the decoder
+    // sees the same links, and no link claims more than its packets can decode to.
     std::int64_t frames = 0;
-    double duration = 0.0;
     for (int link = 0; link < playable && frames >= 0; ++link) {
         const ogg_int64_t linkFrames = g_Vorbis.pcmTotal(&m_OggStream, link);
         frames = linkFrames < 0 || linkFrames > std::numeric_limits<std::uint32_t>::max() ? -1 : frames + linkFrames;
-        duration += g_Vorbis.timeTotal(&m_OggStream, link);
     }
-    const std::uint64_t dataSize = frames > 0 ? static_cast<std::uint64_t>(frames) * m_Format.blockAlign : 0;
+    constexpr std::uint64_t kMostFramesAPacket = 4096;
+    const bool granulesAgree = !pages.granulesUntrusted && pages.links == links && frames >= 0 &&
+                               static_cast<std::uint64_t>(frames) <= pages.packets * kMostFramesAPacket;
+    std::uint64_t dataSize = 0;
     int result = 0;
-    if (byteRate == 0 || byteRate > std::numeric_limits<std::uint32_t>::max()) {
-        result = Refuse(kErrorFormat, "its Vorbis stream of %d channels at %ld Hz cannot be played", info->channels,
-                        info->rate);
-    } else if (frames < 0) {
-        result = Refuse(kErrorFormat, "the length of its Ogg Vorbis stream cannot be read");
-    } else if (dataSize > std::numeric_limits<std::uint32_t>::max()) {
+    if (granulesAgree) {
+        dataSize = static_cast<std::uint64_t>(frames) * m_Format.blockAlign;
+        if (dataSize > std::numeric_limits<std::uint32_t>::max())
+            result = Refuse(kErrorFormat, "it decodes to more than 4 GB of samples");
+    } else if (Seek(0) != 0) {
+        // From the first sample: the open leaves the decoder past the first link's first page.
+        result = Refuse(kErrorFormat, "its Ogg Vorbis stream cannot be read from its start");
+    } else if (!CountDecodedOggBytes(dataSize)) {
         result = Refuse(kErrorFormat, "it decodes to more than 4 GB of samples");
     }
     if (result == 0) {
-        m_Format.byteRate = static_cast<std::uint32_t>(byteRate);
-        m_Duration = duration;
-        m_DataSize = static_cast<std::uint32_t>(dataSize);
+        m_DataSize = static_cast<std::uint32_t>(dataSize - dataSize % m_Format.blockAlign);
+        m_Duration = static_cast<double>(m_DataSize) / static_cast<double>(byteRate);
         m_DataOffset = 0;
         result = Seek(0);
         if (result != 0) Refuse(result, "its Ogg Vorbis stream cannot be read from its start");
     }
-    if (result == 0) result = SelectFormat();
     if (result != 0) {
         ClearOgg();
         ResetWave();
@@ -355,8 +485,12 @@ int SoundData::OpenWav(std::FILE* file) {
     bool foundData = false;
     std::uint32_t formatSize = 0;
     std::uint16_t otherTag = 0;
+    ChunkCursor cursor(file, fileSize, 12);
     std::uint8_t chunk[8];
-    while (std::fread(chunk, 1, 8, file) == 8) {
+    while (cursor.Read(chunk, 8)) {
+        // No chunk has an id of four zero bytes: that is padding, or a writer that stopped,
+        // and nothing after it is read as chunks (a zero tail ends the walk at once).
+        if (U32(chunk) == 0) break;
         const std::uint32_t size = U32(chunk + 4);
         const char* id = reinterpret_cast<const char*>(chunk);
         bool walked = true;
@@ -365,7 +499,7 @@ int SoundData::OpenWav(std::FILE* file) {
             // as some tools write) is skipped, as the common readers do.
             const std::uint32_t known = std::min<std::uint32_t>(size, 44);
             std::uint8_t block[44] = {};
-            if (std::fread(block, 1, known, file) != known) {
+            if (!cursor.Read(block, known)) {
                 ResetWave();
                 return Refuse(kErrorFormat, "its fmt chunk is cut short");
             }
@@ -392,25 +526,25 @@ int SoundData::OpenWav(std::FILE* file) {
                 otherTag = tag;
             }
             foundFormat = true;
-            if (size > known) walked = SkipBytes(file, size - known, fileSize);
+            if (size > known) walked = cursor.Skip(size - known);
         } else if (SameLetters(id, "data", 4)) {
-            const std::int64_t here = ftello(file);
+            const std::int64_t here = cursor.Position();
             // A size past the end of the file (0xFFFFFFFF from a writer that never
             // finished, or a hostile one) is cut to the bytes that are really there.
             const std::int64_t available = std::max<std::int64_t>(0, fileSize - here);
-            if (here < 0 || here > std::numeric_limits<std::uint32_t>::max()) {
+            if (here > std::numeric_limits<std::uint32_t>::max()) {
                 ResetWave();
                 return Refuse(kErrorFormat, "its data chunk starts past 4 GB");
             }
             m_DataSize = static_cast<std::uint32_t>(std::min<std::int64_t>(size, available));
             m_DataOffset = static_cast<std::uint32_t>(here);
             foundData = true;
-            walked = SkipBytes(file, m_DataSize, fileSize) && m_DataSize == size;
+            walked = cursor.Skip(m_DataSize) && m_DataSize == size;
         } else {
-            walked = SkipBytes(file, size, fileSize);
+            walked = cursor.Skip(size);
         }
         if (!walked) break;
-        if ((size & 1) != 0 && !SkipBytes(file, 1, fileSize)) break;
+        if ((size & 1) != 0 && !cursor.Skip(1)) break;
     }
     const int checked = CheckWavFormat(foundFormat, foundData, formatSize, otherTag);
     if (checked != 0) {
@@ -483,26 +617,36 @@ int SoundData::SelectFormat() {
     const bool eight = format.bitsPerSample == 8;
     // A mask of 0 names no speakers, and a mask of one speaker on a one-channel file
     // names where the single channel goes: either plays as plain PCM of that many
-    // channels, as the common readers play it.
-    const bool plainLayout =
-        m_FormatKind == 1 || format.channelMask == 0 || (format.channels == 1 && HasOneBitAtMost(format.channelMask));
+    // channels, as the common readers play it. The top bit alone is the "any speakers"
+    // mask, which names no layout either.
+    const bool plainLayout = m_FormatKind == 1 || format.channelMask == 0 || format.channelMask == kAnySpeakers ||
+                             (format.channels == 1 && HasOneBitAtMost(format.channelMask));
     if (m_Type == kOgg) {
+        // Vorbis fixes the layout by the channel count; these have an OpenAL format.
         switch (format.channels) {
             case 1: name = "AL_FORMAT_MONO16"; break;
             case 2: name = "AL_FORMAT_STEREO16"; break;
             case 4: name = "AL_FORMAT_QUAD16"; break;
             case 6: name = "AL_FORMAT_51CHN16"; break;
+            case 7: name = "AL_FORMAT_61CHN16"; break;
+            case 8: name = "AL_FORMAT_71CHN16"; break;
             default:
                 return Refuse(kErrorFormat, "its Vorbis stream of %u channels has no OpenAL format",
                               unsigned{format.channels});
         }
     } else if (m_Type == kWav && (m_FormatKind == 1 || m_FormatKind == 2) && plainLayout) {
+        // Without a mask, channels come in the order of the mask bits, the first ones set:
+        // 5.1 and 7.1 are then the order OpenAL plays them in.
         if (format.channels == 1) {
             name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
         } else if (format.channels == 2) {
             name = eight ? "AL_FORMAT_STEREO8" : "AL_FORMAT_STEREO16";
-        } else if (format.channels == 4 && format.bitsPerSample == 16) {
+        } else if (format.channels == 4 && !eight) {
             name = "AL_FORMAT_QUAD16";
+        } else if (format.channels == 6 && !eight) {
+            name = "AL_FORMAT_51CHN16";
+        } else if (format.channels == 8 && !eight) {
+            name = "AL_FORMAT_71CHN16";
         } else {
             return Refuse(kErrorFormat, "%u channels of %u bits have no OpenAL format", unsigned{format.channels},
                           unsigned{format.bitsPerSample});
@@ -517,9 +661,11 @@ int SoundData::SelectFormat() {
             {2, 0x30, "AL_FORMAT_REAR16"},   {4, 0x33, "AL_FORMAT_QUAD16"},  {6, 0x3F, "AL_FORMAT_51CHN16"},
             {7, 0x13F, "AL_FORMAT_61CHN16"}, {8, 0x63F, "AL_FORMAT_71CHN16"},
         };
+        // A pair on the sides (0x600) is a left and a right heard from beside the listener:
+        // with no format of its own it plays as stereo, which keeps left left and right right.
         if (format.channels == 1 && format.channelMask == 0x4) {
             name = eight ? "AL_FORMAT_MONO8" : "AL_FORMAT_MONO16";
-        } else if (format.channels == 2 && format.channelMask == 0x3) {
+        } else if (format.channels == 2 && (format.channelMask == 0x3 || format.channelMask == 0x600)) {
             name = eight ? "AL_FORMAT_STEREO8" : "AL_FORMAT_STEREO16";
         } else if (format.bitsPerSample == 16) {
             for (const Layout& layout : kSixteenBit) {
@@ -570,16 +716,7 @@ std::uint32_t SoundData::ReadOggPcm(std::uint8_t* buffer, std::uint32_t request)
         }
         got += static_cast<std::uint32_t>(std::min<long>(result, static_cast<long>(want)));
     }
-    if (m_Format.channels == 6) {
-        // Vorbis order FL, C, FR, RL, RR, LFE; OpenAL order FL, FR, C, LFE, RL, RR.
-        const std::uint32_t frames = got / 12;
-        for (std::uint32_t frame = 0; frame < frames; ++frame) {
-            std::int16_t s[6];
-            std::memcpy(s, buffer + frame * 12, 12);
-            const std::int16_t reordered[6] = {s[0], s[2], s[1], s[5], s[3], s[4]};
-            std::memcpy(buffer + frame * 12, reordered, 12);
-        }
-    }
+    ReorderFrames(buffer, got, m_Format.channels);
     return got;
 }
 
@@ -634,6 +771,24 @@ int SoundData::ReadAllFromStream(std::FILE* file, const char* path) {
     int result = OpenFromStream(file, path);
     if (result == 0) result = ReadRest();
     return Reported(path, result);
+}
+
+int SoundData::ReadOpened() {
+    const std::string path = m_Path.c_str();
+    return Reported(path.c_str(), ReadRest());
+}
+
+bool SoundData::CountDecodedOggBytes(std::uint64_t& bytes) {
+    bytes = 0;
+    const std::uint32_t align = m_Format.blockAlign;
+    const std::uint32_t step = std::max<std::uint32_t>(align, (1u << 16) - (1u << 16) % align);
+    std::vector<std::uint8_t> scratch(step);
+    for (;;) {
+        const std::uint32_t got = ReadOggPcm(scratch.data(), step);
+        bytes += got;
+        if (bytes > std::numeric_limits<std::uint32_t>::max()) return false;
+        if (got == 0) return true;
+    }
 }
 
 int SoundData::ReadRest() {

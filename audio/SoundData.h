@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+// What the decoder reads of an Ogg file: its bytes up to the end of the last page, so a
+// tail after the pages is never searched.
+struct OggByteSource {
+    std::FILE* file = nullptr;
+    std::int64_t end = 0;
+    std::int64_t position = 0;
+};
+
 class SoundData {
 public:
     enum Type : std::int32_t { kWav = 0, kOgg = 1 };
@@ -75,6 +83,9 @@ public:
     int ReadAll(const char* path);
     // ReadAll on a stream already open for reading (see OpenStream).
     int ReadAllFromStream(std::FILE* file, const char* path);
+    // What ReadAll does after its open, for a file Open has opened: one open serves a
+    // caller that decides by the size whether to stream or to load whole.
+    int ReadOpened();
     void ResetWave();
 
     const Core::String& GetPath() const { return m_Path; }
@@ -121,6 +132,9 @@ private:
     // The checks of a walked WAV file's format, in the order a reader would explain them.
     int CheckWavFormat(bool foundFormat, bool foundData, std::uint32_t formatSize, std::uint16_t otherTag);
     int ReadRest();
+    // The bytes of PCM the playable links decode to from where the decoder is, counted by
+    // decoding them; false past 4 GB. The decoder is left at the end of what it decoded.
+    bool CountDecodedOggBytes(std::uint64_t& bytes);
     void ForgetFile();
     void ClearOgg();
     // Records why the file is refused and returns `code`.
@@ -128,7 +142,8 @@ private:
     // Reports a refusal (or, after success, what is left out) once, and returns `result`.
     int Reported(const char* path, int result);
     // Decodes up to `request` bytes of 16-bit PCM of the playable links, skipping holes
-    // in the stream; 5.1 frames are reordered from the Vorbis to the OpenAL channel order.
+    // in the stream; 5.1, 6.1 and 7.1 frames are reordered from the Vorbis to the OpenAL
+    // channel order.
     std::uint32_t ReadOggPcm(std::uint8_t* buffer, std::uint32_t request);
     bool IsPlayableOggLink(int link);
 
@@ -141,6 +156,7 @@ private:
     std::FILE* m_WavFile = nullptr;
     std::uint32_t m_DataOffset = 0;
     OggVorbis_File m_OggStream{};
+    OggByteSource m_OggSource;
     vorbis_info* m_OggInfo = nullptr;
     int m_OggLinks = 0;
     // Set once the decoder has reached a link that is not played, until a seek.

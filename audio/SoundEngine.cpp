@@ -294,6 +294,10 @@ SoundData* SoundEngine::LoadSound(const char* path, float loopStartFraction) {
         delete sound;
         return nullptr;
     }
+    return KeepWhole(sound, loopStartFraction);
+}
+
+SoundData* SoundEngine::KeepWhole(SoundData* sound, float loopStartFraction) {
     const float fraction = ClampFraction(loopStartFraction);
     const std::vector<std::uint8_t>& data = sound->GetData();
     const ALenum format = sound->GetALFormat();
@@ -327,7 +331,7 @@ SoundData* SoundEngine::LoadSound(const char* path, float loopStartFraction) {
     }
     sound->FreeData();
     m_LoadedSounds.push_back(sound);
-    m_Cache.push_back(CacheEntry{Core::String(path), fraction, sound});
+    m_Cache.push_back(CacheEntry{sound->GetPath(), fraction, sound});
     return sound;
 }
 
@@ -338,6 +342,10 @@ SoundData* SoundEngine::OpenStream(const char* path, float secondsPerBuffer, int
         delete sound;
         return nullptr;
     }
+    return KeepStreamed(sound, secondsPerBuffer, bufferCount);
+}
+
+SoundData* SoundEngine::KeepStreamed(SoundData* sound, float secondsPerBuffer, int bufferCount) {
     const int count = std::max(bufferCount, 2);
     std::vector<ALuint>& buffers = sound->GetBuffers();
     buffers.assign(static_cast<std::size_t>(count), 0);
@@ -369,15 +377,18 @@ SoundData* SoundEngine::OpenStream(const char* path, float secondsPerBuffer, int
 
 SoundData* SoundEngine::LoadSoundAuto(const char* path, std::uint32_t sizeThreshold) {
     if (!m_Initialized || path == nullptr) return nullptr;
-    std::uint32_t size = 0;
-    {
-        SoundData probe;
-        if (probe.Open(path) != 0) return nullptr;
-        size = probe.GetDataSize();
-        probe.Close();
+    // One open decides by the size and then either reads the rest or streams from it.
+    SoundData* sound = new SoundData();
+    if (sound->Open(path) != 0) {
+        delete sound;
+        return nullptr;
     }
-    if (size < sizeThreshold) return LoadSound(path, 0.0f);
-    return OpenStream(path, 0.5f, 2);
+    if (sound->GetDataSize() >= sizeThreshold) return KeepStreamed(sound, 0.5f, 2);
+    if (sound->ReadOpened() != 0) {
+        delete sound;
+        return nullptr;
+    }
+    return KeepWhole(sound, 0.0f);
 }
 
 void SoundEngine::FreeSound(SoundData* sound) {

@@ -139,6 +139,11 @@ private:
         SoundData* sound;
     };
 
+    // The second halves of LoadSound and OpenStream, on a sound already read whole or
+    // opened: its OpenAL buffers filled, and the sound kept (or deleted, giving null).
+    SoundData* KeepWhole(SoundData* sound, float loopStartFraction);
+    SoundData* KeepStreamed(SoundData* sound, float secondsPerBuffer, int bufferCount);
+
     static void SoundStreamThread(PAL::Thread* thread);
     void StopStreamingThread();
     // Sleeps the streaming thread `milliseconds`, or until woken (a source started, or a

@@ -73,7 +73,7 @@ const char* VorbisErrorText(int code) {
 const char* WaveFormatTagName(std::uint16_t tag) {
     switch (tag) {
         case 0x0001: return "PCM";
-        case 0x0002: return "Microsoft ADPCM";
+        case 0x0002: return "ADPCM";
         case 0x0003: return "IEEE float";
         case 0x0006: return "A-law";
         case 0x0007: return "mu-law";

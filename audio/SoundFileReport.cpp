@@ -5,7 +5,6 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -35,13 +34,8 @@ void ReportSoundRefusal(const char* path, int code, const char* reason) {
 }
 
 void ReportSoundNotice(const char* path, const char* reason) {
-    // The engine opens a file twice when it first asks for its size; a notice repeated
-    // at once says nothing new. Files are opened on the main thread only.
-    static char s_LastNotice[768] = "";
     char line[768];
     std::snprintf(line, sizeof line, "The sound file \"%s\" is played in part: %s.", TextOrNothing(path),
                   TextOrNothing(reason));
-    if (std::strcmp(line, s_LastNotice) == 0) return;
-    std::memcpy(s_LastNotice, line, sizeof line);
     g_SoundReportSink(line);
 }

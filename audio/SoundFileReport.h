@@ -14,6 +14,5 @@ SoundReportSink SetSoundReportSink(SoundReportSink sink);
 void ReportSoundRefusal(const char* path, int code, const char* reason);
 
 // A file that opens but is not played whole (the reason says which part is left out):
-// the line goes to the sink only, since the open succeeded. The same notice twice in a
-// row is sent once.
+// the line goes to the sink only, since the open succeeded. Each open sends its own.
 void ReportSoundNotice(const char* path, const char* reason);

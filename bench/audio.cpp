@@ -1,6 +1,7 @@
-// Decoding 10 s of 44.1 kHz stereo Ogg Vorbis whole, and the sound engine's streaming
-// pass with four streamed sources playing: the longest time one pass holds the source
-// mutex is what the main thread can wait in Play and Stop.
+// Decoding 10 s of 44.1 kHz stereo Ogg Vorbis whole, opening sound files that end in a
+// long junk tail, and the sound engine's streaming pass with four streamed sources
+// playing: the longest time one pass holds the source mutex is what the main thread can
+// wait in Play and Stop.
 #include "audio/SoundData.h"
 #include "audio/SoundEngine.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -44,6 +46,43 @@ void BM_OggDecodeWhole(benchmark::State& state) {
     SoundData::ClearVorbisFunctions();
 }
 BENCHMARK(BM_OggDecodeWhole)->Unit(benchmark::kMillisecond);
+
+// A sound file followed by 64 MB of zero bytes, as a writer that reserved space and never
+// filled it leaves; written once, sparse (the tail is a hole, read back as zeros).
+std::string WithZeroTail(const char* name, const AudioTest::Bytes& bytes) {
+    const std::string path = Directory().Write(name, bytes);
+    std::filesystem::resize_file(path, bytes.size() + (64u << 20));
+    return path;
+}
+
+// Opening is what the main thread waits for when a level loads its sounds: the time is
+// the open (the chunk walk, or the decoder's search for the last page), not any decoding.
+void OpenWithTail(benchmark::State& state, const std::string& path) {
+    SoundData::RegisterVorbisFunctions();
+    for (auto _ : state) {
+        SoundData sound;
+        if (sound.Open(path.c_str()) != 0) {
+            state.SkipWithError("the file does not open");
+            break;
+        }
+        benchmark::DoNotOptimize(sound.GetDataSize());
+    }
+    SoundData::ClearVorbisFunctions();
+}
+
+void BM_OpenWavWithZeroTail(benchmark::State& state) {
+    static const std::string path =
+        WithZeroTail("tail.wav", AudioTest::ToneWav(AudioTest::Tone({440.0}, 22050, 22050), 1, 22050));
+    OpenWithTail(state, path);
+}
+BENCHMARK(BM_OpenWavWithZeroTail)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_OpenOggWithZeroTail(benchmark::State& state) {
+    static const std::string path =
+        WithZeroTail("tail.ogg", AudioTest::EncodeOgg(AudioTest::Tone({440.0, 554.0}, kRate, kRate * 6), 2, kRate));
+    OpenWithTail(state, path);
+}
+BENCHMARK(BM_OpenOggWithZeroTail)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Four looping streams on the engine's own thread for the measured time; the counters
 // are the longest source-mutex hold of any pass (the figure that matters) and the

@@ -844,6 +844,32 @@ void WriteSoundSeeds() {
     joined.insert(joined.end(), same.begin(), same.end());
     joined.insert(joined.end(), changed.begin(), changed.end());
     Write("sound_files", "joined.ogg", joined);
+    // The walk past the data: empty chunks, then zeros that end it.
+    Bytes zeroTail = ToneWav(tone, 1, 8000);
+    for (int i = 0; i < 4; ++i) zeroTail.insert(zeroTail.end(), {'J', 'U', 'N', 'K', 0, 0, 0, 0});
+    zeroTail.resize(zeroTail.size() + 256, 0);
+    Write("sound_files", "zero_tail.wav", zeroTail);
+    FormatFields surround;
+    surround.channels = 6;
+    Write("sound_files", "plain_51.wav",
+          WavBuilder().Format(surround).Chunk("data", SampleBytes(Tone({1, 2, 3, 4, 5, 6}, 8000, 50))).Build());
+    Write("sound_files", "seven_channels.ogg",
+          EncodeOgg(Tone({300, 500, 700, 900, 1100, 1300, 80}, 8000, 1000), 7, 8000));
+    // Pages that end in junk holding a false page start; a damaged page the walk passes.
+    Bytes junkTail = EncodeOgg(Tone({440.0}, 8000, 4000), 1, 8000);
+    const std::size_t pagesEnd = junkTail.size();
+    junkTail.insert(junkTail.end(), {0xA5, 'O', 'g', 'g', 'S', 0, 2, 0x7E, 0x13});
+    junkTail.resize(pagesEnd + 300, 0x5A);
+    Write("sound_files", "junk_tail.ogg", junkTail);
+    Bytes damaged = EncodeOgg(Tone({440.0, 660.0}, 11025, 6000), 2, 11025);
+    damaged[damaged.size() / 2] ^= 0x40;
+    Write("sound_files", "damaged_page.ogg", damaged);
+    // One file twice with one serial number: granules that go back, so the length is
+    // counted by decoding.
+    Bytes twice = EncodeOgg(Tone({440.0}, 8000, 3000), 1, 8000);
+    const Bytes again = twice;
+    twice.insert(twice.end(), again.begin(), again.end());
+    Write("sound_files", "same_serial_twice.ogg", twice);
 }
 
 // The jukebox target's first byte picks its record: 0 jukebox, 1 playlist. Without an

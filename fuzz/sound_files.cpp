@@ -86,6 +86,10 @@ struct VorbisRegistration {
 
 } // namespace
 
+// The Vorbis decoder keeps no frame pointers: whole stacks let the leak check tell its
+// known open-time leak (named by its entry point in scripts/lsan.supp) from one of ours.
+extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static VorbisRegistration vorbis;
     (void)vorbis;

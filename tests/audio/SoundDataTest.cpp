@@ -101,6 +101,18 @@ TEST(SoundDataTest, WavHeadersAreReadOrRefused) {
          0, "AL_FORMAT_51CHN16", Pcm16(10, 6)},
         {"extensible 7.1", WavBuilder().Format(format(8, 16, 40, 0xFFFE, 0x63F)).Chunk("data", Pcm16(10, 8)).Build(),
          0, "AL_FORMAT_71CHN16", Pcm16(10, 8)},
+        {"plain 5.1", WavBuilder().Format(format(6, 16, 16)).Chunk("data", Pcm16(10, 6)).Build(), 0,
+         "AL_FORMAT_51CHN16", Pcm16(10, 6)},
+        {"plain 7.1", WavBuilder().Format(format(8, 16, 16)).Chunk("data", Pcm16(10, 8)).Build(), 0,
+         "AL_FORMAT_71CHN16", Pcm16(10, 8)},
+        {"plain 8-bit 5.1", WavBuilder().Format(format(6, 8, 16)).Chunk("data", Pcm16(10, 3)).Build(), -2, nullptr, {}},
+        {"plain 7 channels", WavBuilder().Format(format(7, 16, 16)).Chunk("data", Pcm16(10, 7)).Build(), -2, nullptr,
+         {}},
+        {"extensible side pair", WavBuilder().Format(format(2, 16, 40, 0xFFFE, 0x600)).Chunk("data", stereo).Build(), 0,
+         "AL_FORMAT_STEREO16", stereo},
+        {"extensible stereo, any speakers",
+         WavBuilder().Format(format(2, 16, 40, 0xFFFE, 0x80000000u)).Chunk("data", stereo).Build(), 0,
+         "AL_FORMAT_STEREO16", stereo},
         {"extensible stereo, no speaker mask", WavBuilder().Format(format(2, 16, 40, 0xFFFE, 0)).Chunk("data", stereo).Build(),
          0, "AL_FORMAT_STEREO16", stereo},
         {"extensible 8-bit mono, no speaker mask", WavBuilder().Format(format(1, 8, 40, 0xFFFE, 0)).Chunk("data", pcm).Build(),
@@ -252,22 +264,36 @@ TEST(SoundDataTest, OggChunksRewindAndSeekByCompressedBytes) {
     EXPECT_LT(rest, total * 7 / 10);
 }
 
-TEST(SoundDataTest, SixChannelOggComesOutInOpenALOrder) {
+TEST(SoundDataTest, SurroundOggComesOutInOpenALOrder) {
     VorbisRegistration vorbis;
     TempDirectory directory;
     const unsigned rate = 44100;
-    // Vorbis order: front left, centre, front right, rear left, rear right, LFE.
-    const std::vector<double> vorbisOrder = {300.0, 500.0, 700.0, 900.0, 1100.0, 80.0};
-    const std::string path = directory.Write("surround.ogg", EncodeOgg(Tone(vorbisOrder, rate, rate / 2), 6, rate, 0.6f));
-    SoundData sound;
-    ASSERT_EQ(sound.ReadAll(path.c_str()), 0);
-    EXPECT_EQ(sound.GetALFormat(), alGetEnumValue("AL_FORMAT_51CHN16"));
-    const auto samples = SamplesOf(sound.GetData().data(), sound.GetData().size());
-    // OpenAL order: front left, front right, centre, LFE, rear left, rear right.
-    const double expected[6] = {300.0, 700.0, 500.0, 80.0, 900.0, 1100.0};
-    for (std::size_t channel = 0; channel < 6; ++channel) {
-        const std::vector<std::int16_t> one(samples.begin() + static_cast<long>(channel), samples.end());
-        EXPECT_GT(ToneShare(one, 2000, 8000, 6, expected[channel], rate), 0.5) << "channel " << channel;
+    const struct {
+        const char* format;
+        // A tone a channel, in the Vorbis order; then the tone each OpenAL channel must hold.
+        std::vector<double> vorbisOrder;
+        std::vector<double> openALOrder;
+    } cases[] = {
+        // FL C FR RL RR LFE -> FL FR C LFE RL RR
+        {"AL_FORMAT_51CHN16", {300, 500, 700, 900, 1100, 80}, {300, 700, 500, 80, 900, 1100}},
+        // FL C FR SL SR RC LFE -> FL FR C LFE RC SL SR
+        {"AL_FORMAT_61CHN16", {300, 500, 700, 900, 1100, 1300, 80}, {300, 700, 500, 80, 1300, 900, 1100}},
+        // FL C FR SL SR RL RR LFE -> FL FR C LFE RL RR SL SR
+        {"AL_FORMAT_71CHN16", {300, 500, 700, 900, 1100, 1300, 1500, 80}, {300, 700, 500, 80, 1300, 1500, 900, 1100}},
+    };
+    for (const auto& c : cases) {
+        const int channels = static_cast<int>(c.vorbisOrder.size());
+        const std::string path =
+            directory.Write("surround.ogg", EncodeOgg(Tone(c.vorbisOrder, rate, rate / 2), channels, rate, 0.6f));
+        SoundData sound;
+        ASSERT_EQ(sound.ReadAll(path.c_str()), 0) << c.format;
+        EXPECT_EQ(sound.GetALFormat(), alGetEnumValue(c.format));
+        const auto samples = SamplesOf(sound.GetData().data(), sound.GetData().size());
+        for (std::size_t channel = 0; channel < c.openALOrder.size(); ++channel) {
+            const std::vector<std::int16_t> one(samples.begin() + static_cast<long>(channel), samples.end());
+            EXPECT_GT(ToneShare(one, 2000, 8000, c.openALOrder.size(), c.openALOrder[channel], rate), 0.5)
+                << c.format << " channel " << channel;
+        }
     }
 }
 

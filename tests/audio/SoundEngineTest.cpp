@@ -2,6 +2,7 @@
 // behind, a machine without a device, the cache, the three attach modes, and the
 // streaming thread's refills, loops and ends.
 #include "audio/SoundEngine.h"
+#include "audio/SoundFileReport.h"
 
 #include "tests/audio/AudioFixtures.h"
 
@@ -127,6 +128,27 @@ TEST_F(SoundEngineTest, SmallSoundsAreCachedWholeAndLargeOnesStreamed) {
     EXPECT_EQ(engine.GetCacheEntryCount(), 1u);
     EXPECT_EQ(engine.GetLoadedSoundCount(), 2u);
     EXPECT_EQ(engine.LoadSoundAuto((directory.Path() + "/missing.wav").c_str(), 10), nullptr);
+}
+
+std::vector<std::string> g_Notices;
+void KeepNotice(const char* line) { g_Notices.push_back(line); }
+
+// A file is opened once whether it is then loaded whole or streamed: a joined Ogg file
+// whose second link changes layout says so (a notice on each open) exactly once.
+TEST_F(SoundEngineTest, LoadSoundAutoOpensEachFileOnce) {
+    Bytes joined = EncodeOgg(Tone({440.0}, 8000, 4000), 1, 8000, 0.4f, 1);
+    const Bytes stereo = EncodeOgg(Tone({300.0, 900.0}, 11025, 4000), 2, 11025, 0.4f, 2);
+    joined.insert(joined.end(), stereo.begin(), stereo.end());
+    const std::string path = Write("joined.ogg", joined);
+    const SoundReportSink previous = SetSoundReportSink(&KeepNotice);
+    for (const std::uint32_t threshold : {SoundEngine::kStreamThreshold, 1u}) {
+        g_Notices.clear();
+        SoundData* sound = engine.LoadSoundAuto(path.c_str(), threshold);
+        ASSERT_NE(sound, nullptr) << threshold;
+        EXPECT_EQ(sound->HasFile(), threshold == 1u) << "streamed from the threshold on";
+        EXPECT_EQ(g_Notices.size(), 1u) << threshold;
+    }
+    SetSoundReportSink(previous);
 }
 
 TEST_F(SoundEngineTest, LoopFractionsAreClampedSplitOnFramesAndFoundClamped) {
