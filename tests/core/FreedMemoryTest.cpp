@@ -18,7 +18,8 @@ namespace {
 #endif
 #endif
 
-double ResidentMegabytes() {
+// Unused where the sanitizers' allocators skip the test.
+[[maybe_unused]] double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     double totalPages = 0.0;
     double residentPages = 0.0;
