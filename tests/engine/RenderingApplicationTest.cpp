@@ -123,7 +123,10 @@ TEST_F(RenderingApplicationTest, LockedFramesLastTheFramePeriodAndAreMeasured) {
     }
     const double total = Core::GetTime() - start;
     EXPECT_GE(total, frames * 1000.0 / 60.0);
-    EXPECT_LT(total, frames * 1000.0 / 60.0 * 5.0);  // wide: shared machines
+    // A frame's own work took 0.5 ms under AddressSanitizer, far inside the 16.7 ms period
+    // even at a third of the speed, so the 30 frames take 0.5 s (so measured) and the
+    // wake-ups' delays; only a limiter that waits about five periods a frame reaches 2.5 s.
+    EXPECT_LT(total, frames * 1000.0 / 60.0 * 5.0);
     EXPECT_GT(application.TakeIdles(), 0);
 
     // A frame whose work already took longer than the period does not wait.
