@@ -28,8 +28,9 @@ Bytes Mono8Wav(std::size_t bytes, unsigned rate = 8000) {
 }
 
 // Waits for a sound of at most 0.3 s to play out, or for the thread's next pass: each took
-// 0.37 s under AddressSanitizer, so 5 s holds at a third of the speed.
-bool WaitFor(const std::function<bool()>& condition, double seconds = 5.0) {
+// at most 0.37 s under AddressSanitizer, so 30 s holds at a third of the speed with room to
+// spare; the bound costs time only when the test fails.
+bool WaitFor(const std::function<bool()>& condition, double seconds = 30.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;

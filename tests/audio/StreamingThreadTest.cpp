@@ -20,9 +20,10 @@ constexpr int kPeriodMilliseconds = 5;
 constexpr auto kIdleSpell = std::chrono::milliseconds(300);
 
 // Waits for the thread's start, a few of its passes, or the quarter-second beep's end:
-// each came within 0.22 s (the beep) under AddressSanitizer, so 5 s holds at a third of the
-// speed on a loaded machine.
-bool WaitUntil(const std::function<bool()>& condition, double seconds = 5.0) {
+// each came within 0.22 s under AddressSanitizer, so 30 s holds at a third of the speed
+// with room to spare (a machine loaded far past that took over 5 s); the bound costs time
+// only when the test fails.
+bool WaitUntil(const std::function<bool()>& condition, double seconds = 30.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
