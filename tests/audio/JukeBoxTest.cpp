@@ -44,6 +44,9 @@ protected:
         host.directory = directory.Path().c_str();
         Kelvane::SetJukeBoxHost(&host);
         std::filesystem::create_directories(directory.Path() + "/Resources/Music");
+        // Thirty seconds each, played in real time: a track the test has not finished is
+        // still playing at every check, as a whole case took under 40 ms under
+        // AddressSanitizer, some 120 ms at a third of the speed.
         for (int i = 0; i < 5; ++i) {
             const std::string name = "Resources/Music/track" + std::to_string(i) + ".wav";
             directory.Write(name, Track(30.0, static_cast<std::uint8_t>(100 + i)));

@@ -28,7 +28,10 @@ Bytes Mono8Wav(std::size_t bytes, unsigned rate = 8000) {
     return WavBuilder().Format(fields).Chunk("data", pcm).Build();
 }
 
-bool WaitFor(const std::function<bool()>& condition, double seconds = 5.0) {
+// Waits for a sound of at most 0.3 s to play out, or for the thread's next pass: each took
+// at most 0.37 s under AddressSanitizer, so 30 s holds at a third of the speed with room to
+// spare; the bound costs time only when the test fails.
+bool WaitFor(const std::function<bool()>& condition, double seconds = 30.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
@@ -268,7 +271,8 @@ TEST_F(SoundEngineTest, StoppingAStreamRewindsIt) {
     ASSERT_EQ(sound->GetBuffers().size(), 3u);
     SoundSource* source = engine.CreateSource(sound, true, false);
     ASSERT_TRUE(engine.PlaySource(source));
-    // Several chunks played and refilled by the thread.
+    // Several chunks played and refilled by the thread. What follows holds however few
+    // it managed in the time: the stop puts the stream back on its first chunks.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ASSERT_TRUE(engine.StopSource(source));
     EXPECT_FALSE(engine.GetSourcePlayingFlag(source));
@@ -303,11 +307,14 @@ TEST_F(SoundEngineTest, LoopingStreamsAndIntroLoopsKeepPlayingOneShotsEnd) {
     // The looping one has dropped its intro and loops its loop buffer alone.
     ASSERT_TRUE(WaitFor([&] { return SourceInt(repeating, AL_BUFFERS_QUEUED) == 1; }));
     EXPECT_EQ(SourceInt(repeating, AL_LOOPING), AL_TRUE);
+    // Well past their 0.2 s, both still hold their flags. A loaded machine may starve the
+    // stream (or let both buffers of the intro and loop play out) for a moment, which the
+    // thread's next pass restarts, so the device's own state is waited for, not sampled.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(engine.GetSourcePlayingFlag(looping));
-    EXPECT_TRUE(engine.IsSourcePlaying(looping));
+    EXPECT_TRUE(WaitFor([&] { return engine.IsSourcePlaying(looping); }));
     EXPECT_TRUE(engine.GetSourcePlayingFlag(repeating));
-    EXPECT_TRUE(engine.IsSourcePlaying(repeating));
+    EXPECT_TRUE(WaitFor([&] { return engine.IsSourcePlaying(repeating); }));
 }
 
 TEST_F(SoundEngineTest, StreamsGoWithTheirSources) {

@@ -19,7 +19,11 @@ namespace {
 constexpr int kPeriodMilliseconds = 5;
 constexpr auto kIdleSpell = std::chrono::milliseconds(300);
 
-bool WaitUntil(const std::function<bool()>& condition, double seconds = 5.0) {
+// Waits for the thread's start, a few of its passes, or the quarter-second beep's end:
+// each came within 0.22 s under AddressSanitizer, so 30 s holds at a third of the speed
+// with room to spare (a machine loaded far past that took over 5 s); the bound costs time
+// only when the test fails.
+bool WaitUntil(const std::function<bool()>& condition, double seconds = 30.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
@@ -44,6 +48,7 @@ TEST(StreamingThread, SleepsWhileNothingPlaysAndWakesWhenASourceStarts) {
     ASSERT_TRUE(engine.Initialize(-1, kPeriodMilliseconds));
     ASSERT_TRUE(WaitUntil([&] { return engine.GetThreadPassCount() >= 1; })) << "the first pass";
 
+    // Upper bounds on passes, not on time: a slow machine makes fewer passes, never more.
     unsigned before = engine.GetThreadPassCount();
     std::this_thread::sleep_for(kIdleSpell);
     EXPECT_LE(engine.GetThreadPassCount() - before, 1u) << "a thread with nothing to do does not wake every period";
@@ -58,7 +63,8 @@ TEST(StreamingThread, SleepsWhileNothingPlaysAndWakesWhenASourceStarts) {
     EXPECT_TRUE(WaitUntil([&] { return !engine.GetSourcePlayingFlag(source); }))
         << "the thread sees the sound end and clears its flag";
 
-    // Asleep again once it is over.
+    // Asleep again once it is over. The pass that sees no source playing may still come
+    // after the 50 ms on a slow machine; then it is the one pass the spell allows.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     before = engine.GetThreadPassCount();
     std::this_thread::sleep_for(kIdleSpell);
@@ -74,6 +80,8 @@ TEST(StreamingThread, AStopReachesTheSleepingThreadAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     engine.Shutdown();
     // The idle wait lasts a second; a stop that had to wait for it would take that long.
+    // The whole shutdown took 10 ms under AddressSanitizer, so 500 ms holds at
+    // a third of the speed and still lies well below the second a missed wake-up costs.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(engine.IsStreamingThreadRunning());
 }

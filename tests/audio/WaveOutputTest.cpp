@@ -20,6 +20,17 @@ using namespace AudioTest;
 constexpr unsigned kRate = 44100;
 constexpr int kSilence = 8;  // largest sample magnitude counted as silence
 
+// The run's timeline (ms). The backend mixes by the wall clock and catches up when it falls
+// behind, so an engine call lands in the recording early by up to one mixing update plus
+// however long the mixer waited for a core: under AddressSanitizer on a loaded machine the
+// calls landed within 11 ms of their times. Every window checked below keeps kSlack clear
+// of the calls around it, 30 times that, 10 times at a third of the speed.
+constexpr int kSlack = 350;
+constexpr int kToneRun = 500 + 2 * kSlack;    // the 0.5 s tone, then silence
+constexpr int kLoopRun = 1250 + kSlack;       // the intro, the loop, and the loop again
+constexpr int kAfterStop = 250 + 2 * kSlack;  // silence
+constexpr int kStreamRun = 1200 + 2 * kSlack; // the 1.2 s stream, then silence
+
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 std::size_t FirstSound(const std::vector<std::int16_t>& samples, std::size_t from) {
@@ -52,7 +63,9 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceIntroJoinsLoopAndStreamsPlayWhole)
     const std::string tonePath = directory.Write("a440.wav", ToneWav(Tone({440.0}, kRate, kRate / 2), 1, kRate));
     // One second of 660 Hz: an intro of 0.3 s and a loop of 0.7 s.
     const std::string loopPath = directory.Write("b660.wav", ToneWav(Tone({660.0}, kRate, kRate), 1, kRate));
-    // 1.2 s of 880 Hz, streamed in chunks of 0.1 s through three buffers.
+    // 1.2 s of 880 Hz, streamed in chunks of 0.2 s through three buffers: the thread
+    // refills a buffer within 0.4 s of its playing out (its period is 30 ms), so the
+    // stream never starves at a third of the speed.
     const std::string streamPath =
         directory.Write("c880.wav", ToneWav(Tone({880.0}, kRate, kRate * 6 / 5), 1, kRate));
 
@@ -69,15 +82,15 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceIntroJoinsLoopAndStreamsPlayWhole)
                 SoundSource* loop = engine.CreateSource(engine.LoadSound(loopPath.c_str(), 0.3f), true, true);
                 if (tone == nullptr || loop == nullptr) std::exit(11);
                 if (!engine.PlaySource(tone)) fault = 12;
-                Sleep(800);  // 0.5 s of tone, then silence
+                Sleep(kToneRun);
                 if (engine.GetSourcePlayingFlag(tone)) fault = 13;
                 if (!engine.PlaySource(loop)) fault = 14;
-                Sleep(1300);  // the intro, the loop, and the loop again
+                Sleep(kLoopRun);
                 if (!engine.StopSource(loop)) fault = 15;
-                Sleep(600);
-                SoundSource* stream = engine.CreateSource(engine.OpenStream(streamPath.c_str(), 0.1f, 3), true, false);
+                Sleep(kAfterStop);
+                SoundSource* stream = engine.CreateSource(engine.OpenStream(streamPath.c_str(), 0.2f, 3), true, false);
                 if (stream == nullptr || !engine.PlaySource(stream)) fault = 16;
-                Sleep(1700);
+                Sleep(kStreamRun);
                 if (engine.GetSourcePlayingFlag(stream)) fault = 17;
             }
             std::exit(fault);
@@ -92,23 +105,26 @@ TEST(WaveOutputTest, ToneIsHeardStopsToSilenceIntroJoinsLoopAndStreamsPlayWhole)
     const std::size_t ms = kRate / 1000;
 
     const std::size_t toneStart = FirstSound(samples, 0);
-    ASSERT_LT(toneStart + 2400 * ms, samples.size()) << "the recording covers the whole run";
+    ASSERT_LT(toneStart + (kToneRun + kLoopRun + kAfterStop + 1200) * ms, samples.size())
+        << "the recording covers the whole run";
     EXPECT_GT(ToneShare(samples, toneStart + 50 * ms, 400 * ms, 1, 440.0, kRate), 0.8);
     EXPECT_LT(ToneShare(samples, toneStart + 50 * ms, 400 * ms, 1, 660.0, kRate), 0.05);
     // Silence between the tone's end and the loop's start.
-    EXPECT_EQ(LongestSilence(samples, toneStart + 520 * ms, toneStart + 750 * ms), 230 * ms);
+    const std::size_t toneEnd = toneStart + 520 * ms;
+    const std::size_t beforeLoop = toneStart + (kToneRun - kSlack) * ms;
+    EXPECT_EQ(LongestSilence(samples, toneEnd, beforeLoop), beforeLoop - toneEnd);
 
-    const std::size_t loopStart = FirstSound(samples, toneStart + 520 * ms);
-    ASSERT_LT(loopStart + 1550 * ms, samples.size());
+    const std::size_t loopStart = FirstSound(samples, toneEnd);
+    ASSERT_LT(loopStart + (kLoopRun + kSlack) * ms, samples.size());
     EXPECT_GT(ToneShare(samples, loopStart + 50 * ms, 1000 * ms, 1, 660.0, kRate), 0.8);
     // Intro to loop (0.3 s) and loop to loop (1 s): the sine never pauses for a
     // millisecond.
-    EXPECT_LT(LongestSilence(samples, loopStart, loopStart + 1250 * ms), ms);
+    EXPECT_LT(LongestSilence(samples, loopStart, loopStart + (kLoopRun - kSlack) * ms), ms);
     // After the stop, silence until the stream starts.
-    const std::size_t afterStop = loopStart + 1450 * ms;
+    const std::size_t afterStop = loopStart + (kLoopRun + kSlack) * ms;
     const std::size_t streamStart = FirstSound(samples, afterStop);
-    ASSERT_GT(streamStart, afterStop + 200 * ms);
-    ASSERT_LT(streamStart + 1500 * ms, samples.size());
+    ASSERT_GT(streamStart, afterStop + (kAfterStop - 2 * kSlack) * ms);
+    ASSERT_LT(streamStart + (kStreamRun - kSlack) * ms, samples.size());
     // The stream, refilled chunk by chunk by the thread: its tone without a break, then
     // silence once it has ended.
     EXPECT_GT(ToneShare(samples, streamStart + 50 * ms, 1100 * ms, 1, 880.0, kRate), 0.8);

@@ -117,7 +117,9 @@ protected:
         m_Game->FrameStep(kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Steps the game (and `also` before each step) until `done` holds; false after 5 s.
+    // Steps the game (and `also` before each step) until `done` holds; false after 20 s.
+    // The slowest of these waits took 0.2 s under AddressSanitizer on a loaded machine:
+    // 20 s holds at a third of the speed, and costs time only when the test fails.
     bool FramesUntil(const std::function<bool()>& done, const std::function<void()>& also = nullptr) {
         Stopwatch clock;
         clock.Start();
@@ -125,7 +127,7 @@ protected:
             if (also) also();
             Frame();
             if (done()) return true;
-            if (clock.GetElapsed() > 5000) return false;
+            if (clock.GetElapsed() > 20000) return false;
         }
     }
     std::string Heard() { return Eval(L, "game:GetCurrentLevel():ObjectFunction('Heard', 1)"); }

@@ -46,8 +46,10 @@ TEST(Clock, MillisecondsThatNeverGoBack) {
     const double first = Core::GetTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double second = Core::GetTime();
-    EXPECT_GE(second - first, 19.0);
-    EXPECT_LT(second - first, 60000.0);  // milliseconds, not micro- or nanoseconds
+    EXPECT_GE(second - first, 19.0);  // a sleep never ends early, however slow the machine
+    // Milliseconds, not micro- or nanoseconds: a 20 ms sleep reads as 20 000 in the wrong
+    // unit, and only a stall of a minute would reach this bound at any speed.
+    EXPECT_LT(second - first, 60000.0);
 }
 
 TEST(Clock, SleepKeepsFractionsAndIgnoresNonPositiveTimes) {
@@ -57,7 +59,7 @@ TEST(Clock, SleepKeepsFractionsAndIgnoresNonPositiveTimes) {
     const double start = Core::GetTime();
     Core::SleepMilliseconds(2.5);
     EXPECT_GE(Core::GetTime() - start, 2.5);  // the half millisecond is not dropped
-    EXPECT_LT(Core::GetTime() - start, 60000.0);
+    EXPECT_LT(Core::GetTime() - start, 60000.0);  // a unit error (2.5 s), not a slow machine
 }
 
 TEST(Stopwatch, StartResetAndElapsed) {
@@ -73,8 +75,14 @@ TEST(Stopwatch, StartResetAndElapsed) {
     watch.Reset();
     EXPECT_FALSE(watch.IsRunning());
     EXPECT_EQ(watch.GetElapsed(), 0.0);
+    // A new measurement: it reads no more than a watch started before it and read after
+    // it, at any speed. Had it kept its old start it would lead that one by the 10 ms
+    // slept above.
+    Stopwatch since;
+    since.Start();
     watch.Start();
-    EXPECT_LT(watch.GetElapsed(), before);  // a new measurement
+    const double restarted = watch.GetElapsed();
+    EXPECT_LE(restarted, since.GetElapsed());
 }
 
 } // namespace

@@ -179,6 +179,8 @@ TEST(AllocatorMutex, ExistsOnlyWhileTheCoreIsStartedAndSerialisesTheOperators) {
         Core::AllocatorLock lock;  // nothing in this block may allocate
         EXPECT_TRUE(Core::GetAllocatorMutex()->IsLocked());
         go = true;
+        // Time for an unserialised operator to get through. A slow machine can only make
+        // this miss a fault, never fail a correct lock: the count stays 0 while it is held.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         early = allocated.load();
     }

@@ -32,6 +32,8 @@ void PollingRoutine(Thread* thread) {
 
 void MarkCleanup(Thread* thread) { static_cast<PollingState*>(thread->GetData())->cleanedUp = true; }
 
+// Waits for a thread to start or to finish a few lines of work: under AddressSanitizer that
+// takes about 1 ms, so 10 s holds at a third of the speed on a loaded machine.
 bool WaitFor(const std::atomic<bool>& flag) {
     Stopwatch watch;
     watch.Start();
@@ -101,7 +103,9 @@ TEST(ThreadManager, SleepWithAStopAlreadyRequestedReturnsFalseAtOnce) {
     ASSERT_TRUE(WaitFor(probe.done));
     EXPECT_TRUE(probe.zeroResult);
     EXPECT_FALSE(probe.longResult);
-    EXPECT_LT(probe.longElapsed, 2500.0);  // far below the 5 s asked for
+    // Far below the 5 s asked for: it returns at once (about 1 ms under
+    // AddressSanitizer), so only a sleep that ignored the stop comes near this bound.
+    EXPECT_LT(probe.longElapsed, 2500.0);
     EXPECT_EQ(thread->GetStatus(), -1);
 }
 
@@ -109,7 +113,7 @@ TEST(ThreadManager, PlainSleepWaitsTheTimeAsked) {
     Stopwatch watch;
     watch.Start();
     EXPECT_TRUE(ThreadManager::Sleep(20));
-    EXPECT_GE(watch.GetElapsed(), 19.0);
+    EXPECT_GE(watch.GetElapsed(), 19.0);  // a sleep never ends early, however slow the machine
 }
 
 // Ignores stop requests and keeps using a mutex of its manager until released.
@@ -149,7 +153,9 @@ TEST(ThreadManager, DestructionReturnsWhileAThreadIgnoresStopAndHandsItOver) {
     watch.Start();
     manager.reset();  // waits about 500 ms, then gives up on the thread
     const double waited = watch.GetElapsed();
-    EXPECT_GE(waited, 400.0);
+    EXPECT_GE(waited, 400.0);  // 500 sleeps of at least 1 ms: a slow machine only adds
+    // A wait without end, not a slow one: the give-up took 0.6 s under
+    // AddressSanitizer.
     EXPECT_LT(waited, 30000.0);
 
     // The thread and the mutex it uses now belong to the platform manager.
@@ -157,18 +163,26 @@ TEST(ThreadManager, DestructionReturnsWhileAThreadIgnoresStopAndHandsItOver) {
     EXPECT_FALSE(thread->IsRunning());
     EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads + 1);
     EXPECT_EQ(platform.GetMutexCount(), platformMutexes + 1);
+    // Still locking a live mutex: another lock comes, however long the thread waits for a
+    // core (it locks every millisecond; 10 s only ends a wait that would never end).
     const int locksBefore = state.locks.load();
-    ThreadManager::Sleep(20);
-    EXPECT_GT(state.locks.load(), locksBefore);  // still locking a live mutex
+    Stopwatch lockWatch;
+    lockWatch.Start();
+    while (state.locks.load() == locksBefore && lockWatch.GetElapsed() < 10000.0) ThreadManager::Sleep(1);
+    EXPECT_GT(state.locks.load(), locksBefore);
 
     state.release = true;
     EXPECT_TRUE(platform.WaitForThread(thread, 10000));
     EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads);
 }
 
-TEST(ThreadManager, DestructionWithCooperativeThreadsIsQuick) {
+// Threads that poll their stop end within the manager's shutdown wait, so none is handed to
+// the platform's manager. They end about 2 ms after the stop under AddressSanitizer,
+// against the 500 sleeps of at least 1 ms the manager gives them.
+TEST(ThreadManager, DestructionWithCooperativeThreadsEndsThemAndHandsNothingOver) {
+    ThreadManager& platform = PAL::GetPlatformThreadManager();
+    const std::size_t platformThreads = platform.GetRunningThreadCount();
     PollingState state;
-    Stopwatch watch;
     {
         ThreadManager manager;
         for (int i = 0; i < 3; ++i) {
@@ -177,9 +191,8 @@ TEST(ThreadManager, DestructionWithCooperativeThreadsIsQuick) {
         manager.CreateMutex(0);
         manager.CreateReadWriteLock();
         manager.CreateCondition();
-        watch.Start();
     }
-    EXPECT_LT(watch.GetElapsed(), 400.0);
+    EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads);
     EXPECT_TRUE(state.cleanedUp.load());
 }
 
@@ -192,6 +205,8 @@ TEST(ThreadManager, ReleasedRecordsAreFreedWhenTheirThreadEnds) {
     manager.ReleaseThread(thread);  // AddressSanitizer reports a leak or a double free otherwise
     Stopwatch watch;
     watch.Start();
+    // The thread ends about 3 ms after its stop under AddressSanitizer: 10 s holds
+    // at a third of the speed.
     while (manager.GetRunningThreadCount() != 0 && watch.GetElapsed() < 10000.0) ThreadManager::Sleep(1);
     EXPECT_EQ(manager.GetRunningThreadCount(), 0u);
 }
@@ -276,16 +291,25 @@ TEST(ThreadManager, OnlyTheHolderUnlocks) {
 // Destroying a lock another thread holds must not pull it from under that thread, whose
 // unlock would then touch a destroyed object in freed memory. A holder that lets go within
 // the shutdown wait is waited for; one that keeps holding leaves the object alive, unlisted.
+// The short hold is 50 ms of the 500 ms wait: the holder's few steps after its sleep took
+// less than a millisecond under AddressSanitizer, so it lets go well inside the wait at a
+// third of the speed. The long hold lasts until the destroy has returned, so it outlasts
+// the wait at any speed.
 TEST(ThreadManager, DestroyNeverTakesALockFromAnotherThread) {
     enum class Hold { Mutex, Read, Write };
+    constexpr int kUntilDestroyed = -1;
     struct Case {
         Hold hold;
         int holdMilliseconds;
         bool destroyedAfterRelease;
     };
     const Case cases[] = {
-        {Hold::Mutex, 50, true}, {Hold::Read, 50, true}, {Hold::Write, 50, true},
-        {Hold::Mutex, 1500, false}, {Hold::Read, 1500, false}, {Hold::Write, 1500, false},
+        {Hold::Mutex, 50, true},
+        {Hold::Read, 50, true},
+        {Hold::Write, 50, true},
+        {Hold::Mutex, kUntilDestroyed, false},
+        {Hold::Read, kUntilDestroyed, false},
+        {Hold::Write, kUntilDestroyed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hold " << static_cast<int>(c.hold) << " for " << c.holdMilliseconds);
@@ -293,13 +317,18 @@ TEST(ThreadManager, DestroyNeverTakesALockFromAnotherThread) {
         PAL::Mutex* mutex = manager.CreateMutex(0);
         PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
         std::atomic<bool> held{false};
+        std::atomic<bool> destroyed{false};
         std::atomic<bool> released{false};
         std::thread holder([&] {
             if (c.hold == Hold::Mutex) manager.LockMutex(mutex);
             if (c.hold == Hold::Read) manager.ReadLock(lock);
             if (c.hold == Hold::Write) manager.WriteLock(lock);
             held = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMilliseconds));
+            if (c.holdMilliseconds == kUntilDestroyed) {
+                while (!destroyed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMilliseconds));
+            }
             released = true;
             EXPECT_TRUE(c.hold == Hold::Mutex ? manager.UnlockMutex(mutex) : manager.UnlockReadWriteLock(lock));
         });
@@ -312,6 +341,7 @@ TEST(ThreadManager, DestroyNeverTakesALockFromAnotherThread) {
             EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
         }
         EXPECT_EQ(released.load(), c.destroyedAfterRelease);
+        destroyed = true;
         holder.join();
     }
 }
@@ -343,6 +373,8 @@ TEST(ThreadManager, ConditionsWakeWaiters) {
     manager.LockMutex(h.mutex);
     h.ready = true;
     manager.SignalCondition(h.condition, false);
+    // The answer takes a few ms under AddressSanitizer; 10 s ends only a wait that
+    // would never end.
     bool timedOut = false;
     while (!h.answered && !timedOut) timedOut = !manager.TimedWaitCondition(h.condition, h.mutex, 10000) && !h.answered;
     manager.UnlockMutex(h.mutex);
@@ -373,6 +405,8 @@ TEST(ThreadManager, EngineObjectsAndStringsFromManyThreadsUnderTheAllocatorMutex
         ++static_cast<Work*>(thread->GetData())->finished;
     };
     for (int i = 0; i < 4; ++i) ASSERT_NE(manager.CreateThread(routine, nullptr, &work, 0, true), nullptr);
+    // The four threads finish in 50 ms under AddressSanitizer: 20 s holds at a third
+    // of the speed with the threads sharing two cores.
     Stopwatch watch;
     watch.Start();
     while (work.finished.load() < 4 && watch.GetElapsed() < 20000.0) ThreadManager::Sleep(1);

@@ -66,7 +66,8 @@ pid_t StartGame(const char* argument = nullptr) {
 // The window id of the game's window, 0 when it did not appear within the time-out or
 // the game ended first. Other tests open and close windows on the same display at the
 // same time, and a window that vanishes while xdotool walks the tree ends its search
-// early, so the search is repeated rather than trusted once.
+// early, so the search is repeated rather than trusted once. The sanitized game showed its
+// window 0.4 s after its start: 60 s holds at a third of the speed.
 unsigned long WaitForWindow(pid_t child) {
     const std::string command = std::string("xdotool search --all --onlyvisible --pid ") + std::to_string(child) +
                                 " --name '" + kWindowTitles + "' 2>/dev/null";
@@ -112,6 +113,8 @@ bool SendCloseRequest(unsigned long window) {
 }
 
 // The exit status, or -1 when the child did not end within the time-out (it is killed).
+// The sanitized game's exit, its leak check included, took 0.4 s: the tests' 30 s
+// hold at a third of the speed.
 int WaitForExit(pid_t child, int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
         int status = 0;
@@ -143,6 +146,7 @@ TEST(EngineRunTest, CloseRequestEndsTheGameWithExitCodeZero) {
     const unsigned long window = WaitForWindow(child);
     ASSERT_NE(window, 0ul) << "the game's window did not appear\n" << ReadGameLog();
     // Still running after a few frames: it stays responsive and nothing quits by itself.
+    // A slow machine runs fewer frames in the time, which can only hide a quit, not make one.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the game ended by itself\n" << ReadGameLog();

@@ -179,8 +179,11 @@ Kelvane::Level* StageLevels::CreateLevel(std::uint32_t index) {
     for (const char* name : {"slidePS", "torch", "spearTouch"})
         Place(*back, new Kelvane::ParticleSystem(), name, 0.0f, 0.0f);
     if (contents.morphSound) {
+        // Looping: the glow comes once while the sound plays, and the sound plays in real
+        // time while the morph's frames run at the machine's speed; looped, it outlasts
+        // them at any speed.
         static const std::string path = WriteSilence(30.0f);
-        Place(*back, new Kelvane::Sound(Core::String(path.c_str()), 0, 10.0f, false, 0.0f, true), "morp", 0.0f, 0.0f);
+        Place(*back, new Kelvane::Sound(Core::String(path.c_str()), 0, 10.0f, true, 0.0f, true), "morp", 0.0f, 0.0f);
     }
 
     Kelvane::Layer& layer = *front;

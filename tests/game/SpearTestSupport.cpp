@@ -146,7 +146,10 @@ public:
         if (m_Options.sounds) {
             for (const char* name : {"spearLanding", "stompFast", "stompWalk"}) {
                 const std::string path = WriteTone(name, 2.0f);
-                auto* sound = new Kelvane::Sound(Core::String(path.c_str()), 0, 10.0f, false, 0.0f, true);
+                // Looping: the tone plays in real time while the frames run at the
+                // machine's speed, so a started sound is still heard at the check however
+                // slowly the frames between came.
+                auto* sound = new Kelvane::Sound(Core::String(path.c_str()), 0, 10.0f, true, 0.0f, true);
                 sound->SetName(name);
                 play->AddGameObject(sound);
             }

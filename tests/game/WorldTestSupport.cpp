@@ -86,7 +86,9 @@ void Stage::Place(Kelvane::Sprite& object, const char* name, float x, float y, c
 void Stage::AddSound(const char* name) {
     Core::String path(PAL::GetExecutableDirectory());
     path += "\\Resources\\Sounds\\click1.wav";
-    auto* sound = new Kelvane::Sound(path, 0, 1.0f, false, 0.0f, true);
+    // Looping: the click lasts 0.1 s of real time while the frames run at the machine's
+    // speed, so a sound the game started stays heard until it is stopped, at any speed.
+    auto* sound = new Kelvane::Sound(path, 0, 1.0f, true, 0.0f, true);
     sound->SetName(name);
     EXPECT_TRUE(m_Layers[0]->AddGameObject(sound)) << name;
 }

@@ -288,11 +288,13 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
 
     // The server delivers the button's event when it gets to it, which on a busy machine
-    // can be long after xdotool returned: wait (up to 2 s) until it was pumped.
+    // can be long after xdotool returned: wait (up to 20 s) until it was pumped. It was
+    // there at the first look under AddressSanitizer on a loaded machine; the bound costs
+    // time only when the event never comes.
     auto Run = [](const char* command, Uint32 buttonsDown) {
         ASSERT_EQ(std::system(command), 0) << command;
         Uint32 buttons = 0;
-        for (int waited = 0; waited < 2000; waited += 10) {
+        for (int waited = 0; waited < 20000; waited += 10) {
             PAL::PumpMessages();
             buttons = SDL_GetMouseState(nullptr, nullptr);
             if (buttons == buttonsDown) break;
