@@ -71,7 +71,9 @@ struct Session {
             !client.StartSession(false, nullptr, "", "", 1, 0, 60, port, 0)) {
             return;
         }
-        client.GetSession()->SetReceiveDeadline(3000);
+        // A join over loopback takes milliseconds even beside other fuzzers on a loaded
+        // machine; the bound only ends a join that will never be answered.
+        client.GetSession()->SetReceiveDeadline(20000);
         std::atomic<bool> joined{false};
         std::thread pump([&] {
             while (!joined.load()) {
