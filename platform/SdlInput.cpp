@@ -180,18 +180,23 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // A held key's repeats change nothing the keyboard reads.
+        if (event.key.repeat != 0) break;
         const int scancode = event.key.keysym.scancode;
         if (scancode < 0 || scancode >= kScancodeCount) break;
         // The release clears what the press set, even when the layout changed between them.
-        m_KeyOfScancode[scancode] = event.type == SDL_KEYDOWN
-                                        ? static_cast<std::uint8_t>(VirtualKeyFromSdlKey(event.key.keysym.sym, scancode))
-                                        : 0;
+        QueueKey(scancode, event.type == SDL_KEYDOWN
+                               ? static_cast<std::uint8_t>(VirtualKeyFromSdlKey(event.key.keysym.sym, scancode))
+                               : 0);
         break;
     }
     case SDL_WINDOWEVENT:
-        // No release reaches a window without focus: nothing stays held across it.
+        // No release reaches a window without focus: nothing stays held across it. The
+        // releases queue behind what came before, so a tap just before still counts.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            for (std::uint8_t& key : m_KeyOfScancode) key = 0;
+            for (int scancode = 0; scancode < kScancodeCount; ++scancode) {
+                if (m_LatestKeyOfScancode[scancode] != 0) QueueKey(scancode, 0);
+            }
             m_Pointer.ReleaseAll();
         }
         break;
@@ -211,6 +216,37 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     }
     default:
         break;
+    }
+}
+
+void SdlInput::QueueKey(int scancode, std::uint8_t key) {
+    if (m_LatestKeyOfScancode[scancode] == key) return;
+    m_LatestKeyOfScancode[scancode] = key;
+    // A program that stops polling the keys must not gather events for ever: past this
+    // many, the oldest are taken without the hold.
+    constexpr std::size_t kMostPendingKeys = 256;
+    while (m_PendingKeys.size() >= kMostPendingKeys) {
+        TakeKey(m_PendingKeys.front());
+        m_PendingKeys.pop_front();
+    }
+    m_PendingKeys.push_back(KeyEvent{scancode, key});
+}
+
+void SdlInput::TakeKey(const KeyEvent& event) {
+    m_KeyOfScancode[event.scancode] = event.key;
+}
+
+void SdlInput::PollKeys() {
+    // Events are taken in order until a key changes a second time: that change, and
+    // every event after it, waits for the next update, so each update sees each key's
+    // press or release and none is folded away.
+    bool changed[kScancodeCount] = {};
+    while (!m_PendingKeys.empty()) {
+        const KeyEvent& event = m_PendingKeys.front();
+        if (changed[event.scancode]) break;
+        changed[event.scancode] = true;
+        TakeKey(event);
+        m_PendingKeys.pop_front();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <memory>
 
@@ -107,7 +108,8 @@ struct SdlEvents : ::testing::Test {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
-        LoseFocus();
+        // Releases wait behind a test's unfinished taps: a few updates take them all.
+        for (int update = 0; update < 4; ++update) LoseFocus();
         input.TakeWheelDelta();
         SDL_SetModState(KMOD_NONE);
     }
@@ -133,8 +135,10 @@ struct SdlEvents : ::testing::Test {
         SDL_PushEvent(&event);
         Pump();
     }
+    // One update's reading, as the keyboard makes it.
     void Pump() {
         ASSERT_TRUE(PAL::PumpMessages());
+        input.PollKeys();
         input.Poll();
     }
 };
@@ -197,8 +201,65 @@ TEST_F(SdlEvents, ReleaseClearsThePressEvenAfterALayoutChange) {
     Key(true, SDLK_a, SDL_SCANCODE_A);
     Key(false, SDLK_q, SDL_SCANCODE_A);
     Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x41));
+    EXPECT_FALSE(input.IsKeyDown(0x51));
+    Pump();
     EXPECT_FALSE(input.IsKeyDown(0x41));
     EXPECT_FALSE(input.IsKeyDown(0x51));
+}
+
+// Taps shorter than a frame: every press and release pumped between two updates reaches
+// the keyboard, one change of a key per update, in order.
+TEST_F(SdlEvents, TapsBetweenTwoUpdatesAreEachSeenDownThenUp) {
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Pump();
+    keyboard.Update();  // nothing held: the start-up wait ends
+    ASSERT_FALSE(keyboard.IsIgnoringInput());
+
+    // Left tapped twice and Space once, all within one frame, with a repeat of a held key.
+    Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    Key(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    Key(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    struct Expected {
+        bool leftTriggered, leftUp, spaceTriggered, spaceUp;
+    };
+    // Events keep their order: Space's release waits behind Left's second press.
+    const Expected updates[] = {
+        {true, false, true, false},  // both presses
+        {false, true, false, false}, // Left's release
+        {true, false, false, true},  // Left's second press, Space's release
+        {false, true, false, false}, // Left's second release
+        {false, false, false, false},
+    };
+    ASSERT_TRUE(PAL::PumpMessages());
+    for (std::size_t update = 0; update < std::size(updates); ++update) {
+        SCOPED_TRACE(update);
+        keyboard.Update();
+        EXPECT_EQ(keyboard.IsTriggered(Input::kKeyLeft), updates[update].leftTriggered);
+        EXPECT_EQ(keyboard.IsDown(Input::kKeyLeft), updates[update].leftTriggered);
+        EXPECT_EQ(keyboard.IsUp(Input::kKeyLeft), updates[update].leftUp);
+        EXPECT_EQ(keyboard.IsTriggered(Input::kKeySpace), updates[update].spaceTriggered);
+        EXPECT_EQ(keyboard.IsUp(Input::kKeySpace), updates[update].spaceUp);
+    }
+}
+
+TEST_F(SdlEvents, RepeatsOfAHeldKeyDoNotDelayItsRelease) {
+    Key(true, SDLK_b, SDL_SCANCODE_B);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.sym = SDLK_b;
+    repeat.key.keysym.scancode = SDL_SCANCODE_B;
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x42));
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    Key(false, SDLK_b, SDL_SCANCODE_B);
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x42));
 }
 
 TEST_F(SdlEvents, LosingFocusReleasesEverything) {
@@ -207,6 +268,12 @@ TEST_F(SdlEvents, LosingFocusReleasesEverything) {
     ASSERT_TRUE(input.IsKeyDown(0x42));
     LoseFocus();
     EXPECT_FALSE(input.IsKeyDown(0x42));
+    // A press just before the focus went is still seen, then let go.
+    Key(true, SDLK_c, SDL_SCANCODE_C);
+    LoseFocus();
+    EXPECT_TRUE(input.IsKeyDown(0x43));
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x43));
 }
 
 TEST_F(SdlEvents, LockKeysComeFromTheModifierState) {
