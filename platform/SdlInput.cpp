@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace PAL {
 
 using namespace Input;
@@ -144,6 +146,26 @@ int VirtualKeyFromSdlButton(int button) {
     case SDL_BUTTON_X2: return kVkExtraButton2;
     default: return 0;
     }
+}
+
+// A window that shows a fixed-size picture scaled (Window::SetPictureSize) measures the
+// pointer in the picture's pixels: the game reads its 800 x 600 whatever the screen.
+void ClientToPicture(const Window* window, int& x, int& y) {
+    if (window == nullptr || !window->HasPictureSize()) return;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    if (areaWidth <= 0 || areaHeight <= 0) return;
+    x = static_cast<int>(std::floor(static_cast<double>(x - areaX) * window->GetPictureWidth() / areaWidth));
+    y = static_cast<int>(std::floor(static_cast<double>(y - areaY) * window->GetPictureHeight() / areaHeight));
+}
+
+void PictureToClient(const Window* window, int& x, int& y) {
+    if (window == nullptr || !window->HasPictureSize()) return;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    // The centre of the picture's pixel, so that reading it back gives the same pixel.
+    x = areaX + static_cast<int>((static_cast<double>(x) + 0.5) * areaWidth / window->GetPictureWidth());
+    y = areaY + static_cast<int>((static_cast<double>(y) + 0.5) * areaHeight / window->GetPictureHeight());
 }
 
 constexpr int kPointerButtonKeys[] = {kVkLeftButton, kVkRightButton, kVkMiddleButton, kVkExtraButton1,
@@ -297,8 +319,11 @@ void SdlInput::GetCursorPosition(int& x, int& y) const {
     // mouse measures the window's client area in.
     int left = 0, top = 0, width = 0, height = 0;
     if (m_Pointer.HasPosition() && GetClientArea(m_Pointer.GetWindow(), left, top, width, height)) {
-        x = left + m_Pointer.GetX();
-        y = top + m_Pointer.GetY();
+        int clientX = m_Pointer.GetX();
+        int clientY = m_Pointer.GetY();
+        ClientToPicture(Window::FromHandle(m_Pointer.GetWindow()), clientX, clientY);
+        x = left + clientX;
+        y = top + clientY;
         return;
     }
     // Before any pointer event (or once its window is gone), the system's own position,
@@ -320,8 +345,11 @@ void SdlInput::SetCursorPosition(int x, int y) {
     }
     // Placed through the window, where every video driver can; the motion the warp makes
     // may come a frame later, so the place is taken at once.
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), x - left, y - top);
-    m_Pointer.Place(window, x - left, y - top);
+    int clientX = x - left;
+    int clientY = y - top;
+    PictureToClient(Window::FromHandle(window), clientX, clientY);
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), clientX, clientY);
+    m_Pointer.Place(window, clientX, clientY);
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {
@@ -330,6 +358,12 @@ bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, in
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GetWindowPosition(sdlWindow, &left, &top);
     SDL_GetWindowSize(sdlWindow, &width, &height);
+    // A scaled picture is the area the pointer is measured in.
+    const Window* owner = Window::FromHandle(window);
+    if (owner->HasPictureSize()) {
+        width = owner->GetPictureWidth();
+        height = owner->GetPictureHeight();
+    }
     return true;
 }
 
