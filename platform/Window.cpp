@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/IconFile.h"
 #include "platform/Video.h"
+#include "platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -77,6 +78,7 @@ Window::Window(int clientWidth, int clientHeight, int samples) {
     m_Handle = window;
     m_WindowId = SDL_GetWindowID(window);
     LiveWindows().push_back(this);
+    WatchForWindowLoss(window);
 }
 
 Window::~Window() {
@@ -89,6 +91,7 @@ void Window::Destory() {
         if (m_OnDestroyed) m_OnDestroyed(this);
         // A context still current on this window would point at a dead drawable.
         if (SDL_GL_GetCurrentWindow() == Native(m_Handle)) SDL_GL_MakeCurrent(Native(m_Handle), nullptr);
+        StopWatchingForWindowLoss(m_Handle);
         SDL_DestroyWindow(Native(m_Handle));
         m_Handle = nullptr;
         auto& windows = LiveWindows();

@@ -18,4 +18,6 @@ bool XdoTool::Focus(unsigned long window) const {
     return Run({"windowfocus", "--sync", std::to_string(window)});
 }
 
+bool XdoTool::DestroyWindow(unsigned long window) const { return Run({"windowclose", std::to_string(window)}); }
+
 } // namespace EndToEnd

@@ -18,6 +18,9 @@ public:
     bool KeyUp(const std::string& keys) const;
     // Gives the window the keyboard focus.
     bool Focus(unsigned long window) const;
+    // Destroys the window from outside, as a session that ends or a tool that kills
+    // windows does: no close request, the window is simply gone.
+    bool DestroyWindow(unsigned long window) const;
 
 private:
     bool Run(std::vector<std::string> arguments) const;
