@@ -448,6 +448,64 @@ TEST(SdlDisplay, TheMouseFollowsTheWindowsPointerEvents) {
     EXPECT_TRUE(mouse.IsUp(0)) << "and the release a frame later: the short click is kept";
 }
 
+// A window that shows a fixed-size picture scaled (a full screen at the desktop's size)
+// measures the pointer in the picture's pixels, and places it there too.
+TEST(SdlDisplay, TheMouseReadsAScaledPictureInItsOwnPixels) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    // An 800 x 600 picture in a 1000 x 750 client area: scaled by 1.25, no bars.
+    window->SetClientSize(1000, 750);
+    ASSERT_TRUE(PAL::PumpMessages());
+    window->SetPictureSize(800, 600);
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    ASSERT_FALSE(mouse.IsSettling());
+
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = 500;
+    event.motion.y = 250;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(PAL::PumpMessages());
+    mouse.Update();
+    EXPECT_EQ(mouse.GetPositionX(), 400);
+    EXPECT_EQ(mouse.GetPositionY(), 599 - 200);
+    EXPECT_TRUE(mouse.IsInWindow());
+
+    mouse.SetPosition(200, 300);
+    mouse.Update();
+    EXPECT_EQ(mouse.GetPositionX(), 200);
+    EXPECT_EQ(mouse.GetPositionY(), 300);
+    window->SetPictureSize(0, 0);
+}
+
+TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {
+    struct Case {
+        int areaWidth, areaHeight, pictureWidth, pictureHeight;
+        PAL::PictureArea expected;
+    };
+    const Case cases[] = {
+        {1024, 768, 800, 600, {0, 0, 1024, 768}},    // the same proportions: all of it
+        {1920, 1080, 800, 600, {240, 0, 1440, 1080}}, // wider: bars left and right
+        {1280, 1024, 800, 600, {0, 32, 1280, 960}},   // taller: bars above and below
+        {800, 600, 800, 600, {0, 0, 800, 600}},
+        {801, 600, 800, 600, {0, 0, 800, 600}},       // a column left over goes to the right
+        {1024, 768, 0, 600, {0, 0, 1024, 768}},       // no picture size: the whole area
+    };
+    for (const Case& c : cases) {
+        const PAL::PictureArea area = PAL::FitPicture(c.areaWidth, c.areaHeight, c.pictureWidth, c.pictureHeight);
+        SCOPED_TRACE(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight));
+        EXPECT_EQ(area.x, c.expected.x);
+        EXPECT_EQ(area.y, c.expected.y);
+        EXPECT_EQ(area.width, c.expected.width);
+        EXPECT_EQ(area.height, c.expected.height);
+    }
+}
+
 // On a display: the cursor is placed and read back through the window's client area.
 TEST(SdlDisplay, CursorPlacedAndReadInClientCoordinates) {
     std::string reason;
