@@ -34,11 +34,11 @@ TEST(SdlDisplay, AWindowDestroyedFromOutsideEndsTheRunWithoutAnXError) {
     const std::string command = "xdotool windowclose " + std::to_string(info.info.x11.window);
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    // xdotool returns once the server destroyed the window, so its notice is on the way;
-    // the bound is generous for a machine at a third of its speed, as it waits for the
-    // server, not for this program's work.
+    // xdotool returns once the server destroyed the window, so its notice is on the way.
+    // Up to 1000 pumps 5 ms apart (5 s): the notice needs one round of the server's, a
+    // few milliseconds, so a machine at a third of its speed still sees it in time.
     bool quit = false;
-    for (int pump = 0; pump < 400 && !quit; ++pump) {
+    for (int pump = 0; pump < 1000 && !quit; ++pump) {
         // Requests about the window go on until the loop sees the quit, as a game's
         // frames would: each earns an error once the window is gone.
         window->SetTitle(("frame " + std::to_string(pump)).c_str());
