@@ -63,6 +63,9 @@ constexpr double kScreenLeftAbove = 0.30;
 constexpr int kContentTolerance = 24;
 // A screen shows something when more than this share of it is not its background.
 constexpr double kNotBlankAbove = 0.01;
+// A menu button lit by the keyboard changes this share of the screen (the menu at rest
+// changes less than kSettledBelow between looks).
+constexpr double kButtonLitAbove = 0.005;
 // Two screens are different screens when more than this share of their pixels differ;
 // the cursor alone covers far less.
 constexpr double kOtherScreenAbove = 0.02;
@@ -588,6 +591,18 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
     const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
     ASSERT_TRUE(code.has_value()) << "Alt+F4 did not quit";
     EXPECT_EQ(*code, 0);
+}
+
+// A key tapped faster than a frame (xdotool's press and release a few milliseconds
+// apart) is seen: the menu's first arrow lights the "Play" button.
+TEST_F(GameEndToEndTest, AKeyTappedFasterThanAFrameIsSeen) {
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("tap", "Return", &menu));
+    ASSERT_TRUE(m_Input->Tap("Right"));
+    Screenshot lit;
+    EXPECT_TRUE(WaitFor("tap-right", OtherThan(menu, kContentTolerance, kButtonLitAbove), kScreenTimeout, &lit))
+        << "the tap did not light a button";
+    Keep(lit, "tap-right");
 }
 
 // A window destroyed from outside (no close request: the X window is simply gone) ends
