@@ -9,7 +9,8 @@
 // Counters: ms_<stage> is the time per frame of each stage of the frame step (the stage
 // names are the game's own), ms_contact_handover the part of the "contacts" stage that
 // turns collision results into physics contacts, contacts the physics contacts per frame
-// and boxes_in_pit the boxes that lie inside the pit at the end.
+// and boxes_in_pit the boxes that lie inside the pit at the end. The argument is the
+// solver's iterations: the engine's default 75, and the game's own 150.
 #include "bindings/ScriptBindings.h"
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,7 @@ struct HandOverClock {
 };
 
 void FrameStep(benchmark::State& state, bool staged) {
+    const auto solverIterations = static_cast<std::uint32_t>(state.range(0));
     ScriptEngine::Initialize();
     RegisterScriptBindings();
     {
@@ -209,6 +212,7 @@ void FrameStep(benchmark::State& state, bool staged) {
             ScriptEngine::Shutdown();
             return;
         }
+        game->GetPhysicsEngine()->SetAccuracy(solverIterations);
         game->Update();  // builds the level
         game->FrameStep(kFrame);  // the objects enter their layer
         game->FrameStep(kFrame);
@@ -265,7 +269,8 @@ void FrameStep(benchmark::State& state, bool staged) {
 void BM_GameFrameStep(benchmark::State& state) { FrameStep(state, false); }
 void BM_GameFrameStepByStage(benchmark::State& state) { FrameStep(state, true); }
 
-BENCHMARK(BM_GameFrameStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameStepByStage)->Unit(benchmark::kMillisecond);
+// 75: the solver's default; 150: what the game sets (game/app/MyGame.cpp).
+BENCHMARK(BM_GameFrameStep)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameStepByStage)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,7 +9,12 @@
 // rss_cycle2; heap_cycle2, heap_end and growth_heap the same for the C heap in use (what
 // the allocator keeps of freed memory left out); rss_trimmed_end the resident size once
 // the allocator has returned its free pages. One iteration is one measured cycle:
-// LEVEL_CYCLES of them (20 unless set). The tests' short run sets 1 and LEVEL_FRAMES (the
+// LEVEL_CYCLES of them (20 unless set). Frame times within play, in milliseconds, over
+// the measured cycles' frames of each stop once its level shows (the switches left out):
+// play_frame_p50, play_frame_p99 and play_frame_max, and play_frames_over_20ms counted;
+// play_cpu_p99 and play_cpu_max the same frames' processor time on the game's thread,
+// which a machine busy with other work lengthens far less than the wall-clock time.
+// The tests' short run sets 1 and LEVEL_FRAMES (the
 // frames of each stop, 120 unless set) to a few: one cycle, no warm-up, nothing compared.
 #include "core/SmartPointer.h"
 #include "engine/EngineMain.h"
@@ -18,9 +23,14 @@
 #include "tests/support/LevelCycles.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +47,39 @@ int MeasuredCycles() { return PositiveSetting("LEVEL_CYCLES", 20); }
 void UseNullDevices() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// The frame a player would see stutter: above 20 ms the 60 Hz picture misses a refresh
+// even with the present's slack.
+constexpr double kLongFrameMilliseconds = 20.0;
+
+double Percentile(std::vector<double> sorted, double fraction) {
+    if (sorted.empty()) return 0.0;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[index];
+}
+
+double Longest(const std::vector<double>& milliseconds) {
+    return milliseconds.empty() ? 0.0 : *std::max_element(milliseconds.begin(), milliseconds.end());
+}
+
+void ReportPlayFrames(benchmark::State& state, const std::vector<double>& milliseconds,
+                      const std::vector<double>& cpuMilliseconds) {
+    state.counters["play_frame_p50"] = Percentile(milliseconds, 0.50);
+    state.counters["play_frame_p99"] = Percentile(milliseconds, 0.99);
+    state.counters["play_frame_max"] = Longest(milliseconds);
+    state.counters["play_frames_over_20ms"] = static_cast<double>(
+        std::count_if(milliseconds.begin(), milliseconds.end(), [](double ms) { return ms > kLongFrameMilliseconds; }));
+    state.counters["play_cpu_p99"] = Percentile(cpuMilliseconds, 0.99);
+    state.counters["play_cpu_max"] = Longest(cpuMilliseconds);
+}
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
 std::string CounterName(const char* figure, const char* stop) {
@@ -77,10 +120,24 @@ void LevelCycle(benchmark::State& state) {
     }
     const double rssCycle2 = LevelCycles::ResidentMegabytes();
     const double heapCycle2 = LevelCycles::HeapMegabytesInUse();
+    std::vector<double> playFrameMilliseconds;
+    std::vector<double> playCpuMilliseconds;
+    playFrameMilliseconds.reserve(static_cast<std::size_t>(MeasuredCycles()) * std::size(LevelCycles::kStops) *
+                                  static_cast<std::size_t>(framesPerStop));
+    playCpuMilliseconds.reserve(playFrameMilliseconds.capacity());
+    const LevelCycles::StepFrame timedStep = [&step, &playFrameMilliseconds, &playCpuMilliseconds] {
+        const double cpuStart = ThreadCpuMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        playFrameMilliseconds.push_back(spent.count());
+        playCpuMilliseconds.push_back(ThreadCpuMilliseconds() - cpuStart);
+    };
     for (auto _ : state) {
         if (!ran) break;
-        ran = LevelCycles::RunCycle(*game, step, framesPerStop, nullptr);
+        ran = LevelCycles::RunCycle(*game, step, framesPerStop, nullptr, timedStep);
     }
+    ReportPlayFrames(state, playFrameMilliseconds, playCpuMilliseconds);
     if (!ran) state.SkipWithError("a level never showed");
     const double rssEnd = LevelCycles::ResidentMegabytes();
     const double heapEnd = LevelCycles::HeapMegabytesInUse();

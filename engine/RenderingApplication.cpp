@@ -31,15 +31,8 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
 }
 
 void RenderingApplication::Build(const ApplicationSettings& settings) {
-    if (settings.fullScreen) {
-        m_Window.SetBorder(false);
-        m_Window.SetPosition(0, 0);
-        m_Window.SetClientSize(settings.width, settings.height);
-        m_Window.SetTopMost(true);
-    }
     m_Window.SetResizable(false);
     m_Window.SetMaximizeBox(false);
-    m_Window.SetVisible(true);
     m_Window.SetCloseCallback(&RenderingApplication::OnWindowClose);
 
     m_Mouse = Input::Mouse::Create();
@@ -53,6 +46,15 @@ void RenderingApplication::Build(const ApplicationSettings& settings) {
     rendererSettings.fullScreen = settings.fullScreen;
     rendererSettings.verticalSync = settings.verticalSync;
     m_Renderer = Renderer::OGLRenderer::Create(rendererSettings);
+    // Styled as full screen only when the display took the mode: where it offers none
+    // the game runs in an ordinary window, framed, centred and movable like any other.
+    if (m_Renderer->GetSettings().fullScreen == 1) {
+        m_Window.SetBorder(false);
+        m_Window.SetPosition(0, 0);
+        m_Window.SetClientSize(settings.width, settings.height);
+        m_Window.SetTopMost(true);
+    }
+    m_Window.SetVisible(true);
 }
 
 RenderingApplication::~RenderingApplication() {

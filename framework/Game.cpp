@@ -32,8 +32,6 @@ constexpr int kDefaultSoundDevice = -1;
 constexpr int kSoundStreamPeriod = 30;  // ms
 constexpr int kInverseDistanceClamped = 2;
 constexpr float kMaximumMasterVolume = 10.0f;
-// A second of frames at the game's rate: a new level has drawn all it shows.
-constexpr std::int32_t kFramesBeforeMemoryReturn = 60;
 
 class GameJukeBoxHost : public JukeBoxHost {
 public:
@@ -217,7 +215,6 @@ void Game::FrameStep(float dt) {
     m_CurrentLevel->RenderViewports(dt);
     Step("hud draw");
     m_HUD->Draw();
-    if (m_FramesUntilMemoryReturn > 0 && --m_FramesUntilMemoryReturn == 0) Core::ReturnFreedMemory();
 }
 
 // Saved games are in SavedGame.cpp, replays in GameReplay.cpp.
@@ -253,10 +250,10 @@ void Game::ProcessLevelSwitch() {
     m_Network->LevelSwitchDone();
     // What the old level freed and the new one did not take up again goes back to the
     // system; the allocator would otherwise keep it resident for the rest of the run.
+    // Only here, in the switch the loading screen covers: giving pages back takes tens of
+    // milliseconds, more than a frame, so never during play. What a level's first frames
+    // free (the driver's scratch for its shaders and textures) goes back at the next switch.
     Core::ReturnFreedMemory();
-    // A level's first frames free much more: the driver's scratch for compiling its
-    // shaders and uploading its textures. That goes back once they have run.
-    m_FramesUntilMemoryReturn = kFramesBeforeMemoryReturn;
     m_TimeStamp = Core::GetTime();
 }
 

@@ -363,8 +363,6 @@ private:
     std::uint32_t m_StartingLevelIndex = 0;
     std::uint32_t m_TargetLevelIndex = 0;
     std::uint8_t m_SwitchPending = 0;
-    // Frames until freed memory is given back once more after a level switch (0: none due).
-    std::int32_t m_FramesUntilMemoryReturn = 0;
     std::vector<Collision2D::CollisionActor*> m_CollisionAssets;
     std::uint8_t m_Recording = 0;
     std::uint8_t m_Playing = 0;

@@ -20,6 +20,10 @@ public:
     // update after Poll: a source that hands out pointer events a frame at a time sees
     // one such poll a frame, however many devices poll the keys.
     virtual void PollPointer() {}
+    // Takes the key events since the last such poll. Only the keyboard calls it, once an
+    // update before Poll: a source that queues key events hands a press and its release
+    // to two updates, so a tap shorter than a frame is still seen down, then up.
+    virtual void PollKeys() {}
 
     // Whether virtual key 0 to 255 is down. Virtual keys 1, 2 and 4 are the left, right
     // and middle mouse buttons. Out-of-range numbers are up.

@@ -38,6 +38,7 @@ void KeyboardImp::Update() {
     if (m_Mode != kLocal) return;
 
     InputSource& source = GetInputSource();
+    source.PollKeys();
     source.Poll();
     bool isDown[kVirtualKeyCount];
     for (int key = 0; key < kVirtualKeyCount; ++key) isDown[key] = source.IsKeyDown(key);

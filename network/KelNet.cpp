@@ -341,31 +341,35 @@ void KelNet::Update(float dt) {
         }
         return;
     }
+    // Every update's keys and buttons are gathered, not only a send's: a tap that goes
+    // down and up between two sends is carried to the next.
+    Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    Input::Mouse* mouse = Input::Mouse::GetInstance();
+    const void* state = nullptr;
+    int stateSize = 0;
+    if (m_LocalPlayer && m_Joined) {
+        const void* keys = nullptr;
+        int keySize = 0;
+        if (keyboard != nullptr) keyboard->PackNetworkKeys(keys, keySize);
+        m_CarriedInput.GatherKeys(keys, keySize);
+        if (mouse != nullptr) mouse->PackNetworkState(state, stateSize);
+        m_CarriedInput.GatherButtons(state, stateSize);
+    }
     if (sendTick() && m_LocalPlayer && m_Joined) {
         const std::uint32_t id = m_LocalPlayer->GetID();
-        Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-        if (keyboard != nullptr && keyboard->AnyKey()) {
-            const void* keys = nullptr;
-            int keySize = 0;
-            keyboard->PackNetworkKeys(keys, keySize);
-            if (keys != nullptr && keySize > 0) {
-                std::uint8_t* payload = EnsureSendBuffer(static_cast<std::uint32_t>(keySize) + 4);
-                WriteUInt32LE(payload, id);
-                std::memcpy(payload + 4, keys, static_cast<std::size_t>(keySize));
-                Send(kMessageClientKeyboard, payload, static_cast<std::uint32_t>(keySize) + 4, nullptr, false);
-            }
+        std::uint8_t* payload =
+            EnsureSendBuffer(Input::CarriedInput::kKeyCount * Input::CarriedInput::kKeyEntrySize + 4);
+        const int keySize = m_CarriedInput.TakeKeys(payload + 4);
+        if (keySize > 0) {
+            WriteUInt32LE(payload, id);
+            Send(kMessageClientKeyboard, payload, static_cast<std::uint32_t>(keySize) + 4, nullptr, false);
         }
-        Input::Mouse* mouse = Input::Mouse::GetInstance();
-        if (mouse != nullptr) {
-            const void* state = nullptr;
-            int stateSize = 0;
-            mouse->PackNetworkState(state, stateSize);
-            if (state != nullptr && stateSize > 0) {
-                std::uint8_t* payload = EnsureSendBuffer(static_cast<std::uint32_t>(stateSize) + 4);
-                WriteUInt32LE(payload, id);
-                std::memcpy(payload + 4, state, static_cast<std::size_t>(stateSize));
-                Send(kMessageClientMouse, payload, static_cast<std::uint32_t>(stateSize) + 4, nullptr, false);
-            }
+        if (state != nullptr && stateSize == Input::CarriedInput::kMouseStateSize) {
+            payload = EnsureSendBuffer(static_cast<std::uint32_t>(stateSize) + 4);
+            WriteUInt32LE(payload, id);
+            std::memcpy(payload + 4, state, static_cast<std::size_t>(stateSize));
+            m_CarriedInput.TakeButtons(payload + 4, stateSize);
+            Send(kMessageClientMouse, payload, static_cast<std::uint32_t>(stateSize) + 4, nullptr, false);
         }
     }
     m_Session->PumpEvents(budget, minimum, nullptr, nullptr);

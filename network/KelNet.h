@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "core/String.h"
 #include "framework/NetworkSeam.h"
+#include "input/CarriedInput.h"
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
 #include "network/RelayBudget.h"
@@ -276,6 +277,7 @@ private:
     float m_SendInterval = 0.0f;
     float m_SendAccumulator = 0.0f;
     std::vector<std::uint8_t> m_SendBuffer;
+    Input::CarriedInput m_CarriedInput;  // the local keys and buttons since the last send
     Core::SmartPointer<KelGroup> m_AllPlayers;
     GroupList m_Groups;
     Core::SmartPointer<KelPlayer> m_LocalPlayer;

@@ -75,6 +75,16 @@ bool Adapter::EnterMode(const DisplayMode& mode) {
     return SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+bool Adapter::EnterDesktopFullScreen() {
+    if (m_FullScreen) return true;
+    PAL::Window* window = PAL::Window::GetMainWindow();
+    if (window == nullptr || window->GetNativeHandle() == nullptr) return false;
+    SDL_Window* native = static_cast<SDL_Window*>(window->GetNativeHandle());
+    if (SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    m_FullScreen = true;
+    return true;
+}
+
 void Adapter::SetFullScreen(bool fullScreen) {
     if (fullScreen) {
         if (!m_FullScreen && EnterMode(m_RequestedMode)) m_FullScreen = true;

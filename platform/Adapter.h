@@ -47,6 +47,9 @@ public:
     // Switches the main window to full screen in the nearest listed mode; false when the
     // mode fails the test or the display refuses.
     bool EnterMode(const DisplayMode& mode);
+    // Switches the main window to full screen at the desktop's own mode, for a display
+    // that offers no mode of the requested size: the picture is then scaled to it.
+    bool EnterDesktopFullScreen();
     // true: enters the requested mode unless already full screen; false: back to the
     // desktop unless not full screen. The flag follows only what succeeded.
     void SetFullScreen(bool fullScreen);

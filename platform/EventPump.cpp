@@ -3,6 +3,7 @@
 
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 
 #include <algorithm>
 #include <csignal>
@@ -74,6 +75,12 @@ bool PumpMessages() {
         if (event.type == kPollSentinel) continue;
         Dispatch(event);
         if (event.type == SDL_QUIT) return false;
+        // A window destroyed from outside asks nobody: there is nothing left to ask in.
+        if (TakeWindowLoss()) PostQuit();
+    }
+    if (TakeWindowLoss()) {
+        PostQuit();
+        return PumpMessages();
     }
     return true;
 }

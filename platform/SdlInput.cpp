@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace PAL {
 
 using namespace Input;
@@ -146,6 +148,26 @@ int VirtualKeyFromSdlButton(int button) {
     }
 }
 
+// A window that shows a fixed-size picture scaled (Window::SetPictureSize) measures the
+// pointer in the picture's pixels: the game reads its 800 x 600 whatever the screen.
+void ClientToPicture(const Window* window, int& x, int& y) {
+    if (window == nullptr || !window->HasPictureSize()) return;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    if (areaWidth <= 0 || areaHeight <= 0) return;
+    x = static_cast<int>(std::floor(static_cast<double>(x - areaX) * window->GetPictureWidth() / areaWidth));
+    y = static_cast<int>(std::floor(static_cast<double>(y - areaY) * window->GetPictureHeight() / areaHeight));
+}
+
+void PictureToClient(const Window* window, int& x, int& y) {
+    if (window == nullptr || !window->HasPictureSize()) return;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    // The centre of the picture's pixel, so that reading it back gives the same pixel.
+    x = areaX + static_cast<int>((static_cast<double>(x) + 0.5) * areaWidth / window->GetPictureWidth());
+    y = areaY + static_cast<int>((static_cast<double>(y) + 0.5) * areaHeight / window->GetPictureHeight());
+}
+
 constexpr int kPointerButtonKeys[] = {kVkLeftButton, kVkRightButton, kVkMiddleButton, kVkExtraButton1,
                                       kVkExtraButton2};
 
@@ -180,18 +202,23 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // A held key's repeats change nothing the keyboard reads.
+        if (event.key.repeat != 0) break;
         const int scancode = event.key.keysym.scancode;
         if (scancode < 0 || scancode >= kScancodeCount) break;
         // The release clears what the press set, even when the layout changed between them.
-        m_KeyOfScancode[scancode] = event.type == SDL_KEYDOWN
-                                        ? static_cast<std::uint8_t>(VirtualKeyFromSdlKey(event.key.keysym.sym, scancode))
-                                        : 0;
+        QueueKey(scancode, event.type == SDL_KEYDOWN
+                               ? static_cast<std::uint8_t>(VirtualKeyFromSdlKey(event.key.keysym.sym, scancode))
+                               : 0);
         break;
     }
     case SDL_WINDOWEVENT:
-        // No release reaches a window without focus: nothing stays held across it.
+        // No release reaches a window without focus: nothing stays held across it. The
+        // releases queue behind what came before, so a tap just before still counts.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            for (std::uint8_t& key : m_KeyOfScancode) key = 0;
+            for (int scancode = 0; scancode < kScancodeCount; ++scancode) {
+                if (m_LatestKeyOfScancode[scancode] != 0) QueueKey(scancode, 0);
+            }
             m_Pointer.ReleaseAll();
         }
         break;
@@ -211,6 +238,37 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     }
     default:
         break;
+    }
+}
+
+void SdlInput::QueueKey(int scancode, std::uint8_t key) {
+    if (m_LatestKeyOfScancode[scancode] == key) return;
+    m_LatestKeyOfScancode[scancode] = key;
+    // A program that stops polling the keys must not gather events for ever: past this
+    // many, the oldest are taken without the hold.
+    constexpr std::size_t kMostPendingKeys = 256;
+    while (m_PendingKeys.size() >= kMostPendingKeys) {
+        TakeKey(m_PendingKeys.front());
+        m_PendingKeys.pop_front();
+    }
+    m_PendingKeys.push_back(KeyEvent{scancode, key});
+}
+
+void SdlInput::TakeKey(const KeyEvent& event) {
+    m_KeyOfScancode[event.scancode] = event.key;
+}
+
+void SdlInput::PollKeys() {
+    // Events are taken in order until a key changes a second time: that change, and
+    // every event after it, waits for the next update, so each update sees each key's
+    // press or release and none is folded away.
+    bool changed[kScancodeCount] = {};
+    while (!m_PendingKeys.empty()) {
+        const KeyEvent& event = m_PendingKeys.front();
+        if (changed[event.scancode]) break;
+        changed[event.scancode] = true;
+        TakeKey(event);
+        m_PendingKeys.pop_front();
     }
 }
 
@@ -261,8 +319,11 @@ void SdlInput::GetCursorPosition(int& x, int& y) const {
     // mouse measures the window's client area in.
     int left = 0, top = 0, width = 0, height = 0;
     if (m_Pointer.HasPosition() && GetClientArea(m_Pointer.GetWindow(), left, top, width, height)) {
-        x = left + m_Pointer.GetX();
-        y = top + m_Pointer.GetY();
+        int clientX = m_Pointer.GetX();
+        int clientY = m_Pointer.GetY();
+        ClientToPicture(Window::FromHandle(m_Pointer.GetWindow()), clientX, clientY);
+        x = left + clientX;
+        y = top + clientY;
         return;
     }
     // Before any pointer event (or once its window is gone), the system's own position,
@@ -284,8 +345,11 @@ void SdlInput::SetCursorPosition(int x, int y) {
     }
     // Placed through the window, where every video driver can; the motion the warp makes
     // may come a frame later, so the place is taken at once.
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), x - left, y - top);
-    m_Pointer.Place(window, x - left, y - top);
+    int clientX = x - left;
+    int clientY = y - top;
+    PictureToClient(Window::FromHandle(window), clientX, clientY);
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), clientX, clientY);
+    m_Pointer.Place(window, clientX, clientY);
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {
@@ -294,6 +358,12 @@ bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, in
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GetWindowPosition(sdlWindow, &left, &top);
     SDL_GetWindowSize(sdlWindow, &width, &height);
+    // A scaled picture is the area the pointer is measured in.
+    const Window* owner = Window::FromHandle(window);
+    if (owner->HasPictureSize()) {
+        width = owner->GetPictureWidth();
+        height = owner->GetPictureHeight();
+    }
     return true;
 }
 

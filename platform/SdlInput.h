@@ -1,5 +1,6 @@
 // The input source of the machine, over SDL: keys from SDL's key events mapped to
-// virtual-key numbers, lock keys from SDL's modifier state, the cursor and buttons from
+// virtual-key numbers and taken an update at a time (a press and its release between two
+// frames reach the keyboard in two updates, so no tap is lost), lock keys from SDL's modifier state, the cursor and buttons from
 // the window's own pointer events, the wheel from SDL's wheel events.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include "input/PointerTracker.h"
 
 #include <cstdint>
+#include <deque>
 
 union SDL_Event;
 
@@ -31,6 +33,7 @@ public:
 
     void Poll() override;
     void PollPointer() override;
+    void PollKeys() override;
     bool IsKeyDown(int virtualKey) const override;
     bool IsKeyToggled(int virtualKey) const override;
     void GetCursorPosition(int& x, int& y) const override;
@@ -41,11 +44,20 @@ public:
     int TakeWheelDelta() override;
 
 private:
+    struct KeyEvent {
+        int scancode;
+        std::uint8_t key;  // the virtual key pressed, 0 for a release
+    };
+
     static void OnEvent(const SDL_Event& event, void* user);
+    void QueueKey(int scancode, std::uint8_t key);
+    void TakeKey(const KeyEvent& event);
     void CopyButtons();
     static constexpr int kScancodeCount = 512;  // SDL_NUM_SCANCODES
 
-    std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode, 0 up
+    std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode as taken, 0 up
+    std::uint8_t m_LatestKeyOfScancode[kScancodeCount] = {};  // the same once every queued event is taken
+    std::deque<KeyEvent> m_PendingKeys;
     bool m_Down[256] = {};
     bool m_CapsLock = false;
     bool m_NumLock = false;

@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/IconFile.h"
 #include "platform/Video.h"
+#include "platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -77,6 +78,7 @@ Window::Window(int clientWidth, int clientHeight, int samples) {
     m_Handle = window;
     m_WindowId = SDL_GetWindowID(window);
     LiveWindows().push_back(this);
+    WatchForWindowLoss(window);
 }
 
 Window::~Window() {
@@ -89,6 +91,7 @@ void Window::Destory() {
         if (m_OnDestroyed) m_OnDestroyed(this);
         // A context still current on this window would point at a dead drawable.
         if (SDL_GL_GetCurrentWindow() == Native(m_Handle)) SDL_GL_MakeCurrent(Native(m_Handle), nullptr);
+        StopWatchingForWindowLoss(m_Handle);
         SDL_DestroyWindow(Native(m_Handle));
         m_Handle = nullptr;
         auto& windows = LiveWindows();
@@ -196,6 +199,39 @@ void Window::SetClientSize(int width, int height) {
 void Window::GetClientSize(int& width, int& height) const {
     width = height = 0;
     if (m_Handle) SDL_GetWindowSize(Native(m_Handle), &width, &height);
+}
+
+PictureArea FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight) {
+    if (areaWidth <= 0 || areaHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return PictureArea{0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0)};
+    // Scaled by the smaller of the two ratios, compared without rounding.
+    const long long widthByHeight = static_cast<long long>(areaWidth) * pictureHeight;
+    const long long heightByWidth = static_cast<long long>(areaHeight) * pictureWidth;
+    int width = areaWidth;
+    int height = areaHeight;
+    if (widthByHeight > heightByWidth) {
+        width = static_cast<int>(heightByWidth / pictureHeight);  // bars left and right
+    } else {
+        height = static_cast<int>(widthByHeight / pictureWidth);  // bars above and below
+    }
+    return PictureArea{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+void Window::SetPictureSize(int width, int height) {
+    const bool valid = width > 0 && height > 0;
+    m_PictureWidth = valid ? width : 0;
+    m_PictureHeight = valid ? height : 0;
+}
+
+void Window::GetPictureArea(int& x, int& y, int& width, int& height) const {
+    int clientWidth = 0, clientHeight = 0;
+    GetClientSize(clientWidth, clientHeight);
+    const PictureArea area = HasPictureSize() ? FitPicture(clientWidth, clientHeight, m_PictureWidth, m_PictureHeight)
+                                              : PictureArea{0, 0, clientWidth, clientHeight};
+    x = area.x;
+    y = area.y;
+    width = area.width;
+    height = area.height;
 }
 
 void Window::SetPosition(int x, int y) {

@@ -58,6 +58,17 @@ public:
     void SetPosition(int x, int y);
     void GetPosition(int& x, int& y) const;
 
+    // A picture of a fixed size shown in a larger client area (a full screen at the
+    // desktop's own size): drawn scaled to fit and centred, letter-boxed, and the pointer
+    // read in the picture's pixels. 0 x 0 (the default): the picture is the client area.
+    void SetPictureSize(int width, int height);
+    bool HasPictureSize() const { return m_PictureWidth > 0 && m_PictureHeight > 0; }
+    int GetPictureWidth() const { return m_PictureWidth; }
+    int GetPictureHeight() const { return m_PictureHeight; }
+    // Where the picture lies in the client area, pixels from its top-left corner; the
+    // whole client area without a picture size.
+    void GetPictureArea(int& x, int& y, int& width, int& height) const;
+
     // The visual is fixed when the window is made, so the index is only remembered
     // for whoever asks; always succeeds.
     bool SetPixelFormat(int index);
@@ -133,6 +144,15 @@ private:
     NotifyCallback m_OnDestroyed = nullptr;
     FlagCallback m_OnActivated = nullptr;
     int m_PixelFormat = 0;
+    int m_PictureWidth = 0;
+    int m_PictureHeight = 0;
 };
+
+// The largest rectangle of the picture's proportions that fits the area, centred (whole
+// pixels): where a fixed-size picture shows in a larger or differently shaped area.
+struct PictureArea {
+    int x, y, width, height;
+};
+PictureArea FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 
 } // namespace PAL

@@ -14,6 +14,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace Renderer {
@@ -165,26 +166,71 @@ void OGLRenderer::ToggleFullScreen() {
     if (!toFullScreen) {
         glFinish();
         SetAdapterFullScreen(false);
+        window.SetPictureSize(0, 0);
         window.SetBorder(true);
         window.SetClientSize(m_Settings.width, m_Settings.height);
         window.SetPosition(m_SavedWindowX, m_SavedWindowY);
     } else {
-        if (!TestMode(m_Settings)) {
-            SetVSync();
-            return;
-        }
+        // Without a mode of the picture's size, the desktop's own, the picture scaled.
+        const bool modeOffered = TestMode(m_Settings);
+        Adapter* adapter = Adapter::GetInstancePointer();
         glFinish();
         window.GetPosition(m_SavedWindowX, m_SavedWindowY);
         window.SetVisible(false);
-        SetAdapterFullScreen(true);
+        if (modeOffered) {
+            SetAdapterFullScreen(true);
+        } else if (adapter != nullptr) {
+            // Covering the desktop first, unframed: a display without a window manager
+            // has no one to carry out the full-screen request, and this is what it means.
+            const DisplayMode& desktop = adapter->GetDesktopMode();
+            window.SetBorder(false);
+            window.SetPosition(0, 0);
+            window.SetClientSize(desktop.width, desktop.height);
+            if (adapter->EnterDesktopFullScreen()) {
+                window.SetPictureSize(m_Settings.width, m_Settings.height);
+            } else {
+                window.SetBorder(true);
+                window.SetClientSize(m_Settings.width, m_Settings.height);
+                window.SetPosition(m_SavedWindowX, m_SavedWindowY);
+            }
+        }
+        if (adapter == nullptr || !adapter->IsFullScreen()) {
+            window.SetVisible(true);
+            SetVSync();
+            return;
+        }
         window.SetBorder(false);
-        window.SetPosition(0, 0);
-        window.SetClientSize(m_Settings.width, m_Settings.height);
+        if (modeOffered) {
+            window.SetPosition(0, 0);
+            window.SetClientSize(m_Settings.width, m_Settings.height);
+        }
     }
     window.SetVisible(true);
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
+    // The picture's place in the window changed: every pixel rectangle is placed anew.
+    SetViewport(m_Viewport);
+    SetScissor(m_Scissor);
     SetVSync();
+}
+
+OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                   std::int32_t height) const {
+    const PAL::Window* window = m_Settings.window;
+    if (window == nullptr || !window->HasPictureSize()) return OutputRectangle{x, y, width, height};
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    int clientWidth = 0, clientHeight = 0;
+    window->GetClientSize(clientWidth, clientHeight);
+    // GL counts rows from the bottom; the picture's area is given from the top.
+    const double scaleX = static_cast<double>(areaWidth) / window->GetPictureWidth();
+    const double scaleY = static_cast<double>(areaHeight) / window->GetPictureHeight();
+    const int bottom = clientHeight - areaY - areaHeight;
+    const auto left = static_cast<std::int32_t>(std::lround(areaX + x * scaleX));
+    const auto low = static_cast<std::int32_t>(std::lround(bottom + y * scaleY));
+    const auto right = static_cast<std::int32_t>(std::lround(areaX + (x + width) * scaleX));
+    const auto high = static_cast<std::int32_t>(std::lround(bottom + (y + height) * scaleY));
+    return OutputRectangle{left, low, right - left, high - low};
 }
 
 void OGLRenderer::LoadModelView() {
@@ -224,11 +270,14 @@ Math::Matrix4x4 OGLRenderer::GetTextureMatrix(int unit) {
 
 void OGLRenderer::SetViewport(const Viewport& viewport) {
     m_Viewport = viewport;
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    const OutputRectangle output = ToOutput(viewport.x, viewport.y, viewport.width, viewport.height);
+    glViewport(output.x, output.y, output.width, output.height);
     glDepthRange(viewport.nearDepth, viewport.farDepth);
 }
 
 Viewport OGLRenderer::GetViewport() {
+    // A scaled picture's viewport is kept in the picture's pixels.
+    if (m_Settings.window != nullptr && m_Settings.window->HasPictureSize()) return m_Viewport;
     GLint rectangle[4] = {0, 0, 0, 0};
     GLfloat range[2] = {0.0f, 1.0f};
     glGetIntegerv(GL_VIEWPORT, rectangle);
@@ -255,8 +304,25 @@ bool OGLRenderer::MapPoint(PointMapping mapping, Math::Vector3& out, const Math:
 }
 
 void OGLRenderer::ClearColorBuffer(const Math::Color& color) {
+    ClearWithinPicture(GL_COLOR_BUFFER_BIT, color);
+}
+
+void OGLRenderer::ClearWithinPicture(unsigned int buffers, const Math::Color& color) {
+    const bool scaled = m_Settings.window != nullptr && m_Settings.window->HasPictureSize();
+    if (scaled) {
+        // The bars beside a scaled picture are black; the clear fills the picture only.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        if (m_Scissor.m_Enabled == 0) {
+            const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
+            glScissor(picture.x, picture.y, picture.width, picture.height);
+        }
+    }
     glClearColor(color.r, color.g, color.b, color.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(buffers);
+    if (scaled) SetScissor(m_Scissor);
 }
 
 void OGLRenderer::ClearDepthBuffer(float depth) {
@@ -270,10 +336,9 @@ void OGLRenderer::ClearStencilBuffer(std::int32_t value) {
 }
 
 void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, std::int32_t stencil) {
-    glClearColor(color.r, color.g, color.b, color.a);
     glClearDepth(depth);
     glClearStencil(stencil);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ClearWithinPicture(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, color);
 }
 
 void OGLRenderer::ReadPixels(std::uint8_t* buffer) {

@@ -253,6 +253,15 @@ private:
     LightingState m_Lighting;
     NormalizeNormalsState m_NormalizeNormals;
 
+    // A rectangle of the picture (pixels from its bottom-left) as GL's window pixels: the
+    // same unless the window shows the picture scaled (PAL::Window::SetPictureSize).
+    struct OutputRectangle {
+        std::int32_t x, y, width, height;
+    };
+    OutputRectangle ToOutput(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
+    // Clears `buffers` (GL bits) within the picture, and the bars beside a scaled one black.
+    void ClearWithinPicture(unsigned int buffers, const Math::Color& color);
+
     std::int32_t m_SavedWindowX = 0;
     std::int32_t m_SavedWindowY = 0;
 

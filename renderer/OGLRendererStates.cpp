@@ -164,7 +164,8 @@ void OGLRenderer::SetAlphaBlending(const AlphaBlendingState& state) {
 void OGLRenderer::SetScissor(const ScissorState& state) {
     m_Scissor = state;
     Enable(GL_SCISSOR_TEST, state.m_Enabled != 0);
-    glScissor(state.m_X, state.m_Y, state.m_Width, state.m_Height);
+    const OutputRectangle output = ToOutput(state.m_X, state.m_Y, state.m_Width, state.m_Height);
+    glScissor(output.x, output.y, output.width, output.height);
 }
 
 void OGLRenderer::SetColorMask(const ColorMaskState& state) {

@@ -27,7 +27,10 @@ constexpr float kLeftmostX = -624.0f;
 constexpr float kStageWidth = 3296.0f;
 constexpr float kSunAhead = 200.0f;
 constexpr float kSunTravel = 400.0f;
-constexpr float kSunAbove = -200.0f;
+// The sun rests this far below the view's centre: the ground the hunter stands on (some
+// 230 below) hides the whole of it (glow included, about 55 from its centre) with room
+// for the view's rise in a jump, and its climb of 400 brings it whole above that horizon.
+constexpr float kSunAbove = -450.0f;
 constexpr float kSunClimbStep = 0.125f;
 constexpr float kSunClimbHeight = 400.0f;
 // The left limit follows the view once the character, at full power, stands here.

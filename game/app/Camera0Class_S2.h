@@ -27,5 +27,5 @@ public:
     float followX = 0.0f;
     float followY = 0.0f;
     std::int32_t minX = 0;      // moving left limit; above 0 once the view moves on
-    float sunOffset = 0.0f;     // how far the sun has climbed, at most 400 (y grows upwards)
+    float sunOffset = 0.0f;     // how far the sun has climbed from behind the mountains, at most 400 (y grows upwards)
 };

@@ -9,7 +9,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -53,13 +57,13 @@ TEST_F(RenderingApplicationTest, FullScreenNotOfferedFallsBackToAShownWindowOfTh
     EXPECT_NE(application.GetMouse(), nullptr);
     EXPECT_EQ(BitmapFontCache::GetInstance(), application.GetFontCache());
     EXPECT_FALSE(application.IsFullScreen());
-    application.SetFullScreen(true);  // still not offered: nothing changes
-    EXPECT_FALSE(application.IsFullScreen());
 
     PAL::Window* window = application.GetWindow();
     EXPECT_TRUE(window->IsVisible());
+    EXPECT_TRUE(window->HasBorder());
     EXPECT_FALSE(window->IsResizable());
     EXPECT_FALSE(window->HasMaximizeBox());
+    EXPECT_FALSE(window->HasPictureSize());
     int width = 0, height = 0;
     window->GetClientSize(width, height);
     EXPECT_EQ(width, 800);
@@ -68,6 +72,104 @@ TEST_F(RenderingApplicationTest, FullScreenNotOfferedFallsBackToAShownWindowOfTh
     // The close request reaches the application's callback, which ends the run.
     window->RequestClose();
     EXPECT_FALSE(PumpMessages());
+}
+
+// What another X client (a window manager) reads of the window named `title`: xprop's
+// and xwininfo's output, empty when the tools are missing.
+std::string ReadFromX(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+struct XWindowFacts {
+    bool above = false;        // _NET_WM_STATE_ABOVE: kept over every other window
+    bool undecorated = false;  // _MOTIF_WM_HINTS asks for no decorations
+    int x = -1, y = -1, width = 0, height = 0;
+};
+
+XWindowFacts ReadXWindow(const std::string& title) {
+    XWindowFacts facts;
+    const std::string properties = ReadFromX("xprop -name '" + title + "' _NET_WM_STATE _MOTIF_WM_HINTS 2>&1");
+    facts.above = properties.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = flags, functions, decorations, ...": decorations
+    // count only when flag bit 1 says they are given.
+    const std::size_t hints = properties.find("_MOTIF_WM_HINTS(");
+    if (hints != std::string::npos) {
+        unsigned long flags = 0, functions = 0, decorations = 0;
+        const std::size_t values = properties.find("= ", hints);
+        if (values != std::string::npos &&
+            std::sscanf(properties.c_str() + values + 2, "%lx, %lx, %lx", &flags, &functions, &decorations) == 3)
+            facts.undecorated = (flags & 2u) != 0 && decorations == 0;
+    }
+    const std::string geometry = ReadFromX("xwininfo -name '" + title + "' 2>&1");
+    const auto number = [&geometry](const char* label) {
+        const std::size_t at = geometry.find(label);
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(label));
+    };
+    facts.x = number("Absolute upper-left X:");
+    facts.y = number("Absolute upper-left Y:");
+    facts.width = number("Width:");
+    facts.height = number("Height:");
+    return facts;
+}
+
+// The display offers no 800 x 600 mode: the game gets an ordinary window (framed, centred,
+// not kept above others), and full screen at the desktop's own size with the picture
+// scaled, and back, as another client on the display sees it.
+TEST_F(RenderingApplicationTest, WithoutTheModeAnOrdinaryWindowAndTheDesktopsFullScreenOnRequest) {
+    if (std::system("command -v xprop > /dev/null 2>&1 && command -v xwininfo > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xprop or xwininfo missing";
+    CountingApplication application(Engine::ApplicationSettings(800, 600, 60, 0, true, true));
+    PAL::Window* window = application.GetWindow();
+    const std::string title = "RenderingApplicationTest ordinary window";
+    window->SetTitle(title.c_str());
+    PumpMessages();
+    int desktopWidth = 0, desktopHeight = 0;
+    {
+        Renderer::AdapterUser user;
+        desktopWidth = user.Get()->GetDesktopMode().width;
+        desktopHeight = user.Get()->GetDesktopMode().height;
+    }
+    ASSERT_GT(desktopWidth, 800) << "the test needs a display larger than the picture";
+
+    XWindowFacts windowed = ReadXWindow(title);
+    EXPECT_FALSE(windowed.above);
+    EXPECT_FALSE(windowed.undecorated);
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_EQ(windowed.x, (desktopWidth - 800) / 2);
+    EXPECT_EQ(windowed.y, (desktopHeight - 600) / 2);
+
+    application.ToggleFullScreen();
+    PumpMessages();
+    ASSERT_TRUE(application.IsFullScreen());
+    EXPECT_TRUE(window->HasPictureSize());
+    const XWindowFacts full = ReadXWindow(title);
+    EXPECT_EQ(full.x, 0);
+    EXPECT_EQ(full.y, 0);
+    EXPECT_EQ(full.width, desktopWidth);
+    EXPECT_EQ(full.height, desktopHeight);
+    // The picture keeps its proportions: 4:3 fills a 4:3 desktop.
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+    EXPECT_EQ(static_cast<long long>(areaWidth) * 600, static_cast<long long>(areaHeight) * 800);
+
+    application.ToggleFullScreen();
+    PumpMessages();
+    EXPECT_FALSE(application.IsFullScreen());
+    EXPECT_FALSE(window->HasPictureSize());
+    windowed = ReadXWindow(title);
+    EXPECT_FALSE(windowed.above);
+    EXPECT_FALSE(windowed.undecorated);
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_EQ(windowed.x, (desktopWidth - 800) / 2);
+    EXPECT_EQ(windowed.y, (desktopHeight - 600) / 2);
 }
 
 TEST_F(RenderingApplicationTest, FullScreenAtAnOfferedSizeSwitchesOnlyWhenAskedForAChange) {

@@ -102,7 +102,7 @@ TEST_F(CameraS2Test, TheSunSinksOnTheGoalNoMoreThanFourHundred) {
     EXPECT_FLOAT_EQ(camera.sunOffset, 400.025f) << "the last step goes a little past";
     // The sun is placed from the view before this frame's easing.
     EXPECT_NEAR(sun.GetPositionX(), x + 200.0f - 400.0f * progress, 0.01f);
-    EXPECT_NEAR(sun.GetPositionY(), y - 200.0f + 400.025f, 0.01f);
+    EXPECT_NEAR(sun.GetPositionY(), y - 450.0f + 400.025f, 0.01f);
     onTheGoal(10);
     EXPECT_FLOAT_EQ(camera.sunOffset, 400.025f);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <memory>
 
@@ -107,7 +108,8 @@ struct SdlEvents : ::testing::Test {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
-        LoseFocus();
+        // Releases wait behind a test's unfinished taps: a few updates take them all.
+        for (int update = 0; update < 4; ++update) LoseFocus();
         input.TakeWheelDelta();
         SDL_SetModState(KMOD_NONE);
     }
@@ -133,8 +135,10 @@ struct SdlEvents : ::testing::Test {
         SDL_PushEvent(&event);
         Pump();
     }
+    // One update's reading, as the keyboard makes it.
     void Pump() {
         ASSERT_TRUE(PAL::PumpMessages());
+        input.PollKeys();
         input.Poll();
     }
 };
@@ -197,8 +201,65 @@ TEST_F(SdlEvents, ReleaseClearsThePressEvenAfterALayoutChange) {
     Key(true, SDLK_a, SDL_SCANCODE_A);
     Key(false, SDLK_q, SDL_SCANCODE_A);
     Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x41));
+    EXPECT_FALSE(input.IsKeyDown(0x51));
+    Pump();
     EXPECT_FALSE(input.IsKeyDown(0x41));
     EXPECT_FALSE(input.IsKeyDown(0x51));
+}
+
+// Taps shorter than a frame: every press and release pumped between two updates reaches
+// the keyboard, one change of a key per update, in order.
+TEST_F(SdlEvents, TapsBetweenTwoUpdatesAreEachSeenDownThenUp) {
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Pump();
+    keyboard.Update();  // nothing held: the start-up wait ends
+    ASSERT_FALSE(keyboard.IsIgnoringInput());
+
+    // Left tapped twice and Space once, all within one frame, with a repeat of a held key.
+    Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    Key(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Key(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    Key(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    struct Expected {
+        bool leftTriggered, leftUp, spaceTriggered, spaceUp;
+    };
+    // Events keep their order: Space's release waits behind Left's second press.
+    const Expected updates[] = {
+        {true, false, true, false},  // both presses
+        {false, true, false, false}, // Left's release
+        {true, false, false, true},  // Left's second press, Space's release
+        {false, true, false, false}, // Left's second release
+        {false, false, false, false},
+    };
+    ASSERT_TRUE(PAL::PumpMessages());
+    for (std::size_t update = 0; update < std::size(updates); ++update) {
+        SCOPED_TRACE(update);
+        keyboard.Update();
+        EXPECT_EQ(keyboard.IsTriggered(Input::kKeyLeft), updates[update].leftTriggered);
+        EXPECT_EQ(keyboard.IsDown(Input::kKeyLeft), updates[update].leftTriggered);
+        EXPECT_EQ(keyboard.IsUp(Input::kKeyLeft), updates[update].leftUp);
+        EXPECT_EQ(keyboard.IsTriggered(Input::kKeySpace), updates[update].spaceTriggered);
+        EXPECT_EQ(keyboard.IsUp(Input::kKeySpace), updates[update].spaceUp);
+    }
+}
+
+TEST_F(SdlEvents, RepeatsOfAHeldKeyDoNotDelayItsRelease) {
+    Key(true, SDLK_b, SDL_SCANCODE_B);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.sym = SDLK_b;
+    repeat.key.keysym.scancode = SDL_SCANCODE_B;
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    Pump();
+    EXPECT_TRUE(input.IsKeyDown(0x42));
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    Key(false, SDLK_b, SDL_SCANCODE_B);
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x42));
 }
 
 TEST_F(SdlEvents, LosingFocusReleasesEverything) {
@@ -207,6 +268,12 @@ TEST_F(SdlEvents, LosingFocusReleasesEverything) {
     ASSERT_TRUE(input.IsKeyDown(0x42));
     LoseFocus();
     EXPECT_FALSE(input.IsKeyDown(0x42));
+    // A press just before the focus went is still seen, then let go.
+    Key(true, SDLK_c, SDL_SCANCODE_C);
+    LoseFocus();
+    EXPECT_TRUE(input.IsKeyDown(0x43));
+    Pump();
+    EXPECT_FALSE(input.IsKeyDown(0x43));
 }
 
 TEST_F(SdlEvents, LockKeysComeFromTheModifierState) {
@@ -381,6 +448,64 @@ TEST(SdlDisplay, TheMouseFollowsTheWindowsPointerEvents) {
     EXPECT_FALSE(mouse.IsMoved());
     Frame();
     EXPECT_TRUE(mouse.IsUp(0)) << "and the release a frame later: the short click is kept";
+}
+
+// A window that shows a fixed-size picture scaled (a full screen at the desktop's size)
+// measures the pointer in the picture's pixels, and places it there too.
+TEST(SdlDisplay, TheMouseReadsAScaledPictureInItsOwnPixels) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    // An 800 x 600 picture in a 1000 x 750 client area: scaled by 1.25, no bars.
+    window->SetClientSize(1000, 750);
+    ASSERT_TRUE(PAL::PumpMessages());
+    window->SetPictureSize(800, 600);
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    ASSERT_FALSE(mouse.IsSettling());
+
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = 500;
+    event.motion.y = 250;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(PAL::PumpMessages());
+    mouse.Update();
+    EXPECT_EQ(mouse.GetPositionX(), 400);
+    EXPECT_EQ(mouse.GetPositionY(), 599 - 200);
+    EXPECT_TRUE(mouse.IsInWindow());
+
+    mouse.SetPosition(200, 300);
+    mouse.Update();
+    EXPECT_EQ(mouse.GetPositionX(), 200);
+    EXPECT_EQ(mouse.GetPositionY(), 300);
+    window->SetPictureSize(0, 0);
+}
+
+TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {
+    struct Case {
+        int areaWidth, areaHeight, pictureWidth, pictureHeight;
+        PAL::PictureArea expected;
+    };
+    const Case cases[] = {
+        {1024, 768, 800, 600, {0, 0, 1024, 768}},    // the same proportions: all of it
+        {1920, 1080, 800, 600, {240, 0, 1440, 1080}}, // wider: bars left and right
+        {1280, 1024, 800, 600, {0, 32, 1280, 960}},   // taller: bars above and below
+        {800, 600, 800, 600, {0, 0, 800, 600}},
+        {801, 600, 800, 600, {0, 0, 800, 600}},       // a column left over goes to the right
+        {1024, 768, 0, 600, {0, 0, 1024, 768}},       // no picture size: the whole area
+    };
+    for (const Case& c : cases) {
+        const PAL::PictureArea area = PAL::FitPicture(c.areaWidth, c.areaHeight, c.pictureWidth, c.pictureHeight);
+        SCOPED_TRACE(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight));
+        EXPECT_EQ(area.x, c.expected.x);
+        EXPECT_EQ(area.y, c.expected.y);
+        EXPECT_EQ(area.width, c.expected.width);
+        EXPECT_EQ(area.height, c.expected.height);
+    }
 }
 
 // On a display: the cursor is placed and read back through the window's client area.

@@ -53,10 +53,12 @@ bool GoToMenu(MyGame& game, const StepFrame& step) {
     return true;
 }
 
-bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop) {
+bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop,
+              const StepFrame& playStep) {
+    const StepFrame& inPlay = playStep ? playStep : step;
     for (const Stop& stop : kStops) {
         if (!Visit(game, step, stop)) return false;
-        for (int frame = 0; frame < framesPerStop; ++frame) step();
+        for (int frame = 0; frame < framesPerStop; ++frame) inPlay();
         if (atStop) atStop(stop);
     }
     return true;

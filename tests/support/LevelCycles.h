@@ -36,8 +36,10 @@ using AtStop = std::function<void(const Stop&)>;
 // showed within the frames a fade takes.
 bool GoToMenu(MyGame& game, const StepFrame& step);
 // One cycle: every stop in turn, `framesPerStop` frames in each once its level shows.
-// False when a stop's level never showed.
-bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop);
+// Those frames of play go through `playStep` when one is given (a benchmark times them
+// apart from the switches), else through `step`. False when a stop's level never showed.
+bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop,
+              const StepFrame& playStep = StepFrame());
 
 // Bytes the C heap has handed out and not had back (every engine pool's chunks, the
 // graphics driver's textures and buffers, Lua's states), in megabytes: what the process

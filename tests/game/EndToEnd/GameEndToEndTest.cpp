@@ -67,6 +67,9 @@ constexpr double kScreenLeftAbove = 0.30;
 constexpr int kContentTolerance = 24;
 // A screen shows something when more than this share of it is not its background.
 constexpr double kNotBlankAbove = 0.01;
+// A menu button lit by the keyboard changes this share of the screen (the menu at rest
+// changes less than kSettledBelow between looks).
+constexpr double kButtonLitAbove = 0.005;
 // Two screens are different screens when more than this share of their pixels differ;
 // the cursor alone covers far less.
 constexpr double kOtherScreenAbove = 0.02;
@@ -74,6 +77,9 @@ constexpr double kOtherScreenAbove = 0.02;
 // The game's own coordinates: origin at the window's centre, y up, 800 x 600 units.
 constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
+// The virtual display's size (VirtualDisplay), which offers no 800 x 600 mode.
+constexpr int kDisplayWidth = 1024;
+constexpr int kDisplayHeight = 768;
 struct GamePoint {
     int x;
     int y;
@@ -604,26 +610,58 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
 
     int width = 0, height = 0;
     ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
-    // F12 asks for full screen at 800 x 600. This display offers no such mode, so every
-    // press ends in the window fall-back, which the game reports on its error output.
-    for (int press = 1; press <= 2; ++press) {
-        const int fallBacks = CountInLog(kWindowFallBack);
-        ASSERT_TRUE(HoldKey("F12", "f12", [&](const Screenshot&) { return CountInLog(kWindowFallBack) > fallBacks; }))
-            << "F12 press " << press << " asked for no full screen";
-        Screenshot after;
-        ASSERT_TRUE(WaitForSettled("after-f12", kSettledBelow, NotBlank, &after)) << "the game draws on after F12";
-        Keep(after, "f12-" + std::to_string(press));
-        int nowWidth = 0, nowHeight = 0;
-        ASSERT_TRUE(m_Display.WindowSize(m_Window, &nowWidth, &nowHeight));
-        EXPECT_EQ(nowWidth, width);
-        EXPECT_EQ(nowHeight, height);
-    }
+    EXPECT_EQ(width, kGameWidth);
+    EXPECT_EQ(height, kGameHeight);
+    EXPECT_EQ(CountInLog(kWindowFallBack), 1) << "the game starts in its window";
+    // This display offers no 800 x 600 mode: F12 gives the desktop's full screen, the
+    // picture scaled to it, and F12 again the window.
+    const auto windowIs = [&](int wantedWidth, int wantedHeight) {
+        return [&, wantedWidth, wantedHeight](const Screenshot&) {
+            int nowWidth = 0, nowHeight = 0;
+            return m_Display.WindowSize(m_Window, &nowWidth, &nowHeight) && nowWidth == wantedWidth &&
+                   nowHeight == wantedHeight;
+        };
+    };
+    ASSERT_TRUE(HoldKey("F12", "f12-full", windowIs(kDisplayWidth, kDisplayHeight))) << "F12 gave no full screen";
+    Screenshot full;
+    ASSERT_TRUE(WaitForSettled("after-f12", kSettledBelow, NotBlank, &full)) << "the game draws on in full screen";
+    Keep(full, "f12-full");
+    EXPECT_EQ(full.width, kDisplayWidth);
+    ASSERT_TRUE(HoldKey("F12", "f12-window", windowIs(width, height))) << "F12 did not give the window back";
+    Screenshot windowed;
+    ASSERT_TRUE(WaitForSettled("after-f12-again", kSettledBelow, NotBlank, &windowed)) << "the game draws on after F12";
+    Keep(windowed, "f12-window");
 
     ASSERT_TRUE(m_Input->Focus(m_Window));
     ASSERT_TRUE(HoldKey("alt+F4", "alt-f4", [](const Screenshot&) { return false; }));
     const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
     ASSERT_TRUE(code.has_value()) << "Alt+F4 did not quit";
     EXPECT_EQ(*code, 0);
+}
+
+// A key tapped faster than a frame (xdotool's press and release a few milliseconds
+// apart) is seen: the menu's first arrow lights the "Play" button.
+TEST_F(GameEndToEndTest, AKeyTappedFasterThanAFrameIsSeen) {
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("tap", "Return", &menu));
+    ASSERT_TRUE(m_Input->Tap("Right"));
+    Screenshot lit;
+    EXPECT_TRUE(WaitFor("tap-right", OtherThan(menu, kContentTolerance, kButtonLitAbove), kScreenTimeout, &lit))
+        << "the tap did not light a button";
+    Keep(lit, "tap-right");
+}
+
+// A window destroyed from outside (no close request: the X window is simply gone) ends
+// the game as its close button does: exit code 0, no X error, the sound device closed.
+TEST_F(GameEndToEndTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("destroyed", "Return", &menu));
+    ASSERT_TRUE(m_Input->DestroyWindow(m_Window));
+    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+    ASSERT_TRUE(code.has_value()) << "the game went on without its window";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(CountInLog("X Error"), 0);
+    EXPECT_EQ(CountInLog("device not closed"), 0);
 }
 
 } // namespace

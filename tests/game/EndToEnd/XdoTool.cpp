@@ -13,9 +13,12 @@ bool XdoTool::MouseDown(int button) const { return Run({"mousedown", std::to_str
 bool XdoTool::MouseUp(int button) const { return Run({"mouseup", std::to_string(button)}); }
 bool XdoTool::KeyDown(const std::string& keys) const { return Run({"keydown", keys}); }
 bool XdoTool::KeyUp(const std::string& keys) const { return Run({"keyup", keys}); }
+bool XdoTool::Tap(const std::string& keys) const { return Run({"key", "--delay", "5", keys}); }
 
 bool XdoTool::Focus(unsigned long window) const {
     return Run({"windowfocus", "--sync", std::to_string(window)});
 }
+
+bool XdoTool::DestroyWindow(unsigned long window) const { return Run({"windowclose", std::to_string(window)}); }
 
 } // namespace EndToEnd

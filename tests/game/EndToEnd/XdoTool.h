@@ -16,8 +16,13 @@ public:
     // Keys by their X names ("space", "Escape", "alt+F4"): pressed and held, then released.
     bool KeyDown(const std::string& keys) const;
     bool KeyUp(const std::string& keys) const;
+    // Pressed and released at once (a few milliseconds apart): a tap shorter than a frame.
+    bool Tap(const std::string& keys) const;
     // Gives the window the keyboard focus.
     bool Focus(unsigned long window) const;
+    // Destroys the window from outside, as a session that ends or a tool that kills
+    // windows does: no close request, the window is simply gone.
+    bool DestroyWindow(unsigned long window) const;
 
 private:
     bool Run(std::vector<std::string> arguments) const;
