@@ -137,13 +137,16 @@ TEST_F(RenderingApplicationTest, WithoutTheModeAnOrdinaryWindowAndTheDesktopsFul
     }
     ASSERT_GT(desktopWidth, 800) << "the test needs a display larger than the picture";
 
-    XWindowFacts windowed = ReadXWindow(title);
-    EXPECT_FALSE(windowed.above);
-    EXPECT_FALSE(windowed.undecorated);
-    EXPECT_EQ(windowed.width, 800);
-    EXPECT_EQ(windowed.height, 600);
-    EXPECT_EQ(windowed.x, (desktopWidth - 800) / 2);
-    EXPECT_EQ(windowed.y, (desktopHeight - 600) / 2);
+    // An ordinary window: framed, not kept above others, centred, at the picture's size.
+    const auto expectOrdinaryWindow = [&](const XWindowFacts& windowed) {
+        EXPECT_FALSE(windowed.above);
+        EXPECT_FALSE(windowed.undecorated);
+        EXPECT_EQ(windowed.width, 800);
+        EXPECT_EQ(windowed.height, 600);
+        EXPECT_EQ(windowed.x, (desktopWidth - 800) / 2);
+        EXPECT_EQ(windowed.y, (desktopHeight - 600) / 2);
+    };
+    expectOrdinaryWindow(ReadXWindow(title));
 
     application.ToggleFullScreen();
     PumpMessages();
@@ -163,13 +166,7 @@ TEST_F(RenderingApplicationTest, WithoutTheModeAnOrdinaryWindowAndTheDesktopsFul
     PumpMessages();
     EXPECT_FALSE(application.IsFullScreen());
     EXPECT_FALSE(window->HasPictureSize());
-    windowed = ReadXWindow(title);
-    EXPECT_FALSE(windowed.above);
-    EXPECT_FALSE(windowed.undecorated);
-    EXPECT_EQ(windowed.width, 800);
-    EXPECT_EQ(windowed.height, 600);
-    EXPECT_EQ(windowed.x, (desktopWidth - 800) / 2);
-    EXPECT_EQ(windowed.y, (desktopHeight - 600) / 2);
+    expectOrdinaryWindow(ReadXWindow(title));
 }
 
 TEST_F(RenderingApplicationTest, FullScreenAtAnOfferedSizeSwitchesOnlyWhenAskedForAChange) {
