@@ -38,6 +38,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       m_Mesh(other.m_Mesh ? static_cast<Mesh*>(other.m_Mesh->Clone()) : ENGINE_NEW Mesh()),
       m_SourceBlend(other.m_SourceBlend),
       m_DestinationBlend(other.m_DestinationBlend),
+      m_PictureMissing(other.m_PictureMissing),
       m_ParticleWidth(other.m_ParticleWidth),
       m_ParticleHeight(other.m_ParticleHeight),
       m_UseLocalCoordinates(other.m_UseLocalCoordinates) {}
@@ -91,7 +92,7 @@ void ParticleSystem::BuildQuads(const Math::Matrix4x4& view) {
 }
 
 void ParticleSystem::Draw() {
-    if (!m_Visible) return;
+    if (!m_Visible || m_PictureMissing) return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (queue == nullptr) return;
     const Math::Matrix4x4 parentWorld = m_Parent != nullptr ? m_Parent->GetWorldMatrix() : Math::Matrix4x4();

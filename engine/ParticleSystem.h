@@ -57,6 +57,10 @@ public:
     std::vector<Particle>& GetParticles() { return m_Particles; }
     const Core::SmartPointer<Mesh>& GetMesh() const { return m_Mesh; }
     const Core::SmartPointer<Renderer::ITexture>& GetTexture() const { return m_Texture; }
+    // A system whose picture a load could not find draws nothing: the renderer's stand-in
+    // pattern would look like damaged smoke or fire.
+    void SetPictureMissing(bool missing) { m_PictureMissing = missing; }
+    bool IsPictureMissing() const { return m_PictureMissing; }
 
     // Writes the six vertices and colours of every particle facing a camera whose
     // view matrix is `view`.
@@ -68,6 +72,7 @@ private:
     Core::SmartPointer<Mesh> m_Mesh;
     std::int32_t m_SourceBlend = 6;
     std::int32_t m_DestinationBlend = 7;
+    bool m_PictureMissing = false;
     float m_ParticleWidth = 0.0f;
     float m_ParticleHeight = 0.0f;
     std::uint8_t m_UseLocalCoordinates = 1;

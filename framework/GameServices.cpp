@@ -29,4 +29,12 @@ Collision2D::CollisionActor* GetCollisionActor(std::int32_t index) {
     return (*actors)[static_cast<std::size_t>(index)];
 }
 
+std::int32_t FindCollisionActorIndex(const Collision2D::CollisionActor* actor) {
+    const auto* actors = g_Services.collisionActors;
+    if (actors == nullptr || actor == nullptr) return -1;
+    for (std::size_t i = 0; i < actors->size(); ++i)
+        if ((*actors)[i] == actor) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
 } // namespace Kelvane

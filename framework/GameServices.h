@@ -40,6 +40,8 @@ Physics2D::PhysicsEngine* GetPhysicsEngine();
 NetworkServices& GetNetwork();
 // The collision actor at `index` of the game's collision assets; null outside the list.
 Collision2D::CollisionActor* GetCollisionActor(std::int32_t index);
+// Where `actor` stands in the game's collision assets; -1 when it is not there.
+std::int32_t FindCollisionActorIndex(const Collision2D::CollisionActor* actor);
 // Empty while no game or no level is there.
 Core::String GetCurrentLevelName();
 

@@ -4,6 +4,7 @@
 
 #include "core/File.h"
 #include "core/PathName.h"
+#include "engine/MissingPicture.h"
 #include "framework/Camera.h"
 #include "framework/Viewport.h"
 #include "math/Frustum.h"
@@ -163,7 +164,15 @@ void ParticleSystemBase::Load(Core::File& file) {
         return;
     }
 
-    CreateEngineSystem(path, count, boundingSize);
+    // A picture that is not there is reported once by name and drawn as nothing; its name
+    // stays, so a save of this system names it again.
+    const bool missing =
+        !path.empty() && Renderer::TextureManager::GetInstance() != nullptr && !Engine::FindRecordPicture(path);
+    CreateEngineSystem(missing ? Core::String() : path, count, boundingSize);
+    if (missing) {
+        m_TextureName = path;
+        m_EngineSystem->SetPictureMissing(true);
+    }
     // The new node follows the object's visibility.
     SetVisible(GetVisible());
     m_EngineSystem->GetParticles() = std::move(records);

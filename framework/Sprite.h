@@ -129,6 +129,11 @@ private:
     // visibility.
     void ReplaceEngineSprite(const Core::SmartPointer<Engine::Sprite>& sprite);
     void ResetDebugSettings();
+    // The collision actor index a record keeps: the one a script set, or else where the
+    // actor its collision object was given stands in the game's assets. A script may hand
+    // the actor to the collision object alone, and a load binds the object's actor from
+    // this index only: without it a loaded sprite would collide with nothing.
+    std::int32_t RecordCollisionActorIndex() const;
     // A new debug shape in the sprite's layer, just above the sprite.
     void PlaceDebugShape(GameObject& shape, const Math::Color& color);
     // `line` (made when missing) from `a` to `b`, shown in `color`.

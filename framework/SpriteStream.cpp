@@ -73,6 +73,12 @@ Core::String AnimationsDirectory() {
 
 } // namespace
 
+std::int32_t Sprite::RecordCollisionActorIndex() const {
+    if (m_CollisionActorIndex != -1) return m_CollisionActorIndex;
+    const Collision2D::DynamicObject* object = GetCollisionObject();
+    return object != nullptr ? FindCollisionActorIndex(object->GetCollisionActor()) : -1;
+}
+
 void Sprite::Save(Core::File& file) {
     GameObject::Save(file);
     // A sprite without an engine sprite writes what a fresh one holds.
@@ -89,7 +95,7 @@ void Sprite::Save(Core::File& file) {
     file.WriteUInt32(static_cast<std::uint32_t>(sprite.GetCurrentAnimationIndex()));
     file.WriteUInt32(static_cast<std::uint32_t>(sprite.GetCurrentFrameIndex()));
     file.WriteByte(sprite.IsScreenSpace() ? 1 : 0);
-    file.WriteInt32(m_CollisionActorIndex);
+    file.WriteInt32(RecordCollisionActorIndex());
     file.WriteByte(m_CollisionDataVisible);
     file.WriteByte(m_BoundingRectangleVisible);
     file.WriteInt32(m_LineShapesInUse);

@@ -2,6 +2,7 @@
 // helpers the other stages' cameras share.
 #include "game/app/Camera0Class.h"
 
+#include "core/File.h"
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "framework/GameRandom.h"
@@ -47,6 +48,11 @@ T* Find(const char* name) {
 Camera0Class::Camera0Class() : Kelvane::Camera(kDefaultFieldOfView) {}
 
 Core::Object* Camera0Class::Clone() { return ENGINE_NEW Camera0Class(*this); }
+
+void Camera0Class::Load(Core::File& file) {
+    Kelvane::Camera::Load(file);
+    if (!file.HasFailed()) SetFollowPoint(GetPositionX(), GetPositionY());
+}
 
 void Camera0Class::OnStart() { StartFollowOnCharacter(followX, followY); }
 

@@ -35,6 +35,11 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
+    // The camera part, then the follow point where the camera stands. The record does not
+    // hold the follow point, and a camera read from one is not started again: the point it
+    // had eased to is what it was showing (the character may be far from it). A camera held
+    // at a bound or shaken stood off its follow point; the ease closes that gap.
+    void Load(Core::File& file) override;
     // The follow point starts on the character.
     void OnStart() override;
     void OnEnd() override {}
@@ -65,4 +70,9 @@ protected:
     // The follow point `fx`, `fy` (a stage's own copy) starts on the character, or where
     // the camera stands without one.
     void StartFollowOnCharacter(float& fx, float& fy) const;
+    // This class's follow point; each stage's camera keeps its own.
+    virtual void SetFollowPoint(float x, float y) {
+        followX = x;
+        followY = y;
+    }
 };

@@ -31,4 +31,10 @@ public:
     // This class's own follow point.
     float followX = 0.0f;
     float followY = 0.0f;
+
+protected:
+    void SetFollowPoint(float x, float y) override {
+        followX = x;
+        followY = y;
+    }
 };

@@ -28,4 +28,10 @@ public:
     float followY = 0.0f;
     std::int32_t minX = 0;      // moving left limit; above 0 once the view moves on
     float sunOffset = 0.0f;     // how far the sun has climbed from behind the mountains, at most 400 (y grows upwards)
+
+protected:
+    void SetFollowPoint(float x, float y) override {
+        followX = x;
+        followY = y;
+    }
 };

@@ -25,4 +25,10 @@ public:
     // Its own follow point (the base's stays untouched).
     float followX = 0.0f;
     float followY = 0.0f;
+
+protected:
+    void SetFollowPoint(float x, float y) override {
+        followX = x;
+        followY = y;
+    }
 };

@@ -31,6 +31,11 @@ using ScreenSprites::FindSprite;
 
 } // namespace
 
+void GameLevelClass::Load(Core::File& file) {
+    Kelvane::Level::Load(file);
+    m_ReadFromRecord = true;
+}
+
 void GameLevelClass::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, true); }
 
 void GameLevelClass::Update(float dt) {
@@ -80,11 +85,32 @@ GameLevelClass::Character GameLevelClass::FindCharacter() {
     CharacterClass* character = Kelvane::FindObject<CharacterClass>(Core::String("character"));
     if (character == nullptr) return found;
     found.dead = &character->dead;
-    found.asleep = CharacterClass::asleep;
+    found.asleep = character->IsAsleep();
     return found;
 }
 
+void GameLevelClass::ResumeHunger(HungerDisplay display) {
+    MyGame* game = GetMyGame();
+    const Kelvane::Sprite* bar = FindSprite("innerbar");
+    if (game != nullptr && bar != nullptr) {
+        const float scale = bar->GetScaleX();
+        if (scale > kThinnestBar) game->food = scale * kFullFood;
+        // The bar step turned around.
+        const float eaten = kFullFood - game->food;
+        float x = bar->GetPositionX() + eaten * 0.5f + eaten / 3.0f;
+        if (scale <= kThinnestBar) x += 30.0f - game->food;
+        display.barX = x;
+        display.blinkStep = game->food < kLowFood ? -kBlinkStep : 0.0f;
+    }
+    const Character character = FindCharacter();
+    display.hungerRunning = character.dead != nullptr && !*character.dead && !character.asleep;
+}
+
 void GameLevelClass::UpdateHunger(HungerDisplay display) {
+    if (m_ReadFromRecord) {
+        m_ReadFromRecord = false;
+        ResumeHunger(display);
+    }
     MyGame* game = GetMyGame();
     if (game == nullptr || game->pause) return;
     const Character character = FindCharacter();

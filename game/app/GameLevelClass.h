@@ -27,6 +27,9 @@ public:
 
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
+    // The level's record; the hunger display's members are not in it, and are taken again
+    // from the gauge at the first update (see ResumeHunger).
+    void Load(Core::File& file) override;
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;
@@ -63,9 +66,19 @@ protected:
     void UpdateButtons();
     // Steps 2 to 5: nothing while paused; the hunger clock, the bar and its blink.
     void UpdateHunger(HungerDisplay display);
+    // A level read from a saved game is not started again, and its record does not hold
+    // the hunger display: the gauge does. Its x scale is the food (down to its thinnest,
+    // below which the game's food stands), and its x the full bar's place less what was
+    // eaten. The clock runs unless the character is dead or asleep; a blink goes on
+    // fading out first.
+    void ResumeHunger(HungerDisplay display);
 
     // "character" of the class that goes with this level class (the stage character here;
     // each variant looks for its own). A level without it neither dies of hunger nor stops
     // the clock.
     virtual Character FindCharacter();
+
+private:
+    // Read from a record and not updated since.
+    bool m_ReadFromRecord = false;
 };

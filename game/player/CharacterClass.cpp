@@ -1,4 +1,5 @@
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterAnimationSteps.h"
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -66,6 +67,27 @@ void CharacterClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     // A damaged sprite part leaves all three machines as they were.
     WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
+    if (!file.HasFailed()) ResumeFromRecord();
+}
+
+void CharacterClass::ResumeFromRecord() {
+    const std::int32_t state = AnimationSM->GetCurrentIndex();
+    const std::int32_t animation = GetCurrentAnimationIndex();
+    // The dead state is also where a character falls asleep; the dying animation tells them apart.
+    const bool dying = state == kDead && animation == kDieAnimation;
+    dead = dying || state == kRespawn;
+    m_AsleepInRecord = state == kAwaken || state == kRespawn || (state == kDead && !dying);
+    facingLeft = GetFlipHorizontal();
+    walkDirection = facingLeft;
+    inAir = PlatformSM->GetCurrentIndex() == kInTheAir;
+    jumpsDone = state == kJump ? 1 : 0;
+    squatRequested = state == kSquat || state == kEat;
+    const bool playing = GameSM->GetCurrentIndex() == kPlay;
+    won = !playing;
+    morphDone = animation != kMorphAnimation;
+    controlsEnabled = playing && morphDone;
+    GetVelocity(savedVelocity);
+    m_ReadFromRecord = true;
 }
 
 void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
@@ -80,6 +102,21 @@ void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
 }
 
 void CharacterClass::OnStart() {
+    if (m_ReadFromRecord) {
+        m_ReadFromRecord = false;
+        asleep = m_AsleepInRecord;
+        levelFinished = false;
+        // The power indicator shows the level the record was saved at; the jump and walk
+        // forces follow from it and from a charge under way.
+        if (const Kelvane::Sprite* power = FindSprite("power")) powerLevel = power->GetCurrentFrameIndex();
+        ApplyPowerLevel();
+        if (AnimationSM->GetCurrentIndex() == kCharge) {
+            walkForce = CharacterSteps::kChargeWalkForce;
+            jumpForce = CharacterSteps::kChargeJumpForce;
+        }
+        CharacterSteps::MountMorpher(*this);
+        return;
+    }
     CharacterSteps::ResetMembers(*this, 0, walkDirection);
     morphDone = true;
 

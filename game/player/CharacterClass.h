@@ -93,11 +93,16 @@ public:
     // record. The plain members are not saved.
     void Save(Core::File& file) override;
     // The same order; a damaged record fails the stream, and a machine whose record
-    // failed stays as it was.
+    // failed stays as it was. The members are taken again from what was read (see
+    // ResumeFromRecord).
     void Load(Core::File& file) override;
     // The members' start values, asleep and not finished, the power level applied and
-    // "morpher" mounted above the character.
+    // "morpher" mounted above the character. A character read from a saved game keeps
+    // what its record gave it instead: it goes on as it was.
     void OnStart() override;
+    // The class's `asleep`, or for a character read from a record and not started yet, what
+    // the record says: the level's hunger clock asks before the character has started.
+    bool IsAsleep() const { return m_ReadFromRecord ? m_AsleepInRecord : asleep; }
     void OnEnd() override {}
     // One frame: pause, input, PlatformSM, horizontal damping, AnimationSM, GameSM, then
     // death, slide, fallen tree, power pop, emotion, fear, transformation and "morpher".
@@ -179,6 +184,12 @@ protected:
 
 private:
     void BuildMachines();
+    // The members a saved game does not hold, from what it does: the machines' states,
+    // the animation shown and the flip. What leaves no trace (a charge's frame count,
+    // the jumps of a double jump) starts again as a landing leaves it.
+    void ResumeFromRecord();
+    bool m_ReadFromRecord = false;  // read from a record and not started since
+    bool m_AsleepInRecord = false;
     // Update's steps after the machines.
     void UpdateSlide();
     void UpdateFallenTree();

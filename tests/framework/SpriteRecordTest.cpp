@@ -1,6 +1,7 @@
 // A sprite written into an object stream and read back by a running application (under
 // xvfb-run): its images found again by file name in Resources/Animations, its animation
-// state and debug shapes restored, and the record written again byte for byte.
+// state and debug shapes restored, and the record written again byte for byte. A picture
+// a load cannot find, of a sprite or of a particle system, is said once and drawn as nothing.
 #include "framework/Sprite.h"
 
 #include "collision/CollisionActor.h"
@@ -9,11 +10,13 @@
 #include "collision/DynamicObject.h"
 #include "core/Clock.h"
 #include "core/File.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RenderQueue.h"
 #include "engine/RenderingApplication.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteAnimation.h"
 #include "framework/GameServices.h"
+#include "framework/ParticleSystem.h"
 #include "framework/SpriteAnimation.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -196,4 +199,52 @@ TEST(SpriteRecordsWithImages, APictureALoadCannotFindIsReportedOnceAndDrawnAsNot
     sprite.Draw();
     EXPECT_TRUE(queue->GetOpaqueItems().empty() && queue->GetTransparentItems().empty() &&
                 queue->GetScreenSpaceItems().empty());
+}
+
+// The same for a particle system's picture, looked up in Resources/ParticleSystems: the
+// stand-in pattern would draw every particle as a grey square.
+TEST(SpriteRecordsWithImages, AParticlePictureALoadCannotFindIsReportedOnceAndDrawnAsNothing) {
+    Core::CoreScope core;
+    PlainApplication application(Engine::ApplicationSettings(64, 64, 60, 0, false, false));
+    RenderQueue drawn;
+    RenderQueue* queue = &drawn;
+    const std::string file = "particlerecord-gone-" + std::to_string(::getpid()) + ".png";
+    SmartPointer<Kelvane::ParticleSystem> system(
+        new Kelvane::ParticleSystem(Core::String(file.c_str()), 8, 64.0f, Math::Vector2D()));
+    Core::MemoryFile out;
+    system->Save(out);
+    const std::vector<std::uint8_t> record(out.GetData(), out.GetData() + out.GetSize());
+
+    ::testing::internal::CaptureStderr();
+    std::vector<SmartPointer<Kelvane::ParticleSystem>> reads;
+    for (int i = 0; i < 3; ++i) {
+        reads.emplace_back(new Kelvane::ParticleSystem());
+        Core::MemoryFile in(record.data(), record.size());
+        reads.back()->Load(in);
+        ASSERT_FALSE(in.HasFailed());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.find(file), said.rfind(file)) << said;
+
+    Engine::ParticleSystem* engine = reads[0]->GetEngineSystem();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->IsPictureMissing());
+    EXPECT_FALSE(engine->GetTexture());
+    Core::MemoryFile again;
+    reads[0]->Save(again);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.GetData(), again.GetData() + again.GetSize()), record)
+        << "a save made meanwhile still names the picture";
+
+    engine->SetVisible(true, false);
+    queue->Clear();
+    engine->Draw();
+    EXPECT_TRUE(queue->GetOpaqueItems().empty() && queue->GetTransparentItems().empty() &&
+                queue->GetScreenSpaceItems().empty());
+    // The same system with its picture there draws: the empty queue above is the fault's.
+    engine->SetPictureMissing(false);
+    queue->Clear();
+    engine->Draw();
+    EXPECT_FALSE(queue->GetOpaqueItems().empty() && queue->GetTransparentItems().empty() &&
+                 queue->GetScreenSpaceItems().empty());
 }

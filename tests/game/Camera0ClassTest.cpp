@@ -65,7 +65,7 @@ TEST_F(Camera0Script, AScriptMadeCameraHasTheFieldOfViewItWasGiven) {
     }
 }
 
-TEST(Camera0Construction, RecordsAndClonesKeepTheCameraAndLoseTheFollowPoint) {
+TEST(Camera0Construction, RecordsAndClonesKeepTheCameraButNotItsFollowPoint) {
     lua_State* L = luaL_newstate();
     lua_pushnumber(L, 60.0);
     Core::SmartPointer<Camera0Class> camera(new Camera0Class(L));
@@ -91,8 +91,10 @@ TEST(Camera0Construction, RecordsAndClonesKeepTheCameraAndLoseTheFollowPoint) {
         EXPECT_STREQ(loaded->GetClassName(), "Camera0Class");
         EXPECT_FLOAT_EQ(loaded->GetFOV(), 60.0f);
         EXPECT_FLOAT_EQ(loaded->GetPositionY(), -30.0f);
-        EXPECT_EQ(loaded->followX, 0.0f);
-        EXPECT_EQ(loaded->followY, 0.0f);
+        // The record holds no follow point (not 900, 40): a loaded camera, which is not
+        // started again, follows on from where it stood instead of from the origin.
+        EXPECT_EQ(loaded->followX, 250.0f);
+        EXPECT_EQ(loaded->followY, -30.0f);
     }
     for (std::size_t size = 0; size < out.GetSize(); ++size) {
         Core::MemoryFile in(out.GetData(), size);
