@@ -60,21 +60,8 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
                << s.gaugeFrameX << (s.gameOver ? ", game over" : "");
 }
 
-class LoadedStage : public StageOnScreen {
+class LoadedStage : public StageWithOwnSaves {
 protected:
-    void SetUp() override {
-        m_Directory = std::string(PAL::GetExecutableDirectory()) + "/continued-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_Directory);
-        Kelvane::SetSaveDirectory(m_Directory);
-    }
-    void TearDown() override {
-        m_Harness.reset();
-        Kelvane::SetSaveDirectory(std::string());
-        std::error_code ignored;
-        fs::remove_all(m_Directory, ignored);
-    }
-
     CharacterClass* Hero() { return Kelvane::FindObject<CharacterClass>("character"); }
 
     // The meadow stage with its hero woken and walking right, the camera trailing it.
@@ -160,7 +147,6 @@ protected:
         }
     }
 
-    std::string m_Directory;
 };
 
 TEST_F(LoadedStage, AStageLoadedInAFreshGameGoesOnAsTheSavedGameWould) {

@@ -43,21 +43,8 @@ constexpr std::size_t kToleratedPixels = kWidth * kHeight / 50;
 constexpr std::uint32_t kLevelsCount = 7;
 constexpr std::uint32_t kTutorial = 5;
 
-class SavedStagePixels : public StageOnScreen {
+class SavedStagePixels : public StageWithOwnSaves {
 protected:
-    void SetUp() override {
-        m_Directory = std::string(PAL::GetExecutableDirectory()) + "/saved-pixels-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_Directory);
-        Kelvane::SetSaveDirectory(m_Directory);
-    }
-    void TearDown() override {
-        m_Harness.reset();
-        Kelvane::SetSaveDirectory(std::string());
-        std::error_code ignored;
-        fs::remove_all(m_Directory, ignored);
-    }
-
     // The meadow stage, settled, on a full-size window.
     void StartOnTheMeadow() {
         ASSERT_NO_FATAL_FAILURE(StartOn(kMeadowStage));
@@ -92,7 +79,6 @@ protected:
         return count;
     }
 
-    std::string m_Directory;
 };
 
 TEST_F(SavedStagePixels, AStageLoadedInAFreshGameDrawsWhatItDrewWhenSaved) {

@@ -6,15 +6,21 @@
 #include "engine/SceneGraph.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SaveDirectory.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/MyLevelFactory.h"
 #include "gui/HUD.h"
+#include "platform/FileSystem.h"
 #include "renderer/IRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <string>
+
+#include <unistd.h>
 
 namespace StagePixels {
 
@@ -155,6 +161,20 @@ std::optional<float> StageOnScreen::GroundBelow(float x, float belowY) {
         if (y <= belowY + 0.5f && (!best || y > *best)) best = y;
     }
     return best;
+}
+
+void StageWithOwnSaves::SetUp() {
+    m_Directory = std::string(PAL::GetExecutableDirectory()) + "/saves-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(m_Directory);
+    Kelvane::SetSaveDirectory(m_Directory);
+}
+
+void StageWithOwnSaves::TearDown() {
+    m_Harness.reset();
+    Kelvane::SetSaveDirectory(std::string());
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Directory, ignored);
 }
 
 } // namespace StagePixels

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace StagePixels {
@@ -57,6 +58,16 @@ protected:
 
     MyGame& Game() { return m_Harness->Game(); }
     std::unique_ptr<GameTest::GameHarness> m_Harness;
+};
+
+// A stage test that saves: its games go to a folder of its own beside the program, named
+// after the process and the case, and removed after the case.
+class StageWithOwnSaves : public StageOnScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string m_Directory;
 };
 
 } // namespace StagePixels
