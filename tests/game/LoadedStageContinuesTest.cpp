@@ -119,17 +119,6 @@ protected:
         return frames;
     }
 
-    bool Load(const std::string& name) {
-        std::vector<std::uint8_t> bytes;
-        const Kelvane::SaveReadResult read =
-            Kelvane::ReadSaveFile(Kelvane::GetSavePath(name.c_str()), Kelvane::kMaximumSaveFileSize, bytes);
-        EXPECT_TRUE(read.read) << read.failure;
-        std::string reason;
-        const bool loaded = read.read && Kelvane::LoadGameFromFileBytes(Game(), bytes.data(), bytes.size(), reason);
-        EXPECT_TRUE(loaded) << reason;
-        return loaded;
-    }
-
     static void ExpectSame(const std::vector<Seen>& expected, const std::vector<Seen>& got) {
         ASSERT_EQ(expected.size(), got.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -60,18 +60,6 @@ protected:
         UseFullSizeWindow();
     }
 
-    // The saved game `name` read as the game reads a save, into the running game.
-    bool Load(const std::string& name) {
-        std::vector<std::uint8_t> bytes;
-        const Kelvane::SaveReadResult read =
-            Kelvane::ReadSaveFile(Kelvane::GetSavePath(name.c_str()), Kelvane::kMaximumSaveFileSize, bytes);
-        EXPECT_TRUE(read.read) << read.failure;
-        std::string reason;
-        const bool loaded = read.read && Kelvane::LoadGameFromFileBytes(Game(), bytes.data(), bytes.size(), reason);
-        EXPECT_TRUE(loaded) << reason;
-        return loaded;
-    }
-
     static std::size_t DifferingPixels(const Frame& a, const Frame& b) {
         std::size_t count = 0;
         for (int y = 0; y < kHeight; ++y)

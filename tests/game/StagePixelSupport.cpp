@@ -7,6 +7,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/SaveDirectory.h"
+#include "framework/SavedGame.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/MyLevelFactory.h"
 #include "gui/HUD.h"
@@ -168,6 +169,17 @@ void StageWithOwnSaves::SetUp() {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(m_Directory);
     Kelvane::SetSaveDirectory(m_Directory);
+}
+
+bool StageWithOwnSaves::Load(const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    const Kelvane::SaveReadResult read =
+        Kelvane::ReadSaveFile(Kelvane::GetSavePath(name.c_str()), Kelvane::kMaximumSaveFileSize, bytes);
+    EXPECT_TRUE(read.read) << read.failure;
+    std::string reason;
+    const bool loaded = read.read && Kelvane::LoadGameFromFileBytes(Game(), bytes.data(), bytes.size(), reason);
+    EXPECT_TRUE(loaded) << reason;
+    return loaded;
 }
 
 void StageWithOwnSaves::TearDown() {

@@ -66,6 +66,8 @@ class StageWithOwnSaves : public StageOnScreen {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The saved game `name` read as the game reads a save, into the running game.
+    bool Load(const std::string& name);
 
     std::string m_Directory;
 };
