@@ -89,6 +89,13 @@ public:
     // matrix, a colour) is never left half read.
     bool ReadFloats(float* values, std::size_t count);
 
+    // The version of the records the stream holds, for readers whose record grew: a file
+    // written by an earlier build says which it was (a saved game's trailer does), and
+    // records of the newest version are read by default.
+    static constexpr std::uint32_t kNewestRecordVersion = UINT32_MAX;
+    std::uint32_t GetRecordVersion() const { return m_RecordVersion; }
+    void SetRecordVersion(std::uint32_t version) { m_RecordVersion = version; }
+
 protected:
     // Each opened file starts a fresh identifier space; the objects held are released.
     void ResetObjectTable();
@@ -122,6 +129,7 @@ private:
     bool m_LastReadCreated = false;
     bool m_LastReadHandedOver = false;  // the last outermost read gave up the stream's hold
     bool m_Failed = false;
+    std::uint32_t m_RecordVersion = kNewestRecordVersion;
 };
 
 File& operator<<(File& file, Object* object);

@@ -98,6 +98,7 @@ namespace Kelvane {
 class GameObject;
 class JukeBoxHost;
 class Level;
+class StateHash;
 
 class Game : public Engine::RenderingApplication, public NetworkGameEvents {
 public:
@@ -298,6 +299,8 @@ protected:
     // The load was good and has replaced the running game: what LoadApplicationRecord
     // kept takes effect.
     virtual void CommitApplicationRecord() {}
+    // What the game's own application class keeps of the simulation, for the state hash.
+    virtual void AddApplicationToStateHash(StateHash&) const {}
     // True when a load restarts the script engine around the saved game, as the game's
     // application does: the record is read into a fresh engine, which
     // PrepareRestartedScripts fills first (the application's script API), and the running

@@ -72,6 +72,11 @@ public:
     // Adds what a derived class keeps beyond the object's pose and body (its state
     // machines, counters) to the game's state hash; replays compare it.
     virtual void AddToStateHash(StateHash&) {}
+    // Runs once a loaded game has replaced the running one, for every object that was in
+    // play when it was saved (OnStart does not run for those: their records hold their
+    // state). It rebuilds what derives from that state and no record holds: collision
+    // masks, mounted objects, applied forces, sounds that must play.
+    virtual void RebuildAfterLoad() {}
 
     // Identity.
     static void ResetIdCounter();

@@ -332,6 +332,7 @@ std::uint64_t Game::ComputeStateHash() const {
     hash.AddUInt32(m_CurrentLevelIndex);
     hash.AddUInt32(m_TargetLevelIndex);
     hash.AddUInt32(m_SwitchPending);
+    AddApplicationToStateHash(hash);
     const Level* level = m_CurrentLevel.Get();
     hash.AddBool(level != nullptr);
     if (level != nullptr) {

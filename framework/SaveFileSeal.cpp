@@ -60,6 +60,7 @@ SealCheck CheckSeal(const std::uint8_t* data, std::size_t size, const SealFormat
         }
         check.outcome = SealCheck::kUnsealed;
         check.recordSize = size;
+        check.version = kFirstSealVersion;
         return check;
     }
     if (size < kSealSize) {
@@ -79,12 +80,13 @@ SealCheck CheckSeal(const std::uint8_t* data, std::size_t size, const SealFormat
         return check;
     }
     const std::uint64_t version = GetLittleEndian(trailer + 8, 4);
-    if (version != format.version) {
+    if (version < kFirstSealVersion || version > format.version) {
         check.reason = "it is in format " + std::to_string(version) + ", which this build does not read";
         return check;
     }
     check.outcome = SealCheck::kSealed;
     check.recordSize = present;
+    check.version = static_cast<std::uint32_t>(version);
     return check;
 }
 

@@ -18,7 +18,10 @@ struct SealFormat {
     std::uint32_t version;
 };
 
-constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 1};
+// The version a file without a trailer is read as, and the first a trailer names.
+constexpr std::uint32_t kFirstSealVersion = 1;
+// A saved game's version is the version of its records: 2 added the game classes' state.
+constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 2};
 constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 1};
 
 // Record length (uint64), version (uint32), CRC-32 (uint32), tag (8 bytes), little-endian.
@@ -35,6 +38,9 @@ struct SealCheck {
     };
     Outcome outcome = kRefused;
     std::size_t recordSize = 0;
+    // The version the record was written in: the trailer's, or the first for a file
+    // without one. Versions up to the format's own are read.
+    std::uint32_t version = 0;
     std::string reason;
 };
 

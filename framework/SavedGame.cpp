@@ -319,6 +319,18 @@ struct SavedGameLoader {
         game.m_TimeStamp = Core::GetTime();
         game.CommitApplicationRecord();
         m_Committed = true;
+        RebuildLoadedObjects();
+    }
+
+    // Identifier order within each layer, layers in order: the same every load.
+    void RebuildLoadedObjects() {
+        Level* level = m_Game.m_CurrentLevel.Get();
+        std::vector<GameObject*> objects;
+        for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i)
+            if (const Layer* layer = level->GetLayer(i)) layer->CollectGameObjects(objects);
+        // Held while they rebuild: a rebuild may remove another object.
+        std::vector<Core::SmartPointer<GameObject>> held(objects.begin(), objects.end());
+        for (const auto& object : held) object->RebuildAfterLoad();
     }
 
     // Every body that a game object of the level owns gets the object's callbacks and
@@ -470,7 +482,7 @@ bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t siz
         reason = check.reason;
         return false;
     }
-    if (!LoadGameFromBytes(game, data, check.recordSize)) {
+    if (!LoadGameFromBytes(game, data, check.recordSize, check.version)) {
         reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
                                                      : "it is damaged or not a saved game";
         return false;
@@ -478,7 +490,7 @@ bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t siz
     return true;
 }
 
-bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size) {
+bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, std::uint32_t recordVersion) {
     if (game.IsShutDown() || game.GetHUD() == nullptr || game.GetPhysicsEngine() == nullptr || data == nullptr ||
         size == 0)
         return false;
@@ -486,6 +498,7 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size) {
     bool read = false;
     {
         Core::BorrowedBytesFile file(data, size);
+        file.SetRecordVersion(recordVersion);
         read = loader.Read(file);
         // Leaving the scope frees what only the stream held, into the engines read.
     }

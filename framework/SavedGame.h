@@ -4,6 +4,7 @@
 
 #include "core/String.h"
 #include "framework/SaveDirectory.h"
+#include "framework/SaveFileSeal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,9 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 // the side while the running game goes on untouched; only when the whole record was sound
 // and nothing follows it is the running game torn down and replaced by what was read.
 // False, with the game as it was, for a truncated, foreign or damaged record.
-bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size);
+// `recordVersion` is the version the record was written in (a file's trailer names it).
+bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size,
+                       std::uint32_t recordVersion = kSavedGameSeal.version);
 
 // The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
 // into the file at `path` (WriteSaveFileAtomically), and how that went.

@@ -8,6 +8,7 @@
 #include "framework/Level.h"
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/ScreenSprites.h"
@@ -15,6 +16,8 @@
 #include "input/KeyCodes.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
+
+#include <cmath>
 
 namespace {
 
@@ -76,27 +79,41 @@ int MyGame::PushToLua(lua_State* state) { return PushUserdata(state, this, kScri
 
 void MyGame::SaveApplicationRecord(Core::File& file) {
     if (levelsManagementSM) levelsManagementSM->Save(file);
+    Kelvane::SaveFields(file, static_cast<MyGameFields&>(*this));
 }
 
 bool MyGame::LoadApplicationRecord(Core::File& file) {
     m_LoadedMachineRecord.clear();
-    if (!levelsManagementSM) return true;
-    // Read into a copy first: the running machine must not change before the whole save
-    // is known good. The copy's own record is what the commit reads back.
-    Core::SmartPointer<Kelvane::StateBase<MyGame>> staged(levelsManagementSM->Clone());
-    staged->Load(file);
-    if (file.HasFailed()) return false;
-    Core::MemoryFile record;
-    staged->Save(record);
-    m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
+    m_LoadedStateRead = false;
+    if (levelsManagementSM) {
+        // Read into a copy first: the running machine must not change before the whole
+        // save is known good. The copy's own record is what the commit reads back.
+        Core::SmartPointer<Kelvane::StateBase<MyGame>> staged(levelsManagementSM->Clone());
+        staged->Load(file);
+        if (file.HasFailed()) return false;
+        Core::MemoryFile record;
+        staged->Save(record);
+        m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
+    }
+    if (!Kelvane::RecordsCarryGameState(file)) return true;
+    m_LoadedState = MyGameFields();
+    Kelvane::LoadFields(file, m_LoadedState);
+    if (file.HasFailed() || !std::isfinite(m_LoadedState.food)) return false;
+    m_LoadedStateRead = true;
     return true;
 }
 
 void MyGame::CommitApplicationRecord() {
+    if (m_LoadedStateRead) static_cast<MyGameFields&>(*this) = m_LoadedState;
+    m_LoadedStateRead = false;
     if (!levelsManagementSM || m_LoadedMachineRecord.empty()) return;
     Core::MemoryFile record(m_LoadedMachineRecord.data(), m_LoadedMachineRecord.size());
     levelsManagementSM->Load(record);
     m_LoadedMachineRecord.clear();
+}
+
+void MyGame::AddApplicationToStateHash(Kelvane::StateHash& hash) const {
+    Kelvane::HashFields(hash, static_cast<const MyGameFields&>(*this));
 }
 
 void MyGame::PrepareRestartedScripts() { RegisterScriptBindings(); }

@@ -19,7 +19,23 @@ namespace Kelvane {
 class GameObject;
 }
 
-class MyGame : public Kelvane::Game {
+// The shared values that are the game's state: a saved game keeps them and the state
+// hash covers them.
+struct MyGameFields {
+    float food = 0.0f;               // hunger: 100 full, at or below 1 game over, -100 and below the ending
+    bool levelComplete = false;      // the player finished the level
+    std::int32_t menuChoice = 0;     // keyboard choice: 0 none, 1 play, 2 credits, 3 back to the menu
+    std::int32_t logoPhase = 0;      // logo sequence: negative waiting, 0 fade in and hold, 1 fade out
+    std::int32_t logoCounter = 0;    // frames counted by the logo sequence
+    bool pause = false;              // the yes/no dialog is on screen
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(food, levelComplete, menuChoice, logoPhase, logoCounter, pause);
+    }
+};
+
+class MyGame : public Kelvane::Game, public MyGameFields {
 public:
     static constexpr const char* kScriptName = "MyGame";
     // The level the game starts on: the logo.
@@ -85,24 +101,20 @@ public:
     static const LuaMethodEntry<MyGame> s_ScriptMethods[];
 
     // The shared values, read and written by the game's classes through GetMyGame.
-    float food = 0.0f;               // hunger: 100 full, at or below 1 game over, -100 and below the ending
-    bool levelComplete = false;      // the player finished the level
-    std::int32_t menuChoice = 0;     // keyboard choice: 0 none, 1 play, 2 credits, 3 back to the menu
+    // The player's sound settings; a load keeps the ones in use.
     float volume = 0.0f;             // the volume setting, 0 to 1
     bool mute = false;
     float sliderX = 0.0f;            // x of the volume slider's handle "barhandle"
-    std::int32_t logoPhase = 0;      // logo sequence: negative waiting, 0 fade in and hold, 1 fade out
-    std::int32_t logoCounter = 0;    // frames counted by the logo sequence
-    bool pause = false;              // the yes/no dialog is on screen
     Core::SmartPointer<Kelvane::StateMachine<MyGame>> levelsManagementSM;
 
 protected:
-    // The saved game ends with the levels-management machine's record (the shared values
-    // are not saved). A load reads it into a copy and takes it over only once the whole
-    // save was sound and has replaced the running game.
+    // The saved game ends with the levels-management machine's record and the shared
+    // values of MyGameFields. A load reads them into copies and takes them over only once
+    // the whole save was sound and has replaced the running game.
     void SaveApplicationRecord(Core::File& file) override;
     bool LoadApplicationRecord(Core::File& file) override;
     void CommitApplicationRecord() override;
+    void AddApplicationToStateHash(Kelvane::StateHash& hash) const override;
     // A load restarts the script engine and builds the script API again before the
     // framework game's record is read, then reads the machine's: every script and binding
     // is the saved game's, not what the running game's scripts left. The file is read whole
@@ -113,6 +125,10 @@ protected:
 private:
     // The machine's record of a load under way, applied at its commit.
     std::vector<std::uint8_t> m_LoadedMachineRecord;
+    // The shared values of a load under way; a save from before they were kept leaves
+    // the running ones.
+    MyGameFields m_LoadedState;
+    bool m_LoadedStateRead = false;
     void UpdatePause();
     void KeepMusicAlive();
     void RunGameOverFade();

@@ -24,7 +24,6 @@ constexpr std::uint32_t kGroundLine = 0;
 constexpr std::uint32_t kWallLine = 2;
 // The character gets its jump back at the far left of the stretch, facing left.
 constexpr double kJumpBackX = 1600.0;
-constexpr std::int32_t kDefaultRange = 300;
 
 CharacterClass* FindCharacter() { return Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName); }
 
@@ -39,22 +38,19 @@ Core::Object* BullClass::Clone() { return ENGINE_NEW BullClass(*this); }
 
 void BullClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, aggroSM);
+    WorldObject::SaveOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
 }
 
 void BullClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, aggroSM);
+    WorldObject::LoadOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
 }
 
-void BullClass::OnStart() {
-    dead = false;
-    range = kDefaultRange;
-    calm = false;
-    hitBySpear = false;
-    paused = false;
-    wasPlaying = false;
+void BullClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const BullFields&>(*this), aggroSM);
 }
+
+void BullClass::OnStart() { static_cast<BullFields&>(*this) = BullFields(); }
 
 void BullClass::Update(float dt) {
     if (WorldObject::HoldAndFreezeWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;

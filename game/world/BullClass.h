@@ -28,7 +28,29 @@ enum class BullState : std::int32_t {
     Dying = 6,
 };
 
-class BullClass : public Kelvane::Sprite {
+// The bull's own state: its record and the state hash hold these; OnStart sets them to
+// these start values.
+struct BullFields {
+    // Set on touching the wall line (user id 2); never cleared.
+    bool dead = false;
+    // How far left of the bull the character may be and still be chased, in pixels.
+    std::int32_t range = 300;
+    // False while the bull runs at the character (AGGRO, FULLATTACK); the camera shakes.
+    bool calm = false;
+    // A flying spear has hit the bull; leads to FULLATTACK.
+    bool hitBySpear = false;
+    // Pause (hold and freeze).
+    Math::Vector2D savedVelocity;
+    bool paused = false;
+    bool wasPlaying = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(dead, range, calm, hitBySpear, savedVelocity, paused, wasPlaying);
+    }
+};
+
+class BullClass : public Kelvane::Sprite, public BullFields {
     CORE_DECLARE_CLASS(BullClass)
 public:
     static constexpr const char* kScriptName = "BullClass";
@@ -44,32 +66,21 @@ public:
     BullClass();
     // BullClass.new(animation, ...): the animations in argument order.
     explicit BullClass(lua_State* state);
-    // The sprite part and the machine in its current state; members come from OnStart.
+    // The sprite part and the machine in its current state; BullFields comes from OnStart.
     BullClass(const BullClass& source);
     BullClass& operator=(const BullClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite's record, then AggroSM's.
+    // Save and Load: the sprite's record, then AggroSM's, then BullFields.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnEnd() override {}
 
     Kelvane::StateMachine<BullClass>* GetAggroSM() const { return aggroSM.Get(); }
 
     static const LuaMethodEntry<BullClass> s_ScriptMethods[];
 
-    // Set on touching the wall line (user id 2); never cleared.
-    bool dead = false;
-    // How far left of the bull the character may be and still be chased, in pixels.
-    std::int32_t range = 0;
-    // False while the bull runs at the character (AGGRO, FULLATTACK); the camera shakes.
-    bool calm = false;
-    // A flying spear has hit the bull; leads to FULLATTACK.
-    bool hitBySpear = false;
-    // Pause (hold and freeze).
-    Math::Vector2D savedVelocity;
-    bool paused = false;
-    bool wasPlaying = false;
     WorldObject::Machine<BullClass> aggroSM;
 
     // AggroSM's conditions and steps (BullClassAggroSM.cpp).

@@ -9,6 +9,8 @@
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "core/String.h"
+#include "framework/StateFields.h"
+#include "framework/StateHash.h"
 #include "framework/StateMachine.h"
 #include "math/Vector2D.h"
 
@@ -163,6 +165,24 @@ void SaveMachines(Core::File& file, const Machines&... machines) {
 template <class... Machines>
 void LoadMachines(Core::File& file, const Machines&... machines) {
     ((file.HasFailed() ? void() : machines->Load(file)), ...);
+}
+
+// A class's own part of its record, after its base's: its machines, then its state
+// fields (StateFields.h). The state hash takes the same two.
+template <class State, class... Machines>
+void SaveOwnRecord(Core::File& file, State& state, const Machines&... machines) {
+    SaveMachines(file, machines...);
+    Kelvane::SaveFields(file, state);
+}
+template <class State, class... Machines>
+void LoadOwnRecord(Core::File& file, State& state, const Machines&... machines) {
+    LoadMachines(file, machines...);
+    Kelvane::LoadFields(file, state);
+}
+template <class State, class... Machines>
+void HashOwnState(Kelvane::StateHash& hash, const State& state, const Machines&... machines) {
+    Kelvane::HashFields(hash, state);
+    ((machines ? hash.AddRecord(*machines) : hash.AddBool(false)), ...);
 }
 
 // The script constructor's animations: every argument that holds a sprite animation, in

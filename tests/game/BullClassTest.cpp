@@ -511,6 +511,7 @@ TEST_F(BullTest, ARecordAndACloneKeepTheMachineMidState) {
     ASSERT_GE(FramesUntilState(kDeaggro, 5), 0);
     Frame(30);  // half a second into the stop
     const Kelvane::StateMachine<BullClass>& machine = *bull->GetAggroSM();
+    bull->range = 250;  // not the start value: the record must carry it
 
     Core::MemoryFile out;
     out.WriteObject(bull);
@@ -529,8 +530,10 @@ TEST_F(BullTest, ARecordAndACloneKeepTheMachineMidState) {
         EXPECT_EQ(again.IsEntering(), false);
         EXPECT_EQ(again.GetOwner(), other);
         EXPECT_EQ(other->GetCurrentAnimationIndex(), BullClass::kAngryAnimation);
-        EXPECT_EQ(other->range, 0) << "members come from OnStart, not the record";
     }
+    EXPECT_EQ(loaded->range, 250) << "the record carries the bull's state";
+    EXPECT_EQ(loaded->calm, bull->calm);
+    EXPECT_EQ(clone->range, 300) << "a clone starts afresh: OnStart sets its state";
 
     // A record cut anywhere fails cleanly.
     for (std::size_t length = 0; length < out.GetSize(); length += 7) {
