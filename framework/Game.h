@@ -371,6 +371,9 @@ private:
     std::uint8_t m_Playing = 0;
     std::uint32_t m_ReplayCursor = 0;
     std::vector<ReplayFrame> m_ReplayFrames;
+    // The file the recording would write now, in bytes: it stops before it would grow
+    // past what a playback reads (kMaximumReplayFileSize).
+    std::uint64_t m_ReplayFileBytes = 0;
     // The replay's name while recording; the data file's path once written or read.
     Core::String m_ReplayName;
     Core::String m_ReplayPath;

@@ -39,7 +39,8 @@ SaveWriteResult WriteReplayFile(const Core::String& path, std::vector<std::uint8
 // unreadable, too large or disagrees with its trailer (said on stderr, naming `what` and
 // what was `notDone`: a player would otherwise see nothing).
 bool ReadSealedFile(const std::string& path, const SealFormat& seal, std::uint64_t maximumSize, const char* what,
-                    const char* notDone, std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
+                    const char* notDone, std::vector<std::uint8_t>& bytes, std::size_t& recordSize,
+                    std::uint32_t* version = nullptr) {
     const SaveReadResult read = ReadSaveFile(path, maximumSize, bytes);
     if (!read.read) {
         if (!read.missing)
@@ -52,6 +53,7 @@ bool ReadSealedFile(const std::string& path, const SealFormat& seal, std::uint64
         return false;
     }
     recordSize = check.recordSize;
+    if (version != nullptr) *version = check.version;
     return true;
 }
 
@@ -84,6 +86,7 @@ bool Game::StartReplayRecording(const Core::String& name) {
     WritePendingReplay();
     m_Recording = 1;
     m_ReplayFrames.clear();
+    m_ReplayFileBytes = ReplayFileOverhead();
     m_ReplayName = name;
     m_ReplayHasCheck = false;
     m_FrameStartHashTaken = false;
@@ -280,7 +283,18 @@ void Game::RecordReplayFrame(float& dt) {
         frame.mouseRecords.clear();
     }
     frame.dt = dt;
+    const std::uint64_t frameBytes = ReplayFrameRecordSize(frame);
     m_ReplayFrames.push_back(std::move(frame));
+    // The frame in which a recording stops is not written, so this one may tip the count.
+    if (m_ReplayFileBytes + frameBytes > kMaximumReplayFileSize) {
+        std::fprintf(stderr,
+                     "The replay %s stops recording here: it has reached the %llu MiB a replay may take, and a longer "
+                     "one could never be played.\n",
+                     m_ReplayName.c_str(), static_cast<unsigned long long>(kMaximumReplayFileSize >> 20));
+        StopReplayRecording();
+        return;
+    }
+    m_ReplayFileBytes += frameBytes;
 }
 
 void Game::WriteReplayData(Core::File& file) {
@@ -315,9 +329,12 @@ bool Game::LoadReplaySnapshot(const Core::String& fileName) {
     const std::string path = GetSavePath(fileName);
     std::vector<std::uint8_t> bytes;
     std::size_t recordSize = 0;
-    if (!ReadSealedFile(path, kSavedGameSeal, kMaximumSaveFileSize, "saved game", "loaded", bytes, recordSize))
+    std::uint32_t version = 0;
+    if (!ReadSealedFile(path, kSavedGameSeal, kMaximumSaveFileSize, "saved game", "loaded", bytes, recordSize,
+                        &version))
         return false;
     Core::BorrowedBytesFile data(bytes.data(), recordSize);
+    data.SetRecordVersion(version);
     Load(data);
     if (data.HasFailed()) std::fprintf(stderr, "The saved game %s is damaged and was not loaded.\n", path.c_str());
     return !data.HasFailed();

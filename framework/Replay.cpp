@@ -3,6 +3,7 @@
 #include "framework/Replay.h"
 
 #include "core/File.h"
+#include "framework/SaveFileSeal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,19 @@ bool ReadFrame(Core::File& file, ReplayFrame& frame) {
 }
 
 } // namespace
+
+std::size_t ReplayFrameRecordSize(const ReplayFrame& frame) {
+    const auto listSize = [](const std::vector<std::uint8_t>& codes, const std::vector<Input::KeyRecord>& records) {
+        const std::size_t count = std::min(codes.size(), records.size());
+        return 8 + count * (1 + Input::kKeyRecordSize);
+    };
+    std::size_t size = kReplayFrameMinimumSize;
+    if (frame.hasKeyboard) size += listSize(frame.keyCodes, frame.keyRecords);
+    if (frame.hasMouse) size += listSize(frame.mouseButtons, frame.mouseRecords);
+    return size;
+}
+
+std::size_t ReplayFileOverhead() { return 4 + kReplayCheckSize + kSealSize; }
 
 void WriteReplay(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count,
                  const ReplayCheck* check) {

@@ -55,6 +55,12 @@ constexpr std::uint32_t kReplayCheckTag = 0x434C5052u;
 constexpr std::uint32_t kReplayMaxKeyChanges = 256;
 constexpr std::uint32_t kReplayMaxButtonChanges = 3;
 
+// The bytes a frame's record takes in the file.
+std::size_t ReplayFrameRecordSize(const ReplayFrame& frame);
+// The bytes of a replay file around its frame records: the count, the check and the
+// save folder's trailer.
+std::size_t ReplayFileOverhead();
+
 // Writes the count, the first `count` frames (at most every frame) and, when given, the
 // check. Lists are written at the length of the shorter of a frame's two lists, so the
 // counts in the file always agree.

@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/Random.h"
 #include "engine/SceneGraph.h"
 #include "framework/Camera.h"
 #include "framework/CurrentLevel.h"
@@ -21,6 +22,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/SaveFileSeal.h"
+#include "framework/StateFields.h"
 #include "framework/script/ScriptEngine.h"
 #include "gui/HUD.h"
 #include "gui/MousePosition.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Kelvane {
@@ -191,6 +194,9 @@ struct SavedGameLoader {
         if (file.HasFailed() || !m_Physics) return Fail(file);
         // From here on objects read let go of their bodies in the engine they came with.
         InstallStagingServices(m_Physics.Get());
+        // The random generator, so that a loaded game draws the numbers the saved one would.
+        m_HasRandomState = RecordsCarryGameState(file);
+        if (m_HasRandomState && !file.ReadUInt32(m_RandomState)) return Fail(file);
         if (!m_Game.LoadApplicationRecord(file) || file.HasFailed()) return Fail(file);
         if (file.GetBytesLeft() != 0) return Fail(file);
         m_ReadPhysics.reset(new Physics2D::PhysicsSettingsSnapshot());
@@ -315,6 +321,7 @@ struct SavedGameLoader {
         m_Listener = nullptr;
         Camera::SetActiveListener(listener);
         GameObject::SetIdCounter(m_NextObjectIdentifier);
+        if (m_HasRandomState) Core::SRand(m_RandomState);
         RelinkBodies();
         game.m_TimeStamp = Core::GetTime();
         game.CommitApplicationRecord();
@@ -393,6 +400,8 @@ struct SavedGameLoader {
     std::uint32_t m_NextObjectIdentifier = 0;
     bool m_ContactBuilder = false;
     bool m_GameIsContactData = false;
+    bool m_HasRandomState = false;
+    std::uint32_t m_RandomState = 0;
     bool m_Committed = false;
 };
 
@@ -423,6 +432,7 @@ void Game::Save(Core::File& file) {
     file.WriteUInt32(m_PhysicsEngine->GetContactListUpdate() == builder ? 1 : 0);
     file.WriteUInt32(m_PhysicsEngine->GetContactListUpdateData() == this ? 1 : 0);
     file.WriteObject(m_PhysicsEngine);
+    file.WriteUInt32(Core::GetRandState());
     SaveApplicationRecord(file);
 }
 
@@ -438,7 +448,8 @@ bool Game::LoadGame(Core::File& file) {
     }
     // Bytes already in memory are read where they are, not copied once more.
     if (auto* borrowed = dynamic_cast<Core::BorrowedBytesFile*>(&file)) {
-        const bool loaded = LoadGameFromBytes(*this, borrowed->GetBytesAhead(), static_cast<std::size_t>(left));
+        const bool loaded = LoadGameFromBytes(*this, borrowed->GetBytesAhead(), static_cast<std::size_t>(left),
+                                              file.GetRecordVersion());
         borrowed->SkipToEnd();
         if (!loaded) file.SetFailed();
         return loaded;
@@ -446,7 +457,7 @@ bool Game::LoadGame(Core::File& file) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
     if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
     if (file.HasFailed()) return false;
-    if (!LoadGameFromBytes(*this, bytes.data(), bytes.size())) {
+    if (!LoadGameFromBytes(*this, bytes.data(), bytes.size(), file.GetRecordVersion())) {
         file.SetFailed();
         return false;
     }
@@ -473,6 +484,14 @@ SaveWriteResult SaveGameToFile(Game& game, const std::string& path) {
         return result;
     }
     AppendSeal(bytes, kSavedGameSeal);
+    if (bytes.size() > kMaximumSaveFileSize) {
+        // Written, it would be refused by every load: nothing is saved that cannot load.
+        SaveWriteResult result;
+        result.failure = "the game's record is " + std::to_string(bytes.size() >> 20) + " MiB, more than the " +
+                         std::to_string(kMaximumSaveFileSize >> 20) + " MiB a saved game may take";
+        result.hadPrevious = IsPlainSaveFile(path);
+        return result;
+    }
     return WriteSaveFileAtomically(path, bytes.data(), bytes.size());
 }
 

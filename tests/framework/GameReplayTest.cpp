@@ -437,6 +437,42 @@ TEST_F(GameReplayTest, RecordingsOfNoFrameAndDamagedDataEndCleanly) {
     EXPECT_EQ(m_Game->loads, loads);
 }
 
+// Every key changing every frame fills the file fastest: the recording stops by itself
+// before its file would pass what a playback reads, says so, and what it wrote plays.
+TEST_F(GameReplayTest, ARecordingStopsBeforeItsFileOutgrowsWhatAPlaybackReads) {
+    m_Game->GoToLevel(0);
+    Core::SRand(1);
+    ASSERT_TRUE(m_Game->StartReplayRecording("long"));
+    testing::internal::CaptureStderr();
+    int frames = 0;
+    // Each frame's record is about 1.5 KB: the bound comes after about 44,000 frames.
+    constexpr int kFramesBeyondTheBound = 60000;
+    while (m_Game->IsRecordingReplay() && frames < kFramesBeyondTheBound) {
+        // Not Escape, the playback's cancel key, which would end the check early.
+        for (int key = Input::kVkBackspace; key < 256; ++key)
+            m_Input.SetDown(key, key != Input::kVkEscape && frames % 2 == 0);
+        m_Game->FrameStep(1.0f / 60.0f);
+        ++frames;
+    }
+    m_Input.HoldOnly({});
+    m_Game->FrameStep(1.0f / 60.0f);  // writes the data
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(m_Game->IsRecordingReplay()) << "still recording after " << frames << " frames";
+    EXPECT_NE(said.find("The replay long stops recording here"), std::string::npos) << said;
+
+    const Bytes file = ReadBytes(SavesFile("long_replayData"));
+    EXPECT_LE(file.size(), Kelvane::kMaximumReplayFileSize);
+    EXPECT_GT(file.size(), Kelvane::kMaximumReplayFileSize - 4096) << "it stopped at the bound, not before";
+    const Bytes record = RecordOf(file);
+    EXPECT_EQ(record[0] | record[1] << 8 | record[2] << 16 | record[3] << 24, frames - 1)
+        << "every frame but the one that reached the bound";
+    m_Input.MoveCursor(5, 5);
+    ASSERT_TRUE(m_Game->StartReplay("long"));
+    while (m_Game->IsPlayingReplay()) m_Game->FrameStep(0.5f);
+    m_Game->FrameStep(0.01f);
+    EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched);
+}
+
 TEST_F(GameReplayTest, ReplayStartDropsARecordingInProgressAndStopKeepsAStoppedOne) {
     Record("run", 20);
     const Bytes first = ReadBytes(SavesFile("run_replayData"));

@@ -756,6 +756,51 @@ TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
     EXPECT_TRUE(std::equal(written.end() - 8, written.end(), Kelvane::kSavedGameSeal.tag));
 }
 
+// A trailer names the version its record was written in: a save of the first version
+// still loads, one of a version this build does not know is refused by name.
+TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
+    const Bytes record = Save();
+    for (const std::uint32_t version : {1u, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
+        Bytes file = record;
+        Kelvane::SealFormat format = Kelvane::kSavedGameSeal;
+        format.version = version;
+        Kelvane::AppendSeal(file, format);
+        const Kelvane::SealCheck check = Kelvane::CheckSeal(file.data(), file.size(), Kelvane::kSavedGameSeal);
+        std::string reason;
+        const bool loaded = Kelvane::LoadGameFromFileBytes(*m_Game, file.data(), file.size(), reason);
+        if (version <= Kelvane::kSavedGameSeal.version) {
+            EXPECT_EQ(check.version, version);
+            EXPECT_TRUE(loaded) << version << ": " << reason;
+        } else {
+            EXPECT_FALSE(loaded) << version;
+            EXPECT_NE(reason.find("format " + std::to_string(version)), std::string::npos) << reason;
+        }
+    }
+    EXPECT_EQ(Kelvane::CheckSeal(record.data(), record.size(), Kelvane::kSavedGameSeal).version, 1u)
+        << "a file without a trailer is of the first version";
+}
+
+// A save that every load would refuse for its size is refused when it is written, and the
+// previous save stays.
+TEST_F(SavedGame, ASaveTooLargeToLoadIsNotWritten) {
+    ASSERT_TRUE(m_Game->RequestSave("kept"));
+    NextUpdate();
+    ASSERT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+    const Bytes kept = ReadFile(m_Directory + "/kept");
+
+    SmartPointer<Kelvane::GameObject> ballast(new Kelvane::GameObject());
+    ballast->SetName(Core::String(std::string(static_cast<std::size_t>(Kelvane::kMaximumSaveFileSize), 'x').c_str()));
+    ASSERT_TRUE(FirstLayer().AddGameObject(ballast.Get()));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_Game->RequestSave("kept"));
+    NextUpdate();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::SaveFailed);
+    EXPECT_NE(said.find("more than the 64 MiB a saved game may take; the previous save is kept"), std::string::npos)
+        << said.substr(0, 300);
+    EXPECT_TRUE(ReadFile(m_Directory + "/kept") == kept);
+}
+
 TEST_F(SavedGame, LinksPlantedInTheSaveFolderAreNeitherFollowedNorReplaced) {
     // Outside the folder: a sound save of the empty level, and a file a save must not
     // reach. Inside: links to them at every name a save or a load uses, the name of the
