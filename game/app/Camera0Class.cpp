@@ -14,6 +14,7 @@
 #include "game/world/BullClass.h"
 #include "game/world/BullTreeClass.h"
 #include "game/world/TreeClass.h"
+#include "game/world/WorldObject.h"
 
 #include <cmath>
 
@@ -49,19 +50,40 @@ Camera0Class::Camera0Class() : Kelvane::Camera(kDefaultFieldOfView) {}
 
 Core::Object* Camera0Class::Clone() { return ENGINE_NEW Camera0Class(*this); }
 
-void Camera0Class::Load(Core::File& file) {
-    Kelvane::Camera::Load(file);
-    if (!file.HasFailed()) SetFollowPoint(GetPositionX(), GetPositionY());
+void Camera0Class::Save(Core::File& file) {
+    Kelvane::Camera::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<Camera0ClassFields&>(*this));
 }
 
-void Camera0Class::OnStart() { StartFollowOnCharacter(followX, followY); }
+void Camera0Class::Load(Core::File& file) {
+    Kelvane::Camera::Load(file);
+    if (file.HasFailed()) return;
+    if (!Kelvane::RecordsCarryGameState(file)) {
+        // A save from before the follow point was kept: where the camera stood is the
+        // nearest there is to it.
+        followX = GetPositionX();
+        followY = GetPositionY();
+        return;
+    }
+    WorldObject::LoadOwnRecord(file, static_cast<Camera0ClassFields&>(*this));
+    if (!IsUsableCoordinate(followX) || !IsUsableCoordinate(followY)) file.SetFailed();
+}
+
+void Camera0Class::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const Camera0ClassFields&>(*this));
+}
+
+void Camera0Class::OnStart() {
+    static_cast<Camera0ClassFields&>(*this) = Camera0ClassFields();
+    StartFollowOnCharacter();
+}
 
 void Camera0Class::Update(float dt) {
     (void)dt;
     if (IsGamePaused()) return;
     const CharacterClass* character = Find<CharacterClass>("character");
     if (character != nullptr) {
-        Ease(followX, followY, character->GetPositionX(), character->GetPositionY(), kEase, kEase);
+        Ease(character->GetPositionX(), character->GetPositionY(), kEase, kEase);
         SetPositionXY(followX, followY);
     }
     Kelvane::Sound* fire = Find<Kelvane::Sound>("firesound");
@@ -108,9 +130,9 @@ void Camera0Class::Update(float dt) {
 // ---------------------------------------------------------------------------------------
 // Helpers shared with the stage cameras
 
-void Camera0Class::Ease(float& fx, float& fy, float x, float y, float fractionX, float fractionY) {
-    fx = fx + (x - fx) * fractionX;
-    fy = fy + (y - fy) * fractionY;
+void Camera0Class::Ease(float x, float y, float fractionX, float fractionY) {
+    followX = followX + (x - followX) * fractionX;
+    followY = followY + (y - followY) * fractionY;
 }
 
 void Camera0Class::Clamp(float maxX, float minX, float maxY, float minY) {
@@ -132,11 +154,17 @@ float Camera0Class::DistanceVolume(float sourceX, float listenerX, float range) 
     return 1.0f - std::fabs(distance) / range;
 }
 
-void Camera0Class::StartFollowOnCharacter(float& fx, float& fy) const {
+void Camera0Class::StartFollowOnCharacter() {
     // Without a character the camera starts where it stands.
     const Kelvane::Sprite* character = Find<Kelvane::Sprite>("character");
-    fx = character != nullptr ? character->GetPositionX() : GetPositionX();
-    fy = character != nullptr ? character->GetPositionY() : GetPositionY();
+    followX = character != nullptr ? character->GetPositionX() : GetPositionX();
+    followY = character != nullptr ? character->GetPositionY() : GetPositionY();
+}
+
+bool Camera0Class::IsUsableCoordinate(float value) {
+    // The shakes and the moving limits truncate the point to a 32-bit whole number.
+    constexpr float kFarthest = 2.0e9f;
+    return std::isfinite(value) && std::fabs(value) <= kFarthest;
 }
 
 bool Camera0Class::IsGamePaused() {

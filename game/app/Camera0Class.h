@@ -6,6 +6,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Camera.h"
+#include "framework/StateFields.h"
 
 #include <cstdint>
 
@@ -16,7 +17,20 @@ namespace Kelvane {
 class Sound;
 }
 
-class Camera0Class : public Kelvane::Camera {
+// The camera's own state, shared by the stage variants: its record and the state hash
+// hold it; OnStart puts the follow point on the character.
+struct Camera0ClassFields {
+    // The eased follow point; the shake never enters it.
+    float followX = 0.0f;
+    float followY = 0.0f;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(followX, followY);
+    }
+};
+
+class Camera0Class : public Kelvane::Camera, public Camera0ClassFields {
     CORE_DECLARE_CLASS(Camera0Class)
 public:
     static constexpr const char* kScriptName = "Camera0Class";
@@ -35,11 +49,12 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The camera part, then the follow point where the camera stands. The record does not
-    // hold the follow point, and a camera read from one is not started again: the point it
-    // had eased to is what it was showing (the character may be far from it). A camera held
-    // at a bound or shaken stood off its follow point; the ease closes that gap.
+    // The camera's record, then Camera0ClassFields. A camera read from a record is not
+    // started again: it eases on from the follow point it had, wherever the shake or a
+    // bound had put the view.
+    void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     // The follow point starts on the character.
     void OnStart() override;
     void OnEnd() override {}
@@ -48,15 +63,11 @@ public:
 
     static const LuaMethodEntry<Camera0Class> s_ScriptMethods[];
 
-    // The eased follow point; the shake never enters it.
-    float followX = 0.0f;
-    float followY = 0.0f;
-
 protected:
     // Helpers the stage variants share with this class.
 
     // The follow point moves by the given fractions of its distance to (x, y).
-    static void Ease(float& fx, float& fy, float x, float y, float fractionX, float fractionY);
+    void Ease(float x, float y, float fractionX, float fractionY);
     // Each limit on its own, in the order x upper, x lower, y upper, y lower.
     void Clamp(float maxX, float minX, float maxY, float minY);
     // The camera at a random offset of up to (kx, ky) from (baseX, baseY), the clamped
@@ -67,12 +78,9 @@ protected:
     static float DistanceVolume(float sourceX, float listenerX, float range);
     // The game's pause flag.
     static bool IsGamePaused();
-    // The follow point `fx`, `fy` (a stage's own copy) starts on the character, or where
-    // the camera stands without one.
-    void StartFollowOnCharacter(float& fx, float& fy) const;
-    // This class's follow point; each stage's camera keeps its own.
-    virtual void SetFollowPoint(float x, float y) {
-        followX = x;
-        followY = y;
-    }
+    // The follow point starts on the character, or where the camera stands without one.
+    void StartFollowOnCharacter();
+    // A coordinate read from a record that the camera can stand on: finite, and within
+    // the range that the shakes' and limits' whole-number steps can hold.
+    static bool IsUsableCoordinate(float value);
 };

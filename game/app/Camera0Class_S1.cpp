@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/player/CharacterClass_S1.h"
+#include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Camera0Class_S1, "Camera0Class_S1")
 
@@ -39,9 +40,24 @@ T* Find(const char* name) {
 
 Core::Object* Camera0Class_S1::Clone() { return ENGINE_NEW Camera0Class_S1(*this); }
 
+void Camera0Class_S1::Save(Core::File& file) {
+    Camera0Class::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
+}
+
+void Camera0Class_S1::Load(Core::File& file) {
+    Camera0Class::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
+}
+
+void Camera0Class_S1::AddToStateHash(Kelvane::StateHash& hash) {
+    Camera0Class::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const Camera0Class_S1Fields&>(*this));
+}
+
 void Camera0Class_S1::OnStart() {
-    StartFollowOnCharacter(followX, followY);
-    leftBound = kRestingLeftBound;
+    Camera0Class::OnStart();
+    static_cast<Camera0Class_S1Fields&>(*this) = Camera0Class_S1Fields();
 }
 
 void Camera0Class_S1::Update(float dt) {
@@ -49,7 +65,7 @@ void Camera0Class_S1::Update(float dt) {
     if (IsGamePaused()) return;
     CharacterClass_S1* character = Find<CharacterClass_S1>("character");
     if (character != nullptr) {
-        Ease(followX, followY, character->GetPositionX(), character->GetPositionY(), kEase, kEase);
+        Ease(character->GetPositionX(), character->GetPositionY(), kEase, kEase);
         SetPositionXY(followX, followY);
         // The limit only ever pushes right while the character is past the mark, and
         // drops back at once when it returns.

@@ -8,7 +8,19 @@
 
 #include <cstdint>
 
-class Camera0Class_S1 : public Camera0Class {
+// The waterfall camera's own state, after Camera0Class's; OnStart sets it to these start
+// values.
+struct Camera0Class_S1Fields {
+    // The moving left limit of the camera's x.
+    std::int32_t leftBound = -624;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(leftBound);
+    }
+};
+
+class Camera0Class_S1 : public Camera0Class, public Camera0Class_S1Fields {
     CORE_DECLARE_CLASS(Camera0Class_S1)
 public:
     static constexpr const char* kScriptName = "Camera0Class_S1";
@@ -21,20 +33,12 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
+    // Camera0Class's record, then Camera0Class_S1Fields.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnStart() override;
     void Update(float dt) override;
 
     static const LuaMethodEntry<Camera0Class_S1> s_ScriptMethods[];
-
-    // The moving left limit of the camera's x.
-    std::int32_t leftBound = -624;
-    // This class's own follow point.
-    float followX = 0.0f;
-    float followY = 0.0f;
-
-protected:
-    void SetFollowPoint(float x, float y) override {
-        followX = x;
-        followY = y;
-    }
 };

@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/world/WorldObject.h"
 
 #include <cmath>
 
@@ -52,12 +53,26 @@ constexpr const char* kCallName = "golden_bird";
 
 Core::Object* Camera0Class_S2::Clone() { return ENGINE_NEW Camera0Class_S2(*this); }
 
+void Camera0Class_S2::Save(Core::File& file) {
+    Camera0Class::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
+}
+
+void Camera0Class_S2::Load(Core::File& file) {
+    Camera0Class::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
+    // The sun stands at the view plus this offset.
+    if (!std::isfinite(sunOffset)) file.SetFailed();
+}
+
+void Camera0Class_S2::AddToStateHash(Kelvane::StateHash& hash) {
+    Camera0Class::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const Camera0Class_S2Fields&>(*this));
+}
+
 void Camera0Class_S2::OnStart() {
-    StartFollowOnCharacter(followX, followY);
-    minY = kFloorBeforeTheEnd;
-    maxY = 724;
-    minX = 0;
-    sunOffset = 0.0f;
+    Camera0Class::OnStart();
+    static_cast<Camera0Class_S2Fields&>(*this) = Camera0Class_S2Fields();
     if (Kelvane::Sound* call = FindObject<Kelvane::Sound>(Core::String(kCallName))) call->Play(true);
 }
 
@@ -77,7 +92,7 @@ void Camera0Class_S2::Update(float dt) {
         sun->SetPositionXY(viewX + kSunAhead - kSunTravel * progress, viewY + kSunAbove + sunOffset);
 
     if (character != nullptr) {
-        Ease(followX, followY, character->GetPositionX(), character->GetPositionY(), kEaseX, kEaseY);
+        Ease(character->GetPositionX(), character->GetPositionY(), kEaseX, kEaseY);
         SetPositionXY(followX, followY + kViewRise);
         const float cx = character->GetPositionX();
         const bool pushing = cx >= kCliffEdgeX && character->powerLevel == kFullPower;

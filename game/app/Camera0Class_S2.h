@@ -6,7 +6,27 @@
 
 #include "game/app/Camera0Class.h"
 
-class Camera0Class_S2 : public Camera0Class {
+#include <cstdint>
+
+// The last stage camera's own state, after Camera0Class's; OnStart sets it to these start
+// values.
+struct Camera0Class_S2Fields {
+    // The moving left limit; above 0 once the view moves on.
+    std::int32_t minX = 0;
+    // The lower limit of y, recomputed every frame while there is a character.
+    std::int32_t minY = -200;
+    // The upper limit of y.
+    std::int32_t maxY = 724;
+    // How far the sun has climbed from behind the mountains, at most 400 (y grows upwards).
+    float sunOffset = 0.0f;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(minX, minY, maxY, sunOffset);
+    }
+};
+
+class Camera0Class_S2 : public Camera0Class, public Camera0Class_S2Fields {
     CORE_DECLARE_CLASS(Camera0Class_S2)
 public:
     static constexpr const char* kScriptName = "Camera0Class_S2";
@@ -17,21 +37,13 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
+    // Camera0Class's record, then Camera0Class_S2Fields.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // The limits and the sun at rest; the golden bird's call starts.
     void OnStart() override;
     void Update(float dt) override;
 
     static const LuaMethodEntry<Camera0Class_S2> s_ScriptMethods[];
-
-    std::int32_t minY = -200;   // lower limit of y, recomputed every frame
-    std::int32_t maxY = 724;
-    float followX = 0.0f;
-    float followY = 0.0f;
-    std::int32_t minX = 0;      // moving left limit; above 0 once the view moves on
-    float sunOffset = 0.0f;     // how far the sun has climbed from behind the mountains, at most 400 (y grows upwards)
-
-protected:
-    void SetFollowPoint(float x, float y) override {
-        followX = x;
-        followY = y;
-    }
 };

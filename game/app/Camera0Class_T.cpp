@@ -21,13 +21,11 @@ constexpr float kMinY = -4.0f;
 
 Core::Object* Camera0Class_T::Clone() { return ENGINE_NEW Camera0Class_T(*this); }
 
-void Camera0Class_T::OnStart() { StartFollowOnCharacter(followX, followY); }
-
 void Camera0Class_T::Update(float dt) {
     (void)dt;
     if (IsGamePaused()) return;
     if (const auto* character = Kelvane::FindObject<CharacterClass_T>(Core::String("character"))) {
-        Ease(followX, followY, character->GetPositionX(), character->GetPositionY(), kEase, kEase);
+        Ease(character->GetPositionX(), character->GetPositionY(), kEase, kEase);
         SetPositionXY(followX, followY);
     }
     Clamp(kMaxX, kMinX, kMaxY, kMinY);

@@ -17,18 +17,8 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    void OnStart() override;
+    // Start, record and state: Camera0Class's follow point is all it keeps.
     void Update(float dt) override;
 
     static const LuaMethodEntry<Camera0Class_T> s_ScriptMethods[];
-
-    // Its own follow point (the base's stays untouched).
-    float followX = 0.0f;
-    float followY = 0.0f;
-
-protected:
-    void SetFollowPoint(float x, float y) override {
-        followX = x;
-        followY = y;
-    }
 };

@@ -18,9 +18,19 @@ void Restart(const char* name) {
 }
 } // namespace
 
+void CommonLevelsClass::Save(Core::File& file) {
+    Kelvane::Level::Save(file);
+    Kelvane::SaveFields(file, static_cast<CommonLevelsClassFields&>(*this));
+}
+
+void CommonLevelsClass::Load(Core::File& file) {
+    Kelvane::Level::Load(file);
+    Kelvane::LoadFields(file, static_cast<CommonLevelsClassFields&>(*this));
+}
+
 void CommonLevelsClass::OnStart() {
     ClickBox::EnsureCursorAndButtons({"backToMain"});
-    keySelected = false;
+    static_cast<CommonLevelsClassFields&>(*this) = CommonLevelsClassFields();
 }
 
 void CommonLevelsClass::Update(float dt) {

@@ -4,11 +4,24 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Level.h"
+#include "framework/StateFields.h"
 
 struct lua_State;
 class LuaScript;
 
-class CommonLevelsClass : public Kelvane::Level {
+// The about screen's keyboard choice: the level's record holds it after the level's own;
+// OnStart clears it.
+struct CommonLevelsClassFields {
+    // "backToMain" is chosen with the arrow keys.
+    bool keySelected = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(keySelected);
+    }
+};
+
+class CommonLevelsClass : public Kelvane::Level, public CommonLevelsClassFields {
     CORE_DECLARE_CLASS(CommonLevelsClass)
 public:
     static constexpr const char* kScriptName = "CommonLevelsClass";
@@ -20,12 +33,12 @@ public:
 
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
+    // The level's record, then CommonLevelsClassFields.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;
 
     static const LuaMethodEntry<CommonLevelsClass> s_ScriptMethods[];
-
-    // "backToMain" is chosen with the arrow keys.
-    bool keySelected = false;
 };

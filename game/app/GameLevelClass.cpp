@@ -31,31 +31,37 @@ using ScreenSprites::FindSprite;
 
 } // namespace
 
-void GameLevelClass::Load(Core::File& file) {
-    Kelvane::Level::Load(file);
-    m_ReadFromRecord = true;
+void GameLevelClass::Save(Core::File& file) {
+    Kelvane::Level::Save(file);
+    Kelvane::SaveFields(file, static_cast<GameLevelClassFields&>(*this));
 }
 
-void GameLevelClass::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, true); }
+void GameLevelClass::Load(Core::File& file) {
+    Kelvane::Level::Load(file);
+    Kelvane::LoadFields(file, static_cast<GameLevelClassFields&>(*this));
+    // The bar is drawn from its full place and moved by the blink every frame.
+    if (!std::isfinite(barX) || !std::isfinite(blinkStep)) file.SetFailed();
+}
+
+void GameLevelClass::OnStart() { StartHunger(true); }
 
 void GameLevelClass::Update(float dt) {
     (void)dt;
     UpdateButtons();
-    UpdateHunger({hungerRunning, barX, blinkStep});
+    UpdateHunger();
 }
 
-void GameLevelClass::StartHunger(HungerDisplay display, bool drawBar) {
+void GameLevelClass::StartHunger(bool drawBar) {
     ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"});
     // Only the creatures' whims use the generator; each visit plays differently.
     Kelvane::SetRandomSeed(static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)));
     MyGame* game = GetMyGame();
     if (game != nullptr) game->food = kFullFood;
-    display.hungerRunning = false;
+    static_cast<GameLevelClassFields&>(*this) = GameLevelClassFields();
     Kelvane::Sprite* bar = FindSprite("innerbar");
-    display.barX = bar != nullptr ? bar->GetPositionX() : 0.0f;
+    if (bar != nullptr) barX = bar->GetPositionX();
     if (Kelvane::Sprite* cursor = FindSprite("cursor")) cursor->SetCurrentFrameIndex(0, false);
-    display.blinkStep = 0.0f;
-    if (drawBar && bar != nullptr && game != nullptr) DrawBar(*bar, display.barX, game->food);
+    if (drawBar && bar != nullptr && game != nullptr) DrawBar(*bar, barX, game->food);
     Kelvane::Sprite* handle = FindSprite("barhandle");
     if (handle != nullptr && game != nullptr) handle->SetPositionX(handle->GetPositionX() + game->sliderX);
 }
@@ -89,54 +95,33 @@ GameLevelClass::Character GameLevelClass::FindCharacter() {
     return found;
 }
 
-void GameLevelClass::ResumeHunger(HungerDisplay display) {
-    MyGame* game = GetMyGame();
-    const Kelvane::Sprite* bar = FindSprite("innerbar");
-    if (game != nullptr && bar != nullptr) {
-        const float scale = bar->GetScaleX();
-        if (scale > kThinnestBar) game->food = scale * kFullFood;
-        // The bar step turned around.
-        const float eaten = kFullFood - game->food;
-        float x = bar->GetPositionX() + eaten * 0.5f + eaten / 3.0f;
-        if (scale <= kThinnestBar) x += 30.0f - game->food;
-        display.barX = x;
-        display.blinkStep = game->food < kLowFood ? -kBlinkStep : 0.0f;
-    }
-    const Character character = FindCharacter();
-    display.hungerRunning = character.dead != nullptr && !*character.dead && !character.asleep;
-}
-
-void GameLevelClass::UpdateHunger(HungerDisplay display) {
-    if (m_ReadFromRecord) {
-        m_ReadFromRecord = false;
-        ResumeHunger(display);
-    }
+void GameLevelClass::UpdateHunger() {
     MyGame* game = GetMyGame();
     if (game == nullptr || game->pause) return;
     const Character character = FindCharacter();
     Kelvane::Sprite* bar = FindSprite("innerbar");
-    if (game->food == kFullFood) display.hungerRunning = true;
-    if (display.hungerRunning) {
+    if (game->food == kFullFood) hungerRunning = true;
+    if (hungerRunning) {
         if (game->food > kFullFood) game->food = kFullFood;
         if (game->food <= kDeadlyFood && character.dead != nullptr) *character.dead = true;
         game->food = static_cast<float>(static_cast<double>(game->food) - 0.01);
-        if (bar != nullptr) DrawBar(*bar, display.barX, game->food);
-        if (character.dead != nullptr && (*character.dead || character.asleep)) display.hungerRunning = false;
+        if (bar != nullptr) DrawBar(*bar, barX, game->food);
+        if (character.dead != nullptr && (*character.dead || character.asleep)) hungerRunning = false;
     } else if (character.dead != nullptr && !*character.dead && !character.asleep) {
-        display.hungerRunning = true;
+        hungerRunning = true;
     }
 
     if (bar == nullptr) return;
     Kelvane::Sprite* frame = FindSprite("hungerbar");
     if (game->food < kLowFood) {
         if (bar->GetOpacity() >= 1.0f)
-            display.blinkStep = -kBlinkStep;
+            blinkStep = -kBlinkStep;
         else if (bar->GetOpacity() <= 0.0f)
-            display.blinkStep = kBlinkStep;
-        bar->SetOpacity(bar->GetOpacity() + display.blinkStep);
+            blinkStep = kBlinkStep;
+        bar->SetOpacity(bar->GetOpacity() + blinkStep);
     } else {
         bar->SetOpacity(1.0f);
-        display.blinkStep = 0.0f;
+        blinkStep = 0.0f;
     }
     if (frame != nullptr) frame->SetOpacity(bar->GetOpacity());
 }

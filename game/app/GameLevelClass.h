@@ -7,6 +7,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Level.h"
+#include "framework/StateFields.h"
 
 struct lua_State;
 class LuaScript;
@@ -15,7 +16,23 @@ namespace Kelvane {
 class Sprite;
 }
 
-class GameLevelClass : public Kelvane::Level {
+// The hunger display's state, shared by the stage variants: the level's record holds it
+// after the level's own; OnStart sets it (the bar's place from the gauge).
+struct GameLevelClassFields {
+    // The hunger clock runs: food falls every unpaused frame.
+    bool hungerRunning = false;
+    // The x of the full hunger bar.
+    float barX = 0.0f;
+    // Opacity change per frame of the low-hunger blink.
+    float blinkStep = 0.0f;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(hungerRunning, barX, blinkStep);
+    }
+};
+
+class GameLevelClass : public Kelvane::Level, public GameLevelClassFields {
     CORE_DECLARE_CLASS(GameLevelClass)
 public:
     static constexpr const char* kScriptName = "GameLevelClass";
@@ -27,8 +44,9 @@ public:
 
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
-    // The level's record; the hunger display's members are not in it, and are taken again
-    // from the gauge at the first update (see ResumeHunger).
+    // The level's record, then GameLevelClassFields. A level read from a saved game is
+    // not started again: the hunger goes on from the fields read, with the game's food.
+    void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     void OnStart() override;
     void OnEnd() override {}
@@ -36,49 +54,29 @@ public:
 
     static const LuaMethodEntry<GameLevelClass> s_ScriptMethods[];
 
-    // The hunger clock runs: food falls every unpaused frame.
-    bool hungerRunning = false;
-    // The x of the full hunger bar.
-    float barX = 0.0f;
-    // Opacity change per frame of the low-hunger blink.
-    float blinkStep = 0.0f;
-
     // The bar step: "innerbar" scaled and moved for `food`, its full place at `barX`.
     static void DrawBar(Kelvane::Sprite& bar, float barX, float food);
 
 protected:
-    // The hunger display's state; each variant keeps its own.
-    struct HungerDisplay {
-        bool& hungerRunning;
-        float& barX;
-        float& blinkStep;
-    };
-    // The player character of the level, as far as hunger is concerned.
+    // The player character of the level, as far as hunger is concerned, found again on
+    // every use.
     struct Character {
-        bool* dead = nullptr;  // null: the level holds no character of the level's class
-        bool asleep = false;   // the character class's process-wide sleep flag
+        // Derived: looked up each frame. Null: the level holds no character of its class.
+        bool* dead = nullptr;
+        // Derived: looked up each frame. The character sleeps.
+        bool asleep = false;
     };
 
     // Start: the food full, the bar at its full place (drawn when `drawBar`), the cursor
     // at its first frame, and the volume handle moved to the game's slider place.
-    void StartHunger(HungerDisplay display, bool drawBar);
+    void StartHunger(bool drawBar);
     // Step 1 of every frame: the mute icons and the dialog's highlights.
     void UpdateButtons();
     // Steps 2 to 5: nothing while paused; the hunger clock, the bar and its blink.
-    void UpdateHunger(HungerDisplay display);
-    // A level read from a saved game is not started again, and its record does not hold
-    // the hunger display: the gauge does. Its x scale is the food (down to its thinnest,
-    // below which the game's food stands), and its x the full bar's place less what was
-    // eaten. The clock runs unless the character is dead or asleep; a blink goes on
-    // fading out first.
-    void ResumeHunger(HungerDisplay display);
+    void UpdateHunger();
 
     // "character" of the class that goes with this level class (the stage character here;
     // each variant looks for its own). A level without it neither dies of hunger nor stops
     // the clock.
     virtual Character FindCharacter();
-
-private:
-    // Read from a record and not updated since.
-    bool m_ReadFromRecord = false;
 };

@@ -5,13 +5,7 @@
 
 CORE_IMPLEMENT_CLASS(GameLevelClass_S1, "GameLevelClass_S1")
 
-void GameLevelClass_S1::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
-
-void GameLevelClass_S1::Update(float dt) {
-    (void)dt;
-    UpdateButtons();
-    UpdateHunger({hungerRunning, barX, blinkStep});
-}
+void GameLevelClass_S1::OnStart() { StartHunger(false); }
 
 GameLevelClass::Character GameLevelClass_S1::FindCharacter() {
     Character character;

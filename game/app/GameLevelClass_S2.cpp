@@ -6,7 +6,7 @@
 
 CORE_IMPLEMENT_CLASS(GameLevelClass_S2, "GameLevelClass_S2")
 
-void GameLevelClass_S2::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
+void GameLevelClass_S2::OnStart() { StartHunger(false); }
 
 void GameLevelClass_S2::Update(float dt) {
     (void)dt;
@@ -15,7 +15,7 @@ void GameLevelClass_S2::Update(float dt) {
         hungerRunning = false;
         return;
     }
-    UpdateHunger({hungerRunning, barX, blinkStep});
+    UpdateHunger();
 }
 
 GameLevelClass::Character GameLevelClass_S2::FindCharacter() {

@@ -1,5 +1,5 @@
-// The level class of the last stage's heads-up display: GameLevelClass's display with a hunger
-// state of its own, its own player character class, and no bar drawn at the start.
+// The level class of the last stage's heads-up display: GameLevelClass's display and
+// hunger state with its own player character class, and no bar drawn at the start.
 #pragma once
 
 #include "game/app/GameLevelClass.h"
@@ -18,11 +18,6 @@ public:
     void Update(float dt) override;
 
     static const LuaMethodEntry<GameLevelClass_S2> s_ScriptMethods[];
-
-    // This level's own hunger state (the base's three stay untouched).
-    bool hungerRunning = false;
-    float barX = 0.0f;
-    float blinkStep = 0.0f;
 
 protected:
     // The stage's own character class: its `dead` and its class-wide `asleep`.

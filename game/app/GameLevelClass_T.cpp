@@ -5,13 +5,7 @@
 
 CORE_IMPLEMENT_CLASS(GameLevelClass_T, "GameLevelClass_T")
 
-void GameLevelClass_T::OnStart() { StartHunger({hungerRunning, barX, blinkStep}, false); }
-
-void GameLevelClass_T::Update(float dt) {
-    (void)dt;
-    UpdateButtons();
-    UpdateHunger({hungerRunning, barX, blinkStep});
-}
+void GameLevelClass_T::OnStart() { StartHunger(false); }
 
 GameLevelClass::Character GameLevelClass_T::FindCharacter() {
     Character found;

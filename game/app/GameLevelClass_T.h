@@ -1,5 +1,5 @@
-// The level class of the tutorial's heads-up display: GameLevelClass's display with a hunger
-// state of its own, its own player character class, and no bar drawn at the start.
+// The level class of the tutorial's heads-up display: GameLevelClass's display and
+// hunger state with its own player character class, and no bar drawn at the start.
 #pragma once
 
 #include "game/app/GameLevelClass.h"
@@ -14,15 +14,10 @@ public:
     explicit GameLevelClass_T(lua_State* state);
 
     int PushToLua(lua_State* state) override;
+    // Starts the hunger without drawing the bar; every frame is GameLevelClass's.
     void OnStart() override;
-    void Update(float dt) override;
 
     static const LuaMethodEntry<GameLevelClass_T> s_ScriptMethods[];
-
-    // This level's own hunger state (the base's three stay untouched).
-    bool hungerRunning = false;
-    float barX = 0.0f;
-    float blinkStep = 0.0f;
 
 protected:
     // The tutorial character's `dead` and its class's own `asleep`.

@@ -17,6 +17,8 @@ namespace {
 constexpr float kIconShownY = -256.0f;
 // The cursor's frame on the screens outside play.
 constexpr std::int32_t kMenuCursorFrame = 4;
+// The highest value of `selected`.
+constexpr std::int32_t kLastButton = 3;
 
 struct MenuButton {
     const char* name;
@@ -31,11 +33,22 @@ using ScreenSprites::FindSprite;
 
 } // namespace
 
+void MenuClass::Save(Core::File& file) {
+    Kelvane::Level::Save(file);
+    Kelvane::SaveFields(file, static_cast<MenuClassFields&>(*this));
+}
+
+void MenuClass::Load(Core::File& file) {
+    Kelvane::Level::Load(file);
+    Kelvane::LoadFields(file, static_cast<MenuClassFields&>(*this));
+    // The arrows step through 0 to 3 and wrap only at its ends.
+    if (selected < 0 || selected > kLastButton) file.SetFailed();
+}
+
 void MenuClass::OnStart() {
     ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"});
     if (Kelvane::Sprite* loading = FindSprite("loading")) loading->SetVisible(false);
-    selected = 0;
-    keyboardUsed = false;
+    static_cast<MenuClassFields&>(*this) = MenuClassFields();
 }
 
 // The first arrow of a visit picks "play"; then right steps play, credit, exit, none and
@@ -50,10 +63,10 @@ void MenuClass::StepSelection() {
     }
     if (left) {
         selected -= 1;
-        if (selected == -1) selected = 3;
+        if (selected == -1) selected = kLastButton;
     } else {
         selected += 1;
-        if (selected == 4) selected = 0;
+        if (selected == kLastButton + 1) selected = 0;
     }
 }
 

@@ -6,13 +6,28 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Level.h"
+#include "framework/StateFields.h"
 
 #include <cstdint>
 
 struct lua_State;
 class LuaScript;
 
-class MenuClass : public Kelvane::Level {
+// The menu's keyboard choice: the level's record holds it after the level's own; OnStart
+// clears it.
+struct MenuClassFields {
+    // The button chosen with the arrow keys: 0 none, 1 "play", 2 "credit", 3 "exit".
+    std::int32_t selected = 0;
+    // An arrow key has been used on this visit of the menu.
+    bool keyboardUsed = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(selected, keyboardUsed);
+    }
+};
+
+class MenuClass : public Kelvane::Level, public MenuClassFields {
     CORE_DECLARE_CLASS(MenuClass)
 public:
     static constexpr const char* kScriptName = "MenuClass";
@@ -24,17 +39,15 @@ public:
 
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
+    // The level's record, then MenuClassFields; a choice outside 0 to 3 is refused.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
     // Hides the tutorial's loading screen and forgets the keyboard's choice.
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;
 
     static const LuaMethodEntry<MenuClass> s_ScriptMethods[];
-
-    // The button chosen with the arrow keys: 0 none, 1 "play", 2 "credit", 3 "exit".
-    std::int32_t selected = 0;
-    // An arrow key has been used on this visit of the menu.
-    bool keyboardUsed = false;
 
 private:
     void StepSelection();

@@ -14,8 +14,22 @@ using ScreenSprites::FindSprite;
 
 Core::Object* VolSlider::Clone() { return ENGINE_NEW VolSlider(*this); }
 
+void VolSlider::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    Kelvane::SaveFields(file, static_cast<VolSliderFields&>(*this));
+}
+
+void VolSlider::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    Kelvane::LoadFields(file, static_cast<VolSliderFields&>(*this));
+}
+
+void VolSlider::AddToStateHash(Kelvane::StateHash& hash) {
+    Kelvane::HashFields(hash, static_cast<const VolSliderFields&>(*this));
+}
+
 void VolSlider::OnStart() {
-    dragging = false;
+    static_cast<VolSliderFields&>(*this) = VolSliderFields();
     halfRange = 100;
     const Kelvane::Sprite* track = FindSprite("barslider");
     MyGame* game = GetMyGame();

@@ -5,13 +5,25 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 
 #include <cstdint>
 
 struct lua_State;
 class LuaScript;
 
-class VolSlider : public Kelvane::Sprite {
+// The handle's own state: its record and the state hash hold it; OnStart clears it.
+struct VolSliderFields {
+    // The handle is being dragged.
+    bool dragging = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(dragging);
+    }
+};
+
+class VolSlider : public Kelvane::Sprite, public VolSliderFields {
     CORE_DECLARE_CLASS(VolSlider)
 public:
     static constexpr const char* kScriptName = "VolSlider";
@@ -27,6 +39,10 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
+    // The sprite's record, then VolSliderFields.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     // Takes its place on the track from the game's volume.
     void OnStart() override;
     void OnEnd() override {}
@@ -34,8 +50,7 @@ public:
 
     static const LuaMethodEntry<VolSlider> s_ScriptMethods[];
 
-    // The handle is being dragged.
-    bool dragging = false;
-    // Half the track's length: the handle moves from the track's x - halfRange to x + halfRange.
+    // Derived: a constant, set by the constructor and again by OnStart. Half the track's
+    // length: the handle moves from the track's x - halfRange to x + halfRange.
     std::int32_t halfRange = 100;
 };

@@ -1,7 +1,8 @@
 // The bull stage's camera on the small stage: its field of view from scripts, easing
 // towards the character within the stage's bounds, the shakes of the charge, the bull and
 // the trees with the stomp sounds, the fire's volume by distance, the pause, and its
-// records and clones, which keep the camera but not the follow point.
+// records, which keep the follow point a read camera eases on from, and its clones, which
+// start afresh.
 #include "SpearTestSupport.h"
 
 #include "bindings/LuaBinding.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,7 +67,18 @@ TEST_F(Camera0Script, AScriptMadeCameraHasTheFieldOfViewItWasGiven) {
     }
 }
 
-TEST(Camera0Construction, RecordsAndClonesKeepTheCameraButNotItsFollowPoint) {
+// The camera read back from `record` (a stream written by WriteObject), or null.
+Core::SmartPointer<Camera0Class> ReadCamera(const Core::MemoryFile& record, std::size_t size, std::uint32_t version,
+                                            bool& failed) {
+    Core::MemoryFile in(record.GetData(), size);
+    in.SetRecordVersion(version);
+    Core::SmartPointer<Camera0Class> loaded;
+    in >> loaded;
+    failed = in.HasFailed();
+    return loaded;
+}
+
+TEST(Camera0Construction, RecordsKeepTheFollowPointAndClonesStartAfresh) {
     lua_State* L = luaL_newstate();
     lua_pushnumber(L, 60.0);
     Core::SmartPointer<Camera0Class> camera(new Camera0Class(L));
@@ -78,29 +91,50 @@ TEST(Camera0Construction, RecordsAndClonesKeepTheCameraButNotItsFollowPoint) {
     ASSERT_TRUE(clone);
     EXPECT_FLOAT_EQ(clone->GetFOV(), 60.0f);
     EXPECT_FLOAT_EQ(clone->GetPositionX(), 250.0f);
-    EXPECT_EQ(clone->followX, 0.0f);
+    EXPECT_EQ(clone->followX, 0.0f) << "OnStart puts a clone's follow point on the character";
 
     Core::MemoryFile out;
     out.WriteObject(camera.Get());
-    {
-        Core::MemoryFile in(out.GetData(), out.GetSize());
-        Core::SmartPointer<Camera0Class> loaded;
-        in >> loaded;
-        ASSERT_FALSE(in.HasFailed());
-        ASSERT_TRUE(loaded);
-        EXPECT_STREQ(loaded->GetClassName(), "Camera0Class");
-        EXPECT_FLOAT_EQ(loaded->GetFOV(), 60.0f);
-        EXPECT_FLOAT_EQ(loaded->GetPositionY(), -30.0f);
-        // The record holds no follow point (not 900, 40): a loaded camera, which is not
-        // started again, follows on from where it stood instead of from the origin.
-        EXPECT_EQ(loaded->followX, 250.0f);
-        EXPECT_EQ(loaded->followY, -30.0f);
-    }
+    bool failed = true;
+    Core::SmartPointer<Camera0Class> loaded = ReadCamera(out, out.GetSize(), Core::File::kNewestRecordVersion, failed);
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ(loaded->GetClassName(), "Camera0Class");
+    EXPECT_FLOAT_EQ(loaded->GetFOV(), 60.0f);
+    EXPECT_FLOAT_EQ(loaded->GetPositionY(), -30.0f);
+    // Not where the view stood: a camera held at a limit or shaken stands off its point.
+    EXPECT_EQ(loaded->followX, 900.0f);
+    EXPECT_EQ(loaded->followY, 40.0f);
+
+    // A save from before the follow point was kept ends with the camera's own record;
+    // the view's place stands in for the point.
+    const std::size_t oldSize = out.GetSize() - 2 * sizeof(float);
+    loaded = ReadCamera(out, oldSize, 1, failed);
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->followX, 250.0f);
+    EXPECT_EQ(loaded->followY, -30.0f);
+
     for (std::size_t size = 0; size < out.GetSize(); ++size) {
-        Core::MemoryFile in(out.GetData(), size);
-        Core::SmartPointer<Camera0Class> loaded;
-        in >> loaded;
-        EXPECT_TRUE(in.HasFailed()) << size;
+        ReadCamera(out, size, Core::File::kNewestRecordVersion, failed);
+        EXPECT_TRUE(failed) << size;
+    }
+}
+
+// A follow point the view could not stand on (the shakes and limits take whole numbers
+// of it) makes the record damaged.
+TEST(Camera0Construction, ARecordWithAFollowPointNoViewCanTakeIsRefused) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0e9f}) {
+        SCOPED_TRACE(bad);
+        for (bool inX : {true, false}) {
+            Core::SmartPointer<Camera0Class> camera(new Camera0Class());
+            (inX ? camera->followX : camera->followY) = bad;
+            Core::MemoryFile out;
+            out.WriteObject(camera.Get());
+            bool failed = false;
+            ReadCamera(out, out.GetSize(), Core::File::kNewestRecordVersion, failed);
+            EXPECT_TRUE(failed) << (inX ? "x" : "y");
+        }
     }
 }
 
@@ -306,6 +340,40 @@ TEST_F(Camera0Test, WhileTheGameIsPausedTheCameraNeitherMovesShakesNorSetsVolume
     Step();
     EXPECT_FLOAT_EQ(fire->GetVolume(), 0.5f);
     EXPECT_NE(Camera()->followX, 0.0f);
+}
+
+// Saved while the character stood beyond the right limit and read back, the camera goes
+// on as the saved one does when the character walks back: the view stays at the limit
+// until the follow point has eased back past it. A camera that took the view's place as
+// its follow point would leave the limit at once.
+TEST_F(Camera0Test, ACameraReadMidFollowGoesOnAsTheSavedOneDoes) {
+    Start();
+    Character()->SetPositionXY(6000.0f, 200.0f);
+    Step(60);
+    ASSERT_FLOAT_EQ(Camera()->GetPositionX(), 4720.0f);
+    ASSERT_GT(Camera()->followX, 5000.0f) << "the point eased beyond the limit";
+    Core::MemoryFile out;
+    out.WriteObject(Camera());
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Camera0Class> loaded;
+    in >> loaded;
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_TRUE(loaded);
+
+    // The running camera takes its frame in the level; the read one, outside it, the same
+    // frame's update after it.
+    Character()->SetPositionXY(4000.0f, 200.0f);
+    int framesAtTheLimit = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        loaded->Update(1.0f / 60.0f);
+        ASSERT_FLOAT_EQ(loaded->GetPositionX(), Camera()->GetPositionX()) << frame;
+        ASSERT_FLOAT_EQ(loaded->GetPositionY(), Camera()->GetPositionY()) << frame;
+        ASSERT_FLOAT_EQ(loaded->followX, Camera()->followX) << frame;
+        if (Camera()->GetPositionX() == 4720.0f) ++framesAtTheLimit;
+    }
+    EXPECT_GT(framesAtTheLimit, 5);
+    EXPECT_LT(Camera()->GetPositionX(), 4720.0f) << "and it came back in";
 }
 
 } // namespace

@@ -159,22 +159,52 @@ TEST_F(Stage1Camera, PausedItNeitherMovesNorShakes) {
     EXPECT_NE(camera.GetPositionX(), x);
 }
 
-TEST_F(Stage1Camera, CloneAndRecordsKeepTheFieldOfViewOnly) {
+// Read back mid-climb, the camera keeps its limit and follow point and goes on climbing
+// as the saved one does; a clone starts afresh, and a save from before the camera's
+// state was kept reads as it did.
+TEST_F(Stage1Camera, ARecordKeepsTheClimbingLimitAndACloneStartsAfresh) {
     StartWith();
     Camera0Class_S1& camera = Camera1();
     camera.SetFOV(60.0f);
+    Put(460.0f, kFloorY + kHalfHeight);
+    ASSERT_GE(StepUntil([&] { return camera.leftBound >= 500; }, 200), 0);
+    ASSERT_LT(camera.leftBound, 700) << "still climbing";
+
     Core::SmartPointer<Core::Object> copy(camera.Clone());
     auto* clone = dynamic_cast<Camera0Class_S1*>(copy.Get());
     ASSERT_NE(clone, nullptr);
     EXPECT_STREQ(clone->GetClassName(), "Camera0Class_S1");
     EXPECT_FLOAT_EQ(clone->GetFOV(), 60.0f);
-    Core::MemoryFile file;
-    camera.Save(file);
-    Camera0Class_S1 loaded;
-    Core::MemoryFile reader(file.GetData(), file.GetSize());
-    loaded.Load(reader);
-    EXPECT_FLOAT_EQ(loaded.GetFOV(), 60.0f);
-    EXPECT_EQ(loaded.leftBound, -624);
+    EXPECT_EQ(clone->leftBound, -624);
+    EXPECT_EQ(clone->followX, 0.0f);
+
+    Core::MemoryFile out;
+    out.WriteObject(&camera);
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Camera0Class_S1> loaded;
+    in >> loaded;
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(loaded->GetFOV(), 60.0f);
+    EXPECT_EQ(loaded->leftBound, camera.leftBound);
+    EXPECT_EQ(loaded->followX, camera.followX);
+    EXPECT_EQ(loaded->followY, camera.followY);
+    for (int frame = 0; frame < 20; ++frame) {
+        Step();
+        loaded->Update(1.0f / 60.0f);
+        ASSERT_EQ(loaded->leftBound, camera.leftBound) << frame;
+        ASSERT_FLOAT_EQ(loaded->GetPositionX(), camera.GetPositionX()) << frame;
+    }
+
+    // The old layout: the camera's record without the follow point and the limit.
+    Core::MemoryFile old(out.GetData(), out.GetSize() - 2 * sizeof(float) - sizeof(std::int32_t));
+    old.SetRecordVersion(1);
+    Core::SmartPointer<Camera0Class_S1> fromOld;
+    old >> fromOld;
+    ASSERT_FALSE(old.HasFailed());
+    ASSERT_TRUE(fromOld);
+    EXPECT_EQ(fromOld->leftBound, -624);
+    EXPECT_FLOAT_EQ(fromOld->followX, fromOld->GetPositionX());
 }
 
 } // namespace

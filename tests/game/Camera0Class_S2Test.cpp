@@ -1,10 +1,14 @@
 // The last stage's camera in its running level: y follows faster and the view stands 200
 // higher, the left limit is pushed along only at power level 4 past the cliff's edge, the
 // floor of the view drops at power 4, the sun sets on the goal, the golden bird's call
-// falls with distance, and the level's hunger stops once the view moves on.
+// falls with distance, the level's hunger stops once the view moves on, and its record
+// keeps the limits and the sun.
 #include "tests/game/Stage2LevelSupport.h"
 
+#include "core/File.h"
 #include "framework/Sound.h"
+
+#include <limits>
 
 using namespace Stage2Test;
 
@@ -134,6 +138,68 @@ TEST_F(CameraS2Test, TheGoldenBirdsCallFallsWithDistanceAndPausesFreezeTheView) 
     Frame(10);
     EXPECT_FLOAT_EQ(Camera().followX, -300.0f);
     EXPECT_FLOAT_EQ(Camera().GetPositionX(), x);
+}
+
+// Read back once the view has moved on, with the sun up, the camera keeps its limits,
+// the sun's climb and its follow point (200 below the view), and goes on as the saved one
+// does: the sun stays up and the view does not drop. A clone starts afresh.
+TEST_F(CameraS2Test, ARecordKeepsTheLimitsTheSunAndTheFollowPoint) {
+    StartStage([](WorldTest::Stage& stage) {
+        stage.AddLine(Math::Point2D(1600.0f, kFloorY), Math::Point2D(2600.0f, kFloorY), CharacterClass::kGroundSegment);
+    });
+    WakeUp();
+    Camera0Class_S2& camera = Camera();
+    Character().powerLevel = 4;
+    PutCharacter(1700.0f, 0.0f);
+    Frame(3);
+    ASSERT_GT(camera.minX, 0);
+    ASSERT_EQ(camera.minY, -1500);
+    camera.sunOffset = 123.5f;
+    camera.maxY = 900;
+
+    Core::SmartPointer<Core::Object> copy(camera.Clone());
+    auto* clone = dynamic_cast<Camera0Class_S2*>(copy.Get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->minX, 0);
+    EXPECT_EQ(clone->minY, -200);
+    EXPECT_EQ(clone->maxY, 724);
+    EXPECT_EQ(clone->sunOffset, 0.0f);
+
+    Core::MemoryFile out;
+    out.WriteObject(&camera);
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Camera0Class_S2> loaded;
+    in >> loaded;
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->minX, camera.minX);
+    EXPECT_EQ(loaded->minY, -1500);
+    EXPECT_EQ(loaded->maxY, 900);
+    EXPECT_EQ(loaded->sunOffset, 123.5f);
+    EXPECT_EQ(loaded->followX, camera.followX);
+    EXPECT_EQ(loaded->followY, camera.followY);
+
+    // The running camera takes its frame in the level; the read one, outside it, its
+    // update just before (the camera's layer runs before the character moves), placing
+    // the sun where the frame then places it again.
+    Kelvane::Sprite& sun = *Find("sun");
+    for (int frame = 0; frame < 20; ++frame) {
+        loaded->Update(1.0f / 60.0f);
+        const float sunY = sun.GetPositionY();
+        Frame();
+        ASSERT_FLOAT_EQ(sun.GetPositionY(), sunY) << frame;
+        ASSERT_FLOAT_EQ(loaded->GetPositionY(), camera.GetPositionY()) << frame;
+        ASSERT_FLOAT_EQ(loaded->GetPositionX(), camera.GetPositionX()) << frame;
+        ASSERT_EQ(loaded->minX, camera.minX) << frame;
+    }
+
+    // A sun that is no number is refused.
+    camera.sunOffset = std::numeric_limits<float>::quiet_NaN();
+    Core::MemoryFile bad;
+    bad.WriteObject(&camera);
+    Core::MemoryFile badIn(bad.GetData(), bad.GetSize());
+    Core::SmartPointer<Core::Object> refused(badIn.ReadObject());
+    EXPECT_TRUE(badIn.HasFailed());
 }
 
 } // namespace

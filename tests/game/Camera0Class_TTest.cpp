@@ -1,7 +1,9 @@
 // The tutorial camera follows the tutorial character by a sixteenth of the distance a
-// frame, inside x -620 .. 2668 and y -4 .. 4, and stands still while the game pauses.
+// frame, inside x -620 .. 2668 and y -4 .. 4, keeps its follow point in its record, and
+// stands still while the game pauses.
 #include "tests/game/TutorialTestSupport.h"
 
+#include "core/File.h"
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_T.h"
 
@@ -52,7 +54,6 @@ TEST_F(TutorialCameraTest, ItEasesTowardsTheTutorialCharacterInsideItsBounds) {
         EXPECT_NEAR(camera.GetPositionX(), c.cameraX, 1.0f);
         EXPECT_NEAR(camera.GetPositionY(), c.cameraY, 1.0f);
     }
-    EXPECT_FLOAT_EQ(camera.Camera0Class::followX, 0.0f) << "the stage camera's follow point is not its";
 
     // Paused, nothing moves.
     Put(0.0f, kFloorY + kHalfHeight);
@@ -65,4 +66,17 @@ TEST_F(TutorialCameraTest, ItEasesTowardsTheTutorialCharacterInsideItsBounds) {
     ShowDialog(false);
     Step();
     EXPECT_LT(camera.GetPositionX(), x);
+
+    // Its one follow point, Camera0Class's, goes with its record.
+    camera.followX = 1234.5f;
+    camera.followY = 3.25f;
+    Core::MemoryFile out;
+    out.WriteObject(&camera);
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Camera0Class_T> loaded;
+    in >> loaded;
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(loaded->followX, 1234.5f);
+    EXPECT_FLOAT_EQ(loaded->followY, 3.25f);
 }

@@ -1,12 +1,15 @@
 // The game's screen classes on a running game with a fake mouse and keyboard: the cursor
 // following the mouse and passing over frame 3, the volume slider's drag, clamp and the
 // volume it gives, the menu's highlight by keys and mouse and its mute icons, the about
-// screen's button, and the stage display's hunger bar, blink and dialog highlights.
+// screen's button, the stage display's hunger bar, blink and dialog highlights, and the
+// records that keep the screens' state.
 // Collision results of "the cursor is over this button" are written as the collision
 // step writes them.
 #include "game/app/CommonLevelsClass.h"
 #include "game/app/GameLevelClass.h"
+#include "game/app/GameLevelClass_S1.h"
 #include "game/app/GameLevelClass_S2.h"
+#include "game/app/GameLevelClass_T.h"
 #include "game/app/MenuClass.h"
 #include "game/app/MyGame.h"
 #include "game/app/VolSlider.h"
@@ -14,6 +17,7 @@
 
 #include "collision/CollisionResults.h"
 #include "collision/DynamicObject.h"
+#include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/CurrentLevel.h"
 #include "framework/Layer.h"
@@ -31,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,5 +440,107 @@ TEST_F(ScreenTest, TheStageDialogLightsYesAndNoAndTheIconsMuteEvenWhilePaused) {
     EXPECT_FLOAT_EQ(off->GetPositionY(), -95.0f);
     EXPECT_FLOAT_EQ(m_Game->food, 100.0f) << "paused: no hunger";
     EXPECT_FALSE(stage->hungerRunning);
-    EXPECT_FALSE(stage->GameLevelClass::hungerRunning) << "the variant keeps its own state";
+}
+
+// ---------------------------------------------------------------------------------------
+// Records: the screens' own state goes after the level's (or sprite's) record
+
+// `object` written, then read back with `cut` bytes left off the end, as records of
+// `version`; null (and `failed`) when the read failed.
+template <class T>
+SmartPointer<T> ReadBack(Core::Object& object, bool& failed, std::size_t cut = 0,
+                         std::uint32_t version = Core::File::kNewestRecordVersion) {
+    Core::MemoryFile out;
+    out.WriteObject(&object);
+    Core::MemoryFile in(out.GetData(), out.GetSize() - cut);
+    in.SetRecordVersion(version);
+    SmartPointer<T> loaded;
+    in >> loaded;
+    failed = in.HasFailed() || !loaded;
+    return failed ? SmartPointer<T>() : loaded;
+}
+
+// What a class's fields take in its record.
+template <class Fields>
+std::size_t RecordSize(Fields fields) {
+    Core::MemoryFile out;
+    Kelvane::SaveFields(out, fields);
+    return out.GetSize();
+}
+
+TEST(ScreenRecords, EveryStageLevelKeepsItsHungerDisplay) {
+    const std::vector<std::function<GameLevelClass*()>> makers = {
+        [] { return new GameLevelClass(); }, [] { return new GameLevelClass_T(); },
+        [] { return new GameLevelClass_S1(); }, [] { return new GameLevelClass_S2(); }};
+    for (const auto& make : makers) {
+        SmartPointer<GameLevelClass> level(make());
+        SCOPED_TRACE(level->GetClassName());
+        level->hungerRunning = true;
+        level->barX = -321.5f;
+        level->blinkStep = 0.04f;
+        bool failed = true;
+        SmartPointer<GameLevelClass> loaded = ReadBack<GameLevelClass>(*level, failed);
+        ASSERT_FALSE(failed);
+        EXPECT_STREQ(loaded->GetClassName(), level->GetClassName());
+        EXPECT_TRUE(loaded->hungerRunning);
+        EXPECT_EQ(loaded->barX, -321.5f);
+        EXPECT_EQ(loaded->blinkStep, 0.04f);
+
+        // A save from before the display was kept: the level's record alone, and the
+        // fields as a level is made.
+        loaded = ReadBack<GameLevelClass>(*level, failed, RecordSize(GameLevelClassFields()), 1);
+        ASSERT_FALSE(failed);
+        EXPECT_FALSE(loaded->hungerRunning);
+        EXPECT_EQ(loaded->barX, 0.0f);
+
+        // A bar place or blink that is no number is refused.
+        for (float GameLevelClassFields::*field : {&GameLevelClassFields::barX, &GameLevelClassFields::blinkStep}) {
+            const float kept = level.Get()->*field;
+            level.Get()->*field = std::numeric_limits<float>::quiet_NaN();
+            ReadBack<GameLevelClass>(*level, failed);
+            EXPECT_TRUE(failed);
+            level.Get()->*field = kept;
+        }
+    }
+}
+
+TEST(ScreenRecords, TheMenuTheAboutScreenAndTheSliderKeepTheirChoices) {
+    bool failed = true;
+    SmartPointer<MenuClass> menu(new MenuClass());
+    menu->selected = 2;
+    menu->keyboardUsed = true;
+    SmartPointer<MenuClass> menuRead = ReadBack<MenuClass>(*menu, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(menuRead->selected, 2);
+    EXPECT_TRUE(menuRead->keyboardUsed);
+    menuRead = ReadBack<MenuClass>(*menu, failed, RecordSize(MenuClassFields()), 1);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(menuRead->selected, 0);
+    // The arrows step from 0 to 3 and wrap only at those ends: any other choice would
+    // never come back into range.
+    for (std::int32_t choice : {-1, 4, 1000}) {
+        menu->selected = choice;
+        ReadBack<MenuClass>(*menu, failed);
+        EXPECT_TRUE(failed) << choice;
+    }
+
+    SmartPointer<CommonLevelsClass> about(new CommonLevelsClass());
+    about->keySelected = true;
+    SmartPointer<CommonLevelsClass> aboutRead = ReadBack<CommonLevelsClass>(*about, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(aboutRead->keySelected);
+    aboutRead = ReadBack<CommonLevelsClass>(*about, failed, RecordSize(CommonLevelsClassFields()), 1);
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(aboutRead->keySelected);
+
+    SmartPointer<VolSlider> slider(new VolSlider());
+    slider->dragging = true;
+    SmartPointer<VolSlider> sliderRead = ReadBack<VolSlider>(*slider, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(sliderRead->dragging) << "a handle saved mid-drag is still held";
+    sliderRead = ReadBack<VolSlider>(*slider, failed, RecordSize(VolSliderFields()), 1);
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(sliderRead->dragging);
+    SmartPointer<Core::Object> copy(slider->Clone());
+    EXPECT_FALSE(dynamic_cast<VolSlider&>(*copy).dragging) << "a copy starts undragged";
 }
