@@ -354,6 +354,7 @@ std::uint64_t Game::ComputeStateHash() const {
     hash.AddBool(level != nullptr);
     if (level != nullptr) {
         hash.AddString(level->GetName());
+        level->AddToStateHash(hash);
         hash.AddUInt32(level->GetLayersCount());
         for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
             const Layer* layer = level->GetLayer(index);

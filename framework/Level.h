@@ -17,6 +17,8 @@ class LuaScript;
 
 namespace Kelvane {
 
+class StateHash;
+
 class GameObject;
 class JukeBox;
 class Layer;
@@ -44,6 +46,9 @@ public:
     virtual void OnStart();
     virtual void OnEnd();
     virtual void Update(float dt);
+    // Adds what a derived level keeps beyond its objects (its own counters) to the game's
+    // state hash; replays compare it.
+    virtual void AddToStateHash(StateHash&) const {}
 
     std::uint32_t GetLayersCount() const { return static_cast<std::uint32_t>(m_Layers.size()); }
     Layer* GetLayer(std::uint32_t index) const;

@@ -28,6 +28,10 @@ void CommonLevelsClass::Load(Core::File& file) {
     Kelvane::LoadFields(file, static_cast<CommonLevelsClassFields&>(*this));
 }
 
+void CommonLevelsClass::AddToStateHash(Kelvane::StateHash& hash) const {
+    Kelvane::HashFields(hash, static_cast<const CommonLevelsClassFields&>(*this));
+}
+
 void CommonLevelsClass::OnStart() {
     ClickBox::EnsureCursorAndButtons({"backToMain"});
     static_cast<CommonLevelsClassFields&>(*this) = CommonLevelsClassFields();

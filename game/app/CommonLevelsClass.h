@@ -36,6 +36,7 @@ public:
     // The level's record, then CommonLevelsClassFields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;

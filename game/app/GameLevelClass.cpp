@@ -43,6 +43,10 @@ void GameLevelClass::Load(Core::File& file) {
     if (!std::isfinite(barX) || !std::isfinite(blinkStep)) file.SetFailed();
 }
 
+void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {
+    Kelvane::HashFields(hash, static_cast<const GameLevelClassFields&>(*this));
+}
+
 void GameLevelClass::OnStart() { StartHunger(true); }
 
 void GameLevelClass::Update(float dt) {

@@ -48,6 +48,7 @@ public:
     // not started again: the hunger goes on from the fields read, with the game's food.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;

@@ -45,6 +45,10 @@ void MenuClass::Load(Core::File& file) {
     if (selected < 0 || selected > kLastButton) file.SetFailed();
 }
 
+void MenuClass::AddToStateHash(Kelvane::StateHash& hash) const {
+    Kelvane::HashFields(hash, static_cast<const MenuClassFields&>(*this));
+}
+
 void MenuClass::OnStart() {
     ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"});
     if (Kelvane::Sprite* loading = FindSprite("loading")) loading->SetVisible(false);

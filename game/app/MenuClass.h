@@ -42,6 +42,7 @@ public:
     // The level's record, then MenuClassFields; a choice outside 0 to 3 is refused.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void AddToStateHash(Kelvane::StateHash& hash) const override;
     // Hides the tutorial's loading screen and forgets the keyboard's choice.
     void OnStart() override;
     void OnEnd() override {}

@@ -5,6 +5,7 @@
 #include "TestLevels.h"
 
 #include "core/File.h"
+#include "framework/StateFields.h"
 #include "framework/Sound.h"
 #include "game/app/MyLevelFactory.h"
 #include "physics/PhysicsEngine.h"
@@ -348,24 +349,31 @@ TEST_F(MyGameTest, StarvationShowsGameOverOnceTheFadeIsOpaque) {
     EXPECT_EQ(State(), kTutorialState) << "the machine leaves once the animation reaches frame 24";
 }
 
-TEST_F(MyGameTest, TheMachineRecordEndsTheSaveAndLoadsBackOnlyWithAWholeSave) {
+TEST_F(MyGameTest, TheMachineRecordAndTheSharedValuesEndTheSaveAndLoadBackOnlyWithAWholeSave) {
     GoToMenu();
     Game().food = 42.0f;
+    Game().logoCounter = 7;
     Core::MemoryFile file;
     Game().Save(file);
-    // The saved game ends with the machine. Each state: its transitions (target, hold,
-    // accumulated), its name, its minimum time; then the time in state, the current,
-    // pending and initial indices and the entering flag.
+    // The saved game ends with the machine, then the shared values. Each state of the
+    // machine: its transitions (target, hold, accumulated), its name, its minimum time; then
+    // the time in state, the current, pending and initial indices and the entering flag.
+    MyGameFields values = Game();
+    Core::MemoryFile valuesRecord;
+    Kelvane::SaveFields(valuesRecord, values);
+    const std::size_t fields = valuesRecord.GetSize();
     const char* names[] = {"StudioLogo", "ABOUT", "Level1", "level2", "Level0", "Menu", "Tutorial"};
     const int transitions[] = {1, 1, 2, 1, 2, 2, 2};
     std::size_t machine = 4 + 4 + 4 + 4 + 1;
     for (int i = 0; i < 7; ++i) machine += transitions[i] * 12 + 4 + std::strlen(names[i]) + 4;
-    ASSERT_GT(file.GetSize(), machine);
-    Core::MemoryFile reader(file.GetData() + file.GetSize() - machine, machine);
+    ASSERT_GT(file.GetSize(), machine + fields);
+    EXPECT_EQ(std::memcmp(file.GetData() + file.GetSize() - fields, valuesRecord.GetData(), fields), 0);
+    const std::size_t machineEnd = file.GetSize() - fields;
+    Core::MemoryFile reader(file.GetData() + machineEnd - machine, machine);
     std::int32_t target = 0;
     reader.ReadInt32(target);
     EXPECT_EQ(target, kMenuState) << "StudioLogo's transition goes to Menu";
-    const std::uint8_t* tail = file.GetData() + file.GetSize() - 17;
+    const std::uint8_t* tail = file.GetData() + machineEnd - 17;
     EXPECT_EQ(tail[4], kMenuState) << "the current state";
     EXPECT_EQ(tail[8] & tail[9] & tail[10] & tail[11], 0xFF) << "no pending state";
     EXPECT_EQ(tail[12], kLogoState) << "the initial state";
@@ -378,25 +386,38 @@ TEST_F(MyGameTest, TheMachineRecordEndsTheSaveAndLoadsBackOnlyWithAWholeSave) {
     ASSERT_NE(m_Harness->StepUntil([&] { return Level() == 5u; }, 200), -1);
     Game().food = 77.0f;
     std::vector<std::uint8_t> damaged(file.GetData(), file.GetData() + file.GetSize());
-    damaged[damaged.size() - 13] = 9;  // current index 9
+    damaged[machineEnd - 13] = 9;  // current index 9
     Core::MemoryFile bad(damaged.data(), damaged.size());
     Game().Load(bad);
     EXPECT_TRUE(bad.HasFailed());
     EXPECT_EQ(State(), kTutorialState);
     EXPECT_EQ(Level(), 5u);
+    EXPECT_EQ(Game().food, 77.0f);
     Core::MemoryFile shortRecord(file.GetData(), file.GetSize() - 1);
     Game().Load(shortRecord);
     EXPECT_TRUE(shortRecord.HasFailed());
     EXPECT_EQ(State(), kTutorialState);
+    EXPECT_EQ(Game().food, 77.0f);
 
-    // The whole save brings the menu and its machine state back; the shared values are not
-    // saved and keep what they hold.
+    // A save of the first version ends with the machine and holds no shared values: they
+    // keep what they hold.
+    Core::MemoryFile firstVersion(file.GetData(), machineEnd);
+    firstVersion.SetRecordVersion(1);
+    Game().Load(firstVersion);
+    EXPECT_FALSE(firstVersion.HasFailed());
+    EXPECT_EQ(State(), kMenuState);
+    EXPECT_EQ(Game().food, 77.0f);
+
+    // The whole save brings the menu, its machine state and the shared values back.
+    m_Harness->PressKey(Input::kKeyEnter);
+    ASSERT_EQ(State(), kTutorialState);
     Core::MemoryFile input(file.GetData(), file.GetSize());
     Game().Load(input);
     EXPECT_FALSE(input.HasFailed());
     EXPECT_EQ(State(), kMenuState);
     EXPECT_EQ(Level(), 3u);
-    EXPECT_EQ(Game().food, 77.0f);
+    EXPECT_EQ(Game().food, 42.0f);
+    EXPECT_EQ(Game().logoCounter, 7);
     EXPECT_TRUE(Step());
     EXPECT_EQ(State(), kMenuState);
 }
