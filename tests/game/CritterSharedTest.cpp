@@ -167,11 +167,13 @@ TEST_F(CritterShared, PausedCreaturesStandFrozenAndResumeWithTheirVelocityAndAni
 
 namespace {
 
-// A creature brought into the middle of something, and its machines' positions.
+// A creature brought into the middle of something, its machines' positions and, for a
+// class whose record ends with its state fields, their size.
 struct Recorded {
     const char* what;
     std::function<Kelvane::Sprite*(CritterWorld&)> make;
     std::function<std::string(Core::Object&)> machines;
+    std::function<std::size_t(Core::Object&)> stateBytes = nullptr;
 };
 
 template <class T>
@@ -193,6 +195,11 @@ std::string BunnyMachines(Core::Object& object) {
 std::string HoleBunnyMachines(Core::Object& object) {
     auto& bunny = static_cast<GBunnyClass&>(object);
     return Describe(*bunny.GetBunnyAnimationSM()) + " / " + Describe(*bunny.GetHoleAnimationSM());
+}
+
+template <class T, class Fields>
+std::size_t StateBytes(Core::Object& object) {
+    return FieldBytes<Fields>(static_cast<T&>(object)).size();
 }
 
 const Recorded kRecorded[] = {
@@ -237,7 +244,7 @@ const Recorded kRecorded[] = {
          world.Step(7);
          return bunny;
      },
-     BunnyMachines},
+     BunnyMachines, StateBytes<BunnyClass, BunnyFields>},
     {"hole bunny on its way up",
      [](CritterWorld& world) {
          world.character->SetPositionXY(1100.0f, 0.0f);
@@ -247,7 +254,7 @@ const Recorded kRecorded[] = {
          world.Step(9);
          return bunny;
      },
-     HoleBunnyMachines},
+     HoleBunnyMachines, StateBytes<GBunnyClass, GBunnyFields>},
 };
 
 // Test clips of a record: every length of the first 400 bytes, then every 37th.
@@ -274,14 +281,15 @@ TEST_F(CritterShared, RecordsCarryTheMachinesMidStateAndADamagedRecordIsRefused)
         EXPECT_EQ(Record(*reloaded), alone);
 
         if (!machines.empty()) {
-            // The record ends with the last machine's time, current, pending and initial
-            // state and entering flag: a current state the machine does not have is refused.
+            // The last machine's record, before the class's state fields, ends with its
+            // time, current, pending and initial state and entering flag: a current state
+            // the machine does not have is refused.
+            const std::size_t machineEnd = record.size() - (recorded.stateBytes ? recorded.stateBytes(*original) : 0);
             std::vector<std::uint8_t> foreign = record;
-            const std::size_t current = foreign.size() - 13;
-            foreign[current] = 99;
+            foreign[machineEnd - 13] = 99;
             EXPECT_FALSE(ReadBack(foreign)) << "state 99";
             foreign = record;
-            foreign.back() = 2;
+            foreign[machineEnd - 1] = 2;
             EXPECT_FALSE(ReadBack(foreign)) << "entering flag 2";
         }
         for (std::size_t length = 0; length < record.size(); ++length) {
