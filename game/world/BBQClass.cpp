@@ -13,11 +13,21 @@ CORE_IMPLEMENT_CLASS(BBQClass, "BBQClass")
 
 Core::Object* BBQClass::Clone() { return ENGINE_NEW BBQClass(*this); }
 
-void BBQClass::OnStart() {
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+void BBQClass::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<BBQFields&>(*this));
 }
+
+void BBQClass::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<BBQFields&>(*this));
+}
+
+void BBQClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const BBQFields&>(*this));
+}
+
+void BBQClass::OnStart() { static_cast<BBQFields&>(*this) = BBQFields(); }
 
 void BBQClass::Update(float dt) {
     (void)dt;

@@ -10,6 +10,8 @@
 #include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
+#include <cmath>
+
 CORE_IMPLEMENT_CLASS(BBQFruitClass_T, "BBQFruitClass_T")
 
 BBQFruitClass_T::BBQFruitClass_T() : pineSM(BuildPineSM(this)) {}
@@ -21,18 +23,22 @@ Core::Object* BBQFruitClass_T::Clone() { return ENGINE_NEW BBQFruitClass_T(*this
 
 void BBQFruitClass_T::Save(Core::File& file) {
     BBQClass::Save(file);
-    WorldObject::SaveMachines(file, pineSM);
+    WorldObject::SaveOwnRecord(file, static_cast<BBQFruitFields&>(*this), pineSM);
 }
 
 void BBQFruitClass_T::Load(Core::File& file) {
     BBQClass::Load(file);
-    WorldObject::LoadMachines(file, pineSM);
+    WorldObject::LoadOwnRecord(file, static_cast<BBQFruitFields&>(*this), pineSM);
+    if (!std::isfinite(savedVelocity.x) || !std::isfinite(savedVelocity.y)) file.SetFailed();
+}
+
+void BBQFruitClass_T::AddToStateHash(Kelvane::StateHash& hash) {
+    BBQClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const BBQFruitFields&>(*this), pineSM);
 }
 
 void BBQFruitClass_T::OnStart() {
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+    BBQClass::OnStart();
     paused = false;
 }
 

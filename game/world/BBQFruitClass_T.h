@@ -1,8 +1,7 @@
 // The tutorial's pineapple: hangs where the level put it until the thrown spear hits it,
 // then falls for good under gravity and drag; the squatting character eats it within
 // reach (horizontally and vertically) for 30 food, which also lets the tutorial character
-// meet the objects of collision Z 10. It keeps its own reach members; those of the roast
-// food it derives from stay unused.
+// meet the objects of collision Z 10. It eats with the roast food's window.
 #pragma once
 
 #include "core/SmartPointer.h"
@@ -13,7 +12,19 @@
 
 #include <cstdint>
 
-class BBQFruitClass_T : public BBQClass {
+// The pineapple's own state beyond the roast food's window: its record and the state hash
+// hold these. OnStart clears `paused` and keeps `savedVelocity`.
+struct BBQFruitFields {
+    bool paused = false;             // the game pause holds this object
+    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(paused, savedVelocity);
+    }
+};
+
+class BBQFruitClass_T : public BBQClass, public BBQFruitFields {
     CORE_DECLARE_CLASS(BBQFruitClass_T)
 public:
     static constexpr const char* kScriptName = "BBQFruitClass_T";
@@ -31,13 +42,16 @@ public:
     // BBQFruitClass_T.new(animation, ...): the roast food's script constructor, then the
     // machine.
     explicit BBQFruitClass_T(lua_State* state);
-    // The sprite part and the machine in its current state; members are not copied.
+    // The sprite part and the machine in its current state; the fields are not copied.
     BBQFruitClass_T(const BBQFruitClass_T& source);
     BBQFruitClass_T& operator=(const BBQFruitClass_T&) = delete;
 
-    // Save and Load: the roast food's record (the sprite part), then PINE_SM.
+    // Save and Load: the roast food's record, then PINE_SM, then BBQFruitFields; a
+    // velocity that is no number fails the read. The collision Z that eating gives the
+    // character is the collision engine's, saved with it.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
 
     static Core::SmartPointer<Kelvane::StateMachine<BBQFruitClass_T>> BuildPineSM(BBQFruitClass_T* owner);
     Kelvane::StateMachine<BBQFruitClass_T>* GetPineSM() const { return pineSM.Get(); }
@@ -50,11 +64,5 @@ public:
 
     static const LuaMethodEntry<BBQFruitClass_T> s_ScriptMethods[];
 
-    // Its own members; the roast food's of the same names stay unused in a pineapple.
-    std::int32_t reach = 0;          // half size of the eating window, both ways, pixels
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    bool paused = false;             // the game pause holds this object
-    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
     Core::SmartPointer<Kelvane::StateMachine<BBQFruitClass_T>> pineSM;
 };

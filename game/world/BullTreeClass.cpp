@@ -22,20 +22,23 @@ Core::Object* BullTreeClass::Clone() { return ENGINE_NEW BullTreeClass(*this); }
 
 void BullTreeClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, fallingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
 }
 
 void BullTreeClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, fallingSM);
+    WorldObject::LoadOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
+    if (!FallingTree::IsPlayable(*this)) file.SetFailed();
+}
+
+void BullTreeClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const FallingTreeFields&>(*this), fallingSM);
 }
 
 void BullTreeClass::OnStart() {
+    static_cast<FallingTreeFields&>(*this) = FallingTreeFields();
     // A tree placed leaning starts its fall from there.
     angle = GetRotationAngle();
-    falling = false;
-    fallStep = 0;
-    landed = false;
 }
 
 void BullTreeClass::Update(float dt) {
@@ -47,7 +50,7 @@ void BullTreeClass::Update(float dt) {
         WorldObject::PlaySound("treeFall");
     }
     if (falling) {
-        FallingTree::Step(angle, fallStep, landed, DustName());
+        FallingTree::Step(*this, DustName());
         SetRotationAngle(angle);
     }
 }

@@ -14,7 +14,7 @@
 struct lua_State;
 class LuaScript;
 
-class BullTreeClass : public Kelvane::Sprite {
+class BullTreeClass : public Kelvane::Sprite, public FallingTreeFields {
     CORE_DECLARE_CLASS(BullTreeClass)
 public:
     static constexpr const char* kScriptName = "BullTreeClass";
@@ -23,29 +23,24 @@ public:
     BullTreeClass();
     // BullTreeClass.new(animation, ...): the animations in argument order.
     explicit BullTreeClass(lua_State* state);
-    // The sprite part and the machine in its current state; members come from OnStart.
+    // The sprite part and the machine in its current state; the fall comes from OnStart.
     BullTreeClass(const BullTreeClass& source);
     BullTreeClass& operator=(const BullTreeClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite's record, then FallingSM's.
-    // OnStart: `angle` takes the placed rotation: the fall starts from there.
+    // Save and Load: the sprite's record, then FallingSM's, then the fall; a fall that
+    // cannot be played on fails the read.
+    // OnStart: the fall's start values, and `angle` takes the placed rotation: the fall
+    // starts from there.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnEnd() override {}
 
     Kelvane::StateMachine<BullTreeClass>* GetFallingSM() const { return fallingSM.Get(); }
 
     static const LuaMethodEntry<BullTreeClass> s_ScriptMethods[];
 
-    // The fall angle in degrees.
-    float angle = 0.0f;
-    // The fall has begun; cleared when FallingSM enters STOP.
-    bool falling = false;
-    // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
-    std::int32_t fallStep = 0;
-    // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
-    bool landed = false;
     WorldObject::Machine<BullTreeClass> fallingSM;
 
     // FallingSM's conditions and steps (BullTreeClassFallingSM.cpp).

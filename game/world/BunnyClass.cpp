@@ -10,6 +10,8 @@
 #include "game/world/CritterSteps.h"
 #include "game/world/WorldObject.h"
 
+#include <cmath>
+
 CORE_IMPLEMENT_CLASS(BunnyClass, "BunnyClass")
 
 namespace {
@@ -18,6 +20,10 @@ constexpr std::uint32_t kGroundLine = 0;
 constexpr std::uint32_t kPitLine = 3;
 // Pull of a bunny in the air, one more force every airborne frame.
 constexpr float kAirGravity = 32.0f;
+// A count read from a record must leave room to count on: 2^30 frames are over 200 days.
+constexpr std::int32_t kLargestCount = 1 << 30;
+
+bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 } // namespace
 
@@ -30,27 +36,37 @@ Core::Object* BunnyClass::Clone() { return ENGINE_NEW BunnyClass(*this); }
 
 void BunnyClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, animationSM);
+    WorldObject::SaveOwnRecord(file, static_cast<BunnyFields&>(*this), animationSM);
 }
 
+// The machines compare the count and the duration in frames (duration x 32) and count on.
 void BunnyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, animationSM);
+    WorldObject::LoadOwnRecord(file, static_cast<BunnyFields&>(*this), animationSM);
+    if (counter < 0 || counter > kLargestCount || duration < 0 || duration > kLongestDuration ||
+        !std::isfinite(opacity) || !IsFinite(savedVelocity))
+        file.SetFailed();
 }
 
+void BunnyClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const BunnyFields&>(*this), animationSM);
+}
+
+// It comes back where it was placed; the velocity of its last unpaused frame stays.
 void BunnyClass::OnStart() {
-    CritterSteps::StartBunny(*this);
-    paused = false;
-    wasPlaying = false;
+    const Math::Vector2D velocity = savedVelocity;
+    static_cast<BunnyFields&>(*this) = BunnyFields();
+    savedVelocity = velocity;
+    startX = static_cast<std::int32_t>(GetPositionX());
+    startY = static_cast<std::int32_t>(GetPositionY());
 }
 
-bool BunnyClass::IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int32_t reach, std::int32_t biasLeft,
-                          std::int32_t biasRight) {
+bool BunnyClass::IsCaught() const {
     const auto* character = Kelvane::FindObject<CharacterClass>(WorldObject::kCharacterName);
-    if (character != nullptr && bunny.GetVisible() &&
-        WorldObject::IsCharacterWithinReach(bunny, reach, biasLeft, biasRight, false) && (character->striking || dead))
+    if (character != nullptr && GetVisible() &&
+        WorldObject::IsCharacterWithinReach(*this, reach, biasLeft, biasRight, false) && (character->striking || dead))
         return true;
-    if (!WorldObject::IsHitBySpear(bunny)) return false;
+    if (!WorldObject::IsHitBySpear(*this)) return false;
     const auto* spear = Kelvane::FindObject<SpearClass>(WorldObject::kSpearName);
     return spear != nullptr && spear->flying;
 }
@@ -59,7 +75,7 @@ void BunnyClass::Update(float dt) {
     if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     WorldObject::UpdateMachine(animationSM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    if (IsCaught(*this, dead, reach, biasLeft, biasRight)) {
+    if (IsCaught()) {
         dead = true;
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
         RemoveAllForces();

@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
@@ -15,12 +16,40 @@
 struct lua_State;
 class LuaScript;
 
-class BunnyClass : public Kelvane::Sprite {
+// A bunny's state, of either bunny class: their records and the state hash hold these.
+// OnStart sets them to these start values, the start to where the bunny was placed, and
+// keeps `savedVelocity`.
+struct BunnyFields {
+    bool dead = false;                         // caught; cleared when eaten
+    std::int32_t reach = WorldObject::kReach;  // half width of the catch window, pixels
+    std::int32_t startX = 0;                   // where the bunny comes back
+    std::int32_t startY = 0;
+    std::int32_t counter = 0;                  // frames in the current state
+    float opacity = 1.0f;                      // fade-in value
+    // One move and one stand (the hole bunny: one wait at the top or bottom), in units of
+    // 32 frames; drawn anew as the machine goes.
+    std::int32_t duration = 0;
+    std::int32_t biasLeft = 0;                 // window shifts toward the side the character faces (+-20)
+    std::int32_t biasRight = 0;
+    Math::Vector2D savedVelocity;              // velocity of the last unpaused frame
+    bool paused = false;                       // the game pause holds this object
+    bool wasPlaying = false;                   // the animation played when the pause began
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(dead, reach, startX, startY, counter, opacity, duration, biasLeft, biasRight, savedVelocity, paused,
+              wasPlaying);
+    }
+};
+
+class BunnyClass : public Kelvane::Sprite, public BunnyFields {
     CORE_DECLARE_CLASS(BunnyClass)
 public:
     static constexpr const char* kScriptName = "BunnyClass";
     static constexpr bool kHasObjectScript = false;
     static constexpr float kFood = 20.0f;
+    // The longest move or stand drawn, in units of 32 frames (the hole bunny's are shorter).
+    static constexpr std::int32_t kLongestDuration = 6;
 
     // AnimationSM's states, in the machine's order (saved games keep it).
     enum State : std::int32_t { kMove = 0, kRespawn = 1, kDying = 2, kStand = 3 };
@@ -30,14 +59,16 @@ public:
     BunnyClass();
     // BunnyClass.new(animation, ...): the animations in argument order, then the machine.
     explicit BunnyClass(lua_State* state);
-    // The sprite part and the machine in its current state; members are not copied.
+    // The sprite part and the machine in its current state; BunnyFields comes from OnStart.
     BunnyClass(const BunnyClass& source);
     BunnyClass& operator=(const BunnyClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite part, then AnimationSM.
+    // Save and Load: the sprite part, then AnimationSM, then BunnyFields; a count, a
+    // duration, a fade or a velocity that the bunny could not play on fails the read.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnEnd() override {}
 
     static Core::SmartPointer<Kelvane::StateMachine<BunnyClass>> BuildAnimationSM(BunnyClass* owner);
@@ -60,26 +91,10 @@ public:
 
     static const LuaMethodEntry<BunnyClass> s_ScriptMethods[];
 
-protected:
-    // Whether a bunny at `bunny` with these window values is caught this frame: visible,
-    // with the character in its window either striking or the bunny already dead; or hit
-    // by the spear in flight.
-    static bool IsCaught(const Kelvane::GameObject& bunny, bool dead, std::int32_t reach, std::int32_t biasLeft,
-                         std::int32_t biasRight);
-
-public:
-
-    bool dead = false;               // caught; cleared when eaten
-    std::int32_t reach = 0;          // half width of the catch window, pixels
-    std::int32_t startX = 0;         // where the bunny comes back
-    std::int32_t startY = 0;
-    std::int32_t counter = 0;        // frames in the current state
-    float opacity = 0.0f;            // fade-in value
-    std::int32_t duration = 0;       // one move and one stand, in units of 32 frames
-    std::int32_t biasLeft = 0;       // window shifts toward the side the character faces (+-20)
-    std::int32_t biasRight = 0;
-    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
-    bool paused = false;             // the game pause holds this object
-    bool wasPlaying = false;         // the animation played when the pause began
     Core::SmartPointer<Kelvane::StateMachine<BunnyClass>> animationSM;
+
+protected:
+    // Whether the bunny is caught this frame: visible, with the character in its window
+    // either striking or the bunny already dead; or hit by the spear in flight.
+    bool IsCaught() const;
 };

@@ -9,8 +9,8 @@ namespace {
 
 // Moves and stands last `duration` units of this many frames.
 constexpr std::int32_t kFramesPerUnit = 32;
-// The longest duration drawn is this plus 1.
-constexpr int kDurationDraw = 5;
+// Durations are drawn from 1 to the longest.
+constexpr int kDurationDraw = BunnyClass::kLongestDuration - 1;
 constexpr std::int32_t kRespawnFrames = 2000;
 constexpr float kWalkSpeed = 5.0f;
 constexpr float kWalkGravity = 9.8f;

@@ -1,8 +1,7 @@
 // The per-frame steps that the critters and the food share: the pause hold, the eating test
-// and the feeding. A variant class declares its own members under the base's names (its
-// records and scripts read the variant's own), so these are templates over the owning class
-// or take the members by reference: each class's call reaches its own members, as the
-// member function it replaces did.
+// and the feeding. The classes that use them share no base, so these are templates over
+// the owning class or take the members by reference: each class's call reaches its own
+// fields.
 #pragma once
 
 #include "framework/FindObject.h"
@@ -18,21 +17,6 @@ inline bool HoldWhilePaused(Kelvane::Sprite& self, Math::Vector2D& savedVelocity
     if (WorldObject::HoldAndFreezeWhilePaused(self, savedVelocity, paused, wasPlaying)) return true;
     savedVelocity = WorldObject::CurrentVelocity(self);
     return false;
-}
-
-// A bunny's start (either class, each with its own members): alive, fully shown, with a
-// fresh counter, its start where it was placed and its window centred.
-template <class Bunny>
-void StartBunny(Bunny& bunny) {
-    bunny.dead = false;
-    bunny.reach = WorldObject::kReach;
-    bunny.startX = static_cast<std::int32_t>(bunny.GetPositionX());
-    bunny.startY = static_cast<std::int32_t>(bunny.GetPositionY());
-    bunny.counter = 0;
-    bunny.opacity = 1.0f;
-    bunny.duration = 0;
-    bunny.biasLeft = 0;
-    bunny.biasRight = 0;
 }
 
 // The character (of the level's own variant) that eats `food` this frame: it stands within

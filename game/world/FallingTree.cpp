@@ -4,16 +4,25 @@
 #include "framework/FindObject.h"
 #include "framework/Sprite.h"
 
+#include <cmath>
+
 namespace FallingTree {
 
-void Step(float& angle, std::int32_t& fallStep, bool& landed, const char* dustName) {
+namespace {
+
+constexpr float kFarthestAngle = 100000.0f;         // degrees either way
+constexpr std::int32_t kLargestFallStep = 1 << 20;  // thousandths of a degree per frame
+
+} // namespace
+
+void Step(FallingTreeFields& fall, const char* dustName) {
     constexpr double kThousandths = 0.001;
-    fallStep += kStepGrowth;
-    angle = static_cast<float>(static_cast<double>(angle) + fallStep * kThousandths);
-    if (angle < kFallenAngle) return;
-    angle = kFallenAngle;
-    fallStep = 0;
-    landed = true;
+    fall.fallStep += kStepGrowth;
+    fall.angle = static_cast<float>(static_cast<double>(fall.angle) + fall.fallStep * kThousandths);
+    if (fall.angle < kFallenAngle) return;
+    fall.angle = kFallenAngle;
+    fall.fallStep = 0;
+    fall.landed = true;
     if (Kelvane::Sprite* dust = Kelvane::FindObject<Kelvane::Sprite>(dustName)) {
         dust->SetVisible(true);
         dust->Play(true);
@@ -26,6 +35,11 @@ void SettleDust(const char* dustName) {
     dust->SetVisible(false);
     // Stopping rewinds to frame 0.
     dust->Play(false);
+}
+
+bool IsPlayable(const FallingTreeFields& fall) {
+    return std::isfinite(fall.angle) && std::fabs(fall.angle) <= kFarthestAngle && fall.fallStep >= 0 &&
+           fall.fallStep <= kLargestFallStep;
 }
 
 } // namespace FallingTree

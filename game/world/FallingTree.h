@@ -1,5 +1,6 @@
-// What the two falling trees share: the states of their FallingSM and the fall itself, a
-// turn that speeds up by the same step every frame until the tree lies at 90 degrees.
+// What the two falling trees share: the states of their FallingSM, their fall state and
+// the fall itself, a turn that speeds up by the same step every frame until the tree lies
+// at 90 degrees.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,25 @@ enum class FallingState : std::int32_t {
     Fell = 0,
     Stop = 1,
     Neutral = 2,
+};
+
+// A falling tree's own state, the same for both tree classes: their records and the state
+// hash hold these; OnStart sets them to these start values (the bull's trees then take
+// their placed rotation as the angle).
+struct FallingTreeFields {
+    // The fall angle in degrees.
+    float angle = 0.0f;
+    // The fall has begun; cleared when FallingSM enters STOP.
+    bool falling = false;
+    // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
+    std::int32_t fallStep = 0;
+    // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
+    bool landed = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(angle, falling, fallStep, landed);
+    }
 };
 
 namespace FallingTree {
@@ -21,10 +41,15 @@ constexpr std::int32_t kDustLastFrame = 6;   // the dust cloud is hidden when it
 // One falling frame: `fallStep` grows, `angle` turns by it (in double precision, stored as
 // float). On reaching 90 degrees the tree lies flat: `angle` 90, `fallStep` 0, `landed`
 // set, and the dust sprite of that name is shown and set playing.
-void Step(float& angle, std::int32_t& fallStep, bool& landed, const char* dustName);
+void Step(FallingTreeFields& fall, const char* dustName);
 
 // STOP's update: the dust sprite of that name is hidden and rewound once it shows its last
 // frame. Nothing when there is no such sprite.
 void SettleDust(const char* dustName);
+
+// Whether a fall read from a record can be played on: a finite angle no further than
+// 100000 degrees from upright and a step from 0 to 2^20. From such an angle the step
+// brings the tree down long before it could overflow; a placed tree stands within a turn.
+bool IsPlayable(const FallingTreeFields& fall);
 
 } // namespace FallingTree

@@ -18,41 +18,42 @@ constexpr double kWakeX = 1060.0;
 
 } // namespace
 
-GBunnyClass::GBunnyClass() : animationSM(BuildAnimationSM(this)) {}
+GBunnyClass::GBunnyClass() : holeAnimationSM(BuildAnimationSM(this)) {}
 
 GBunnyClass::GBunnyClass(const GBunnyClass& source)
-    : BunnyClass(source), animationSM(WorldObject::CloneMachine(source.animationSM, this)) {}
+    : BunnyClass(source), holeAnimationSM(WorldObject::CloneMachine(source.holeAnimationSM, this)) {}
 
 Core::Object* GBunnyClass::Clone() { return ENGINE_NEW GBunnyClass(*this); }
 
 void GBunnyClass::Save(Core::File& file) {
     BunnyClass::Save(file);
-    WorldObject::SaveMachines(file, animationSM);
+    WorldObject::SaveOwnRecord(file, static_cast<GBunnyFields&>(*this), holeAnimationSM);
 }
 
 void GBunnyClass::Load(Core::File& file) {
     BunnyClass::Load(file);
-    WorldObject::LoadMachines(file, animationSM);
+    WorldObject::LoadOwnRecord(file, static_cast<GBunnyFields&>(*this), holeAnimationSM);
+}
+
+void GBunnyClass::AddToStateHash(Kelvane::StateHash& hash) {
+    BunnyClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const GBunnyFields&>(*this), holeAnimationSM);
 }
 
 void GBunnyClass::OnStart() {
-    CritterSteps::StartBunny(*this);
-    goUp = true;
-    active = false;
-    BunnyClass::paused = false;
-    BunnyClass::wasPlaying = false;
+    BunnyClass::OnStart();
+    static_cast<GBunnyFields&>(*this) = GBunnyFields();
 }
 
 void GBunnyClass::Update(float dt) {
-    if (CritterSteps::HoldWhilePaused(*this, BunnyClass::savedVelocity, BunnyClass::paused, BunnyClass::wasPlaying))
-        return;
+    if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
     const Kelvane::Sprite* characterSprite = WorldObject::FindCharacterSprite();
     if (active || (characterSprite != nullptr && characterSprite->GetPositionX() >= kWakeX)) {
         active = true;
-        WorldObject::UpdateMachine(animationSM, dt);
+        WorldObject::UpdateMachine(holeAnimationSM, dt);
     }
     WorldObject::UpdateReachBias(biasLeft, biasRight);
-    if (!IsCaught(*this, dead, reach, biasLeft, biasRight)) return;
+    if (!IsCaught()) return;
     dead = true;
     SetVelocity(Math::Vector2D(0.0f, 0.0f));
     RemoveAllForces();

@@ -1,14 +1,25 @@
 // The hole bunny: once the character has come as far as x = 1060 it rises out of one of
 // the four holes "hole0".."hole3", waits, sinks back and rises again from a random hole.
-// Eating it gives 40 food and spear power level 1. It keeps its own copies of the
-// bunny's members (the pause members excepted) and its own machine; the bunny's machine
-// it carries is saved and cloned with it but never runs.
+// Eating it gives 40 food and spear power level 1. It plays on the bunny's fields with its
+// own machine; the bunny's machine it carries is saved and cloned with it but never runs.
 #pragma once
 
 #include "game/world/BunnyClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
-class GBunnyClass : public BunnyClass {
+// The hole bunny's own state beyond the bunny's: its record and the state hash hold these;
+// OnStart sets them to these start values.
+struct GBunnyFields {
+    bool goUp = true;      // the next move rises (true) or sinks
+    bool active = false;   // the character has reached x = 1060 once
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(goUp, active);
+    }
+};
+
+class GBunnyClass : public BunnyClass, public GBunnyFields {
     CORE_DECLARE_CLASS(GBunnyClass)
 public:
     static constexpr const char* kScriptName = "GBunnyClass";
@@ -25,12 +36,15 @@ public:
     GBunnyClass(const GBunnyClass& source);
     GBunnyClass& operator=(const GBunnyClass&) = delete;
 
-    // Save and Load: the bunny's record (sprite and the bunny's machine), then its own machine.
+    // Save and Load: the bunny's record (sprite, the bunny's machine and BunnyFields), then
+    // its own machine, then GBunnyFields.
+    // OnStart: the bunny's start, then GBunnyFields' start values.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
 
     static Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> BuildAnimationSM(GBunnyClass* owner);
-    Kelvane::StateMachine<GBunnyClass>* GetHoleAnimationSM() const { return animationSM.Get(); }
+    Kelvane::StateMachine<GBunnyClass>* GetHoleAnimationSM() const { return holeAnimationSM.Get(); }
 
     // Its AnimationSM's steps (GBunnyClassAnimationSM.cpp).
     void RespawnEnter(float dt);
@@ -49,17 +63,6 @@ public:
 
     static const LuaMethodEntry<GBunnyClass> s_ScriptMethods[];
 
-    // Its own members; the bunny's of the same names stay unused in a hole bunny.
-    bool dead = false;
-    std::int32_t reach = 0;
-    std::int32_t startX = 0;
-    std::int32_t startY = 0;
-    std::int32_t counter = 0;
-    float opacity = 0.0f;
-    std::int32_t duration = 0;       // wait at the top or bottom, in units of 32 frames
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    bool goUp = false;               // the next move rises (true) or sinks
-    bool active = false;             // the character has reached x = 1060 once
-    Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> animationSM;
+    // Its own AnimationSM, beside the bunny's `animationSM`.
+    Core::SmartPointer<Kelvane::StateMachine<GBunnyClass>> holeAnimationSM;
 };

@@ -4,7 +4,7 @@
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/GBunnyClass.h"
 
-GBunnyClass::GBunnyClass(lua_State* state) : BunnyClass(state), animationSM(BuildAnimationSM(this)) {}
+GBunnyClass::GBunnyClass(lua_State* state) : BunnyClass(state), holeAnimationSM(BuildAnimationSM(this)) {}
 
 int GBunnyClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

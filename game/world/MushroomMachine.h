@@ -1,7 +1,8 @@
 // The "mush" machine that both mushroom classes run: an eaten (hidden) mushroom counts its
 // frames out of sight, then comes back up to where it was and fades in. Each class keeps
-// its own machine and members (its records hold them), so the tables and the steps are
-// templates over the class; its member steps call these.
+// its own machine (its record holds it), so the tables and the steps are templates over
+// the class; its member steps call these. The state they step is MushroomFields, which
+// both classes inherit.
 #pragma once
 
 #include "core/SmartPointer.h"
@@ -9,7 +10,29 @@
 #include "game/app/StateMachineTable.h"
 #include "game/world/WorldObject.h"
 
+#include <cmath>
+#include <cstdint>
+
+// A mushroom's own state beyond the roast food's window: its record and the state hash
+// hold these. Neither is set at the start: a placed mushroom fades in from 0.
+struct MushroomFields {
+    std::int32_t counter = 0;   // frames spent growing back
+    float opacity = 0.0f;       // fade-in level
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(counter, opacity);
+    }
+};
+
 namespace MushroomMachine {
+
+// Whether a mushroom's state read from a record can be played on: "grow" counts up to the
+// regrowth time and no further, and the fade is a number.
+template <class Mushroom>
+bool IsPlayable(const MushroomFields& fields) {
+    return fields.counter >= 0 && fields.counter <= Mushroom::kRegrowFrames && std::isfinite(fields.opacity);
+}
 
 // The machine starts in STOP: a placed mushroom stands and fades in.
 template <class Mushroom>

@@ -18,20 +18,22 @@ Mushroom_S1::Mushroom_S1(const Mushroom_S1& source)
 Core::Object* Mushroom_S1::Clone() { return ENGINE_NEW Mushroom_S1(*this); }
 
 void Mushroom_S1::Save(Core::File& file) {
-    Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, mushSM);
+    BBQClass::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
 }
 
 void Mushroom_S1::Load(Core::File& file) {
-    Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, mushSM);
+    BBQClass::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
+    if (!MushroomMachine::IsPlayable<Mushroom_S1>(*this)) file.SetFailed();
 }
 
-void Mushroom_S1::OnStart() {
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+void Mushroom_S1::AddToStateHash(Kelvane::StateHash& hash) {
+    BBQClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const MushroomFields&>(*this), mushSM);
 }
+
+void Mushroom_S1::OnStart() { BBQClass::OnStart(); }
 
 void Mushroom_S1::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;

@@ -1,10 +1,11 @@
 // The stage's mushroom: eaten by the squatting character for 20 food and a refreshed spear
 // power, it sinks 208 px out of sight and grows back 1200 frames later, fading in. One
 // named "pink" is poisonous: it takes 40 food away again and kills the character. It
-// keeps its own window biases (the roast food's stay unused) and the roast food's `reach`.
+// eats with the roast food's window.
 #pragma once
 
 #include "game/world/BBQClass.h"
+#include "game/world/MushroomMachine.h"
 #include "game/world/WorldObjectOverrides.h"
 
 #include "core/SmartPointer.h"
@@ -12,7 +13,7 @@
 
 #include <cstdint>
 
-class Mushroom_S1 : public BBQClass {
+class Mushroom_S1 : public BBQClass, public MushroomFields {
     CORE_DECLARE_CLASS(Mushroom_S1)
 public:
     using Machine = Kelvane::StateMachine<Mushroom_S1>;
@@ -33,13 +34,16 @@ public:
     Mushroom_S1();
     // Mushroom_S1.new(animation, ...): the animations in argument order, then the machine.
     explicit Mushroom_S1(lua_State* state);
-    // The sprite part and the machine in its current state; members are not copied.
+    // The sprite part and the machine in its current state; the fields are not copied.
     Mushroom_S1(const Mushroom_S1& source);
     Mushroom_S1& operator=(const Mushroom_S1&) = delete;
 
-    // Save and Load: the sprite part, then the machine.
+    // Save and Load: the roast food's record, then the machine, then MushroomFields; a
+    // count past the regrowth time or a fade that is no number fails the read.
+    // OnStart: the roast food's window; the count and the fade go on as they were.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
 
     static Core::SmartPointer<Machine> BuildMushSM(Mushroom_S1* owner);
 
@@ -53,9 +57,5 @@ public:
 
     static const LuaMethodEntry<Mushroom_S1> s_ScriptMethods[];
 
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    std::int32_t counter = 0;   // frames spent growing back
-    float opacity = 0.0f;       // fade-in level; 0 at the start, so a placed mushroom fades in
     Core::SmartPointer<Machine> mushSM;
 };

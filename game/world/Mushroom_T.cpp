@@ -19,19 +19,21 @@ Core::Object* Mushroom_T::Clone() { return ENGINE_NEW Mushroom_T(*this); }
 
 void Mushroom_T::Save(Core::File& file) {
     BBQClass::Save(file);
-    WorldObject::SaveMachines(file, mushSM);
+    WorldObject::SaveOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
 }
 
 void Mushroom_T::Load(Core::File& file) {
     BBQClass::Load(file);
-    WorldObject::LoadMachines(file, mushSM);
+    WorldObject::LoadOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
+    if (!MushroomMachine::IsPlayable<Mushroom_T>(*this)) file.SetFailed();
 }
 
-void Mushroom_T::OnStart() {
-    reach = WorldObject::kReach;
-    biasLeft = 0;
-    biasRight = 0;
+void Mushroom_T::AddToStateHash(Kelvane::StateHash& hash) {
+    BBQClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const MushroomFields&>(*this), mushSM);
 }
+
+void Mushroom_T::OnStart() { BBQClass::OnStart(); }
 
 void Mushroom_T::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;

@@ -1,16 +1,18 @@
 // The tutorial's mushroom: eaten by the squatting tutorial character for 20 food and a
 // fresh spear power, it sinks out of sight and grows back 1200 frames later, fading in.
-// One named "pink" is poisonous: 40 food less and the character dies.
+// One named "pink" is poisonous: 40 food less and the character dies. It eats with the
+// roast food's window.
 #pragma once
 
 #include "core/SmartPointer.h"
 #include "framework/StateMachine.h"
 #include "game/world/BBQClass.h"
+#include "game/world/MushroomMachine.h"
 #include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
 
-class Mushroom_T : public BBQClass {
+class Mushroom_T : public BBQClass, public MushroomFields {
     CORE_DECLARE_CLASS(Mushroom_T)
 public:
     static constexpr const char* kScriptName = "Mushroom_T";
@@ -30,9 +32,12 @@ public:
     Mushroom_T(const Mushroom_T& source);
     Mushroom_T& operator=(const Mushroom_T&) = delete;
 
-    // Save and Load: the sprite part, then "mush".
+    // Save and Load: the roast food's record, then "mush", then MushroomFields; a count
+    // past the regrowth time or a fade that is no number fails the read.
+    // OnStart: the roast food's window; the count and the fade go on as they were.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
 
     // "mush"'s steps (Mushroom_TMushSM.cpp, MushroomMachine.h).
     void GrowEnter(float dt);
@@ -44,12 +49,6 @@ public:
 
     static const LuaMethodEntry<Mushroom_T> s_ScriptMethods[];
 
-    // Its own members; the roast food's of the same names stay unused.
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    std::int32_t reach = 0;
-    std::int32_t counter = 0;     // frames spent growing back
-    float opacity = 0.0f;         // fade-in level; 0 fades a fresh mushroom in at the start
     Core::SmartPointer<Kelvane::StateMachine<Mushroom_T>> mushSM;
 };
 

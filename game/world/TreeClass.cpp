@@ -28,27 +28,27 @@ Core::Object* TreeClass::Clone() { return ENGINE_NEW TreeClass(*this); }
 
 void TreeClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, fallingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
 }
 
 void TreeClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, fallingSM);
+    WorldObject::LoadOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
+    if (!FallingTree::IsPlayable(*this)) file.SetFailed();
 }
 
-void TreeClass::OnStart() {
-    angle = 0.0f;
-    falling = false;
-    fallStep = 0;
-    landed = false;
+void TreeClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const FallingTreeFields&>(*this), fallingSM);
 }
+
+void TreeClass::OnStart() { static_cast<FallingTreeFields&>(*this) = FallingTreeFields(); }
 
 void TreeClass::Update(float dt) {
     if (WorldObject::SkipWhilePaused()) return;
     WorldObject::UpdateMachine(fallingSM, dt);
     CheckCharge();
     if (falling) {
-        FallingTree::Step(angle, fallStep, landed, kDustName);
+        FallingTree::Step(*this, kDustName);
         // This tree falls the other way.
         SetRotationAngle(-angle);
     }

@@ -1,6 +1,7 @@
 // The tree ("tree") that the charging character knocks over: it turns with a steadily
-// growing speed until it lies at -90 degrees, raises its dust cloud "smoke" and lets the
-// character and the spear over it (its collision moves to Z 1).
+// growing speed until it lies at -90 degrees (its rotation is -angle: it falls the other
+// way), raises its dust cloud "smoke" and lets the character and the spear over it (its
+// collision moves to Z 1).
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -14,7 +15,7 @@
 struct lua_State;
 class LuaScript;
 
-class TreeClass : public Kelvane::Sprite {
+class TreeClass : public Kelvane::Sprite, public FallingTreeFields {
     CORE_DECLARE_CLASS(TreeClass)
 public:
     static constexpr const char* kScriptName = "TreeClass";
@@ -25,29 +26,24 @@ public:
     TreeClass();
     // TreeClass.new(animation, ...): the animations in argument order.
     explicit TreeClass(lua_State* state);
-    // The sprite part and the machine in its current state; members come from OnStart.
+    // The sprite part and the machine in its current state; the fall comes from OnStart.
     TreeClass(const TreeClass& source);
     TreeClass& operator=(const TreeClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite's record, then FallingSM's.
-    // OnStart: clears both flags: a tree starts standing.
+    // Save and Load: the sprite's record, then FallingSM's, then the fall; a fall that
+    // cannot be played on fails the read. The collision layer the tree moves to when it is
+    // hit is the collision engine's, saved with it.
+    // OnStart: the fall's start values: a tree starts standing upright.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnEnd() override {}
 
     Kelvane::StateMachine<TreeClass>* GetFallingSM() const { return fallingSM.Get(); }
 
     static const LuaMethodEntry<TreeClass> s_ScriptMethods[];
 
-    // The fall angle in degrees (shown as -angle: this tree falls the other way).
-    float angle = 0.0f;
-    // The fall has begun; cleared when FallingSM enters STOP.
-    bool falling = false;
-    // Thousandths of a degree added to `angle` per frame; grows by 5 each frame.
-    std::int32_t fallStep = 0;
-    // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
-    bool landed = false;
     WorldObject::Machine<TreeClass> fallingSM;
 
     // FallingSM's conditions and steps (TreeClassFallingSM.cpp).

@@ -1,10 +1,11 @@
 // The roast food in a running world: eaten by the character squatting within reach for
 // 50 food without bound and a refreshed spear power, held still while the character
-// stands by, and left alone while the game is paused.
+// stands by, left alone while the game is paused, and its eating window in its record.
 #include "tests/game/CritterTestSupport.h"
 
 #include "framework/FindObject.h"
 #include "game/world/BBQClass.h"
+#include "game/world/WorldObject.h"
 
 using namespace CritterTest;
 
@@ -71,4 +72,26 @@ TEST_F(BBQTest, WhileTheGameIsPausedItIsNotEaten) {
     Step();
     EXPECT_TRUE(food->IsDestroyRequested());
     EXPECT_FLOAT_EQ(Game().food, 150.0f);
+}
+
+TEST_F(BBQTest, ARecordCarriesItsWindowAndAnOldRecordReadsWithTheStartWindow) {
+    PlaceCharacter(400.0f, 0.0f, true);
+    Step();
+    ASSERT_EQ(food->biasLeft, 20) << "the character faces left";
+    food->reach = 25;  // not the start value: the record must carry it
+    const std::vector<std::uint8_t> record = Record(*food);
+    const Core::SmartPointer<Core::Object> back = ReadBack(record);
+    auto* loaded = dynamic_cast<BBQClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->reach, 25);
+    EXPECT_EQ(loaded->biasLeft, 20);
+    EXPECT_EQ(loaded->biasRight, -20);
+
+    // Before the window was kept a loaded roast had none and could not be eaten; now it
+    // has the start window.
+    const Core::SmartPointer<Core::Object> old = ReadBackAsVersion1(record, FieldBytes<BBQFields>(*food).size());
+    auto* oldFood = dynamic_cast<BBQClass*>(old.Get());
+    ASSERT_NE(oldFood, nullptr);
+    EXPECT_EQ(oldFood->reach, WorldObject::kReach);
+    EXPECT_EQ(oldFood->GetPositionX(), food->GetPositionX());
 }

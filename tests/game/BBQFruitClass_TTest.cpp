@@ -1,6 +1,6 @@
 // The tutorial's pineapple in a running world: it hangs until the spear hits it, then
 // falls for good; the squatting tutorial character eats it within 30 px both ways for 30
-// food and takes collision Z 10; the pause holds it.
+// food and takes collision Z 10; the pause holds it, and its record keeps the pause.
 #include "tests/game/CritterTestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -9,6 +9,7 @@
 #include "game/world/BBQFruitClass_T.h"
 #include "physics/Forces.h"
 
+#include <limits>
 #include <string>
 
 using namespace CritterTest;
@@ -144,4 +145,26 @@ TEST_F(PineappleTest, OnlyTheTutorialCharacterEatsIt) {
     Step();
     EXPECT_FALSE(pineapple->IsDestroyRequested());
     EXPECT_FALSE(stage.ate);
+}
+
+TEST_F(PineappleTest, ARecordTakenWhilePausedInItsFallCarriesThePauseAndTheWindow) {
+    ThrowSpearAt(0.0f, 200.0f);
+    Step(20);
+    ASSERT_EQ(State(), BBQFruitClass_T::kDrop);
+    Game().pause = true;
+    Step();
+    ASSERT_TRUE(pineapple->paused);
+    const Math::Vector2D falling = pineapple->savedVelocity;
+    ASSERT_LT(falling.y, 0.0f);
+    pineapple->reach = 24;  // not the start value: the record must carry it
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*pineapple));
+    auto* loaded = dynamic_cast<BBQFruitClass_T*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->paused) << "the first unpaused frame gives the fall its velocity back";
+    EXPECT_EQ(loaded->savedVelocity, falling);
+    EXPECT_EQ(loaded->reach, 24) << "the roast food's window is the pineapple's";
+    EXPECT_EQ(loaded->GetPineSM()->GetCurrentIndex(), BBQFruitClass_T::kDrop);
+
+    pineapple->savedVelocity.x = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(ReadBack(Record(*pineapple))) << "a velocity that is no number";
 }

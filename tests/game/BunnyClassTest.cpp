@@ -1,10 +1,13 @@
 // The bunny in a running world: its pacing with durations drawn from the game's random
 // numbers, the catch by a strike or the flying spear, the dying, the eating, the wait and
-// the fade back in at its start, and the pits that put it back at once.
+// the fade back in at its start, the pits that put it back at once, and its record.
 #include "tests/game/BunnyTestSupport.h"
 
 #include "framework/GameRandom.h"
 #include "game/world/BunnyClass.h"
+#include "game/world/WorldObject.h"
+
+#include <limits>
 
 using namespace CritterTest;
 
@@ -133,4 +136,77 @@ TEST_F(BunnyTest, APitPutsItBackAtItsStartInTheSameFrameAndState) {
     EXPECT_EQ(bunny->GetCurrentAnimationIndex(), BunnyClass::kStanding);
     EXPECT_EQ(State(), state);
     EXPECT_FLOAT_EQ(bunny->GetOpacity(), 1.0f) << "no fade";
+}
+
+TEST_F(BunnyTest, ARecordTakenMidMoveCarriesItsFieldsAndRefusesOnesItCouldNotPlayOn) {
+    Make(150.0f, 40.0f);
+    ASSERT_GT(StepUntilState(BunnyClass::kMove, 400), 0);
+    Step(7);
+    // Not the start values: the record must carry them.
+    bunny->reach = 25;
+    bunny->opacity = 0.5f;
+    bunny->savedVelocity = Math::Vector2D(3.0f, -2.0f);
+    const std::vector<std::uint8_t> record = Record(*bunny);
+    const Core::SmartPointer<Core::Object> back = ReadBack(record);
+    auto* loaded = dynamic_cast<BunnyClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->reach, 25);
+    EXPECT_EQ(loaded->startX, 150);
+    EXPECT_EQ(loaded->startY, 40);
+    ASSERT_GT(bunny->counter, 0);
+    EXPECT_EQ(loaded->counter, bunny->counter);
+    EXPECT_GE(loaded->duration, 1);
+    EXPECT_EQ(loaded->biasLeft, -20) << "the character faces right";
+    EXPECT_FLOAT_EQ(loaded->opacity, 0.5f);
+    EXPECT_EQ(loaded->savedVelocity, Math::Vector2D(3.0f, -2.0f));
+    EXPECT_EQ(FieldBytes<BunnyFields>(*loaded), FieldBytes<BunnyFields>(*bunny));
+    EXPECT_EQ(loaded->GetBunnyAnimationSM()->GetCurrentIndex(), BunnyClass::kMove);
+
+    // A record of a build before the state was kept: the fields keep their start values.
+    const Core::SmartPointer<Core::Object> old = ReadBackAsVersion1(record, FieldBytes<BunnyFields>(*bunny).size());
+    auto* oldBunny = dynamic_cast<BunnyClass*>(old.Get());
+    ASSERT_NE(oldBunny, nullptr);
+    EXPECT_EQ(oldBunny->reach, WorldObject::kReach);
+    EXPECT_EQ(oldBunny->counter, 0);
+    EXPECT_EQ(oldBunny->GetBunnyAnimationSM()->GetCurrentIndex(), BunnyClass::kMove);
+
+    const struct {
+        const char* what;
+        void (*spoil)(BunnyFields&);
+    } spoilt[] = {
+        {"negative count", [](BunnyFields& f) { f.counter = -1; }},
+        {"count with no room left", [](BunnyFields& f) { f.counter = 0x7fffffff; }},
+        {"duration past the longest", [](BunnyFields& f) { f.duration = BunnyClass::kLongestDuration + 1; }},
+        {"negative duration", [](BunnyFields& f) { f.duration = -1; }},
+        {"fade no number", [](BunnyFields& f) { f.opacity = std::numeric_limits<float>::quiet_NaN(); }},
+        {"velocity no number", [](BunnyFields& f) { f.savedVelocity.y = std::numeric_limits<float>::infinity(); }},
+    };
+    const BunnyFields sound = *bunny;
+    for (const auto& s : spoilt) {
+        SCOPED_TRACE(s.what);
+        s.spoil(*bunny);
+        EXPECT_FALSE(ReadBack(Record(*bunny)));
+        static_cast<BunnyFields&>(*bunny) = sound;
+    }
+    EXPECT_TRUE(ReadBack(Record(*bunny)));
+}
+
+TEST_F(BunnyTest, OnStartMakesItsPlaceItsHomeAndKeepsTheLastVelocity) {
+    Make(150.0f, 40.0f);
+    bunny->SetPositionXY(-70.0f, 90.0f);
+    bunny->dead = true;
+    bunny->counter = 12;
+    bunny->reach = 3;
+    bunny->opacity = 0.25f;
+    bunny->paused = true;
+    bunny->savedVelocity = Math::Vector2D(1.0f, 2.0f);
+    bunny->OnStart();
+    EXPECT_FALSE(bunny->dead);
+    EXPECT_EQ(bunny->counter, 0);
+    EXPECT_EQ(bunny->reach, WorldObject::kReach);
+    EXPECT_FLOAT_EQ(bunny->opacity, 1.0f);
+    EXPECT_FALSE(bunny->paused);
+    EXPECT_EQ(bunny->startX, -70);
+    EXPECT_EQ(bunny->startY, 90);
+    EXPECT_EQ(bunny->savedVelocity, Math::Vector2D(1.0f, 2.0f));
 }

@@ -1,9 +1,10 @@
 // What the food and small creatures share, class by class in tables: the window in which
-// the character eats or catches them, the pause, and their records and clones carrying
-// their machines mid-state.
+// the character eats or catches them, the pause, their records and clones carrying their
+// machines mid-state, and the state hash taking their fields.
 #include "tests/game/CritterTestSupport.h"
 
 #include "core/File.h"
+#include "framework/StateHash.h"
 #include "game/world/BBQClass.h"
 #include "game/world/BBQFruitClass_T.h"
 #include "game/world/BirdClass.h"
@@ -11,6 +12,8 @@
 #include "game/world/BirdShitClass.h"
 #include "game/world/BunnyClass.h"
 #include "game/world/GBunnyClass.h"
+#include "game/world/Mushroom_S1.h"
+#include "game/world/Mushroom_T.h"
 
 #include <functional>
 #include <string>
@@ -167,11 +170,13 @@ TEST_F(CritterShared, PausedCreaturesStandFrozenAndResumeWithTheirVelocityAndAni
 
 namespace {
 
-// A creature brought into the middle of something, and its machines' positions.
+// A creature brought into the middle of something, its machines' positions and, for a
+// class whose record ends with its state fields, their size.
 struct Recorded {
     const char* what;
     std::function<Kelvane::Sprite*(CritterWorld&)> make;
     std::function<std::string(Core::Object&)> machines;
+    std::function<std::size_t(Core::Object&)> stateBytes = nullptr;
 };
 
 template <class T>
@@ -195,9 +200,14 @@ std::string HoleBunnyMachines(Core::Object& object) {
     return Describe(*bunny.GetBunnyAnimationSM()) + " / " + Describe(*bunny.GetHoleAnimationSM());
 }
 
+template <class T, class Fields>
+std::size_t StateBytes(Core::Object& object) {
+    return FieldBytes<Fields>(static_cast<T&>(object)).size();
+}
+
 const Recorded kRecorded[] = {
     {"roast food", [](CritterWorld& world) { return world.Add<BBQClass>("bbq", 0.0f, 0.0f); },
-     [](Core::Object&) { return std::string(); }},
+     [](Core::Object&) { return std::string(); }, StateBytes<BBQClass, BBQFields>},
     {"falling pineapple",
      [](CritterWorld& world) {
          auto* pineapple = world.Add<BBQFruitClass_T>("apple1", 0.0f, 200.0f);
@@ -206,7 +216,7 @@ const Recorded kRecorded[] = {
          world.Step(8);
          return pineapple;
      },
-     PineappleMachines},
+     PineappleMachines, StateBytes<BBQFruitClass_T, BBQFruitFields>},
     {"falling bird",
      [](CritterWorld& world) {
          auto* bird = world.Add<BirdClass>("bird", 0.0f, 0.0f);
@@ -237,7 +247,7 @@ const Recorded kRecorded[] = {
          world.Step(7);
          return bunny;
      },
-     BunnyMachines},
+     BunnyMachines, StateBytes<BunnyClass, BunnyFields>},
     {"hole bunny on its way up",
      [](CritterWorld& world) {
          world.character->SetPositionXY(1100.0f, 0.0f);
@@ -247,7 +257,7 @@ const Recorded kRecorded[] = {
          world.Step(9);
          return bunny;
      },
-     HoleBunnyMachines},
+     HoleBunnyMachines, StateBytes<GBunnyClass, GBunnyFields>},
 };
 
 // Test clips of a record: every length of the first 400 bytes, then every 37th.
@@ -274,14 +284,15 @@ TEST_F(CritterShared, RecordsCarryTheMachinesMidStateAndADamagedRecordIsRefused)
         EXPECT_EQ(Record(*reloaded), alone);
 
         if (!machines.empty()) {
-            // The record ends with the last machine's time, current, pending and initial
-            // state and entering flag: a current state the machine does not have is refused.
+            // The last machine's record, before the class's state fields, ends with its
+            // time, current, pending and initial state and entering flag: a current state
+            // the machine does not have is refused.
+            const std::size_t machineEnd = record.size() - (recorded.stateBytes ? recorded.stateBytes(*original) : 0);
             std::vector<std::uint8_t> foreign = record;
-            const std::size_t current = foreign.size() - 13;
-            foreign[current] = 99;
+            foreign[machineEnd - 13] = 99;
             EXPECT_FALSE(ReadBack(foreign)) << "state 99";
             foreign = record;
-            foreign.back() = 2;
+            foreign[machineEnd - 1] = 2;
             EXPECT_FALSE(ReadBack(foreign)) << "entering flag 2";
         }
         for (std::size_t length = 0; length < record.size(); ++length) {
@@ -337,4 +348,57 @@ TEST_F(CritterShared, ACloneRunsItsOwnCopyOfTheMachine) {
     EXPECT_EQ(clone->startX, 300) << "its start is where it entered";
     EXPECT_EQ(clone->GetBirdSM()->GetOwner(), clone);
     EXPECT_EQ(bird->GetBirdSM()->GetOwner(), bird);
+}
+
+namespace {
+
+std::uint64_t HashOf(Kelvane::GameObject& object) {
+    Kelvane::StateHash hash;
+    object.AddToStateHash(hash);
+    return hash.GetValue();
+}
+
+// A class of the table below, and one field of it or of its base set off its start value.
+struct Hashed {
+    const char* what;
+    std::function<Kelvane::GameObject*()> make;
+    std::function<void(Kelvane::GameObject&)> change;
+};
+
+template <class T>
+T& As(Kelvane::GameObject& object) {
+    return static_cast<T&>(object);
+}
+
+} // namespace
+
+TEST_F(CritterShared, TheStateHashTakesTheFieldsOfEachClassAndOfItsBase) {
+    const Hashed cases[] = {
+        {"roast food's window", [] { return new BBQClass(); }, [](Kelvane::GameObject& o) { As<BBQClass>(o).reach = 1; }},
+        {"pineapple's pause", [] { return new BBQFruitClass_T(); },
+         [](Kelvane::GameObject& o) { As<BBQFruitClass_T>(o).paused = true; }},
+        {"pineapple's roast food window", [] { return new BBQFruitClass_T(); },
+         [](Kelvane::GameObject& o) { As<BBQFruitClass_T>(o).biasLeft = 20; }},
+        {"tutorial mushroom's count", [] { return new Mushroom_T(); },
+         [](Kelvane::GameObject& o) { As<Mushroom_T>(o).counter = 5; }},
+        {"tutorial mushroom's roast food window", [] { return new Mushroom_T(); },
+         [](Kelvane::GameObject& o) { As<Mushroom_T>(o).reach = 1; }},
+        {"stage mushroom's fade", [] { return new Mushroom_S1(); },
+         [](Kelvane::GameObject& o) { As<Mushroom_S1>(o).opacity = 0.5f; }},
+        {"stage mushroom's roast food window", [] { return new Mushroom_S1(); },
+         [](Kelvane::GameObject& o) { As<Mushroom_S1>(o).biasRight = -20; }},
+        {"bunny's home", [] { return new BunnyClass(); }, [](Kelvane::GameObject& o) { As<BunnyClass>(o).startX = 9; }},
+        {"hole bunny's own", [] { return new GBunnyClass(); },
+         [](Kelvane::GameObject& o) { As<GBunnyClass>(o).goUp = false; }},
+        {"hole bunny's bunny fields", [] { return new GBunnyClass(); },
+         [](Kelvane::GameObject& o) { As<GBunnyClass>(o).counter = 3; }},
+    };
+    for (const Hashed& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Core::SmartPointer<Kelvane::GameObject> object(c.make());
+        const std::uint64_t before = HashOf(*object);
+        EXPECT_EQ(HashOf(*object), before);
+        c.change(*object);
+        EXPECT_NE(HashOf(*object), before);
+    }
 }

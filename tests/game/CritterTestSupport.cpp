@@ -251,4 +251,15 @@ Core::SmartPointer<Core::Object> CritterWorld::ReadBack(const std::vector<std::u
     return object;
 }
 
+Core::SmartPointer<Core::Object> CritterWorld::ReadBackAsVersion1(const std::vector<std::uint8_t>& record,
+                                                                  std::size_t stateBytes) {
+    if (stateBytes > record.size()) return Core::SmartPointer<Core::Object>();
+    Core::MemoryFile in(record.data(), record.size() - stateBytes);
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> object;
+    in >> object;
+    if (in.HasFailed()) return Core::SmartPointer<Core::Object>();
+    return object;
+}
+
 } // namespace CritterTest

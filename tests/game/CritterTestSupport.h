@@ -11,11 +11,13 @@
 // their objects.
 #pragma once
 
+#include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Sprite.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/StateFields.h"
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
@@ -47,6 +49,14 @@ Core::SmartPointer<Kelvane::SpriteAnimation> Strip(int frames);
 // Kinds of the forces on an object's body (Physics2D::Force kinds), in slot order; empty
 // without a body.
 std::vector<std::int32_t> ForceKinds(const Kelvane::GameObject& object);
+
+// What a record holds of a state struct (SaveFields): equal bytes, equal fields.
+template <class Fields>
+std::vector<std::uint8_t> FieldBytes(Fields& fields) {
+    Core::MemoryFile out;
+    Kelvane::SaveFields(out, fields);
+    return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+}
 
 // Its helpers are public: tables of cases reach them through a reference to the world.
 class CritterWorld : public ::testing::Test {
@@ -137,6 +147,11 @@ public:
     // failed).
     static std::vector<std::uint8_t> Record(Core::Object& object);
     static Core::SmartPointer<Core::Object> ReadBack(const std::vector<std::uint8_t>& record);
+    // A record as a build before the game state wrote it: `record` (whose class's state
+    // fields come last, and whose layer holds no other object with state fields) without
+    // its last `stateBytes` bytes, read at record version 1.
+    static Core::SmartPointer<Core::Object> ReadBackAsVersion1(const std::vector<std::uint8_t>& record,
+                                                               std::size_t stateBytes);
 
     CharacterClass* character = nullptr;
     SpearClass* spear = nullptr;

@@ -1,11 +1,12 @@
 // The hole bunny in a running world: asleep until the character has come to x = 1060,
 // then rising and sinking in the holes, a new hole drawn at the bottom; caught, it pops up
-// to die, and eaten it gives 40 food and spear power level 1.
+// to die, and eaten it gives 40 food and spear power level 1; its record.
 #include "tests/game/BunnyTestSupport.h"
 
 #include "framework/FindObject.h"
 #include "framework/GameRandom.h"
 #include "game/world/GBunnyClass.h"
+#include "game/world/WorldObject.h"
 
 #include <string>
 
@@ -134,4 +135,38 @@ TEST_F(GBunnyTest, CaughtItPopsUpToDieAndEatenDeadItGivesFortyAndPowerOne) {
     EXPECT_TRUE(bunny->GetVisible());
     EXPECT_FLOAT_EQ(bunny->GetPositionY(), -324.0f);
     EXPECT_FLOAT_EQ(bunny->GetOpacity(), 0.01f) << "fading in";
+}
+
+TEST_F(GBunnyTest, ARecordCarriesTheBunnysFieldsAndItsOwnAndAStartResetsBoth) {
+    PlaceCharacter(1100.0f, 0.0f, false);
+    Make(1150.0f, -324.0f);
+    ASSERT_GT(StepUntilState(GBunnyClass::kMove, 200), 0);
+    Step(5);
+    ASSERT_TRUE(bunny->active);
+    // Not the start values: the record must carry them.
+    bunny->goUp = false;
+    bunny->reach = 12;
+    bunny->counter = 33;
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*bunny));
+    auto* loaded = dynamic_cast<GBunnyClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->active) << "it stays awake, wherever the character is";
+    EXPECT_FALSE(loaded->goUp);
+    EXPECT_EQ(loaded->reach, 12) << "the bunny's fields are the hole bunny's";
+    EXPECT_EQ(loaded->counter, 33);
+    EXPECT_EQ(loaded->startX, 1150);
+    EXPECT_EQ(loaded->startY, -324);
+    EXPECT_EQ(FieldBytes<BunnyFields>(*loaded), FieldBytes<BunnyFields>(*bunny));
+    EXPECT_EQ(loaded->GetHoleAnimationSM()->GetCurrentIndex(), GBunnyClass::kMove);
+
+    // A start sets both its own fields and the bunny's.
+    loaded->OnStart();
+    EXPECT_FALSE(loaded->active);
+    EXPECT_TRUE(loaded->goUp);
+    EXPECT_EQ(loaded->reach, WorldObject::kReach);
+    EXPECT_EQ(loaded->counter, 0);
+
+    // The bunny's part of the record is checked inside the hole bunny's too.
+    bunny->duration = -1;
+    EXPECT_FALSE(ReadBack(Record(*bunny)));
 }

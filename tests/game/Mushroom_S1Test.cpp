@@ -1,9 +1,12 @@
 // The stage mushroom: eaten for 20 food (the "pink" one poisons: 20 - 40 and death), it
 // sinks 208 px out of sight and comes back in the 1200th frame of growing, at its old
-// place, fading in; hidden or fully transparent it cannot be eaten.
+// place, fading in; hidden or fully transparent it cannot be eaten; its record keeps the
+// count of its regrowth.
 #include "tests/game/StageWorldTestSupport.h"
 
 #include "game/world/Mushroom_S1.h"
+
+#include <limits>
 
 using namespace StageWorldTest;
 
@@ -118,16 +121,44 @@ TEST_F(MushroomTest, SaveLoadAndCloneKeepTheRegrowthState) {
     Mushroom_S1& mushroom = Grown("brown");
     EatAt(0.0f, 0.0f);
     SquatStage(false);
-    Step(2);
+    PlaceCharacter(-2500.0f, 0.0f, false);
+    Step(300);
     ASSERT_EQ(mushroom.mushSM->GetCurrentIndex(), Mushroom_S1::kGrow);
+    mushroom.reach = 22;  // not the start value: the record must carry it
     const Core::SmartPointer<Core::Object> back = ReadBack(Record(mushroom));
     auto* loaded = dynamic_cast<Mushroom_S1*>(back.Get());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->mushSM->GetCurrentIndex(), Mushroom_S1::kGrow);
     EXPECT_FALSE(loaded->GetVisible());
+    EXPECT_GE(mushroom.counter, 298);
+    EXPECT_EQ(loaded->counter, mushroom.counter) << "it comes up when the count says, not 1200 frames after the load";
+    EXPECT_FLOAT_EQ(loaded->opacity, 0.0f);
+    EXPECT_EQ(loaded->reach, 22) << "the roast food's window is the mushroom's";
+    EXPECT_EQ(loaded->biasRight, 20);
     const Core::SmartPointer<Core::Object> copy(mushroom.Clone());
     auto* clone = dynamic_cast<Mushroom_S1*>(copy.Get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->mushSM->GetCurrentIndex(), Mushroom_S1::kGrow);
     EXPECT_NE(clone->mushSM.Get(), mushroom.mushSM.Get());
+}
+
+TEST_F(MushroomTest, ARecordItCouldNotGrowBackFromIsRefused) {
+    Mushroom_S1& mushroom = Grown("brown");
+    const struct {
+        const char* what;
+        std::int32_t counter;
+        float opacity;
+        bool reads;
+    } cases[] = {
+        {"the count at the regrowth time", Mushroom_S1::kRegrowFrames, 1.0f, true},
+        {"the count past it", Mushroom_S1::kRegrowFrames + 1, 1.0f, false},
+        {"a negative count", -1, 1.0f, false},
+        {"a fade that is no number", 0, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mushroom.counter = c.counter;
+        mushroom.opacity = c.opacity;
+        EXPECT_EQ(static_cast<bool>(ReadBack(Record(mushroom))), c.reads);
+    }
 }

@@ -1,8 +1,9 @@
 // The tutorial mushroom on the tutorial stage: eaten by the squatting tutorial character
 // for 20 food, sunk 208 px out of sight, back at its place 1200 frames later; "pink" takes
-// 40 food more and kills; the pause stops the regrowth.
+// 40 food more and kills; the pause stops the regrowth, and a record keeps its count.
 #include "tests/game/TutorialTestSupport.h"
 
+#include "core/File.h"
 #include "framework/FindObject.h"
 #include "game/world/Mushroom_T.h"
 
@@ -87,4 +88,25 @@ TEST_F(TutorialMushroomTest, APinkOneTakesFoodAndKills) {
     EXPECT_NEAR(Game().food, 30.0f, 0.05f);
     EXPECT_TRUE(Tutorial().dead);
     ASSERT_GE(StepUntilOwnState(C::AnimState::kDead, 5), 0);
+}
+
+TEST_F(TutorialMushroomTest, ARecordKeepsTheCountOfItsRegrowthAndTheRoastFoodsWindow) {
+    StartWith("mushroom0");
+    Eat();
+    Step(50);
+    ASSERT_EQ(mushroom->mushSM->GetCurrentIndex(), Mushroom_T::kGrow);
+    ASSERT_GT(mushroom->counter, 40);
+    mushroom->reach = 21;  // not the start value: the record must carry it
+    Core::MemoryFile out;
+    out.WriteObject(mushroom);
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Core::SmartPointer<Core::Object> read(in.ReadObject());
+    ASSERT_FALSE(in.HasFailed());
+    auto* loaded = dynamic_cast<Mushroom_T*>(read.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->counter, mushroom->counter);
+    EXPECT_EQ(loaded->opacity, mushroom->opacity);
+    EXPECT_EQ(loaded->reach, 21);
+    EXPECT_EQ(loaded->mushSM->GetCurrentIndex(), Mushroom_T::kGrow);
+    EXPECT_EQ(loaded->mushSM->GetOwner(), loaded);
 }

@@ -1,6 +1,6 @@
 // The falling trees on a running stage: the tree that the charging character knocks over
 // and the trees that the bull knocks over, their fall to 90 degrees, the dust, FELL then
-// STOP, never falling twice, the pause, OnStart and their records mid-state.
+// STOP, never falling twice, the pause, OnStart, their records mid-fall and a saved game.
 #include "tests/game/WorldTestSupport.h"
 
 #include "game/player/CharacterClass.h"
@@ -9,8 +9,14 @@
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "framework/SavedGame.h"
+#include "framework/StateFields.h"
+#include "framework/StateHash.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 using namespace WorldTest;
 
@@ -178,6 +184,37 @@ TEST_F(TreeTest, WhilePausedNeitherTheFallNorTheMachineAdvance) {
     EXPECT_GT(tree->angle, angle);
 }
 
+TEST_F(TreeTest, ASavedGameGoesOnWithTheFallWhereItWasAndTheTreeOutOfTheWay) {
+    StartTree();
+    Frame(2);
+    RunIntoTree(480);
+    ASSERT_GE(FrameUntil([&] { return tree->falling; }, 10), 0);
+    Frame(60);  // part of the way down
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), bytes));
+    std::vector<float> wentOn;
+    for (int frame = 0; frame < kFallFrames; ++frame) {
+        Frame();
+        wentOn.push_back(tree->GetRotationAngle());
+    }
+    ASSERT_TRUE(tree->landed);
+
+    ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), bytes.data(), bytes.size()));
+    tree = Find<TreeClass>("tree");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->falling);
+    // The collision layer the hit moved it to comes back with the collision engine.
+    Collision2D::DynamicObject* collision = tree->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->GetZCollision(), 1);
+    EXPECT_FALSE(collision->GetCanCollid(0));
+    for (int frame = 0; frame < kFallFrames; ++frame) {
+        Frame();
+        ASSERT_FLOAT_EQ(tree->GetRotationAngle(), wentOn[static_cast<std::size_t>(frame)]) << "frame " << frame;
+    }
+    EXPECT_TRUE(tree->landed);
+}
+
 TEST_F(TreeTest, ARecordKeepsTheMachineInFell) {
     StartTree();
     Frame(2);
@@ -195,6 +232,10 @@ TEST_F(TreeTest, ARecordKeepsTheMachineInFell) {
     EXPECT_FLOAT_EQ(loaded->GetFallingSM()->GetTimeInState(), tree->GetFallingSM()->GetTimeInState());
     EXPECT_EQ(loaded->GetFallingSM()->GetOwner(), loaded);
     EXPECT_FLOAT_EQ(loaded->GetRotationAngle(), -90.0f);
+    // STOP ends the turning and settles the dust: the fall's flags are read back too.
+    EXPECT_TRUE(loaded->falling);
+    EXPECT_TRUE(loaded->landed);
+    EXPECT_FLOAT_EQ(loaded->angle, 90.0f);
     for (std::size_t length = 0; length < out.GetSize(); length += 5) {
         Core::MemoryFile cut(out.GetData(), length);
         Core::SmartPointer<Core::Object> partial(cut.ReadObject());
@@ -289,4 +330,77 @@ TEST_F(BullTreeTest, WithoutABullNothingFallsAndPausingHoldsTheFall) {
     SetPaused(false);
     Frame();
     EXPECT_GT(tree->angle, angle);
+}
+
+TEST_F(BullTreeTest, ARecordTakenMidFallCarriesTheFallAndRefusesOneThatCouldNotEnd) {
+    StartBullTrees(30.0f);
+    auto* tree = Find<BullTreeClass>("tree1");
+    Find("bull")->SetPositionXY(tree->GetPositionX() + 20.0f, 0.0f);
+    Frame(40);
+    ASSERT_TRUE(tree->falling);
+    ASSERT_FALSE(tree->landed);
+    ASSERT_GT(tree->fallStep, 0);
+    auto record = [](BullTreeClass& object) {
+        Core::MemoryFile out;
+        out.WriteObject(&object);
+        return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+    };
+    auto read = [](const std::vector<std::uint8_t>& bytes, std::uint32_t version) {
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        in.SetRecordVersion(version);
+        Core::SmartPointer<Core::Object> object(in.ReadObject());
+        return in.HasFailed() ? Core::SmartPointer<Core::Object>() : object;
+    };
+    const std::vector<std::uint8_t> bytes = record(*tree);
+    const Core::SmartPointer<Core::Object> back = read(bytes, Core::File::kNewestRecordVersion);
+    auto* loaded = dynamic_cast<BullTreeClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->falling);
+    EXPECT_FALSE(loaded->landed);
+    EXPECT_EQ(loaded->angle, tree->angle);
+    EXPECT_EQ(loaded->fallStep, tree->fallStep);
+    EXPECT_EQ(loaded->GetFallingSM()->GetCurrentIndex(), kNeutral);
+
+    // A record of a build before the fall was kept ends with the machine: the fall keeps
+    // its start values. (A tree outside a layer: a layer's record holds the other tree's.)
+    Core::SmartPointer<BullTreeClass> alone(new BullTreeClass());
+    static_cast<FallingTreeFields&>(*alone) = *tree;
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<FallingTreeFields&>(*alone));
+    const std::vector<std::uint8_t> whole = record(*alone);
+    const std::vector<std::uint8_t> old(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
+    const Core::SmartPointer<Core::Object> oldBack = read(old, 1);
+    auto* oldTree = dynamic_cast<BullTreeClass*>(oldBack.Get());
+    ASSERT_NE(oldTree, nullptr);
+    EXPECT_FALSE(oldTree->falling);
+    EXPECT_EQ(oldTree->fallStep, 0);
+    EXPECT_FALSE(read(old, Core::File::kNewestRecordVersion)) << "read as a new record it is cut short";
+
+    const struct {
+        const char* what;
+        float angle;
+        std::int32_t fallStep;
+    } spoilt[] = {
+        {"an angle that is no number", std::numeric_limits<float>::quiet_NaN(), 10},
+        {"an angle too far to fall from", -1.0e30f, 10},
+        {"a negative step", 40.0f, -5},
+        {"a step near the end of the integers", 40.0f, std::numeric_limits<std::int32_t>::max() - 2},
+    };
+    const FallingTreeFields sound = *tree;
+    for (const auto& s : spoilt) {
+        SCOPED_TRACE(s.what);
+        tree->angle = s.angle;
+        tree->fallStep = s.fallStep;
+        EXPECT_FALSE(read(record(*tree), Core::File::kNewestRecordVersion));
+    }
+    static_cast<FallingTreeFields&>(*tree) = sound;
+    EXPECT_TRUE(read(record(*tree), Core::File::kNewestRecordVersion));
+
+    // The state hash takes the fall too.
+    Kelvane::StateHash before;
+    tree->AddToStateHash(before);
+    ++tree->fallStep;
+    Kelvane::StateHash after;
+    tree->AddToStateHash(after);
+    EXPECT_NE(after.GetValue(), before.GetValue());
 }
