@@ -53,6 +53,8 @@ void SetHint(const char* name, bool visible) {
     if (Sprite* hint = FindSprite(name)) hint->SetVisible(visible);
 }
 
+bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 } // namespace
 
 SpearClass::SpearClass() : MovingSM(BuildSpearMovingSM(this)) {}
@@ -60,7 +62,7 @@ SpearClass::SpearClass() : MovingSM(BuildSpearMovingSM(this)) {}
 SpearClass::SpearClass(lua_State* state) : Kelvane::Sprite(state), MovingSM(BuildSpearMovingSM(this)) {}
 
 SpearClass::SpearClass(const SpearClass& source)
-    : Kelvane::Sprite(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+    : Kelvane::Sprite(source), SpearClassFields(), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
 
 SpearClass::~SpearClass() { MovingSM = nullptr; }
 
@@ -68,16 +70,36 @@ Core::Object* SpearClass::Clone() { return ENGINE_NEW SpearClass(*this); }
 
 void SpearClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, MovingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<SpearClassFields&>(*this), MovingSM);
 }
 
 void SpearClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    // A damaged sprite part leaves the machine as it was.
-    WorldObject::LoadMachines(file, MovingSM);
+    // A damaged sprite part leaves the machine and the fields as they were.
+    WorldObject::LoadOwnRecord(file, static_cast<SpearClassFields&>(*this), MovingSM);
+    if (file.HasFailed()) return;
+    // The throw count goes up each frame: kept within the longest throw it cannot run past
+    // its type. An angle or a velocity that is not a number would reach the sprite's
+    // rotation and the body.
+    if (throwFrames < 0) throwFrames = 0;
+    if (throwFrames > kLongestThrowFrames) throwFrames = kLongestThrowFrames;
+    if (!std::isfinite(flightAngle) || !std::isfinite(angleOffset) || !IsFinite(savedVelocity)) file.SetFailed();
 }
 
-void SpearClass::OnStart() { SpearSteps::ResetMembers(*this); }
+void SpearClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const SpearClassFields&>(*this), MovingSM);
+}
+
+void SpearClass::OnStart() {
+    // The flight angle, the throw count and the pause's velocity go on from what they were.
+    const float angle = flightAngle;
+    const std::int32_t frames = throwFrames;
+    const Math::Vector2D velocity = savedVelocity;
+    static_cast<SpearClassFields&>(*this) = SpearClassFields();
+    flightAngle = angle;
+    throwFrames = frames;
+    savedVelocity = velocity;
+}
 
 void SpearClass::Update(float dt) {
     if (HoldForPause()) return;

@@ -2,14 +2,15 @@
 // the hand, flies under gravity and drag towards the point under the mouse cursor when
 // thrown, sticks into the ground with a small burst and a sound, and lies there marked by
 // an arrow, with hints at the screen edges while it is out of view. MovingSM
-// (SpearClassMovingSM.cpp) runs the hold, throw, landing and lying states.
+// (SpearClassMovingSM.cpp) runs the hold, throw, landing and lying states. The stage
+// variants (SpearClass_T, _S1, _S2) share this class's state: one copy of each member.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateHash.h"
 #include "framework/StateMachine.h"
-#include "game/player/SpearMembers.h"
 #include "math/Vector2D.h"
 
 #include <cstdint>
@@ -21,7 +22,39 @@ namespace Kelvane {
 class GameObject;
 }
 
-class SpearClass : public Kelvane::Sprite {
+// The spear's state, the stage variants' too: the record and the state hash hold these.
+// OnStart sets them to these start values, except flightAngle, throwFrames and
+// savedVelocity, which it leaves as they are.
+struct SpearClassFields {
+    // The character holds the spear and has not released it yet.
+    bool inHand = false;
+    // The throw velocity has been given.
+    bool flying = false;
+    // Degrees, atan(vy / vx), of the last flying frame.
+    float flightAngle = 0.0f;
+    // 0 thrown facing right, -180 facing left.
+    float angleOffset = 0.0f;
+    // Half-width of the character's pick-up box.
+    std::int32_t pickUpReach = 48;
+    // Held or thrown; false while it lies free.
+    bool owned = true;
+    // The spear met the ground tail first (inside the landing only).
+    bool badLanding = false;
+    // Frames in THROWING since the throw or the last respawn.
+    std::int32_t throwFrames = 0;
+    // Velocity at the start of the last unpaused frame.
+    Math::Vector2D savedVelocity;
+    // The game was paused on the previous frame.
+    bool paused = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(inHand, flying, flightAngle, angleOffset, pickUpReach, owned, badLanding, throwFrames, savedVelocity,
+              paused);
+    }
+};
+
+class SpearClass : public Kelvane::Sprite, public SpearClassFields {
     CORE_DECLARE_CLASS(SpearClass)
     // The MovingSM steps shared with the stage variants (SpearSteps.h) use the helpers below.
     friend struct SpearSteps;
@@ -42,8 +75,8 @@ public:
     // SpearClass:new(animation, ...): the animations in argument order, then the machine,
     // also without animations (its update and records need it).
     explicit SpearClass(lua_State* state);
-    // The sprite part and a deep copy of the machine, owned by the copy. Member values
-    // are not copied: OnStart sets them when the copy enters a level.
+    // The sprite part and a deep copy of the machine, owned by the copy. SpearClassFields
+    // is not copied: OnStart sets it when the copy enters a level.
     SpearClass(const SpearClass& source);
     SpearClass& operator=(const SpearClass&) = delete;
     ~SpearClass() override;
@@ -51,9 +84,14 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The sprite part, then MovingSM; the members are not stored.
+    // The sprite part, then MovingSM, then SpearClassFields. A record read keeps
+    // throwFrames within 0..kLongestThrowFrames (a throw is over there); a flight angle,
+    // angle offset or saved velocity that is not a finite number fails the read.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // SpearClassFields and MovingSM.
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // SpearClassFields to its start values (the variants' OnStart begins with this).
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;
@@ -63,8 +101,16 @@ public:
     // The velocity is kept.
     void Respawn(std::int32_t x, std::int32_t y);
 
-    // MovingSM's steps (SpearClassMovingSM.cpp).
-    SPEAR_OWN_STEPS
+    // MovingSM's steps (SpearClassMovingSM.cpp). A stage variant's machine takes the
+    // touch, pick-up, lying and always-true steps from here unless it declares its own;
+    // the tutorial's takes the hold and the lying entry too.
+    void HoldingEnter(float dt);
+    void ThrowingEnter(float dt);
+    void ThrowingUpdate(float dt);
+    void ParticleEffectEnter(float dt);
+    void NotHoldingEnter(float dt);
+    bool AimCondition(float dt);
+    bool CancelCondition(float dt);
     bool TouchCondition(float dt);
     void NotHoldingUpdate(float dt);
     bool PickUpCondition(float dt);
@@ -72,15 +118,14 @@ public:
 
     static const LuaMethodEntry<SpearClass> s_ScriptMethods[];
 
-    SPEAR_OWN_MEMBERS
-    Math::Vector2D savedVelocity; // velocity at the start of the last unpaused frame
-    bool paused = false;          // the game was paused on the previous frame
+    // A stage variant carries this machine in its record but runs its own.
     Core::SmartPointer<Kelvane::StateMachine<SpearClass>> MovingSM;
 
 protected:
-    // Helpers the stage variants share with this class. They read and write no member
-    // that a variant declares again: what they need of those comes as arguments.
+    // Helpers the stage variants share with this class.
 
+    // A throw that has not landed after this many frames is put back.
+    static constexpr std::int32_t kLongestThrowFrames = 300;
     // Character animations and frames the spear watches.
     static constexpr std::int32_t kCharacterStand = 0;
     static constexpr std::int32_t kCharacterAttack = 5;

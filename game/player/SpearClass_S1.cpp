@@ -27,7 +27,7 @@ constexpr std::uint8_t kVineZHigh = 2;
 SpearClass_S1::SpearClass_S1() : MovingSM(BuildSpear_S1MovingSM(this)) {}
 
 SpearClass_S1::SpearClass_S1(const SpearClass_S1& source)
-    : SpearClass(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+    : SpearClass(source), SpearClass_S1Fields(), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
 
 SpearClass_S1::~SpearClass_S1() { MovingSM = nullptr; }
 
@@ -35,17 +35,22 @@ Core::Object* SpearClass_S1::Clone() { return ENGINE_NEW SpearClass_S1(*this); }
 
 void SpearClass_S1::Save(Core::File& file) {
     SpearClass::Save(file);
-    WorldObject::SaveMachines(file, MovingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<SpearClass_S1Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S1::Load(Core::File& file) {
     SpearClass::Load(file);
-    WorldObject::LoadMachines(file, MovingSM);
+    WorldObject::LoadOwnRecord(file, static_cast<SpearClass_S1Fields&>(*this), MovingSM);
+}
+
+void SpearClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
+    SpearClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S1Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S1::OnStart() {
-    SpearSteps::ResetMembers(*this);
-    respawned = false;
+    SpearClass::OnStart();
+    static_cast<SpearClass_S1Fields&>(*this) = SpearClass_S1Fields();
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kVineZHigh, true);
         collision->SetCanCollid(kVineZ, true);

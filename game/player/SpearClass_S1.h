@@ -1,14 +1,27 @@
 // The spear of the waterfall stage: SpearClass's hold, throw, landing and pick-up with the
 // stage-1 character and camera, its own respawn points, and a throw into the water or
-// out of play that ends at once (`respawned`). It keeps its own copies of the spear's
-// members and its own MovingSM; the base part's machine is carried and never run.
+// out of play that ends at once (`respawned`). Its state is SpearClass's and
+// SpearClass_S1Fields; it runs its own MovingSM, and the base part's machine is carried
+// and never run.
 #pragma once
 
 #include "game/player/SpearClass.h"
 
 #include <cstdint>
 
-class SpearClass_S1 : public SpearClass {
+// The stage-1 spear's own state, after SpearClass's in its record and hash; OnStart sets
+// it to these start values.
+struct SpearClass_S1Fields {
+    // Put back by Respawn during a throw: the throw lands at once and respawns again.
+    bool respawned = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(respawned);
+    }
+};
+
+class SpearClass_S1 : public SpearClass, public SpearClass_S1Fields {
     CORE_DECLARE_CLASS(SpearClass_S1)
 public:
     using Machine = Kelvane::StateMachine<SpearClass_S1>;
@@ -24,9 +37,12 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part's record (sprite and its machine), then this class's MovingSM.
+    // The base part's record (sprite, its machine and its fields), then this class's
+    // MovingSM, then SpearClass_S1Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // SpearClass's, then SpearClass_S1Fields and this class's MovingSM.
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnStart() override;
     void OnEnd() override {}
     void Update(float dt) override;
@@ -35,16 +51,18 @@ public:
     // character's x; sets `respawned`, so that a throw ends at once.
     void Respawn(std::int32_t x, std::int32_t y);
 
-    // MovingSM (SpearClass_S1MovingSM.cpp).
-    SPEAR_OWN_STEPS
+    // MovingSM (SpearClass_S1MovingSM.cpp); the steps not named here are SpearClass's.
+    void HoldingEnter(float dt);
+    void ThrowingEnter(float dt);
+    void ThrowingUpdate(float dt);
+    void ParticleEffectEnter(float dt);
+    void NotHoldingEnter(float dt);
+    bool AimCondition(float dt);
+    bool CancelCondition(float dt);
     bool TouchCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_S1> s_ScriptMethods[];
 
-    // This class's own copies of the spear's members (the pause members are the base's).
-    SPEAR_OWN_MEMBERS
-    // Put back by Respawn during a throw: the throw lands at once and respawns again.
-    bool respawned = false;
     Core::SmartPointer<Machine> MovingSM;
 };
 

@@ -1,7 +1,6 @@
 // The stage-1 spear's MovingSM: the spear's states (SpearSteps.h) with the stage-1
 // character and camera, the water, and a throw put back by Respawn that lands at once.
-// The pick-up and the lying step are the base class's: they use no member this class
-// declares again.
+// The pick-up and the lying update are SpearClass's.
 #include "game/player/SpearClass_S1.h"
 
 #include "game/app/Camera0Class_S1.h"

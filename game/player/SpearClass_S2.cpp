@@ -29,7 +29,7 @@ SpearClass_S2::SpearClass_S2() : MovingSM(BuildSpearMovingSM_S2(this)) {}
 SpearClass_S2::SpearClass_S2(lua_State* state) : SpearClass(state), MovingSM(BuildSpearMovingSM_S2(this)) {}
 
 SpearClass_S2::SpearClass_S2(const SpearClass_S2& source)
-    : SpearClass(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+    : SpearClass(source), SpearClass_S2Fields(), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
 
 SpearClass_S2::~SpearClass_S2() { MovingSM = nullptr; }
 
@@ -37,17 +37,22 @@ Core::Object* SpearClass_S2::Clone() { return ENGINE_NEW SpearClass_S2(*this); }
 
 void SpearClass_S2::Save(Core::File& file) {
     SpearClass::Save(file);
-    WorldObject::SaveMachines(file, MovingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<SpearClass_S2Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S2::Load(Core::File& file) {
     SpearClass::Load(file);
-    WorldObject::LoadMachines(file, MovingSM);
+    WorldObject::LoadOwnRecord(file, static_cast<SpearClass_S2Fields&>(*this), MovingSM);
+}
+
+void SpearClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
+    SpearClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S2Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S2::OnStart() {
-    SpearSteps::ResetMembers(*this);
-    respawned = false;
+    SpearClass::OnStart();
+    static_cast<SpearClass_S2Fields&>(*this) = SpearClass_S2Fields();
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kBirdZ, true);
         collision->SetCanCollid(kCharacterZ, false);

@@ -1,12 +1,24 @@
-// The last stage's spear: a SpearClass with its own members and machine, working with the
-// stage's character and camera. A throw that goes out of play ends at once (`respawned`),
+// The last stage's spear: a SpearClass with its own machine, working with the stage's
+// character and camera; its state is SpearClass's and SpearClass_S2Fields. A throw that goes out of play ends at once (`respawned`),
 // no throw starts past the cliff's edge, and once the camera moves on towards the ending
 // the spear stands still and the cursor shows that no throw is possible.
 #pragma once
 
 #include "game/player/SpearClass.h"
 
-class SpearClass_S2 : public SpearClass {
+// The last stage spear's own state, after SpearClass's in its record and hash; OnStart
+// sets it to these start values.
+struct SpearClass_S2Fields {
+    // Put back during a throw: the landing follows at once.
+    bool respawned = false;
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(respawned);
+    }
+};
+
+class SpearClass_S2 : public SpearClass, public SpearClass_S2Fields {
     CORE_DECLARE_CLASS(SpearClass_S2)
 public:
     using Machine = Kelvane::StateMachine<SpearClass_S2>;
@@ -22,9 +34,12 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part (sprite and its machine), then the own MovingSM.
+    // The base part (sprite, its machine and its fields), then the own MovingSM, then
+    // SpearClass_S2Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // SpearClass's, then SpearClass_S2Fields and the own MovingSM.
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnStart() override;
     void Update(float dt) override;
 
@@ -32,15 +47,18 @@ public:
     // throw as over (`respawned`).
     void Respawn(std::int32_t x, std::int32_t y);
 
-    // MovingSM.
-    SPEAR_OWN_STEPS
+    // MovingSM (SpearClass_S2MovingSM.cpp); the steps not named here are SpearClass's.
+    void HoldingEnter(float dt);
+    void ThrowingEnter(float dt);
+    void ThrowingUpdate(float dt);
+    void ParticleEffectEnter(float dt);
+    void NotHoldingEnter(float dt);
+    bool AimCondition(float dt);
+    bool CancelCondition(float dt);
     bool TouchCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_S2> s_ScriptMethods[];
 
-    // This class's own copies of the base's members.
-    SPEAR_OWN_MEMBERS
-    bool respawned = false;  // put back during a throw: the landing follows at once
     Core::SmartPointer<Machine> MovingSM;
 };
 

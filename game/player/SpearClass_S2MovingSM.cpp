@@ -1,7 +1,7 @@
-// The last stage spear's MovingSM: the spear's states (SpearSteps.h) on this class's
-// members, with the throw refused past the cliff's edge, a throw out of play ended at
-// once, and the spear raised high above the character when it is picked up. The pick-up
-// and the lying step are the base class's: they use no member this class declares again.
+// The last stage spear's MovingSM: the spear's states (SpearSteps.h) with the stage's
+// character and camera, the throw refused past the cliff's edge, a throw out of play ended
+// at once, and the spear raised high above the character when it is picked up. The
+// pick-up and the lying update are SpearClass's.
 #include "game/player/SpearClass_S2.h"
 
 #include "game/app/Camera0Class_S2.h"

@@ -13,9 +13,8 @@ CORE_IMPLEMENT_CLASS(SpearClass_T, "SpearClass_T")
 namespace {
 
 const Math::Point2D kTutorialRespawn(1053.0f, -225.0f);
-// A spear this low, a throw this long or a deadly segment puts the spear back.
+// A spear this low, a throw of kLongestThrowFrames or a deadly segment puts the spear back.
 constexpr float kLowestY = -500.0f;
-constexpr std::int32_t kLongestThrowFrames = 300;
 constexpr std::uint32_t kOutOfPlay = 3;
 
 } // namespace
@@ -41,7 +40,13 @@ void SpearClass_T::Load(Core::File& file) {
     WorldObject::LoadMachines(file, MovingSM);
 }
 
-void SpearClass_T::OnStart() { SpearSteps::ResetMembers(*this); }
+void SpearClass_T::AddToStateHash(Kelvane::StateHash& hash) {
+    SpearClass::AddToStateHash(hash);
+    if (MovingSM)
+        hash.AddRecord(*MovingSM);
+    else
+        hash.AddBool(false);
+}
 
 void SpearClass_T::Update(float dt) {
     if (HoldForPause()) return;

@@ -1,6 +1,7 @@
 // The tutorial's spear: the stage spear with the tutorial character and camera, its own
-// respawn point, and an out-of-play test that runs in every state. It keeps its own
-// members and MovingSM; the machine of its SpearClass part is carried but never run.
+// respawn point, and an out-of-play test that runs in every state. Its state is
+// SpearClass's; it runs its own MovingSM, and the machine of its SpearClass part is
+// carried but never run.
 #pragma once
 
 #include "game/player/SpearClass.h"
@@ -19,22 +20,27 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The SpearClass record (sprite and its machine), then its own MovingSM.
+    // The SpearClass record (sprite, its machine and its fields), then its own MovingSM.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
-    void OnStart() override;
+    // SpearClass's, then its own MovingSM.
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void Update(float dt) override;
 
     // At (x, y), or at the tutorial's point for (0, 0); only the throw count is reset:
     // forces and velocity stay, so the spear falls on from there.
     void Respawn(std::int32_t x, std::int32_t y);
 
-    // MovingSM (SpearClass_TMovingSM.cpp).
-    SPEAR_OWN_STEPS
+    // MovingSM (SpearClass_TMovingSM.cpp); the hold, the lying and the steps not named
+    // here are SpearClass's.
+    void ThrowingEnter(float dt);
+    void ThrowingUpdate(float dt);
+    void ParticleEffectEnter(float dt);
+    bool AimCondition(float dt);
+    bool CancelCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_T> s_ScriptMethods[];
 
-    SPEAR_OWN_MEMBERS
     Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> MovingSM;
 };
 

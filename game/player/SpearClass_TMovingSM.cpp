@@ -1,7 +1,6 @@
 // The tutorial spear's MovingSM: the stage spear's states (SpearSteps.h) on the tutorial
 // character and camera, without the bull stage's landing rules; its out-of-play test is in
-// Update. The touch, pick-up and lying steps are the base class's: they use no member this
-// class declares again.
+// Update. The hold, touch, pick-up and lying steps are SpearClass's.
 #include "game/player/SpearClass_T.h"
 
 #include "game/app/Camera0Class_T.h"
@@ -17,8 +16,6 @@ bool SpearClass_T::AimCondition(float) { return SpearSteps::Aim<CharacterClass_T
 
 bool SpearClass_T::CancelCondition(float) { return SpearSteps::Cancel<CharacterClass_T>(*this); }
 
-void SpearClass_T::HoldingEnter(float) { SpearSteps::HoldingEnter(*this); }
-
 void SpearClass_T::ThrowingEnter(float) { SpearSteps::ThrowingEnter<CharacterClass_T>(*this); }
 
 void SpearClass_T::ThrowingUpdate(float) { SpearSteps::Fly<Camera0Class_T>(*this); }
@@ -27,5 +24,3 @@ void SpearClass_T::ParticleEffectEnter(float) {
     SpearSteps::LetGo(*this);
     SpearSteps::Land(*this);
 }
-
-void SpearClass_T::NotHoldingEnter(float) { SpearSteps::LieFree(*this); }

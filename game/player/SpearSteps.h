@@ -1,10 +1,8 @@
-// The spear's MovingSM steps, written once for the spear and its stage variants. Each
-// variant declares its own copies of the spear's members (inHand, flying, throwFrames...),
-// which the base class's functions do not see; so the steps are templates over the owning
-// class, called from each class's own step, and read and write that class's members. The
-// stage classes of the character and camera come in as template arguments too.
-// What a stage does differently (its landing places, its out-of-play tests) stays in the
-// stage's own file around these calls.
+// The spear's MovingSM steps, written once for the spear and its stage variants, which
+// share SpearClass's members. Each stage's own machine calls them from its own steps with
+// the stage's character and camera classes as template arguments. What a stage does
+// differently (its landing places, its out-of-play tests) stays in the stage's own file
+// around these calls.
 #pragma once
 
 #include "collision/DynamicObject.h"
@@ -24,8 +22,7 @@ struct SpearSteps {
     static constexpr std::uint32_t kGround = 0;
     static constexpr std::uint32_t kWall = 2;
     static constexpr std::uint32_t kOutOfPlay = 3;
-    // A throw that has not landed after this many frames, or a spear this low, is put back.
-    static constexpr std::int32_t kLongestThrowFrames = 300;
+    // A spear this low is put back, as is a throw of SpearClass::kLongestThrowFrames.
     static constexpr float kLowestY = -500.0f;
     // A throw the character never released is given up after this many frames.
     static constexpr std::int32_t kReleaseWaitFrames = 30;
@@ -70,8 +67,8 @@ struct SpearSteps {
 
     // The aim condition: the stage's character seen through the stage's camera.
     // `refused` may turn the aim down for where the character stands.
-    template <class Character, class Camera, class Spear, class Refused>
-    static bool Aim(Spear& self, Refused refused) {
+    template <class Character, class Camera, class Refused>
+    static bool Aim(const SpearClass& self, Refused refused) {
         Character* character = FindCharacter<Character>();
         Kelvane::Sprite* cursor = FindSprite("cursor");
         const Kelvane::Sprite* dialog = FindSprite("yesno");
@@ -89,8 +86,8 @@ struct SpearSteps {
         inputs.moving = character->moving;
         return SpearClass::Aim(*character, inputs, *cursor, *dialog, dx, self.flying);
     }
-    template <class Character, class Camera, class Spear>
-    static bool Aim(Spear& self) {
+    template <class Character, class Camera>
+    static bool Aim(const SpearClass& self) {
         return Aim<Character, Camera>(self, [](const Character&) { return false; });
     }
 
@@ -100,8 +97,8 @@ struct SpearSteps {
     }
 
     // The throw is given up: the character never released it, or dropped the request.
-    template <class Character, class Spear>
-    static bool Cancel(Spear& self) {
+    template <class Character>
+    static bool Cancel(const SpearClass& self) {
         Character* character = FindCharacter<Character>();
         if (character == nullptr) return false;
         if (self.throwFrames > kReleaseWaitFrames &&
@@ -112,8 +109,7 @@ struct SpearSteps {
         return !character->throwRequested && self.inHand;
     }
 
-    template <class Spear>
-    static void HoldingEnter(Spear& self) {
+    static void HoldingEnter(SpearClass& self) {
         self.inHand = true;
         self.flying = false;
         self.owned = true;
@@ -128,8 +124,8 @@ struct SpearSteps {
             self.SetOldPosition(Math::Point2D(character->GetPositionX(), character->GetPositionY() - below));
     }
 
-    template <class Character, class Spear>
-    static void ThrowingEnter(Spear& self) {
+    template <class Character>
+    static void ThrowingEnter(SpearClass& self) {
         self.throwFrames = 0;
         if (Character* character = FindCharacter<Character>()) {
             self.SetOldPosition(Math::Point2D(character->GetPositionX(), character->GetPositionY() + kHandAbove));
@@ -145,8 +141,8 @@ struct SpearSteps {
     }
 
     // One frame of the throw: counted, shown at the character's release, then flying.
-    template <class Camera, class Spear>
-    static void Fly(Spear& self) {
+    template <class Camera>
+    static void Fly(SpearClass& self) {
         ++self.throwFrames;
         const Kelvane::Sprite* character = FindSprite("character");
         if (character != nullptr && character->GetCurrentAnimationIndex() == SpearClass::kCharacterAttack &&
@@ -170,23 +166,20 @@ struct SpearSteps {
     }
 
     // The throw has gone on too long, too low or out of play.
-    template <class Spear>
-    static bool OutOfPlay(const Spear& self) {
-        return self.throwFrames >= kLongestThrowFrames || self.GetPositionY() <= kLowestY ||
+    static bool OutOfPlay(const SpearClass& self) {
+        return self.throwFrames >= SpearClass::kLongestThrowFrames || self.GetPositionY() <= kLowestY ||
                self.GetCollisionData().IsCollidedWithLineSegment(kOutOfPlay);
     }
 
     // Neither held nor thrown any more.
-    template <class Spear>
-    static void LetGo(Spear& self) {
+    static void LetGo(SpearClass& self) {
         self.inHand = false;
         self.flying = false;
         self.owned = false;
     }
 
     // The landing: a burst and a sound unless the spear meets the ground tail first or flat.
-    template <class Spear>
-    static void Land(Spear& self) {
+    static void Land(SpearClass& self) {
         const float rotation = self.GetRotationAngle();
         self.badLanding = rotation >= kTailFirstFrom || rotation <= kFlatUpTo;
         self.Stop();
@@ -195,18 +188,6 @@ struct SpearSteps {
             if (auto* landing = Kelvane::FindObject<Kelvane::Sound>(Core::String("spearLanding"))) landing->Play(true);
         }
         self.badLanding = false;
-    }
-
-    // The members as a level starts (OnStart).
-    template <class Spear>
-    static void ResetMembers(Spear& self) {
-        self.angleOffset = 0.0f;
-        self.inHand = false;
-        self.flying = false;
-        self.owned = true;
-        self.badLanding = false;
-        self.pickUpReach = 48;
-        self.paused = false;
     }
 
     // The respawn of the stages whose throw ends at once when the spear is put back
@@ -227,8 +208,7 @@ struct SpearSteps {
     }
 
     // Lying free: no aim, no burst, the arrow above it.
-    template <class Spear>
-    static void LieFree(Spear& self) {
+    static void LieFree(SpearClass& self) {
         LetGo(self);
         if (Kelvane::Sprite* cursor = FindSprite("cursor"))
             cursor->SetCurrentFrameIndex(SpearClass::kCursorNoThrow, false);

@@ -1,6 +1,7 @@
 // The spear on a small bull stage: picked up, aimed with the mouse, thrown, flying under
 // gravity and drag, landing with its burst and sound, pushed back by walls, respawning,
 // its hints, its collision layer by the bull's flags, the pause, records and clones.
+#include "SpearRecordSupport.h"
 #include "SpearTestSupport.h"
 
 #include "bindings/LuaBinding.h"
@@ -9,12 +10,14 @@
 #include "core/File.h"
 #include "framework/Layer.h"
 #include "framework/SavedGame.h"
+#include "framework/StateHash.h"
 #include "physics/Forces.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -642,58 +645,104 @@ TEST_F(SpearTest, TheBullsHitFlagPutsTheSpearOnAnotherCollisionLayer) {
     EXPECT_EQ(collision->GetZCollision(), 0);
 }
 
+// The flight resumes at the velocity it had, also when the game was saved and read back
+// during the pause.
 TEST_F(SpearTest, ThePauseHoldsTheSpearStillAndTheFlightResumes) {
-    Start();
-    PickUp();
-    Throw(300.0f, 200.0f);
-    Step(5);
-    const Math::Vector2D before = Velocity();
-    const std::int32_t frames = Spear()->throwFrames;
-    const float x = Spear()->GetPositionX();
-    // The dialog coming in pauses the game.
-    Sprite("yesno")->SetPositionY(200.0f);
-    Step(20);
-    EXPECT_TRUE(Game().pause);
-    EXPECT_TRUE(Spear()->paused);
-    EXPECT_EQ(Velocity().x, 0.0f);
-    EXPECT_EQ(Velocity().y, 0.0f);
-    EXPECT_TRUE(Forces().empty());
-    EXPECT_EQ(Spear()->throwFrames, frames) << "the machine rests";
-    EXPECT_NEAR(Spear()->GetPositionX(), x, 1.0f);
-    EXPECT_EQ(SpearState(), SpearClass::kThrowing);
+    for (const bool throughASave : {false, true}) {
+        SCOPED_TRACE(throughASave ? "through a saved game" : "running on");
+        Start();
+        PickUp();
+        Throw(300.0f, 200.0f);
+        Step(5);
+        const Math::Vector2D before = Velocity();
+        const std::int32_t frames = Spear()->throwFrames;
+        const float x = Spear()->GetPositionX();
+        // The dialog coming in pauses the game.
+        Sprite("yesno")->SetPositionY(200.0f);
+        Step(20);
+        if (throughASave) {
+            std::vector<std::uint8_t> bytes;
+            ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), bytes));
+            ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), bytes.data(), bytes.size()));
+            Step();
+        }
+        EXPECT_TRUE(Game().pause);
+        EXPECT_TRUE(Spear()->paused);
+        EXPECT_EQ(Velocity().x, 0.0f);
+        EXPECT_EQ(Velocity().y, 0.0f);
+        EXPECT_TRUE(Forces().empty());
+        EXPECT_EQ(Spear()->throwFrames, frames) << "the machine rests";
+        EXPECT_NEAR(Spear()->GetPositionX(), x, 1.0f);
+        EXPECT_EQ(SpearState(), SpearClass::kThrowing);
 
-    Sprite("yesno")->SetPositionY(660.0f);
-    Step();
-    EXPECT_FALSE(Spear()->paused);
-    EXPECT_EQ(Spear()->throwFrames, frames + 1);
-    EXPECT_EQ(Forces().size(), 2u) << "the flight's forces are back";
-    // The velocity of the last unpaused frame, and one step of flight on it.
-    EXPECT_NEAR(Velocity().x, before.x, 1.0f);
-    EXPECT_NEAR(Velocity().y, before.y, 1.0f);
-    EXPECT_GT(Spear()->GetPositionX(), x);
+        Sprite("yesno")->SetPositionY(660.0f);
+        Step();
+        EXPECT_FALSE(Spear()->paused);
+        EXPECT_EQ(Spear()->throwFrames, frames + 1);
+        EXPECT_EQ(Forces().size(), 2u) << "the flight's forces are back";
+        // The velocity of the last unpaused frame, and one step of flight on it.
+        EXPECT_NEAR(Velocity().x, before.x, 1.0f);
+        EXPECT_NEAR(Velocity().y, before.y, 1.0f);
+        EXPECT_GT(Spear()->GetPositionX(), x);
+        TearDown();
+    }
 }
 
-TEST_F(SpearTest, ASavedGameKeepsTheMachineMidThrow) {
+// A saved game brings the spear back as it was. Held, it is still in the hand; mid-throw
+// it flies on as the running game did: no second launch towards the cursor, the throw's
+// count and angle going on, gravity and drag still on it, and it still meets the ground.
+TEST_F(SpearTest, ASavedGameKeepsTheSpearInHandAndMidThrow) {
     Start();
     PickUp();
-    Throw(300.0f, 200.0f);
+    std::vector<std::uint8_t> held;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), held));
+    Character()->SetFlipHorizontal(true);
+    Throw(-300.0f, 200.0f);
     Step(4);
+    const SpearClassFields thrown = *Spear();
+    ASSERT_EQ(thrown.angleOffset, -180.0f);
+    ASSERT_GT(thrown.throwFrames, 0);
     const float timeInState = Spear()->MovingSM->GetTimeInState();
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), bytes));
-
-    // Lands, then the saved game comes back.
+    std::vector<std::uint8_t> flying;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), flying));
+    Step();
+    const Math::Vector2D nextVelocity = Velocity();
+    const float nextX = Spear()->GetPositionX();
+    const std::int32_t nextFrames = Spear()->throwFrames;
+    const float nextAngle = Spear()->flightAngle;
     ASSERT_NE(StepUntil([&] { return SpearState() == SpearClass::kNotHolding; }, 300), -1);
-    ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), bytes.data(), bytes.size()));
+    // Had the spear to be launched again, it would head for the cursor, to the right.
+    AimAt(Character()->GetPositionX() + 300.0f, -100.0f);
+
+    ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), flying.data(), flying.size()));
     SpearClass* loaded = Spear();
     ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetClassName(), "SpearClass");
     EXPECT_EQ(loaded->MovingSM->GetCurrentIndex(), SpearClass::kThrowing);
     EXPECT_FLOAT_EQ(loaded->MovingSM->GetTimeInState(), timeInState);
     EXPECT_EQ(loaded->MovingSM->GetOwner(), loaded);
-    EXPECT_EQ(loaded->MovingSM->GetTransitions().size(), 0u);
-    EXPECT_STREQ(loaded->GetClassName(), "SpearClass");
+    EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*loaded), SpearRecord::FieldBytes(thrown));
+    EXPECT_EQ(Forces().size(), 2u) << "gravity and drag";
+    EXPECT_TRUE(loaded->GetCollisionObject()->GetCanCollid(0)) << "the ground is met";
+    Step();
+    EXPECT_EQ(loaded->throwFrames, nextFrames);
+    EXPECT_FLOAT_EQ(loaded->flightAngle, nextAngle);
+    EXPECT_NEAR(Velocity().x, nextVelocity.x, 1e-3f);
+    EXPECT_NEAR(Velocity().y, nextVelocity.y, 1e-3f);
+    EXPECT_NEAR(loaded->GetPositionX(), nextX, 1e-3f);
+    EXPECT_NE(StepUntil([&] { return SpearState() == SpearClass::kParticleEffect; }, 300), -1) << "it lands";
+
+    ASSERT_TRUE(Kelvane::LoadGameFromBytes(Game(), held.data(), held.size()));
+    EXPECT_EQ(SpearState(), SpearClass::kHolding);
+    EXPECT_TRUE(Spear()->inHand);
+    EXPECT_TRUE(Spear()->owned);
+    EXPECT_FALSE(Spear()->flying);
+    EXPECT_FALSE(Spear()->GetVisible());
 }
 
+// A record carries the machine and the fields; one cut short, with a machine index out of
+// range, or with an angle or a velocity that is no number fails; a throw count out of
+// range is brought within it; a record of the first version reads its old layout.
 TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     Core::SmartPointer<SpearClass> spear(new SpearClass());
     spear->SetName("spear");
@@ -701,6 +750,15 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     spear->MovingSM->Update(spear.Get(), kDt);
     spear->MovingSM->Update(spear.Get(), kDt);
     ASSERT_EQ(spear->MovingSM->GetCurrentIndex(), SpearClass::kParticleEffect);
+    spear->inHand = true;
+    spear->flying = true;
+    spear->flightAngle = 37.5f;
+    spear->angleOffset = -180.0f;
+    spear->pickUpReach = 20;
+    spear->owned = false;
+    spear->throwFrames = 42;
+    spear->savedVelocity = Math::Vector2D(12.0f, -3.5f);
+    spear->paused = true;
 
     Core::MemoryFile out;
     out.WriteObject(spear.Get());
@@ -715,6 +773,19 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
         EXPECT_EQ(copy->MovingSM->GetOwner(), copy.Get());
         EXPECT_FLOAT_EQ(copy->GetPositionX(), spear->GetPositionX());
         EXPECT_EQ(copy->GetName(), spear->GetName());
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*copy), SpearRecord::FieldBytes<SpearClassFields>(*spear));
+        EXPECT_EQ(copy->throwFrames, 42);
+        EXPECT_FLOAT_EQ(copy->savedVelocity.y, -3.5f);
+        // The state hash holds the fields.
+        Kelvane::StateHash same;
+        Kelvane::StateHash original;
+        copy->AddToStateHash(same);
+        spear->AddToStateHash(original);
+        EXPECT_EQ(same.GetValue(), original.GetValue());
+        ++copy->throwFrames;
+        Kelvane::StateHash other;
+        copy->AddToStateHash(other);
+        EXPECT_NE(other.GetValue(), original.GetValue());
     }
     // Every shorter record fails, and so does a machine index out of range.
     for (std::size_t size = 0; size < out.GetSize(); ++size) {
@@ -725,13 +796,59 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     }
     std::vector<std::uint8_t> damaged(out.GetData(), out.GetData() + out.GetSize());
     // The machine's record ends with its entering byte and the initial, pending and
-    // current indexes before it.
-    const std::size_t current = damaged.size() - 1 - 4 * 3;
+    // current indexes before it; the fields follow it.
+    const std::size_t fields = SpearRecord::FieldBytes<SpearClassFields>(*spear).size();
+    const std::size_t current = damaged.size() - fields - 1 - 4 * 3;
     damaged[current] = 9;
-    Core::MemoryFile in(damaged.data(), damaged.size());
-    Core::SmartPointer<SpearClass> copy;
-    in >> copy;
-    EXPECT_TRUE(in.HasFailed());
+    {
+        Core::MemoryFile in(damaged.data(), damaged.size());
+        Core::SmartPointer<SpearClass> copy;
+        in >> copy;
+        EXPECT_TRUE(in.HasFailed());
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void(SpearClass&)> damage;
+        bool fails;
+        std::int32_t throwFrames;  // read back when it does not fail
+    };
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"a throw count past the longest throw", [](SpearClass& s) { s.throwFrames = 100000; }, false, 300},
+        {"the longest throw", [](SpearClass& s) { s.throwFrames = 300; }, false, 300},
+        {"a negative throw count", [](SpearClass& s) { s.throwFrames = -7; }, false, 0},
+        {"a flight angle that is no number", [&](SpearClass& s) { s.flightAngle = nan; }, true, 0},
+        {"an infinite angle offset", [&](SpearClass& s) { s.angleOffset = -inf; }, true, 0},
+        {"a saved velocity that is no number", [&](SpearClass& s) { s.savedVelocity.x = nan; }, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::SmartPointer<SpearClass> hostile(new SpearClass());
+        c.damage(*hostile);
+        Core::MemoryFile written;
+        written.WriteObject(hostile.Get());
+        Core::MemoryFile in(written.GetData(), written.GetSize());
+        Core::SmartPointer<SpearClass> copy;
+        in >> copy;
+        EXPECT_EQ(in.HasFailed(), c.fails);
+        if (!c.fails && copy) {
+            EXPECT_EQ(copy->throwFrames, c.throwFrames);
+        }
+    }
+
+    // The first version: the sprite and the machine; the fields keep what they held.
+    Core::MemoryFile first;
+    SpearRecord::WriteFirstVersionRecord(first, *spear, spear->MovingSM);
+    Core::SmartPointer<SpearClass> old(new SpearClass());
+    Core::MemoryFile in(first.GetData(), first.GetSize());
+    in.SetRecordVersion(1);
+    old->Load(in);
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    EXPECT_EQ(old->MovingSM->GetCurrentIndex(), SpearClass::kParticleEffect);
+    EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*old), SpearRecord::FieldBytes(SpearClassFields()));
 }
 
 TEST_F(SpearTest, AClonesMachineIsItsOwnInTheSameState) {

@@ -1,6 +1,7 @@
 // The waterfall stage's spear: its respawn points, the water and the other ways out of
 // play that end a throw at once, its own machine beside the carried one, the pause and
 // its records.
+#include "tests/game/SpearRecordSupport.h"
 #include "tests/game/Stage1TestSupport.h"
 
 #include "core/File.h"
@@ -19,15 +20,17 @@ class Stage1Spear : public Stage1 {
 public:
     std::int32_t SpearState() { return Spear1().MovingSM->GetCurrentIndex(); }
 
-    // Awake at the spear, picks it up, stands, and throws it up and to the right; returns
-    // once it flies.
-    void PickUpAndThrow() {
+    // Awake at the spear, picks it up and stands.
+    void PickUp() {
         WakeUp1();
         Put(Spear1().GetPositionX(), kFloorY + kHalfHeight);
         Hold(C::kSquatKey);
         ASSERT_GE(StepUntil([&] { return SpearState() == S::kHolding; }, 120), 0);
         Release(C::kSquatKey);
         ASSERT_GE(StepUntil([&] { return Animation1() == C::kStand_S1; }, 120), 0);
+    }
+    // Standing with the spear, throws it up and to the right; returns once it flies.
+    void Throw() {
         Step(2);
         Harness().PointAt(S1().GetPositionX() + 300.0f, S1().GetPositionY() + 200.0f);
         Step();
@@ -36,6 +39,10 @@ public:
         Harness().SetMouseButton(0, false);
         ASSERT_GE(StepUntil([&] { return SpearState() == S::kThrowing; }, 5), 0);
         ASSERT_GE(StepUntil([&] { return Spear1().flying; }, 120), 0);
+    }
+    void PickUpAndThrow() {
+        ASSERT_NO_FATAL_FAILURE(PickUp());
+        Throw();
     }
 };
 
@@ -47,12 +54,55 @@ TEST_F(Stage1Spear, StartsLyingWithItsOwnMachineAndTheBasesCarried) {
     const SpearClass& base = spear;
     EXPECT_NE(base.MovingSM.Get(), nullptr);
     EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kNotHolding);
-    // The base part's copies keep their start values while this class's change.
+    // One copy of the spear's members: what this class's machine writes, the base part
+    // reads; the base part's machine stays where it started.
     PickUpAndThrow();
     EXPECT_TRUE(spear.flying);
-    EXPECT_FALSE(base.flying);
+    EXPECT_TRUE(base.flying);
+    EXPECT_EQ(&base.throwFrames, &spear.throwFrames);
     EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kNotHolding);
     EXPECT_EQ(SpearState(), S::kThrowing);
+}
+
+// Held and mid-throw, a new object read from the record has the spear's fields, its own
+// `respawned` and both machines as they were; a record of the first version reads its
+// old layout (the fields keep what they held).
+TEST_F(Stage1Spear, HeldAndMidThrowARecordBringsItBack) {
+    StartStage1();
+    ASSERT_NO_FATAL_FAILURE(PickUp());
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "mid-throw" : "held");
+        SpearClass_S1& spear = Spear1();
+        if (thrown) {
+            ASSERT_NO_FATAL_FAILURE(Throw());
+            Step(3);
+            // Put back in this frame: the landing follows at the next.
+            spear.respawned = true;
+        }
+        ASSERT_EQ(spear.inHand, !thrown);
+        ASSERT_EQ(spear.flying, thrown);
+        Core::SmartPointer<S> read = SpearRecord::ReadBack(spear);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
+        EXPECT_EQ(read->respawned, thrown);
+        EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
+        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
+
+        // The machines of this spear, the sprite part of one in no level.
+        Core::SmartPointer<S> detached(new S());
+        Core::MemoryFile first;
+        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        S old;
+        Core::MemoryFile in(first.GetData(), first.GetSize());
+        in.SetRecordVersion(1);
+        old.Load(in);
+        ASSERT_FALSE(in.HasFailed());
+        EXPECT_EQ(in.GetBytesLeft(), 0u);
+        EXPECT_EQ(old.MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(old), SpearRecord::FieldBytes(SpearClassFields()));
+        EXPECT_FALSE(old.respawned);
+    }
 }
 
 TEST_F(Stage1Spear, RespawnPointsFollowTheCharacter) {
@@ -155,7 +205,7 @@ TEST_F(Stage1Spear, PauseSaveLoadAndClone) {
     Find("yesno")->SetPositionY(660.0f);
     Step();
 
-    // The record: the base part's record first, then this class's machine.
+    // The record: the base part's record first, then this class's machine and fields.
     Core::MemoryFile baseFile;
     spear.SpearClass::Save(baseFile);
     Core::MemoryFile file;

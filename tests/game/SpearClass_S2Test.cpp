@@ -2,6 +2,7 @@
 // stops it at its own point and ends a throw at once, the pick-up far above the
 // character, no throw from past the cliff's edge, the freeze once the view moves on, and
 // its own machine apart from the base's through records, clones and the pause.
+#include "tests/game/SpearRecordSupport.h"
 #include "tests/game/Stage2LevelSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -134,7 +135,7 @@ TEST_F(SpearS2Test, ItsOwnMachineRunsTheBasesIsCarriedThroughRecordsClonesAndPau
     const SpearClass& base = Spear();
     EXPECT_EQ(base.SpearClass::MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
     EXPECT_FLOAT_EQ(base.SpearClass::MovingSM->GetTimeInState(), 0.0f);
-    EXPECT_FALSE(base.SpearClass::inHand);
+    EXPECT_TRUE(base.SpearClass::inHand) << "one copy of the spear's members";
 
     Core::MemoryFile out;
     Spear().Save(out);
@@ -166,6 +167,54 @@ TEST_F(SpearS2Test, ItsOwnMachineRunsTheBasesIsCarriedThroughRecordsClonesAndPau
     Frame(10);
     EXPECT_FLOAT_EQ(Spear().GetPositionY(), y);
     EXPECT_FLOAT_EQ(Spear().MovingSM->GetTimeInState(), time);
+}
+
+// Held and mid-throw, a new object read from the record has the spear's fields, its own
+// `respawned` and both machines as they were; a record of the first version reads its
+// old layout (the fields keep what they held).
+TEST_F(SpearS2Test, HeldAndMidThrowARecordBringsItBack) {
+    StartStage();
+    WakeUp();
+    Character().SetCurrentAnimationIndex(6, false);
+    Frame();
+    ASSERT_EQ(SpearState(), S::kHolding);
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "mid-throw" : "held");
+        if (thrown) {
+            ASSERT_TRUE(Spear().MovingSM->RequestState(S::kThrowing));
+            Frame();
+            // Let go at the release frame of the attack.
+            Spear().SetVisible(true);
+            Spear().inHand = false;
+            Frame(3);
+            ASSERT_EQ(SpearState(), S::kThrowing);
+            Spear().respawned = true;
+        }
+        SpearClass_S2& spear = Spear();
+        ASSERT_EQ(spear.inHand, !thrown);
+        ASSERT_EQ(spear.flying, thrown);
+        Core::SmartPointer<S> read = SpearRecord::ReadBack(spear);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
+        EXPECT_EQ(read->respawned, thrown);
+        EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
+        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
+
+        // The machines of this spear, the sprite part of one in no level.
+        Core::SmartPointer<S> detached(new S());
+        Core::MemoryFile first;
+        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        S old;
+        Core::MemoryFile in(first.GetData(), first.GetSize());
+        in.SetRecordVersion(1);
+        old.Load(in);
+        ASSERT_FALSE(in.HasFailed());
+        EXPECT_EQ(in.GetBytesLeft(), 0u);
+        EXPECT_EQ(old.MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(old), SpearRecord::FieldBytes(SpearClassFields()));
+        EXPECT_FALSE(old.respawned);
+    }
 }
 
 } // namespace

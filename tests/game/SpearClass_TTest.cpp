@@ -1,6 +1,8 @@
 // The tutorial spear with the tutorial character: picked up into its own machine (the
-// SpearClass part's never runs), put back when it lies below the level, flies too long or
-// meets a deadly line, at its own point and keeping its velocity; records and copies.
+// SpearClass part's never runs, but the members are the one copy both parts share), put
+// back when it lies below the level, flies too long or meets a deadly line, at its own
+// point and keeping its velocity; records and copies.
+#include "tests/game/SpearRecordSupport.h"
 #include "tests/game/TutorialTestSupport.h"
 
 #include "core/File.h"
@@ -133,4 +135,57 @@ TEST_F(TutorialSpearTest, OutOfPlayInAnyStateItComesBackAtItsPointKeepingItsVelo
     EXPECT_FLOAT_EQ(spear.GetPositionX(), 300.0f);
     EXPECT_FLOAT_EQ(spear.GetPositionY(), 100.0f);
     EXPECT_EQ(spear.throwFrames, 0);
+}
+
+// Held and mid-throw, a new object read from the record has the spear's fields, which the
+// tutorial's own machine runs on, and both machines as they were; a record of the first
+// version reads its old layout (the fields keep what they held).
+TEST_F(TutorialSpearTest, HeldAndMidThrowARecordBringsItBack) {
+    StartWithBody();
+    S& spear = TutorialSpear();
+    WakeTutorial();
+    Hold(C::kRightKey);
+    ASSERT_GE(StepUntil([&] { return Tutorial().GetPositionX() > spear.GetPositionX() - 10.0f; }, 600), 0);
+    Release(C::kRightKey);
+    Step(10);
+    Hold(C::kSquatKey);
+    ASSERT_GE(StepUntil([&] { return OwnState() == S::kHolding; }, 60), 0);
+    Release(C::kSquatKey);
+    ASSERT_GE(StepUntilOwnState(C::AnimState::kStand, 120), 0);
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "mid-throw" : "held");
+        if (thrown) {
+            Step(2);
+            m_Harness->PointAt(Tutorial().GetPositionX() + 300.0f, Tutorial().GetPositionY() + 200.0f);
+            Step();
+            m_Harness->SetMouseButton(0, true);
+            Step();
+            m_Harness->SetMouseButton(0, false);
+            ASSERT_GE(StepUntil([&] { return OwnState() == S::kThrowing; }, 5), 0);
+            ASSERT_GE(StepUntil([&] { return spear.flying; }, 120), 0);
+            Step(3);
+        }
+        ASSERT_EQ(spear.inHand, !thrown);
+        ASSERT_EQ(spear.flying, thrown);
+        EXPECT_EQ(spear.SpearClass::inHand, !thrown) << "one copy of the spear's members";
+        Core::SmartPointer<S> read = SpearRecord::ReadBack(spear);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
+        EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
+        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
+
+        // The machines of this spear, the sprite part of one in no level.
+        Core::SmartPointer<S> detached(new S());
+        Core::MemoryFile first;
+        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        Core::SmartPointer<S> old(new S());
+        Core::MemoryFile in(first.GetData(), first.GetSize());
+        in.SetRecordVersion(1);
+        old->Load(in);
+        ASSERT_FALSE(in.HasFailed());
+        EXPECT_EQ(in.GetBytesLeft(), 0u);
+        EXPECT_EQ(old->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
+        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*old), SpearRecord::FieldBytes(SpearClassFields()));
+    }
 }
