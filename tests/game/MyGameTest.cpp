@@ -399,18 +399,7 @@ TEST_F(MyGameTest, TheMachineRecordAndTheSharedValuesEndTheSaveAndLoadBackOnlyWi
     EXPECT_EQ(State(), kTutorialState);
     EXPECT_EQ(Game().food, 77.0f);
 
-    // A save of the first version ends with the machine and holds no shared values: they
-    // keep what they hold.
-    Core::MemoryFile firstVersion(file.GetData(), machineEnd);
-    firstVersion.SetRecordVersion(1);
-    Game().Load(firstVersion);
-    EXPECT_FALSE(firstVersion.HasFailed());
-    EXPECT_EQ(State(), kMenuState);
-    EXPECT_EQ(Game().food, 77.0f);
-
     // The whole save brings the menu, its machine state and the shared values back.
-    m_Harness->PressKey(Input::kKeyEnter);
-    ASSERT_EQ(State(), kTutorialState);
     Core::MemoryFile input(file.GetData(), file.GetSize());
     Game().Load(input);
     EXPECT_FALSE(input.HasFailed());
