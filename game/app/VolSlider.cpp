@@ -31,6 +31,13 @@ void VolSlider::AddToStateHash(Kelvane::StateHash& hash) {
 void VolSlider::OnStart() {
     static_cast<VolSliderFields&>(*this) = VolSliderFields();
     halfRange = 100;
+    PlaceOnVolume();
+}
+
+// The volume is the player's setting, which a load keeps: the handle shows it again.
+void VolSlider::RebuildAfterLoad() { PlaceOnVolume(); }
+
+void VolSlider::PlaceOnVolume() {
     const Kelvane::Sprite* track = FindSprite("barslider");
     MyGame* game = GetMyGame();
     if (track == nullptr || game == nullptr) return;

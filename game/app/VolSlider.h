@@ -45,6 +45,8 @@ public:
     void AddToStateHash(Kelvane::StateHash& hash) override;
     // Takes its place on the track from the game's volume.
     void OnStart() override;
+    // The same place from the volume in use: a load keeps the player's setting.
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;
 
@@ -53,4 +55,7 @@ public:
     // Derived: a constant, set by the constructor and again by OnStart. Half the track's
     // length: the handle moves from the track's x - halfRange to x + halfRange.
     std::int32_t halfRange = 100;
+
+private:
+    void PlaceOnVolume();
 };

@@ -196,8 +196,11 @@ TEST_F(Stage1Camera, ARecordKeepsTheClimbingLimitAndACloneStartsAfresh) {
         ASSERT_FLOAT_EQ(loaded->GetPositionX(), camera.GetPositionX()) << frame;
     }
 
-    // The old layout: the camera's record without the follow point and the limit.
-    Core::MemoryFile old(out.GetData(), out.GetSize() - 2 * sizeof(float) - sizeof(std::int32_t));
+    // The old layout: the camera's record without the follow point and the limit. A camera
+    // outside a layer, whose record holds no other object's.
+    Core::MemoryFile alone;
+    alone.WriteObject(clone);
+    Core::MemoryFile old(alone.GetData(), alone.GetSize() - 2 * sizeof(float) - sizeof(std::int32_t));
     old.SetRecordVersion(1);
     Core::SmartPointer<Camera0Class_S1> fromOld;
     old >> fromOld;
