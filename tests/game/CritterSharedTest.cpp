@@ -4,6 +4,7 @@
 #include "tests/game/CritterTestSupport.h"
 
 #include "core/File.h"
+#include "framework/StateFields.h"
 #include "game/world/BBQClass.h"
 #include "game/world/BBQFruitClass_T.h"
 #include "game/world/BirdClass.h"
@@ -172,6 +173,8 @@ struct Recorded {
     const char* what;
     std::function<Kelvane::Sprite*(CritterWorld&)> make;
     std::function<std::string(Core::Object&)> machines;
+    // The bytes of the state fields that the record holds after the last machine.
+    std::function<std::size_t(Core::Object&)> fieldsAfterMachines = [](Core::Object&) { return std::size_t(0); };
 };
 
 template <class T>
@@ -181,6 +184,12 @@ std::string Describe(const Kelvane::StateMachine<T>& machine) {
 }
 
 std::string BirdMachines(Core::Object& object) { return Describe(*static_cast<BirdClass&>(object).GetBirdSM()); }
+
+std::size_t BirdFieldBytes(Core::Object& object) {
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<BirdFields&>(static_cast<BirdClass&>(object)));
+    return fields.GetSize();
+}
 
 std::string PineappleMachines(Core::Object& object) {
     return Describe(*static_cast<BBQFruitClass_T&>(object).GetPineSM());
@@ -215,7 +224,7 @@ const Recorded kRecorded[] = {
          world.Step(12);
          return bird;
      },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"bird waiting to fly again",
      [](CritterWorld& world) {
          auto* bird = world.Add<BirdClass>("bird", 0.0f, 0.0f);
@@ -224,11 +233,11 @@ const Recorded kRecorded[] = {
          world.Step(90);
          return bird;
      },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"glow", [](CritterWorld& world) { return world.Add<BirdGlowClass>("birdcharge", -600.0f, 0.0f); },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"dropping", [](CritterWorld& world) { return world.Add<BirdShitClass>("birdshit", -600.0f, 0.0f); },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"moving bunny",
      [](CritterWorld& world) {
          auto* bunny = world.Add<BunnyClass>("bunny", 0.0f, 0.0f);
@@ -274,14 +283,14 @@ TEST_F(CritterShared, RecordsCarryTheMachinesMidStateAndADamagedRecordIsRefused)
         EXPECT_EQ(Record(*reloaded), alone);
 
         if (!machines.empty()) {
-            // The record ends with the last machine's time, current, pending and initial
+            // The last machine's record ends with its time, current, pending and initial
             // state and entering flag: a current state the machine does not have is refused.
+            const std::size_t machineEnd = record.size() - recorded.fieldsAfterMachines(*original);
             std::vector<std::uint8_t> foreign = record;
-            const std::size_t current = foreign.size() - 13;
-            foreign[current] = 99;
+            foreign[machineEnd - 13] = 99;
             EXPECT_FALSE(ReadBack(foreign)) << "state 99";
             foreign = record;
-            foreign.back() = 2;
+            foreign[machineEnd - 1] = 2;
             EXPECT_FALSE(ReadBack(foreign)) << "entering flag 2";
         }
         for (std::size_t length = 0; length < record.size(); ++length) {
