@@ -20,21 +20,31 @@ constexpr std::uint8_t kCompanionZ = 1;
 constexpr float kEatenRise = 1000.0f;
 } // namespace
 
-BirdBuddyClass::BirdBuddyClass() : birdSM(BuildBuddySM(this)) {}
+BirdBuddyClass::BirdBuddyClass() : buddySM(BuildBuddySM(this)) { reach = WorldObject::kReach; }
 
 BirdBuddyClass::BirdBuddyClass(const BirdBuddyClass& source)
-    : BirdClass(source), birdSM(WorldObject::CloneMachine(source.birdSM, this)) {}
+    : BirdClass(source), buddySM(WorldObject::CloneMachine(source.buddySM, this)) {
+    reach = WorldObject::kReach;
+}
 
 Core::Object* BirdBuddyClass::Clone() { return ENGINE_NEW BirdBuddyClass(*this); }
 
 void BirdBuddyClass::Save(Core::File& file) {
     BirdClass::Save(file);
-    WorldObject::SaveMachines(file, birdSM);
+    WorldObject::SaveMachines(file, buddySM);
 }
 
 void BirdBuddyClass::Load(Core::File& file) {
     BirdClass::Load(file);
-    WorldObject::LoadMachines(file, birdSM);
+    WorldObject::LoadMachines(file, buddySM);
+}
+
+void BirdBuddyClass::AddToStateHash(Kelvane::StateHash& hash) {
+    BirdClass::AddToStateHash(hash);
+    if (buddySM)
+        hash.AddRecord(*buddySM);
+    else
+        hash.AddBool(false);
 }
 
 void BirdBuddyClass::OnStart() {
@@ -42,9 +52,23 @@ void BirdBuddyClass::OnStart() {
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kCompanionZ, false);
 }
 
+// The start's refusal of the other companions, and the Z and spear setting that the last
+// FLY or DROP entry gave (MEAT and RESPAWN follow a DROP). A machine that has not yet
+// entered its state has given neither; its next update does.
+void BirdBuddyClass::RebuildAfterLoad() {
+    Collision2D::DynamicObject* collision = GetCollisionObject();
+    if (collision == nullptr) return;
+    collision->SetCanCollid(kCompanionZ, false);
+    if (!buddySM || buddySM->IsEntering()) return;
+    if (buddySM->GetCurrentIndex() == kFly)
+        SetFlyingCollision(*collision);
+    else
+        SetFallingCollision(*collision);
+}
+
 void BirdBuddyClass::Update(float dt) {
     if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    WorldObject::UpdateMachine(birdSM, dt);
+    WorldObject::UpdateMachine(buddySM, dt);
     WorldObject::UpdateReachBias(biasLeft, biasRight);
     if (!edible) return;
     auto* character = CritterSteps::EatingCharacter<CharacterClass_S2>(*this, false);

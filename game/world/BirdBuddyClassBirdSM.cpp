@@ -50,6 +50,16 @@ Core::SmartPointer<B::Machine> BirdBuddyClass::BuildBuddySM(BirdBuddyClass* owne
     return BuildStateMachine(kStates, kTransitions, B::kFly, 0.0f, owner, "BirdSM");
 }
 
+void BirdBuddyClass::SetFlyingCollision(Collision2D::DynamicObject& collision) {
+    collision.SetZCollision(kFlyingZ);
+    collision.SetCanCollid(kSpearZ, true);
+}
+
+void BirdBuddyClass::SetFallingCollision(Collision2D::DynamicObject& collision) {
+    collision.SetZCollision(kFallingZ);
+    collision.SetCanCollid(kSpearZ, false);
+}
+
 void BirdBuddyClass::FlyEnter(float) {
     SetOldPositionXY(static_cast<float>(startX), static_cast<float>(startY));
     edible = false;
@@ -61,10 +71,7 @@ void BirdBuddyClass::FlyEnter(float) {
     Play(true);
     SetAnimationSpeed(1.0f);
     counter = 0;
-    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
-        collision->SetZCollision(kFlyingZ);
-        collision->SetCanCollid(kSpearZ, true);
-    }
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) SetFlyingCollision(*collision);
     SetCurrentFrameIndex(Kelvane::RandomInteger(kLastStartFrame), false);
 }
 
@@ -72,10 +79,7 @@ void BirdBuddyClass::FlyUpdate(float) { WorldObject::FadeIn(*this); }
 
 void BirdBuddyClass::DropEnter(float) {
     SetCurrentAnimationIndex(kFallingAnimation, false);
-    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
-        collision->SetZCollision(kFallingZ);
-        collision->SetCanCollid(kSpearZ, false);
-    }
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) SetFallingCollision(*collision);
     WorldObject::PlaySound("birdDie");
 }
 

@@ -2,8 +2,11 @@
 #include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/BirdBuddyClass.h"
+#include "game/world/WorldObject.h"
 
-BirdBuddyClass::BirdBuddyClass(lua_State* state) : BirdClass(state), birdSM(BuildBuddySM(this)) {}
+BirdBuddyClass::BirdBuddyClass(lua_State* state) : BirdClass(state), buddySM(BuildBuddySM(this)) {
+    reach = WorldObject::kReach;
+}
 
 int BirdBuddyClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

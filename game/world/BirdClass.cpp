@@ -12,6 +12,8 @@
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
 
+#include <cmath>
+
 CORE_IMPLEMENT_CLASS(BirdClass, "BirdClass")
 
 namespace {
@@ -25,6 +27,13 @@ constexpr float kTurnPushLife = 0.011764706f;
 // Horizontal speed below which a bird at a bound shows its turning animation.
 constexpr float kTurningSpeed = 20.0f;
 constexpr const char* kFlySound = "birdFly";
+
+// A record is outside input: a value that play never gives (a negative frame count, a
+// velocity or opacity that is no number) is refused rather than played with.
+bool IsPlayable(const BirdFields& fields) {
+    return fields.counter >= 0 && std::isfinite(fields.opacity) && std::isfinite(fields.savedVelocity.x) &&
+           std::isfinite(fields.savedVelocity.y);
+}
 
 void Push(Kelvane::GameObject& object, float x) {
     std::uint32_t index = 0;
@@ -44,12 +53,17 @@ Core::Object* BirdClass::Clone() { return ENGINE_NEW BirdClass(*this); }
 
 void BirdClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, birdSM);
+    WorldObject::SaveOwnRecord(file, static_cast<BirdFields&>(*this), birdSM);
 }
 
 void BirdClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, birdSM);
+    WorldObject::LoadOwnRecord(file, static_cast<BirdFields&>(*this), birdSM);
+    if (!IsPlayable(*this)) file.SetFailed();
+}
+
+void BirdClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const BirdFields&>(*this), birdSM);
 }
 
 void BirdClass::OnStart() {

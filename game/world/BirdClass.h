@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
@@ -15,7 +16,29 @@
 struct lua_State;
 class LuaScript;
 
-class BirdClass : public Kelvane::Sprite {
+// The bird's own state, shared by the glow, the droppings, the golden bird and its
+// companions: the records and the state hash hold these. The defaults are the
+// constructor's; OnStart gives the start (reach 30, the start where it was placed).
+struct BirdFields {
+    bool edible = false;             // lies as meat and can be eaten
+    std::int32_t startX = 0;         // starting place, where every flight begins
+    std::int32_t startY = 0;
+    std::int32_t reach = 0;          // half width of the eating window, pixels
+    std::int32_t biasLeft = 0;
+    std::int32_t biasRight = 0;
+    float opacity = 0.0f;            // fade-in level of the flight
+    std::int32_t counter = 0;        // frames spent in RESPAWN (the golden bird's: in FLY, or of the attack)
+    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
+    bool paused = false;             // the game pause holds this object
+    bool wasPlaying = false;         // the animation played when the pause began
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(edible, startX, startY, reach, biasLeft, biasRight, opacity, counter, savedVelocity, paused, wasPlaying);
+    }
+};
+
+class BirdClass : public Kelvane::Sprite, public BirdFields {
     CORE_DECLARE_CLASS(BirdClass)
 public:
     static constexpr const char* kScriptName = "BirdClass";
@@ -31,14 +54,15 @@ public:
     BirdClass();
     // BirdClass.new(animation, ...): the animations in argument order, then the machine.
     explicit BirdClass(lua_State* state);
-    // The sprite part and the machine in its current state; members are not copied.
+    // The sprite part and the machine in its current state; BirdFields are not copied.
     BirdClass(const BirdClass& source);
     BirdClass& operator=(const BirdClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite part, then BirdSM.
+    // Save and Load: the sprite part, then BirdSM, then BirdFields.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnEnd() override {}
 
     // The FLY update: fade-in, speed cap, turning at the patrol bounds, the flight sound
@@ -70,16 +94,5 @@ public:
 
     static const LuaMethodEntry<BirdClass> s_ScriptMethods[];
 
-    bool edible = false;             // lies as meat and can be eaten
-    std::int32_t startX = 0;         // starting place, where every flight begins
-    std::int32_t startY = 0;
-    std::int32_t reach = 0;          // half width of the eating window, pixels
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    float opacity = 0.0f;            // fade-in level of the flight
-    std::int32_t counter = 0;        // frames spent in RESPAWN
-    Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
-    bool paused = false;             // the game pause holds this object
-    bool wasPlaying = false;         // the animation played when the pause began
-    Core::SmartPointer<Kelvane::StateMachine<BirdClass>> birdSM;
+    WorldObject::Machine<BirdClass> birdSM;
 };

@@ -1,6 +1,6 @@
 // The BirdSM steps that the bird and the golden bird's companion share: the start, the fall,
-// the meat and the pit. The companion keeps its own machine and members (records and scripts read
-// its own), so the steps are templates over the bird class.
+// the meat and the pit. Both keep their state in the bird's BirdFields; the companion runs its
+// own machine, so the steps are templates over the class whose machine calls them.
 #pragma once
 
 #include "game/world/WorldObject.h"

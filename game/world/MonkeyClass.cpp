@@ -11,6 +11,7 @@
 #include "game/player/SpearClass_S1.h"
 #include "game/world/WorldObject.h"
 
+#include <cmath>
 #include <string>
 
 CORE_IMPLEMENT_CLASS(MonkeyClass, "MonkeyClass")
@@ -35,23 +36,42 @@ Core::Object* MonkeyClass::Clone() { return ENGINE_NEW MonkeyClass(*this); }
 
 void MonkeyClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, atkSM);
+    WorldObject::SaveOwnRecord(file, static_cast<MonkeyFields&>(*this), atkSM);
 }
 
 void MonkeyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    WorldObject::LoadMachines(file, atkSM);
+    WorldObject::LoadOwnRecord(file, static_cast<MonkeyFields&>(*this), atkSM);
+    // Outside input: counts that play never gives (a negative one, more knocks answered
+    // than received, a wait beyond its draw) and a velocity that is no number are refused.
+    const bool playable = counter >= 0 && hitsHandled >= 0 && hits >= hitsHandled && attackDelay >= 0 &&
+                          attackDelay <= kMaximumAttackDelay && std::isfinite(savedVelocity.x) &&
+                          std::isfinite(savedVelocity.y);
+    if (!playable) file.SetFailed();
 }
 
+void MonkeyClass::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const MonkeyFields&>(*this), atkSM);
+}
+
+// Every field but the pause's velocity, which the next unpaused frame takes anew.
 void MonkeyClass::OnStart() {
-    counter = 0;
-    hits = 0;
-    attackDelay = 0;
-    thrown = false;
-    hitsHandled = 0;
-    hitsToFall = 2;
-    paused = false;
-    wasPlaying = false;
+    const Math::Vector2D velocity = savedVelocity;
+    static_cast<MonkeyFields&>(*this) = MonkeyFields();
+    savedVelocity = velocity;
+}
+
+// What START's entry gave the collision object, where the state tells it: from START
+// through DELAY, ATK and a STUN short of the fall the monkey meets the character. A STUN
+// that brings it down gives the opposite in each of its updates; IDLE and DEAD keep what
+// the steps before them gave; a machine that has not yet entered its state gave nothing.
+void MonkeyClass::RebuildAfterLoad() {
+    Collision2D::DynamicObject* collision = GetCollisionObject();
+    if (collision == nullptr || !atkSM || atkSM->IsEntering()) return;
+    const std::int32_t state = atkSM->GetCurrentIndex();
+    const bool meetsCharacter = state == kStart || state == kDelay || state == kAttack ||
+                                (state == kStun && hits < kHitsToFall);
+    if (meetsCharacter) collision->SetCanCollid(kCharacterZ, true);
 }
 
 void MonkeyClass::Update(float dt) {
@@ -60,7 +80,7 @@ void MonkeyClass::Update(float dt) {
     WorldObject::UpdateMachine(atkSM, dt);
     Collision2D::DynamicObject* collision = GetCollisionObject();
     // Resting on its branch (or, reset after a fall, on the ground).
-    if (WorldObject::IsOnLine(*this, kGroundLine) && hits < hitsToFall) {
+    if (WorldObject::IsOnLine(*this, kGroundLine) && hits < kHitsToFall) {
         RemoveAllForces();
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
     }

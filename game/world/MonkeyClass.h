@@ -11,6 +11,7 @@
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
 #include "framework/StateMachine.h"
+#include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
 
@@ -19,7 +20,26 @@
 struct lua_State;
 class LuaScript;
 
-class MonkeyClass : public Kelvane::Sprite {
+// The monkey's own state, also the projectile's pause (a projectile uses only
+// `savedVelocity`, `paused` and `wasPlaying`): its record and the state hash hold these.
+// The defaults are the constructor's; OnStart gives them again, all but `savedVelocity`.
+struct MonkeyFields {
+    std::int32_t counter = 0;       // frames of START, and from each ATK entry through DELAY
+    std::int32_t hits = 0;          // knocks received since the last reset
+    std::int32_t attackDelay = 0;   // random extra wait before the next attack, 0..60 frames
+    bool thrown = false;            // the current attack has thrown
+    std::int32_t hitsHandled = 0;   // knocks already answered; a new one counts only at hits == hitsHandled
+    Math::Vector2D savedVelocity;   // velocity of the last unpaused frame
+    bool paused = false;            // the game pause holds this object
+    bool wasPlaying = false;        // the animation played when the pause began
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(counter, hits, attackDelay, thrown, hitsHandled, savedVelocity, paused, wasPlaying);
+    }
+};
+
+class MonkeyClass : public Kelvane::Sprite, public MonkeyFields {
     CORE_DECLARE_CLASS(MonkeyClass)
 public:
     using Machine = Kelvane::StateMachine<MonkeyClass>;
@@ -43,6 +63,10 @@ public:
     static constexpr float kFallGravity = 32.0f;
     // The character's walk force while it charges.
     static constexpr std::int32_t kChargeForce = 480;
+    // Knocks that bring the monkey down.
+    static constexpr std::int32_t kHitsToFall = 2;
+    // The random extra wait before an attack is at most this many frames.
+    static constexpr std::int32_t kMaximumAttackDelay = 60;
 
     // AtkSM's states, in the machine's order (saved games keep it).
     enum State : std::int32_t { kStart = 0, kDelay = 1, kStun = 2, kIdle = 3, kDead = 4, kAttack = 5 };
@@ -53,14 +77,17 @@ public:
     MonkeyClass();
     // MonkeyClass.new(animation, ...): the animations in argument order, then the machine.
     explicit MonkeyClass(lua_State* state);
-    // The sprite part and the machine in its current state; members are not copied.
+    // The sprite part and the machine in its current state; MonkeyFields are not copied.
     MonkeyClass(const MonkeyClass& source);
     MonkeyClass& operator=(const MonkeyClass&) = delete;
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    // Save and Load: the sprite part, then AtkSM.
+    // Save and Load: the sprite part, then AtkSM, then MonkeyFields.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // The collision settings that AtkSM's steps gave (see the .cpp).
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
 
     static Core::SmartPointer<Machine> BuildAtkSM(MonkeyClass* owner);
@@ -102,14 +129,5 @@ public:
 
     static const LuaMethodEntry<MonkeyClass> s_ScriptMethods[];
 
-    std::int32_t counter = 0;       // frames of START, and from each ATK entry through DELAY
-    std::int32_t hits = 0;          // knocks received since the last reset
-    std::int32_t attackDelay = 0;   // random extra wait before the next attack, 0..60 frames
-    bool thrown = false;            // the current attack has thrown
-    std::int32_t hitsHandled = 0;   // knocks already answered; a new one counts only at hits == hitsHandled
-    std::int32_t hitsToFall = 2;    // knocks that bring the monkey down
-    Math::Vector2D savedVelocity;   // velocity of the last unpaused frame
-    bool paused = false;            // the game pause holds this object
-    bool wasPlaying = false;        // the animation played when the pause began
-    Core::SmartPointer<Machine> atkSM;
+    WorldObject::Machine<MonkeyClass> atkSM;
 };

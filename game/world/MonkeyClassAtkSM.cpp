@@ -52,7 +52,6 @@ constexpr double kShowX = 450.0;
 constexpr double kHideX = 400.0;
 constexpr std::int32_t kStartFrames = 180;
 constexpr std::int32_t kDelayFrames = 80;
-constexpr std::int32_t kMaximumAttackDelay = 60;
 constexpr double kGroundY = -200.0;
 constexpr std::int32_t kThrowFrame = 6;
 constexpr std::int32_t kThrowEndFrame = 10;
@@ -111,7 +110,7 @@ void MonkeyClass::StunEnter(float) {
 }
 
 void MonkeyClass::StunUpdate(float) {
-    if (hits >= hitsToFall) {
+    if (hits >= kHitsToFall) {
         SetCharacterCollision(*this, false);
         if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetZCollision(kFallingZ);
         GiveBackControls();
@@ -177,7 +176,7 @@ bool MonkeyClass::DelayOver(float) { return counter > attackDelay + kDelayFrames
 bool MonkeyClass::Fallen(float) { return WorldObject::IsOnLine(*this, kGroundLine) && GetPositionY() < kGroundY; }
 
 bool MonkeyClass::StunOver(float) {
-    if (GetCurrentFrameIndex() < kStunEndFrame || hits >= hitsToFall) return false;
+    if (GetCurrentFrameIndex() < kStunEndFrame || hits >= kHitsToFall) return false;
     hitsHandled = hits;
     return true;
 }

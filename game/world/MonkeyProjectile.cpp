@@ -9,11 +9,29 @@
 #include "game/world/DebrisBurst.h"
 #include "game/world/WorldObject.h"
 
-CORE_IMPLEMENT_CLASS(MonkeyProjectile, "MonkeyProjectile")
+#include <cmath>
 
+CORE_IMPLEMENT_CLASS(MonkeyProjectile, "MonkeyProjectile")
 
 Core::Object* MonkeyProjectile::Clone() { return ENGINE_NEW MonkeyProjectile(*this); }
 
+void MonkeyProjectile::Save(Core::File& file) {
+    MonkeyClass::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<MonkeyProjectileFields&>(*this));
+}
+
+void MonkeyProjectile::Load(Core::File& file) {
+    MonkeyClass::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<MonkeyProjectileFields&>(*this));
+    if (!std::isfinite(savedAngularVelocity)) file.SetFailed();
+}
+
+void MonkeyProjectile::AddToStateHash(Kelvane::StateHash& hash) {
+    MonkeyClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const MonkeyProjectileFields&>(*this));
+}
+
+// The monkey's counters stay as they are: a projectile never runs the monkey's machine.
 void MonkeyProjectile::OnStart() {
     paused = false;
     wasPlaying = false;

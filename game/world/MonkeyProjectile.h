@@ -9,7 +9,19 @@
 #include "game/world/MonkeyClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
-class MonkeyProjectile : public MonkeyClass {
+// The projectile's own state beyond the monkey's MonkeyFields (whose pause fields it uses):
+// its record and the state hash hold these.
+struct MonkeyProjectileFields {
+    bool falling = false;               // knocked down: falls under gravity
+    float savedAngularVelocity = 0.0f;  // spin of the last unpaused frame
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(falling, savedAngularVelocity);
+    }
+};
+
+class MonkeyProjectile : public MonkeyClass, public MonkeyProjectileFields {
     CORE_DECLARE_CLASS(MonkeyProjectile)
 public:
     static constexpr const char* kScriptName = "MonkeyProjectile";
@@ -28,16 +40,16 @@ public:
     MonkeyProjectile(const MonkeyProjectile& source) : MonkeyClass(source) {}
     MonkeyProjectile& operator=(const MonkeyProjectile&) = delete;
 
+    // Save and Load: the monkey's record, then MonkeyProjectileFields.
     WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // Nothing to rebuild after a load: every update gives its collision settings anew
+    // before the collision step reads them, and the physics record keeps a knocked-down
+    // projectile's gravity. The monkey's machine never runs in a projectile: the monkey's
+    // rebuild leaves it alone.
 
     static const LuaMethodEntry<MonkeyProjectile> s_ScriptMethods[];
-
-    // Its own; the monkey's members of the same names stay unused in a projectile.
-    Math::Vector2D savedVelocity;       // velocity of the last unpaused frame
-    bool paused = false;
-    bool wasPlaying = false;
-    bool falling = false;               // knocked down: falls under gravity
-    float savedAngularVelocity = 0.0f;  // spin of the last unpaused frame
 
 private:
     // The pause, with the spin and a knocked-down projectile's gravity given back after it.

@@ -36,25 +36,41 @@ constexpr float kScatterRise = 8.0f;
 constexpr float kScatterPushLife = 0.011764706f;
 constexpr float kScatterTop = 3000.0f;
 
+// The largest sideways push factor of a scattering companion, either way.
+constexpr std::int32_t kLargestScatter = 6;
+
 } // namespace
 
-SuperBirdClass::SuperBirdClass() : birdSM(BuildGoldenSM(this)) {}
+SuperBirdClass::SuperBirdClass() : goldenSM(BuildGoldenSM(this)) { reach = WorldObject::kReach; }
 
 SuperBirdClass::SuperBirdClass(const SuperBirdClass& source)
-    : BirdClass(source), birdSM(WorldObject::CloneMachine(source.birdSM, this)) {}
+    : BirdClass(source), goldenSM(WorldObject::CloneMachine(source.goldenSM, this)) {
+    reach = WorldObject::kReach;
+}
 
 Core::Object* SuperBirdClass::Clone() { return ENGINE_NEW SuperBirdClass(*this); }
 
 void SuperBirdClass::Save(Core::File& file) {
     BirdClass::Save(file);
-    WorldObject::SaveMachines(file, birdSM);
+    WorldObject::SaveOwnRecord(file, static_cast<SuperBirdFields&>(*this), goldenSM);
 }
 
 void SuperBirdClass::Load(Core::File& file) {
     BirdClass::Load(file);
-    WorldObject::LoadMachines(file, birdSM);
+    WorldObject::LoadOwnRecord(file, static_cast<SuperBirdFields&>(*this), goldenSM);
+    // Outside input: the scatter is a factor of the companions' push, the phase a number.
+    if (!std::isfinite(orbitAngle) || !std::isfinite(orbitStep) || scatter < -kLargestScatter ||
+        scatter > kLargestScatter)
+        file.SetFailed();
 }
 
+void SuperBirdClass::AddToStateHash(Kelvane::StateHash& hash) {
+    BirdClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const SuperBirdFields&>(*this), goldenSM);
+}
+
+// The bird's part of the start is given field by field: its start height, fade-in and
+// pause fields keep what they hold, as they always have.
 void SuperBirdClass::OnStart() {
     edible = false;
     startX = static_cast<std::int32_t>(GetPositionX());
@@ -62,17 +78,25 @@ void SuperBirdClass::OnStart() {
     biasLeft = 0;
     biasRight = 0;
     counter = 0;
-    satelliteCount = 9;
-    orbitRadius = 120;
-    orbitAngle = 0.0f;
-    orbitSpeedFactor = 1.0f;
-    orbitStep = 0.0f;
-    scatter = 0;
-    attacking = false;
+    static_cast<SuperBirdFields&>(*this) = SuperBirdFields();
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kCompanionZ, false);
         collision->SetCanCollid(kSpearZ, true);
     }
+}
+
+// The start's collision settings, or, once its fall has begun (DROP entered, or MEAT),
+// the fall's. A machine that has not yet entered its state has not fallen.
+void SuperBirdClass::RebuildAfterLoad() {
+    Collision2D::DynamicObject* collision = GetCollisionObject();
+    if (collision == nullptr) return;
+    collision->SetCanCollid(kCompanionZ, false);
+    const std::int32_t state = goldenSM ? goldenSM->GetCurrentIndex() : kFly;
+    const bool down = goldenSM && !goldenSM->IsEntering() && (state == kDrop || state == kMeat);
+    if (down)
+        SetDownCollision(*collision);
+    else
+        collision->SetCanCollid(kSpearZ, true);
 }
 
 BirdBuddyClass* SuperBirdClass::FlyingCompanion(std::int32_t index) {
@@ -85,14 +109,15 @@ BirdBuddyClass* SuperBirdClass::FlyingCompanion(std::int32_t index) {
 
 void SuperBirdClass::Update(float dt) {
     if (CritterSteps::HoldWhilePaused(*this, savedVelocity, paused, wasPlaying)) return;
-    WorldObject::UpdateMachine(birdSM, dt);
+    WorldObject::UpdateMachine(goldenSM, dt);
 
-    orbitSpeedFactor = GetAnimationSpeed() > 1.0f ? kFastOrbit : 1.0f;
+    // The ellipse turns six times as fast while the bird flaps fast (the attack).
+    const float speedFactor = GetAnimationSpeed() > 1.0f ? kFastOrbit : 1.0f;
     if (orbitAngle >= kOrbitEnd)
         orbitStep = -kOrbitStep;
     else if (orbitAngle <= 0.0f)
         orbitStep = kOrbitStep;
-    orbitAngle += orbitStep * orbitSpeedFactor;
+    orbitAngle += orbitStep * speedFactor;
     MoveCompanions();
 
     WorldObject::UpdateReachBias(biasLeft, biasRight);
@@ -112,14 +137,14 @@ void SuperBirdClass::MoveCompanions() {
     const bool leading = animation == kFlying || animation == kTurning;
     const float x = GetPositionX();
     const float y = GetPositionY();
-    const std::int32_t spacing = satelliteCount > 0 ? 360 / satelliteCount : 0;
-    for (std::int32_t i = 0; i < satelliteCount; ++i) {
+    constexpr std::int32_t kSpacing = 360 / kSatelliteCount;
+    for (std::int32_t i = 0; i < kSatelliteCount; ++i) {
         BirdBuddyClass* companion = FlyingCompanion(i);
         if (companion == nullptr) continue;
         if (leading) {
             companion->SetFlipHorizontal(GetFlipHorizontal());
-            const float a = (static_cast<float>(i * spacing) + orbitAngle) * kRadiansPerDegree;
-            const float radius = static_cast<float>(orbitRadius);
+            const float a = (static_cast<float>(i * kSpacing) + orbitAngle) * kRadiansPerDegree;
+            const float radius = static_cast<float>(kOrbitRadius);
             companion->SetPosition(
                 Math::Point2D(x + radius * std::cos(a) * kOrbitWidth, y + radius * std::sin(a)));
             continue;

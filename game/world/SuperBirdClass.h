@@ -7,27 +7,56 @@
 #include "game/world/BirdClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
-class SuperBirdClass : public BirdClass {
+namespace Collision2D {
+class DynamicObject;
+}
+
+// The golden bird's own state beyond the bird's BirdFields (whose `counter` counts its frames
+// in FLY, or the attack's): its record and the state hash hold these; OnStart sets them to
+// these start values.
+struct SuperBirdFields {
+    float orbitAngle = 0.0f;           // degrees, swinging between 0 and 360
+    float orbitStep = 0.0f;            // degrees per frame, before the faster flapping's factor
+    std::int32_t scatter = 0;          // sideways push factor of the scattering companions, -6 to 6
+    bool attacking = false;            // cleared by the volley
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(orbitAngle, orbitStep, scatter, attacking);
+    }
+};
+
+class SuperBirdClass : public BirdClass, public SuperBirdFields {
     CORE_DECLARE_CLASS(SuperBirdClass)
 public:
     using Machine = Kelvane::StateMachine<SuperBirdClass>;
     static constexpr const char* kScriptName = "SuperBirdClass";
     static constexpr float kFood = 50.0f;
+    // Companions "bird0" ... "bird8".
+    static constexpr std::int32_t kSatelliteCount = 9;
+    // The ellipse's vertical radius; the horizontal one is 1.2 times it.
+    static constexpr std::int32_t kOrbitRadius = 120;
 
     enum State : std::int32_t { kDrop = 0, kMeat = 1, kFly = 2, kShit = 3 };
     enum Animation : std::int32_t { kFlying = 0, kTurning = 1, kFalling = 2, kLying = 3 };
 
-    // The base part (with its machine), then the own BirdSM.
+    // The base part (with its machine), then the own BirdSM. Its reach is 30 from its
+    // construction on, before OnStart gives it again.
     SuperBirdClass();
     explicit SuperBirdClass(lua_State* state);
     SuperBirdClass(const SuperBirdClass& source);
     SuperBirdClass& operator=(const SuperBirdClass&) = delete;
 
+    // Save and Load: the bird's record, then the own BirdSM, then SuperBirdFields.
     WORLD_OBJECT_OVERRIDES;
     WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // The collision settings its start and its fall gave (see the .cpp).
+    void RebuildAfterLoad() override;
 
     void FlightStep();
     static Core::SmartPointer<Machine> BuildGoldenSM(SuperBirdClass* owner);
+    Machine* GetGoldenSM() const { return goldenSM.Get(); }
 
     // BirdSM.
     void DropEnter(float dt);
@@ -44,22 +73,13 @@ public:
 
     static const LuaMethodEntry<SuperBirdClass> s_ScriptMethods[];
 
-    bool edible = false;
-    std::int32_t startX = 0;
-    std::int32_t reach = 30;
-    std::int32_t biasLeft = 0;
-    std::int32_t biasRight = 0;
-    std::int32_t counter = 0;          // frames in FLY, or the attack's frame count
-    std::int32_t satelliteCount = 9;   // companions "bird0" ...
-    std::int32_t orbitRadius = 120;    // vertical radius; the horizontal one is 1.2 times it
-    float orbitAngle = 0.0f;           // degrees, swinging between 0 and 360
-    float orbitSpeedFactor = 1.0f;
-    float orbitStep = 0.0f;            // degrees per frame before the factor
-    std::int32_t scatter = 0;          // sideways push factor of the scattering companions
-    bool attacking = false;            // cleared by the volley
-    Core::SmartPointer<Machine> birdSM;
+    // Its BirdSM (named so in records); the bird's own machine, birdSM, never runs in the
+    // golden bird.
+    WorldObject::Machine<SuperBirdClass> goldenSM;
 
 private:
+    // Brought down: Z 3, out of the spear's way.
+    static void SetDownCollision(Collision2D::DynamicObject& collision);
     // Companion i, when it still flies (animation 0 or 1); null otherwise.
     static class BirdBuddyClass* FlyingCompanion(std::int32_t index);
     void MoveCompanions();

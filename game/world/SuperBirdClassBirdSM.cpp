@@ -59,12 +59,14 @@ Core::SmartPointer<G::Machine> SuperBirdClass::BuildGoldenSM(SuperBirdClass* own
     return BuildStateMachine(kStates, kTransitions, G::kFly, 0.0f, owner, "BirdSM");
 }
 
+void SuperBirdClass::SetDownCollision(Collision2D::DynamicObject& collision) {
+    collision.SetZCollision(kFallingZ);
+    collision.SetCanCollid(kSpearZ, false);
+}
+
 void SuperBirdClass::DropEnter(float) {
     SetCurrentAnimationIndex(kFalling, false);
-    if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
-        collision->SetZCollision(kFallingZ);
-        collision->SetCanCollid(kSpearZ, false);
-    }
+    if (Collision2D::DynamicObject* collision = GetCollisionObject()) SetDownCollision(*collision);
     WorldObject::PlaySound("birdDie");
     WorldObject::StopSound("golden_bird");
     WorldObject::StopSound("birdFly");
@@ -89,7 +91,7 @@ void SuperBirdClass::FlyEnter(float) {
     SetAnimationSpeed(1.0f);
     counter = 0;
     SetVelocity(Math::Vector2D(GetFlipHorizontal() ? kFlightSpeed : -kFlightSpeed, 0.0f));
-    for (std::int32_t i = 0; i < satelliteCount; ++i) {
+    for (std::int32_t i = 0; i < kSatelliteCount; ++i) {
         if (BirdBuddyClass* companion = FlyingCompanion(i)) companion->SetAnimationSpeed(1.0f);
     }
     FlySoundOnEnter();
@@ -117,7 +119,7 @@ void SuperBirdClass::ShitEnter(float) {
     if (!attacking) counter = 0;
     SetAnimationSpeed(kAttackFlap);
     attacking = true;
-    for (std::int32_t i = 0; i < satelliteCount; ++i) {
+    for (std::int32_t i = 0; i < kSatelliteCount; ++i) {
         BirdBuddyClass* companion = FlyingCompanion(i);
         if (companion == nullptr) continue;
         companion->SetAnimationSpeed(kAttackFlap);
@@ -143,7 +145,7 @@ void SuperBirdClass::ShitUpdate(float) {
     if (Kelvane::Sound* flapping = FindSound("allFlapping")) flapping->Play(false);
     DropOne(GetPositionX(), GetPositionY(), 32, false);
     bool anyCompanion = false;
-    for (std::int32_t i = 0; i < satelliteCount; ++i) {
+    for (std::int32_t i = 0; i < kSatelliteCount; ++i) {
         BirdBuddyClass* companion = FlyingCompanion(i);
         if (companion == nullptr) continue;
         DropOne(companion->GetPositionX(), companion->GetPositionY(), 64, true);

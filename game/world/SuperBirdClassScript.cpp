@@ -2,8 +2,11 @@
 #include "bindings/LuaBinding.h"
 #include "game/app/GameClassScriptMethods.h"
 #include "game/world/SuperBirdClass.h"
+#include "game/world/WorldObject.h"
 
-SuperBirdClass::SuperBirdClass(lua_State* state) : BirdClass(state), birdSM(BuildGoldenSM(this)) {}
+SuperBirdClass::SuperBirdClass(lua_State* state) : BirdClass(state), goldenSM(BuildGoldenSM(this)) {
+    reach = WorldObject::kReach;
+}
 
 int SuperBirdClass::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

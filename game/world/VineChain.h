@@ -1,7 +1,7 @@
 // The code of every vine family (Vines and Vines_a to Vines_e), written once over the
 // family's class T: T names the family's prefix and lowest segment number (kPrefix,
-// kLastSegment) and holds the family's own `nail`, `spring`, `lastIndex` and
-// `index`; `paused` is the one member all families share.
+// kLastSegment); the members it works on (`nail`, `spring`, `lastIndex`, `index`,
+// `paused`) are the one set every family has from Vines.
 #pragma once
 
 #include "core/String.h"

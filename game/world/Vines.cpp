@@ -3,10 +3,33 @@
 
 #include "core/Memory.h"
 #include "game/world/VineChain.h"
+#include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Vines, "Vines")
 
 Core::Object* Vines::Clone() { return ENGINE_NEW Vines(*this); }
+
+void Vines::Save(Core::File& file) {
+    Kelvane::Sprite::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<VinesFields&>(*this));
+}
+
+// The numbers are outside input: the climber loops over them, so a number beyond the
+// family's length is refused.
+void Vines::Load(Core::File& file) {
+    Kelvane::Sprite::Load(file);
+    WorldObject::LoadOwnRecord(file, static_cast<VinesFields&>(*this));
+    const std::int32_t last = LastSegment();
+    if (lastIndex < 0 || lastIndex > last || index < 0 || index > last) file.SetFailed();
+}
+
+void Vines::AddToStateHash(Kelvane::StateHash& hash) {
+    WorldObject::HashOwnState(hash, static_cast<const VinesFields&>(*this));
+}
+
+void Vines::RebuildAfterLoad() {
+    if (GetName() == VineChain::SegmentName(Prefix(), 0)) VineChain::IgnoreClimber(*this);
+}
 
 void Vines::OnStart() { VineChain::Start(*this); }
 

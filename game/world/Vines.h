@@ -5,9 +5,9 @@
 // the physics swings the vine. The stage character climbs it, reading the top segment's
 // `lastIndex` and every segment's `index` and position.
 //
-// `Vines_a` to `Vines_e` are the other families. Each keeps its own `nail`, `spring`,
-// `lastIndex` and `index` (only `paused` is shared with this part), so a family's
-// segments are looked up with the family's own class: FindObject<Vines_c>("vinec0").
+// `Vines_a` to `Vines_e` are the other families, with this class's members and their own
+// prefix and length; a family's segments are looked up with the family's own class:
+// FindObject<Vines_c>("vinec0").
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -23,7 +23,21 @@ namespace Physics2D {
 class Joint;
 }
 
-class Vines : public Kelvane::Sprite {
+// A segment's own state, the same in every family: its record and the state hash hold
+// these. The top segment numbers the others at its start, so a segment's start leaves its
+// `index` as it is.
+struct VinesFields {
+    std::int32_t lastIndex = 0;  // number of the family's lowest segment
+    std::int32_t index = 0;      // this segment's place, 0 at the top
+    bool paused = false;         // the game pause holds this segment
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(lastIndex, index, paused);
+    }
+};
+
+class Vines : public Kelvane::Sprite, public VinesFields {
     CORE_DECLARE_CLASS(Vines)
 public:
     static constexpr const char* kScriptName = "Vines";
@@ -42,15 +56,24 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     // OnStart: sets `lastIndex`; the top segment also builds the chain.
     // Update: keeps the top segment upright and holds every segment still while the game pauses.
+    // Save and Load: the sprite part, then VinesFields (the physics record keeps the joints
+    // and forces).
     WORLD_OBJECT_OVERRIDES;
+    WORLD_OBJECT_RECORD_OVERRIDES;
+    void AddToStateHash(Kelvane::StateHash& hash) override;
+    // The top segment's refusal of the climber, which its start gave.
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
+
+    // The family's segment name prefix and the number of its lowest segment.
+    virtual const char* Prefix() const { return kPrefix; }
+    virtual std::int32_t LastSegment() const { return kLastSegment; }
 
     static const LuaMethodEntry<Vines> s_ScriptMethods[];
 
-    // The joints belong to the physics engine; these only record that they were made.
-    Physics2D::Joint* nail = nullptr;     // the top segment's pin to the world
-    Physics2D::Joint* spring = nullptr;   // the spring to the next segment; none on the lowest
-    std::int32_t lastIndex = 0;         // number of the family's lowest segment
-    std::int32_t index = 0;       // this segment's place, 0 at the top
-    bool paused = false;                  // the game pause holds this segment
+    // The joints belong to the physics engine, whose record keeps them. These only mark,
+    // while the top segment builds the chain at its start, that they were made; a loaded
+    // segment is never started again, and a copy has none.
+    Physics2D::Joint* nail = nullptr;    // Derived: the top segment's pin to the world, see above
+    Physics2D::Joint* spring = nullptr;  // Derived: the spring to the next segment (none on the lowest)
 };

@@ -1,5 +1,5 @@
 // The vine family "vinee": segments "vinee0" to "vinee12", built and swung as the family "vine"
-// (see Vines.h), with their own joints and numbers.
+// (see Vines.h).
 #pragma once
 
 #include "game/world/Vines.h"
@@ -19,11 +19,8 @@ public:
     Vines_e& operator=(const Vines_e&) = delete;
 
     WORLD_OBJECT_OVERRIDES;
+    const char* Prefix() const override { return kPrefix; }
+    std::int32_t LastSegment() const override { return kLastSegment; }
 
     static const LuaMethodEntry<Vines_e> s_ScriptMethods[];
-
-    Physics2D::Joint* nail = nullptr;
-    Physics2D::Joint* spring = nullptr;
-    std::int32_t lastIndex = 0;
-    std::int32_t index = 0;
 };

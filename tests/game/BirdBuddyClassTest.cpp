@@ -5,7 +5,9 @@
 #include "tests/game/Stage2TestSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/File.h"
 #include "framework/Sound.h"
+#include "framework/StateFields.h"
 #include "game/world/BirdBuddyClass.h"
 #include "game/world/SuperBirdClass.h"
 
@@ -28,7 +30,7 @@ protected:
         buddy = Add<BirdBuddyClass>("bird0", 0.0f, 200.0f);
         Step(2);
     }
-    std::int32_t State() const { return buddy->birdSM->GetCurrentIndex(); }
+    std::int32_t State() const { return buddy->buddySM->GetCurrentIndex(); }
     // The companion shot down onto a line of `userId` below it.
     void ShootOnto(std::uint32_t userId) {
         AddLine(-1000.0f, 100.0f, 1000.0f, 100.0f, userId);
@@ -162,7 +164,7 @@ TEST_F(BirdBuddyTest, ItsOwnMachineRunsTheBirdsIsCarriedThroughRecordsAndClones)
     Core::SmartPointer<Core::Object> back = ReadBack(record);
     auto* copy = dynamic_cast<BirdBuddyClass*>(back.Get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->birdSM->GetCurrentIndex(), BirdBuddyClass::kMeat);
+    EXPECT_EQ(copy->buddySM->GetCurrentIndex(), BirdBuddyClass::kMeat);
     EXPECT_EQ(copy->GetBirdSM()->GetCurrentIndex(), BirdClass::kFly);
     // A record cut short loads nothing.
     std::vector<std::uint8_t> cut(record.begin(), record.end() - 3);
@@ -171,9 +173,81 @@ TEST_F(BirdBuddyTest, ItsOwnMachineRunsTheBirdsIsCarriedThroughRecordsAndClones)
     Core::SmartPointer<Core::Object> clone(buddy->Clone());
     auto* twin = dynamic_cast<BirdBuddyClass*>(clone.Get());
     ASSERT_NE(twin, nullptr);
-    EXPECT_EQ(twin->birdSM->GetCurrentIndex(), BirdBuddyClass::kMeat);
-    EXPECT_EQ(twin->birdSM->GetOwner(), twin);
+    EXPECT_EQ(twin->buddySM->GetCurrentIndex(), BirdBuddyClass::kMeat);
+    EXPECT_EQ(twin->buddySM->GetOwner(), twin);
     EXPECT_STREQ(twin->GetClassName(), "BirdBuddyClass");
+}
+
+TEST_F(BirdBuddyTest, ALoadGivesBackTheCollisionSettingsOfItsStartAndItsLastEntry) {
+    struct Case {
+        const char* what;
+        bool shotDown;
+        std::int32_t state;
+        std::uint8_t z;
+        bool meetsSpear;
+    };
+    const Case cases[] = {
+        {"flying", false, BirdBuddyClass::kFly, 1, true},
+        {"lying as meat", true, BirdBuddyClass::kMeat, 3, false},
+    };
+    Collision2D::DynamicObject* collision = buddy->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shotDown) ShootOnto(kGround);
+        ASSERT_EQ(State(), c.state);
+        // Lost, as a load that kept the machine and the fields but not these would.
+        collision->SetZCollision(0);
+        collision->SetCanCollid(1, true);
+        collision->SetCanCollid(2, !c.meetsSpear);
+        buddy->RebuildAfterLoad();
+        EXPECT_EQ(collision->GetZCollision(), c.z);
+        EXPECT_FALSE(collision->GetCanCollid(1)) << "companions pass through each other";
+        EXPECT_EQ(collision->GetCanCollid(2), c.meetsSpear);
+    }
+}
+
+TEST_F(BirdBuddyTest, ARecordTakenAsMeatKeepsTheBirdsFields) {
+    ShootOnto(kGround);
+    Step(10);
+    ASSERT_EQ(State(), BirdBuddyClass::kMeat);
+    buddy->reach = 25;  // not the start value: the record must carry it
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*buddy));
+    auto* loaded = dynamic_cast<BirdBuddyClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->buddySM->GetCurrentIndex(), BirdBuddyClass::kMeat);
+    EXPECT_EQ(loaded->startY, 200);
+    EXPECT_EQ(loaded->reach, 25);
+    EXPECT_TRUE(loaded->edible);
+    EXPECT_EQ(loaded->counter, buddy->counter);
+    EXPECT_GE(loaded->counter, 10) << "frames as meat";
+}
+
+TEST_F(BirdBuddyTest, ARecordOfAnEarlierBuildReadsWithTheCompanionsConstructorValues) {
+    // A companion in no layer, so that its record holds no other object. An earlier build
+    // wrote no BirdFields between the bird's machine and the companion's.
+    Core::SmartPointer<BirdBuddyClass> lone(new BirdBuddyClass());
+    lone->startY = 200;
+    lone->reach = 25;
+    const std::vector<std::uint8_t> record = Record(*lone);
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<BirdFields&>(*lone));
+    Core::MemoryFile machine;
+    lone->buddySM->Save(machine);
+    std::vector<std::uint8_t> old(record);
+    const std::size_t fieldsAt = old.size() - machine.GetSize() - fields.GetSize();
+    old.erase(old.begin() + static_cast<std::ptrdiff_t>(fieldsAt),
+              old.begin() + static_cast<std::ptrdiff_t>(fieldsAt + fields.GetSize()));
+    Core::MemoryFile in(old.data(), old.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> earlier;
+    in >> earlier;
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    auto* read = dynamic_cast<BirdBuddyClass*>(earlier.Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->reach, 30) << "a companion's reach from its construction on";
+    EXPECT_EQ(read->startY, 0);
 }
 
 } // namespace

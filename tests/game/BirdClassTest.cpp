@@ -3,10 +3,14 @@
 // again, and its two sounds.
 #include "tests/game/CritterTestSupport.h"
 
+#include "core/File.h"
 #include "framework/Sound.h"
+#include "framework/StateFields.h"
+#include "framework/StateHash.h"
 #include "game/world/BirdClass.h"
 #include "physics/Forces.h"
 
+#include <limits>
 #include <string>
 
 using namespace CritterTest;
@@ -45,6 +49,26 @@ protected:
     Kelvane::Sound* flySound = nullptr;
     Kelvane::Sound* dieSound = nullptr;
 };
+
+std::uint64_t HashOf(BirdClass& bird) {
+    Kelvane::StateHash hash;
+    bird.AddToStateHash(hash);
+    return hash.GetValue();
+}
+
+// A record as a build before the game state wrote it: the record of an object in no layer
+// (so that it holds no other object) without its trailing `fields`, read as version 1.
+Core::SmartPointer<Core::Object> ReadAsEarlierBuild(std::vector<std::uint8_t> record, BirdFields fields) {
+    Core::MemoryFile written;
+    Kelvane::SaveFields(written, fields);
+    record.resize(record.size() - written.GetSize());
+    Core::MemoryFile in(record.data(), record.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> object;
+    in >> object;
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    return in.HasFailed() ? Core::SmartPointer<Core::Object>() : object;
+}
 
 } // namespace
 
@@ -219,4 +243,78 @@ TEST_F(BirdTest, TheFlightSoundPlaysOnlyWhileTheBirdFlapsOnScreen) {
     bird->SetCurrentAnimationIndex(BirdClass::kTurning, false);
     Step();
     EXPECT_FALSE(flySound->IsPlaying()) << "turning";
+}
+
+TEST_F(BirdTest, ARecordTakenMidPlayBringsBackItsHomeItsReachAndItsWait) {
+    // Placed away from the origin, shot down earlier and now waiting hidden to fly home.
+    BirdClass* placed = Add<BirdClass>("bird1", 300.0f, 80.0f);
+    Step();
+    placed->GetBirdSM()->RequestState(BirdClass::kRespawn);
+    placed->SetVisible(false);
+    Step(40);
+    ASSERT_EQ(placed->GetBirdSM()->GetCurrentIndex(), BirdClass::kRespawn);
+    ASSERT_GT(placed->counter, 30);
+    ASSERT_NE(placed->biasLeft, 0) << "the window leans towards the character";
+    // Not their start values: the record must carry them.
+    placed->opacity = 0.25f;
+    placed->savedVelocity = Math::Vector2D(-3.0f, 1.5f);
+
+    const std::vector<std::uint8_t> record = Record(*placed);
+    Core::SmartPointer<Core::Object> back = ReadBack(record);
+    auto* loaded = dynamic_cast<BirdClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetBirdSM()->GetCurrentIndex(), BirdClass::kRespawn);
+    EXPECT_EQ(loaded->startX, 300);
+    EXPECT_EQ(loaded->startY, 80);
+    EXPECT_EQ(loaded->reach, 30);
+    EXPECT_EQ(loaded->biasLeft, placed->biasLeft);
+    EXPECT_EQ(loaded->biasRight, placed->biasRight);
+    EXPECT_EQ(loaded->counter, placed->counter);
+    EXPECT_FLOAT_EQ(loaded->opacity, 0.25f);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.x, -3.0f);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.y, 1.5f);
+    EXPECT_FALSE(loaded->edible);
+    EXPECT_EQ(HashOf(*loaded), HashOf(*placed));
+    loaded->startX = 0;
+    EXPECT_NE(HashOf(*loaded), HashOf(*placed)) << "the state hash sees the fields";
+
+    // A record of an earlier build reads as it always did: the fields keep the
+    // constructor's values.
+    Core::SmartPointer<BirdClass> lone(new BirdClass());
+    static_cast<BirdFields&>(*lone) = *placed;
+    Core::SmartPointer<Core::Object> old = ReadAsEarlierBuild(Record(*lone), *lone);
+    auto* earlier = dynamic_cast<BirdClass*>(old.Get());
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(earlier->reach, 0);
+    EXPECT_EQ(earlier->startX, 0);
+    EXPECT_EQ(earlier->startY, 0);
+    EXPECT_EQ(earlier->counter, 0);
+}
+
+TEST_F(BirdTest, ARecordWithValuesPlayNeverGivesIsRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::int32_t counter;
+        float opacity;
+        Math::Vector2D velocity;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"playable", 5, 0.5f, {1.0f, 2.0f}, true},
+        {"a negative frame count", -1, 0.5f, {1.0f, 2.0f}, false},
+        {"an opacity that is no number", 5, nan, {1.0f, 2.0f}, false},
+        {"an endless velocity", 5, 0.5f, {infinity, 2.0f}, false},
+        {"a velocity that is no number", 5, 0.5f, {1.0f, nan}, false},
+    };
+    // A bird in no layer: its record holds no other object.
+    Core::SmartPointer<BirdClass> lone(new BirdClass());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lone->counter = c.counter;
+        lone->opacity = c.opacity;
+        lone->savedVelocity = c.velocity;
+        EXPECT_EQ(ReadBack(Record(*lone)).Get() != nullptr, c.reads);
+    }
 }

@@ -89,3 +89,19 @@ TEST_F(DroppingTest, LinesZeroToThreeAndTheVisibleSpearEndIt) {
         spear->SetOldPositionXY(2500.0f, 2500.0f);
     }
 }
+
+TEST_F(DroppingTest, ARecordTakenDuringAPauseKeepsTheVelocityItWillFlyOnWith) {
+    BirdShitClass& dropping = Throw(0.0f, 1000.0f);
+    Core::SmartPointer<Kelvane::GameObject> held(&dropping);
+    Step(3);
+    Game().pause = true;
+    Step(2);
+    ASSERT_TRUE(dropping.paused);
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(dropping));
+    auto* loaded = dynamic_cast<BirdShitClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->paused);
+    EXPECT_EQ(loaded->wasPlaying, dropping.wasPlaying);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.x, 0.0f);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.y, -20.0f) << "thrown at 20 a second, it flies on so";
+}

@@ -4,6 +4,7 @@
 #include "tests/game/CritterTestSupport.h"
 
 #include "core/File.h"
+#include "framework/StateFields.h"
 #include "framework/StateHash.h"
 #include "game/world/BBQClass.h"
 #include "game/world/BBQFruitClass_T.h"
@@ -187,6 +188,12 @@ std::string Describe(const Kelvane::StateMachine<T>& machine) {
 
 std::string BirdMachines(Core::Object& object) { return Describe(*static_cast<BirdClass&>(object).GetBirdSM()); }
 
+std::size_t BirdFieldBytes(Core::Object& object) {
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<BirdFields&>(static_cast<BirdClass&>(object)));
+    return fields.GetSize();
+}
+
 std::string PineappleMachines(Core::Object& object) {
     return Describe(*static_cast<BBQFruitClass_T&>(object).GetPineSM());
 }
@@ -225,7 +232,7 @@ const Recorded kRecorded[] = {
          world.Step(12);
          return bird;
      },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"bird waiting to fly again",
      [](CritterWorld& world) {
          auto* bird = world.Add<BirdClass>("bird", 0.0f, 0.0f);
@@ -234,11 +241,11 @@ const Recorded kRecorded[] = {
          world.Step(90);
          return bird;
      },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"glow", [](CritterWorld& world) { return world.Add<BirdGlowClass>("birdcharge", -600.0f, 0.0f); },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"dropping", [](CritterWorld& world) { return world.Add<BirdShitClass>("birdshit", -600.0f, 0.0f); },
-     BirdMachines},
+     BirdMachines, BirdFieldBytes},
     {"moving bunny",
      [](CritterWorld& world) {
          auto* bunny = world.Add<BunnyClass>("bunny", 0.0f, 0.0f);

@@ -5,11 +5,14 @@
 #include "tests/game/StageWorldTestSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/File.h"
 #include "framework/GameRandom.h"
+#include "framework/StateFields.h"
 #include "game/world/MonkeyClass.h"
 #include "game/world/MonkeyProjectile.h"
 #include "game/world/WorldObject.h"
 
+#include <limits>
 #include <string>
 
 using namespace StageWorldTest;
@@ -283,4 +286,95 @@ TEST_F(MonkeyTest, SaveLoadAndCloneKeepTheMachineMidAttack) {
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->atkSM->GetCurrentIndex(), MonkeyClass::kAttack);
     EXPECT_EQ(clone->atkSM->GetOwner(), clone);
+}
+
+TEST_F(MonkeyTest, ARecordTakenMidAttackKeepsItsCountsAndTheLoadLetsItMeetTheCharacter) {
+    Appear();
+    ASSERT_GT(StepUntil([&] { return State() == MonkeyClass::kAttack; }, 400), 0);
+    Step(3);
+    // What START's entry gave, lost as a load that kept the machine but not this would,
+    // and rebuilt: the attacking monkey meets the character.
+    Collision2D::DynamicObject* collision = monkey->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    collision->SetCanCollid(MonkeyClass::kCharacterZ, false);
+    monkey->RebuildAfterLoad();
+    EXPECT_TRUE(collision->GetCanCollid(MonkeyClass::kCharacterZ));
+
+    // Knocked once and answered, with a wait of its own drawn: not the start values.
+    monkey->hits = 1;
+    monkey->hitsHandled = 1;
+    monkey->attackDelay = 42;
+    monkey->savedVelocity = Math::Vector2D(0.5f, -2.0f);
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*monkey));
+    auto* loaded = dynamic_cast<MonkeyClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->atkSM->GetCurrentIndex(), MonkeyClass::kAttack);
+    EXPECT_EQ(loaded->counter, monkey->counter);
+    EXPECT_GT(loaded->counter, 2);
+    EXPECT_EQ(loaded->hits, 1);
+    EXPECT_EQ(loaded->hitsHandled, 1);
+    EXPECT_EQ(loaded->attackDelay, 42);
+    EXPECT_EQ(loaded->thrown, monkey->thrown);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.x, 0.5f);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.y, -2.0f);
+}
+
+TEST_F(MonkeyTest, ALoadLeavesTheCollisionOfAHiddenMonkeyAsItWas) {
+    // IDLE follows any state, the fall's too: what came before it stays.
+    Collision2D::DynamicObject* collision = monkey->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    ASSERT_EQ(State(), MonkeyClass::kIdle);
+    for (bool meets : {false, true}) {
+        collision->SetCanCollid(MonkeyClass::kCharacterZ, meets);
+        monkey->RebuildAfterLoad();
+        EXPECT_EQ(collision->GetCanCollid(MonkeyClass::kCharacterZ), meets);
+    }
+}
+
+TEST_F(MonkeyTest, ARecordOfAnEarlierBuildReadsAndOneWithCountsPlayNeverGivesIsRefused) {
+    // A monkey in no layer, so that its record holds no other object.
+    Core::SmartPointer<MonkeyClass> lone(new MonkeyClass());
+    lone->hits = 1;
+    lone->attackDelay = 42;
+    const std::vector<std::uint8_t> record = Record(*lone);
+    // An earlier build's record ends with AtkSM: it reads, its counts at the constructor's.
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<MonkeyFields&>(*lone));
+    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
+    Core::MemoryFile in(old.data(), old.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> earlier;
+    in >> earlier;
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    auto* read = dynamic_cast<MonkeyClass*>(earlier.Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->hits, 0);
+    EXPECT_EQ(read->attackDelay, 0);
+
+    struct Case {
+        const char* what;
+        std::int32_t counter, hits, hitsHandled, attackDelay;
+        float vx;
+        bool reads;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"playable", 10, 2, 1, 60, 0.0f, true},
+        {"a negative frame count", -1, 0, 0, 0, 0.0f, false},
+        {"more knocks answered than received", 0, 1, 2, 0, 0.0f, false},
+        {"negative knocks", 0, -2, -3, 0, 0.0f, false},
+        {"a wait beyond its draw", 0, 0, 0, 61, 0.0f, false},
+        {"a negative wait", 0, 0, 0, -1, 0.0f, false},
+        {"a velocity that is no number", 0, 0, 0, 0, nan, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lone->counter = c.counter;
+        lone->hits = c.hits;
+        lone->hitsHandled = c.hitsHandled;
+        lone->attackDelay = c.attackDelay;
+        lone->savedVelocity = Math::Vector2D(c.vx, 0.0f);
+        EXPECT_EQ(ReadBack(Record(*lone)).Get() != nullptr, c.reads);
+    }
 }

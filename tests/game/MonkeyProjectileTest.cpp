@@ -4,10 +4,13 @@
 #include "tests/game/StageWorldTestSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "framework/StateFields.h"
 #include "game/world/MonkeyProjectile.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace StageWorldTest;
 
@@ -170,4 +173,53 @@ TEST_F(ProjectileTest, ItCarriesTheMonkeysMachineThroughRecordsAndCopies) {
     auto* clone = dynamic_cast<MonkeyProjectile*>(copy.Get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->atkSM->GetOwner(), clone);
+}
+
+TEST_F(ProjectileTest, ARecordOfAKnockedDownProjectileKeepsItsFallItsSpinAndItsPause) {
+    MonkeyProjectile& thrown = Throw(MonkeyProjectile::kFruit, 500.0f, 200.0f, Math::Vector2D(0.0f, 0.0f));
+    Step(3);
+    AddLine(450.0f, 200.0f, 550.0f, 200.0f, 4);
+    Step(3);
+    ASSERT_TRUE(thrown.falling);
+    Game().pause = true;
+    Step(2);
+    ASSERT_TRUE(thrown.paused);
+    thrown.savedAngularVelocity = 33.0f;  // not a start value: the record must carry it
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(thrown));
+    auto* loaded = dynamic_cast<MonkeyProjectile*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->falling);
+    EXPECT_TRUE(loaded->paused);
+    EXPECT_EQ(loaded->wasPlaying, thrown.wasPlaying);
+    EXPECT_FLOAT_EQ(loaded->savedAngularVelocity, 33.0f);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.x, thrown.savedVelocity.x);
+    EXPECT_FLOAT_EQ(loaded->savedVelocity.y, thrown.savedVelocity.y);
+    EXPECT_LT(loaded->savedVelocity.y, 0.0f) << "it was falling when the pause took it";
+}
+
+TEST_F(ProjectileTest, ARecordOfAnEarlierBuildReadsAndOneWithASpinThatIsNoNumberIsRefused) {
+    // A projectile in no layer, so that its record holds no other object.
+    Core::SmartPointer<MonkeyProjectile> lone(new MonkeyProjectile());
+    lone->falling = true;
+    lone->paused = true;
+    const std::vector<std::uint8_t> record = Record(*lone);
+    // An earlier build wrote the monkey's sprite and machine only.
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<MonkeyFields&>(*lone));
+    Kelvane::SaveFields(fields, static_cast<MonkeyProjectileFields&>(*lone));
+    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
+    Core::MemoryFile in(old.data(), old.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> earlier;
+    in >> earlier;
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    auto* read = dynamic_cast<MonkeyProjectile*>(earlier.Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->falling);
+    EXPECT_FALSE(read->paused);
+
+    EXPECT_TRUE(ReadBack(record));
+    lone->savedAngularVelocity = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(ReadBack(Record(*lone)));
 }

@@ -5,6 +5,8 @@
 #include "tests/game/Stage2TestSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/File.h"
+#include "framework/StateFields.h"
 #include "game/world/BirdBuddyClass.h"
 #include "game/world/BirdGlowClass.h"
 #include "game/world/BirdShitClass.h"
@@ -12,6 +14,7 @@
 #include "physics/Forces.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace CritterTest;
@@ -42,7 +45,7 @@ protected:
             companions[i] = Add<BirdBuddyClass>(("bird" + std::to_string(i)).c_str(), 0.0f, 200.0f);
         Step(2);
     }
-    std::int32_t State() const { return bird->birdSM->GetCurrentIndex(); }
+    std::int32_t State() const { return bird->goldenSM->GetCurrentIndex(); }
     // Flies until the attack may start: a flight of 300 frames, the character asleep.
     void FlyLongEnough() {
         CharacterClass_S2::asleep = true;
@@ -250,23 +253,122 @@ TEST_F(SuperBirdTest, ItsOwnMachineRunsTheBirdsIsCarriedThroughRecordsAndClones)
     // The bird's machine never left its first state: it is never updated.
     EXPECT_EQ(bird->GetBirdSM()->GetCurrentIndex(), BirdClass::kFly);
     EXPECT_FLOAT_EQ(bird->GetBirdSM()->GetTimeInState(), 0.0f);
-    ASSERT_TRUE(bird->birdSM->RequestState(SuperBirdClass::kMeat));
+    ASSERT_TRUE(bird->goldenSM->RequestState(SuperBirdClass::kMeat));
     Step();
     ASSERT_EQ(State(), SuperBirdClass::kMeat);
     const std::vector<std::uint8_t> record = Record(*bird);
     Core::SmartPointer<Core::Object> back = ReadBack(record);
     auto* copy = dynamic_cast<SuperBirdClass*>(back.Get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->birdSM->GetCurrentIndex(), SuperBirdClass::kMeat);
+    EXPECT_EQ(copy->goldenSM->GetCurrentIndex(), SuperBirdClass::kMeat);
     EXPECT_EQ(copy->GetBirdSM()->GetCurrentIndex(), BirdClass::kFly);
 
     Core::SmartPointer<Core::Object> clone(bird->Clone());
     auto* twin = dynamic_cast<SuperBirdClass*>(clone.Get());
     ASSERT_NE(twin, nullptr);
-    EXPECT_EQ(twin->birdSM->GetCurrentIndex(), SuperBirdClass::kMeat);
-    EXPECT_EQ(twin->birdSM->GetOwner(), twin);
+    EXPECT_EQ(twin->goldenSM->GetCurrentIndex(), SuperBirdClass::kMeat);
+    EXPECT_EQ(twin->goldenSM->GetOwner(), twin);
     EXPECT_EQ(twin->GetBirdSM()->GetOwner(), static_cast<BirdClass*>(twin));
     EXPECT_STREQ(twin->GetClassName(), "SuperBirdClass");
+}
+
+TEST_F(SuperBirdTest, ALoadGivesBackTheCollisionSettingsOfItsStartOrItsFall) {
+    struct Case {
+        const char* what;
+        bool down;
+        std::uint8_t z;  // 0: as the level gave it
+        bool meetsSpear;
+    };
+    const Case cases[] = {
+        {"flying", false, 0, true},
+        {"brought down", true, 3, false},
+    };
+    Step(20);
+    Collision2D::DynamicObject* collision = bird->GetCollisionObject();
+    ASSERT_NE(collision, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.down) {
+            ASSERT_TRUE(bird->goldenSM->RequestState(SuperBirdClass::kDrop));
+            Step();
+        }
+        // Lost, as a load that kept the machine and the fields but not these would.
+        collision->SetZCollision(0);
+        collision->SetCanCollid(1, true);
+        collision->SetCanCollid(2, !c.meetsSpear);
+        bird->RebuildAfterLoad();
+        EXPECT_EQ(collision->GetZCollision(), c.z);
+        EXPECT_FALSE(collision->GetCanCollid(1)) << "the companions pass through it";
+        EXPECT_EQ(collision->GetCanCollid(2), c.meetsSpear);
+    }
+}
+
+TEST_F(SuperBirdTest, ARecordTakenMidFlightKeepsTheBirdsAndItsOwnFields) {
+    Step(20);
+    // Not their start values: the record must carry them.
+    bird->scatter = -4;
+    bird->attacking = true;
+    bird->startY = 90;
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*bird));
+    auto* loaded = dynamic_cast<SuperBirdClass*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->goldenSM->GetCurrentIndex(), SuperBirdClass::kFly);
+    EXPECT_EQ(loaded->startY, 90);
+    EXPECT_EQ(loaded->reach, 30);
+    EXPECT_EQ(loaded->counter, bird->counter);
+    EXPECT_GT(loaded->counter, 10) << "frames in FLY";
+    EXPECT_FLOAT_EQ(loaded->orbitAngle, bird->orbitAngle);
+    EXPECT_GT(loaded->orbitAngle, 0.0f);
+    EXPECT_FLOAT_EQ(loaded->orbitStep, 0.6f);
+    EXPECT_EQ(loaded->scatter, -4);
+    EXPECT_TRUE(loaded->attacking);
+}
+
+TEST_F(SuperBirdTest, ARecordOfAnEarlierBuildReadsAndOneWithAWildScatterIsRefused) {
+    // A golden bird in no layer, so that its record holds no other object.
+    Core::SmartPointer<SuperBirdClass> lone(new SuperBirdClass());
+    lone->orbitAngle = 30.0f;
+    lone->startX = 500;
+    const std::vector<std::uint8_t> record = Record(*lone);
+    // An earlier build wrote the sprite and the two machines only: no BirdFields before
+    // the golden bird's machine, no SuperBirdFields after it.
+    Core::MemoryFile birdFields;
+    Kelvane::SaveFields(birdFields, static_cast<BirdFields&>(*lone));
+    Core::MemoryFile ownFields;
+    Kelvane::SaveFields(ownFields, static_cast<SuperBirdFields&>(*lone));
+    Core::MemoryFile machine;
+    lone->goldenSM->Save(machine);
+    std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(ownFields.GetSize()));
+    const std::size_t fieldsAt = old.size() - machine.GetSize() - birdFields.GetSize();
+    old.erase(old.begin() + static_cast<std::ptrdiff_t>(fieldsAt),
+              old.begin() + static_cast<std::ptrdiff_t>(fieldsAt + birdFields.GetSize()));
+    Core::MemoryFile in(old.data(), old.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> earlier;
+    in >> earlier;
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    auto* read = dynamic_cast<SuperBirdClass*>(earlier.Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->reach, 30) << "the golden bird's reach from its construction on";
+    EXPECT_EQ(read->startX, 0);
+    EXPECT_FLOAT_EQ(read->orbitAngle, 0.0f);
+
+    // The scatter multiplies the companions' push: only what its draw gives is read.
+    struct Case {
+        std::int32_t scatter;
+        float angle;
+        bool reads;
+    };
+    const Case cases[] = {{-6, 10.0f, true},  {6, 10.0f, true},  {-7, 10.0f, false},
+                          {7, 10.0f, false}, {2147483647, 10.0f, false},
+                          {0, std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scatter);
+        lone->scatter = c.scatter;
+        lone->orbitAngle = c.angle;
+        EXPECT_EQ(ReadBack(Record(*lone)).Get() != nullptr, c.reads);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "tests/game/StageWorldTestSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/File.h"
 #include "framework/Game.h"
+#include "framework/StateFields.h"
 #include "game/world/VineChain.h"
 #include "game/world/Vines.h"
 #include "game/world/Vines_a.h"
@@ -110,8 +112,9 @@ TEST_F(VinesTest, TheSmallerFamiliesChainTheirOwnSegments) {
     EXPECT_EQ(JointsOfType(Physics2D::Joint::TypeSpring), 6);
     EXPECT_EQ(c.back()->index, 6);
     EXPECT_EQ(c.front()->lastIndex, 6);
-    // Their numbers are their own: the part they share with Vines stays unnumbered.
-    EXPECT_EQ(static_cast<Vines*>(c.back())->index, 0);
+    // One number per segment, the same seen through the family's base.
+    EXPECT_EQ(static_cast<Vines*>(c.back())->index, 6);
+    EXPECT_EQ(static_cast<Vines*>(c.back())->LastSegment(), 6);
     const auto e = Hang<Vines_e>(1000.0f);
     EXPECT_EQ(e.front()->lastIndex, 12);
     EXPECT_EQ(e.back()->index, 12);
@@ -203,4 +206,68 @@ TEST_F(VinesTest, ACopyOrARecordHasNoJointsAndKeepsItsFamily) {
     const Core::SmartPointer<Core::Object> back = ReadBack(Record(*vine[3]));
     ASSERT_NE(dynamic_cast<Vines_b*>(back.Get()), nullptr);
     EXPECT_EQ(static_cast<Vines_b*>(back.Get())->spring, nullptr);
+}
+
+TEST_F(VinesTest, ALoadGivesTheTopBackItsRefusalOfTheClimberOnly) {
+    const auto vine = Hang<Vines_e>(0.0f);
+    MeetZ1(vine);
+    for (Vines_e* segment : vine) segment->RebuildAfterLoad();
+    for (std::size_t i = 0; i < vine.size(); ++i)
+        EXPECT_EQ(vine[i]->GetCollisionObject()->GetCanCollid(1), i != 0) << i;
+}
+
+TEST_F(VinesTest, ARecordKeepsASegmentsNumbersAndPause) {
+    const auto vine = Hang<Vines_e>(0.0f);
+    Game().pause = true;
+    Step();
+    const Core::SmartPointer<Core::Object> back = ReadBack(Record(*vine[7]));
+    auto* loaded = dynamic_cast<Vines_e*>(back.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->index, 7);
+    EXPECT_EQ(loaded->lastIndex, 12);
+    EXPECT_TRUE(loaded->paused);
+    EXPECT_EQ(loaded->spring, nullptr) << "the physics record keeps the joints";
+}
+
+TEST_F(VinesTest, ARecordOfAnEarlierBuildReadsAndOneNumberingBeyondTheFamilyIsRefused) {
+    // Segments in no layer, so that their records hold no other object.
+    Core::SmartPointer<Vines_c> c(new Vines_c());
+    Core::SmartPointer<Vines_b> b(new Vines_b());
+    c->lastIndex = 6;
+    c->index = 3;
+    const std::vector<std::uint8_t> record = Record(*c);
+    // An earlier build wrote the sprite only: the numbers stay at the constructor's.
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, static_cast<VinesFields&>(*c));
+    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
+    Core::MemoryFile in(old.data(), old.size());
+    in.SetRecordVersion(1);
+    Core::SmartPointer<Core::Object> earlier;
+    in >> earlier;
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    auto* read = dynamic_cast<Vines_c*>(earlier.Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->lastIndex, 0);
+    EXPECT_EQ(read->index, 0);
+
+    // The climber loops over the numbers up to `lastIndex`: each family's own length
+    // bounds them.
+    struct Case {
+        Vines* segment;
+        std::int32_t lastIndex, index;
+        bool reads;
+    };
+    const Case cases[] = {
+        {c.Get(), 6, 6, true},      {c.Get(), 7, 3, false},  {c.Get(), 6, 7, false},
+        {c.Get(), -1, 3, false},    {c.Get(), 6, -1, false}, {b.Get(), 16, 16, true},
+        {b.Get(), 2147483647, 3, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.segment->Prefix()) + " " + std::to_string(k.lastIndex) + " " +
+                     std::to_string(k.index));
+        k.segment->lastIndex = k.lastIndex;
+        k.segment->index = k.index;
+        EXPECT_EQ(ReadBack(Record(*k.segment)).Get() != nullptr, k.reads);
+    }
 }
