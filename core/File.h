@@ -93,6 +93,9 @@ public:
     // written by an earlier build says which it was (a saved game's trailer does), and
     // records of the newest version are read by default.
     static constexpr std::uint32_t kNewestRecordVersion = UINT32_MAX;
+    // Version 2 added the game's state: the game classes' own fields, the random
+    // generator, the physics engine's contacts of the last frame.
+    static constexpr std::uint32_t kStateRecordVersion = 2;
     std::uint32_t GetRecordVersion() const { return m_RecordVersion; }
     void SetRecordVersion(std::uint32_t version) { m_RecordVersion = version; }
 

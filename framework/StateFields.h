@@ -25,7 +25,7 @@ namespace Kelvane {
 
 // The first record version in which the game classes' records carry their state; a
 // saved game from before it holds only their sprites and machines.
-constexpr std::uint32_t kGameStateRecordVersion = 2;
+constexpr std::uint32_t kGameStateRecordVersion = Core::File::kStateRecordVersion;
 
 // True when the records on `file` carry the game classes' state.
 inline bool RecordsCarryGameState(const Core::File& file) {

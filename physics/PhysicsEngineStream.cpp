@@ -5,6 +5,7 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "physics/Contact.h"
 #include "physics/PhysicsSettings.h"
 
 #include <algorithm>
@@ -33,6 +34,9 @@ void PhysicsEngine::Save(Core::File& file) {
     file.WriteFloat(PhysicsSettings::MaximumSimulationStep);
     file.WriteFloat(PhysicsSettings::Scale);
     file.WriteFloat(PhysicsSettings::Epsilon);
+    // The last frame's contacts: the next frame's solve starts from them.
+    file.WriteUInt32(static_cast<std::uint32_t>(m_Contacts.size()));
+    for (const Core::SmartPointer<Contact>& contact : m_Contacts) file.WriteObject(contact.Get());
 }
 
 void PhysicsEngine::Load(Core::File& file) { LoadRecord(file); }
@@ -72,6 +76,9 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     if (!m_Solver.Load(file, iterations, warmStart, relaxation) || !file.ReadUInt32(limits[0]) ||
         !file.ReadUInt32(limits[1]) || !file.ReadFloats(settings, 6))
         return refuse();
+    std::vector<Core::SmartPointer<Contact>> contacts;
+    if (file.GetRecordVersion() >= Core::File::kStateRecordVersion && !Core::ReadObjectList(file, contacts))
+        return refuse();
 
     // Every body once: in one slot, or the static body.
     std::unordered_map<const RigidBody*, std::size_t> slotOf;
@@ -95,6 +102,9 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     for (const Core::SmartPointer<Joint>& joint : joints) {
         if (!joint || !known(joint->GetBody1()) || !known(joint->GetBody2())) return refuse();
     }
+    for (const Core::SmartPointer<Contact>& contact : contacts) {
+        if (!contact || !known(contact->GetBody1()) || !known(contact->GetBody2())) return refuse();
+    }
     const float scale = settings[4];
     const float maximumStep = settings[3];
     if (iterations < ConstraintSolver::kMinimumAccuracy || iterations > kMaximumLoadedAccuracy ||
@@ -107,7 +117,7 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     m_Bodies.swap(bodies);
     m_PassBodies.swap(passBodies);
     m_Joints.swap(joints);
-    m_Contacts.clear();
+    m_Contacts.swap(contacts);
     m_PreviousContacts.clear();
     m_Carried.clear();
     m_Active.clear();

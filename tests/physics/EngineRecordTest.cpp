@@ -28,6 +28,9 @@ struct Record {
     std::vector<RigidBody*> slots;
     std::vector<RigidBody*> passBodies;
     std::vector<Joint*> joints;
+    // The last frame's contacts; a record of the first version has no list.
+    std::vector<Joint*> contacts;
+    bool firstVersion = false;
     std::uint32_t iterations = 75;
     float settings[6] = {std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.02f, 1.0f, 1e-10f};
     std::uint32_t freeCountOverride = 0;  // when not 0, the count written for the free ids
@@ -50,6 +53,10 @@ struct Record {
         file.WriteUInt32(500);
         file.WriteUInt32(25);
         for (float value : settings) file.WriteFloat(value);
+        if (!firstVersion) {
+            file.WriteUInt32(static_cast<std::uint32_t>(contacts.size()));
+            for (Joint* contact : contacts) file.WriteObject(contact);
+        }
         return Bytes(file);
     }
 };
@@ -108,12 +115,17 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     SmartPointer<Joint> toStranger(new JointNail(Math::Point2D(1.5f, 0.0f), 0.5f));
     toStranger->SetBodies(a.Get(), stranger.Get());
     SmartPointer<Joint> unattached(new JointNail(Math::Point2D(1.5f, 0.0f), 0.5f));
+    SmartPointer<Joint> touching(new Contact());
+    touching->SetBodies(a.Get(), ground.Get());
+    SmartPointer<Joint> touchingStranger(new Contact());
+    touchingStranger->SetBodies(stranger.Get(), ground.Get());
 
     Record good;
     good.staticBody = ground.Get();
     good.slots = {a.Get(), nullptr, b.Get()};
     good.freeIds = {2};
     good.joints = {joined.Get()};
+    good.contacts = {touching.Get()};
 
     struct Case {
         const char* name;
@@ -133,6 +145,9 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         {"joint to a body of no slot", [&](Record& r) { r.joints = {toStranger.Get()}; }},
         {"joint without bodies", [&](Record& r) { r.joints = {unattached.Get()}; }},
         {"absent joint", [](Record& r) { r.joints = {nullptr}; }},
+        {"contact on a body of no slot", [&](Record& r) { r.contacts = {touchingStranger.Get()}; }},
+        {"absent contact", [](Record& r) { r.contacts = {nullptr}; }},
+        {"a joint in the contacts' place", [&](Record& r) { r.contacts = {joined.Get()}; }},
         {"accuracy below 10", [](Record& r) { r.iterations = 3; }},
         {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; }},
         {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }},
@@ -145,6 +160,17 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         Core::MemoryFile in(bytes.data(), bytes.size());
         ASSERT_TRUE(engine.LoadRecord(in));
         EXPECT_EQ(engine.GetBodySlotCount(), 3u);
+    }
+    {
+        // A record of the first version ends with the settings.
+        Record old = good;
+        old.firstVersion = true;
+        const std::vector<std::uint8_t> bytes = old.Write();
+        PhysicsEngine engine;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        in.SetRecordVersion(1);
+        ASSERT_TRUE(engine.LoadRecord(in));
+        EXPECT_EQ(in.GetBytesLeft(), 0u);
     }
     for (const Case& c : cases) {
         Record record = good;
