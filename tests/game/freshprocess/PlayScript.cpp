@@ -28,8 +28,10 @@ constexpr int kSleepFrames = 900;
 constexpr int kWakeFrames = 300;
 constexpr int kToTheEndingFrames = 6000;
 // Walked before the jump, and frames of the ending before its save.
-constexpr int kWalkFrames = 90;
+constexpr int kWalkFrames = 240;
 constexpr int kEndingFramesBeforeSave = 90;
+// The jump crouches for a few frames before it takes off.
+constexpr int kTakeOffFrames = 60;
 
 CharacterClass* Hero() { return Kelvane::FindObject<CharacterClass>("character"); }
 
@@ -103,11 +105,12 @@ std::unique_ptr<GameTest::GameHarness> StartLevel(const PlayLevel& level) {
 
 std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& level) {
     if (Hero() == nullptr || harness.Level() != level.level) return "the level did not start";
-    // Lying down, then asleep on the animation's first frame; a walk key wakes the hero.
+    // Lying down, then asleep on the animation's first frame; the jump key wakes the hero
+    // on every level.
     if (harness.StepUntil([&] { return Hero()->GetCurrentFrameIndex() == 0 && !Hero()->IsPlaying(); },
                           kSleepFrames) < 0)
         return "the hero never lay asleep";
-    harness.PressKey(CharacterClass::kRightKey);
+    harness.PressKey(CharacterClass::kJumpKey);
     if (harness.StepUntil([&] { return !Hero()->IsAsleep() && !Hero()->dead; }, kWakeFrames) < 0)
         return "the hero did not wake";
     harness.SetKey(CharacterClass::kRightKey, true);
@@ -120,11 +123,19 @@ std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& lev
         harness.Step(kEndingFramesBeforeSave);
         return std::string();
     }
-    // A jump on the walk; the keys go up while the hero is in the air.
+    // A turn and a jump (the meadow's bull gives the jump back to a hero facing left);
+    // the keys go up while the hero is in the air.
+    harness.SetKey(CharacterClass::kRightKey, false);
+    harness.SetKey(CharacterClass::kLeftKey, true);
+    harness.Step(3);
     harness.SetKey(CharacterClass::kJumpKey, true);
-    harness.Step();
+    const bool tookOff = harness.StepUntil([&] { return Hero()->inAir; }, kTakeOffFrames) >= 0;
     ReleaseAll(harness);
     harness.Step(2);
+    if (!tookOff || !Hero()->inAir)
+        return "the hero did not jump (animation " + std::to_string(Hero()->GetCurrentAnimationIndex()) +
+               (Hero()->canJump ? "" : ", no jump allowed") + (Hero()->controlsEnabled ? "" : ", no controls") +
+               " at x " + std::to_string(Hero()->GetPositionX()) + ")";
     return std::string();
 }
 
@@ -133,7 +144,7 @@ void SetKeysAfterSave(GameTest::GameHarness& harness, int frame) {
     ReleaseAll(harness);
     if (frame == 0) return;  // the first frame after a load ignores the keys
     harness.SetKey(CharacterClass::kRightKey, (phase >= 1 && phase < 80) || (phase >= 180 && phase < 190));
-    harness.SetKey(CharacterClass::kLeftKey, phase >= 100 && phase < 140);
+    harness.SetKey(CharacterClass::kLeftKey, phase >= 100 && phase < 115);
     // A jump from the ground, and one more pressed while in the air.
     harness.SetKey(CharacterClass::kJumpKey, phase == 30 || phase == 31 || phase == 38 || phase == 120);
     harness.SetKey(CharacterClass::kSquatKey, phase >= 150 && phase < 170);
