@@ -95,7 +95,7 @@ GameLevelClass::Character GameLevelClass::FindCharacter() {
     CharacterClass* character = Kelvane::FindObject<CharacterClass>(Core::String("character"));
     if (character == nullptr) return found;
     found.dead = &character->dead;
-    found.asleep = character->IsAsleep();
+    found.asleep = character->asleep;
     return found;
 }
 

@@ -9,8 +9,9 @@ void GameLevelClass_S1::OnStart() { StartHunger(false); }
 
 GameLevelClass::Character GameLevelClass_S1::FindCharacter() {
     Character character;
-    character.asleep = CharacterClass_S1::asleep;
-    if (CharacterClass_S1* found = Kelvane::FindObject<CharacterClass_S1>(Core::String("character")))
-        character.dead = &found->dead;
+    CharacterClass_S1* found = Kelvane::FindObject<CharacterClass_S1>(Core::String("character"));
+    // Without a character the flag reads as a start leaves it: asleep.
+    character.asleep = found == nullptr || found->asleep;
+    if (found != nullptr) character.dead = &found->dead;
     return character;
 }

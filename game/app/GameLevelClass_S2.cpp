@@ -22,7 +22,7 @@ GameLevelClass::Character GameLevelClass_S2::FindCharacter() {
     Character found;
     if (CharacterClass_S2* character = Kelvane::FindObject<CharacterClass_S2>(Core::String("character"))) {
         found.dead = &character->dead;
-        found.asleep = CharacterClass_S2::asleep;
+        found.asleep = character->asleep;
     }
     return found;
 }

@@ -11,7 +11,7 @@ GameLevelClass::Character GameLevelClass_T::FindCharacter() {
     Character found;
     if (auto* character = Kelvane::FindObject<CharacterClass_T>(Core::String("character"))) {
         found.dead = &character->dead;
-        found.asleep = CharacterClass_T::asleep;
+        found.asleep = character->asleep;
     }
     return found;
 }

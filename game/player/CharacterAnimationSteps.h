@@ -1,8 +1,8 @@
 // The animation machine's state steps and conditions that every character class runs the
-// same way. Each variant keeps its own members of the base's names (and its own static
-// `asleep`), so a step is written once as a template over the owning class and called
-// from that class's member function: `self.x` then reaches the variant's own member, as
-// the copied bodies did. What a class does differently stays in its own file.
+// same way. Each variant has its own operations of the base's names (ApplyPowerLevel,
+// MoveToRespawnPoint, Jump, ...) and its own animation indices, so a step is written once
+// as a template over the owning class and called from that class's member function. What
+// a class does differently stays in its own file.
 #pragma once
 
 #include "game/app/MyGame.h"
@@ -93,7 +93,7 @@ template <class Character>
 void RespawnEnter(Character& self) {
     self.MoveToRespawnPoint();
     self.SetVisible(false);
-    Character::asleep = true;
+    self.asleep = true;
     MyGame* game = GetMyGame();
     if (game != nullptr && game->food <= 0.0f) game->food = kFullFood;
 }
@@ -112,7 +112,7 @@ template <class Character>
 void DeadUpdate(Character& self) {
     self.RemoveAllForces();
     self.ApplyGravity();
-    if (Character::asleep) return;
+    if (self.asleep) return;
     Kelvane::Sprite* fade = CharacterNeighbours::FindSprite("fade");
     if (fade != nullptr && fade->GetOpacity() < 1.0f) {
         fade->SetVisible(true);
@@ -200,7 +200,7 @@ void StandEnter(Character& self) {
     self.walkForce = kWalkForce;
     self.ApplyPowerLevel();
     self.throwRequested = false;
-    Character::asleep = false;
+    self.asleep = false;
     self.chargeCounter = 0;
     self.UpdateChargeGauge();
 }
@@ -234,7 +234,7 @@ void AwakenUpdate(Character& self) {
     }
     Kelvane::Sound* snore = Kelvane::FindObject<Kelvane::Sound>("snore");
     if (snore != nullptr && self.GetCurrentFrameIndex() == kSnoreStopFrame) snore->Pause();
-    if (self.dead) Character::asleep = false;
+    if (self.dead) self.asleep = false;
     Kelvane::Sprite* fade = CharacterNeighbours::FindSprite("fade");
     if (fade == nullptr) return;
     if (fade->GetVisible() && fade->GetOpacity() > 0.0f)

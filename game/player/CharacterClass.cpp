@@ -15,10 +15,9 @@
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
 
-CORE_IMPLEMENT_CLASS(CharacterClass, "CharacterClass")
+#include <cmath>
 
-bool CharacterClass::asleep = true;
-bool CharacterClass::levelFinished = false;
+CORE_IMPLEMENT_CLASS(CharacterClass, "CharacterClass")
 
 namespace {
 
@@ -27,12 +26,27 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
+constexpr std::int32_t kHighestStagePowerLevel = 2;
 // Below this the character has fallen out of the level.
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
 constexpr std::int32_t kFearEndFrame = 7;
+// What a record may hold: the highest power level of any stage, and a bound on counts
+// and forces far beyond the game's own (thousands at most) that keeps their sums and
+// steps from overflowing.
+constexpr std::int32_t kHighestPowerLevel = 4;
+constexpr std::int32_t kRecordValueBound = 1 << 20;
+
+bool WithinBound(std::int32_t value) { return value >= -kRecordValueBound && value <= kRecordValueBound; }
 
 } // namespace
+
+bool CharacterClassFields::IsSound() const {
+    for (std::int32_t value : {forceX, forceY, walkForce, gravity, jumpForce, jumpsDone, maxJumps, chargeCounter})
+        if (!WithinBound(value)) return false;
+    return powerLevel >= 0 && powerLevel <= kHighestPowerLevel && std::isfinite(savedVelocity.x) &&
+           std::isfinite(savedVelocity.y);
+}
 
 CharacterClass::CharacterClass() { BuildMachines(); }
 
@@ -60,68 +74,46 @@ Core::Object* CharacterClass::Clone() { return ENGINE_NEW CharacterClass(*this);
 
 void CharacterClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
+    WorldObject::SaveOwnRecord(file, static_cast<CharacterClassFields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
-    // A damaged sprite part leaves all three machines as they were.
-    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
-    if (!file.HasFailed()) ResumeFromRecord();
-}
-
-void CharacterClass::ResumeFromRecord() {
-    const std::int32_t state = AnimationSM->GetCurrentIndex();
-    const std::int32_t animation = GetCurrentAnimationIndex();
-    // The dead state is also where a character falls asleep; the dying animation tells them apart.
-    const bool dying = state == kDead && animation == kDieAnimation;
-    dead = dying || state == kRespawn;
-    m_AsleepInRecord = state == kAwaken || state == kRespawn || (state == kDead && !dying);
-    facingLeft = GetFlipHorizontal();
-    walkDirection = facingLeft;
-    inAir = PlatformSM->GetCurrentIndex() == kInTheAir;
-    jumpsDone = state == kJump ? 1 : 0;
-    squatRequested = state == kSquat || state == kEat;
-    const bool playing = GameSM->GetCurrentIndex() == kPlay;
-    won = !playing;
-    morphDone = animation != kMorphAnimation;
-    controlsEnabled = playing && morphDone;
-    GetVelocity(savedVelocity);
-    m_ReadFromRecord = true;
+    // A damaged sprite part leaves all three machines as they were; the fields are read
+    // aside and taken only whole and sound.
+    CharacterClassFields read = *this;
+    WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
+    if (file.HasFailed()) return;
+    if (!read.IsSound()) {
+        file.SetFailed();
+        return;
+    }
+    static_cast<CharacterClassFields&>(*this) = read;
 }
 
 void CharacterClass::AddToStateHash(Kelvane::StateHash& hash) {
-    hash.AddRecord(*PlatformSM);
-    hash.AddRecord(*AnimationSM);
-    hash.AddRecord(*GameSM);
-    for (std::int32_t value : {forceX, forceY, walkForce, jumpForce, jumpsDone, powerLevel, chargeCounter})
-        hash.AddInt32(value);
-    for (bool flag : {moving, facingLeft, inAir, jumpStarted, squatRequested, striking, ate, canJump, dead,
-                      throwRequested, sliding, controlsEnabled, walkDirection, morphDone, asleep, levelFinished})
-        hash.AddBool(flag);
+    WorldObject::HashOwnState(hash, static_cast<const CharacterClassFields&>(*this), PlatformSM, AnimationSM, GameSM);
+}
+
+void CharacterClass::StartFields(std::int32_t startPower) {
+    CharacterClassFields start;
+    start.powerLevel = startPower;
+    start.savedVelocity = savedVelocity;
+    start.won = won;
+    start.morphDone = morphDone;
+    static_cast<CharacterClassFields&>(*this) = start;
 }
 
 void CharacterClass::OnStart() {
-    if (m_ReadFromRecord) {
-        m_ReadFromRecord = false;
-        asleep = m_AsleepInRecord;
-        levelFinished = false;
-        // The power indicator shows the level the record was saved at; the jump and walk
-        // forces follow from it and from a charge under way.
-        if (const Kelvane::Sprite* power = FindSprite("power")) powerLevel = power->GetCurrentFrameIndex();
-        ApplyPowerLevel();
-        if (AnimationSM->GetCurrentIndex() == kCharge) {
-            walkForce = CharacterSteps::kChargeWalkForce;
-            jumpForce = CharacterSteps::kChargeJumpForce;
-        }
-        CharacterSteps::MountMorpher(*this);
-        return;
-    }
-    CharacterSteps::ResetMembers(*this, 0, walkDirection);
+    StartFields(0);
     morphDone = true;
-
     ApplyPowerLevel();
     CharacterSteps::MountMorpher(*this);
+}
+
+void CharacterClass::RebuildAfterLoad() {
+    CharacterSteps::ShowPowerLevel(powerLevel, kHighestStagePowerLevel);
+    CharacterSteps::RemountMorpher(*this);
 }
 
 bool CharacterClass::HoldForPause() {

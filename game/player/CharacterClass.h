@@ -2,7 +2,7 @@
 // physics forces and runs three state machines: PlatformSM (on the ground or in the air),
 // AnimationSM (what the character is doing) and GameSM (playing, winning, leaving the
 // level). The creatures, the spear, the level class and the camera find it under the name
-// "character" and read or write its plain members.
+// "character" and read or write its fields.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -18,7 +18,56 @@
 struct lua_State;
 class LuaScript;
 
-class CharacterClass : public Kelvane::Sprite {
+// The character's own state, one copy for every character class (the stage variants use
+// these, not copies of their own): its record and the state hash hold them. The
+// defaults are the start values OnStart gives, but for the variant's start power level.
+struct CharacterClassFields {
+    std::int32_t forceX = 0;            // horizontal force asked this frame
+    std::int32_t forceY = 0;            // vertical force of this frame (jump impulse, slide push)
+    std::int32_t walkForce = 240;       // per frame of a walk key; 480 while charging
+    std::int32_t gravity = 100;         // acceleration in the air; also part of the jump impulse
+    std::int32_t jumpForce = 1710;      // 2900 at power level 1, 2200 while charging
+    bool moving = false;                // a walk key acted this frame
+    bool facingLeft = false;
+    bool inAir = false;
+    bool jumpStarted = false;           // the jump impulse was given this frame
+    bool squatRequested = false;        // squatting: food and prey are eaten only then
+    std::int32_t jumpsDone = 0;         // since the last landing
+    std::int32_t maxJumps = 1;
+    bool striking = false;              // the attack reached its hitting frame
+    bool ate = false;                   // set by an eaten food or prey
+    bool canJump = true;                // the bull clears it while aggressive
+    std::int32_t powerLevel = 0;        // 0 to 2; stage 1 climbs at 3, stage 2 hovers at 4
+    std::int32_t chargeCounter = 0;     // frames walked towards a charge at power level 2; stage 1:
+                                        // also the settle frames of a climb
+    bool dead = true;                   // also before the first wake-up
+    bool throwRequested = false;        // the spear began a throw
+    bool sliding = false;               // on a slide segment without ground this frame
+    bool controlsEnabled = true;        // walk, squat and jump input accepted
+    bool walkDirection = false;         // the facing when the walk or charge began
+    bool morphDone = true;              // the transformation after a power change has played
+    // The pause.
+    bool paused = false;                // the game was paused on the previous frame
+    Math::Vector2D savedVelocity;       // at the start of the last unpaused frame
+    bool wasPlaying = false;            // the animation was playing when the pause began
+    bool won = false;                   // the goal was reached (only stage 2's start clears it)
+    bool asleep = true;                 // the character sleeps; set again by every start
+    bool levelFinished = false;         // the win's fade ended; set once per level by TRANSIT
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(forceX, forceY, walkForce, gravity, jumpForce, moving, facingLeft, inAir, jumpStarted, squatRequested,
+              jumpsDone, maxJumps, striking, ate, canJump, powerLevel, chargeCounter, dead, throwRequested, sliding,
+              controlsEnabled, walkDirection, morphDone, paused, savedVelocity, wasPlaying, won, asleep,
+              levelFinished);
+    }
+    // Whether values read from a record can be played on: every count and force within
+    // reach of the game's own (so no sum overflows), a power level some stage knows, and a
+    // velocity that is a number.
+    bool IsSound() const;
+};
+
+class CharacterClass : public Kelvane::Sprite, public CharacterClassFields {
     CORE_DECLARE_CLASS(CharacterClass)
 public:
     using Machine = Kelvane::StateMachine<CharacterClass>;
@@ -81,7 +130,7 @@ public:
     // machines. The machines are built without animations too: the update needs them.
     explicit CharacterClass(lua_State* state);
     // The sprite part and deep copies of the three machines, in their current states,
-    // owned by the copy. The plain members are not copied: OnStart sets them.
+    // owned by the copy. CharacterClassFields is not copied: OnStart sets it.
     CharacterClass(const CharacterClass& source);
     CharacterClass& operator=(const CharacterClass&) = delete;
     ~CharacterClass() override;
@@ -90,19 +139,20 @@ public:
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
     // Record: the sprite part, then PlatformSM, AnimationSM and GameSM, each by its own
-    // record. The plain members are not saved.
+    // record, then CharacterClassFields. A variant's own part follows.
     void Save(Core::File& file) override;
     // The same order; a damaged record fails the stream, and a machine whose record
-    // failed stays as it was. The members are taken again from what was read (see
-    // ResumeFromRecord).
+    // failed stays as it was. The fields change only when all of them were read and are
+    // sound; unsound ones fail the stream. A record of a build before the fields leaves
+    // them as they are.
     void Load(Core::File& file) override;
-    // The members' start values, asleep and not finished, the power level applied and
-    // "morpher" mounted above the character. A character read from a saved game keeps
-    // what its record gave it instead: it goes on as it was.
+    // The fields' start values (asleep, not finished, power level 0), the power level
+    // applied and "morpher" mounted above the character.
     void OnStart() override;
-    // The class's `asleep`, or for a character read from a record and not started yet, what
-    // the record says: the level's hunger clock asks before the character has started.
-    bool IsAsleep() const { return m_ReadFromRecord ? m_AsleepInRecord : asleep; }
+    // After a load: the "power" indicator at the read-back level, without the pop and the
+    // transformation of a change, and "morpher" mounted again where nothing carries it.
+    void RebuildAfterLoad() override;
+    bool IsAsleep() const { return asleep; }
     void OnEnd() override {}
     // One frame: pause, input, PlatformSM, horizontal damping, AnimationSM, GameSM, then
     // death, slide, fallen tree, power pop, emotion, fear, transformation and "morpher".
@@ -139,57 +189,22 @@ public:
 
     static const LuaMethodEntry<CharacterClass> s_ScriptMethods[];
 
-    // Members, as the creatures, the spear, the level class and the camera know them.
-    std::int32_t forceX = 0;            // horizontal force asked this frame
-    std::int32_t forceY = 0;            // vertical force of this frame (jump impulse, slide push)
-    std::int32_t walkForce = 240;       // per frame of a walk key; 480 while charging
-    std::int32_t gravity = 100;         // acceleration in the air; also part of the jump impulse
-    std::int32_t jumpForce = 1710;      // 2900 at power level 1, 2200 while charging
-    bool moving = false;                // a walk key acted this frame
-    bool facingLeft = false;
-    bool inAir = false;
-    bool jumpStarted = false;           // the jump impulse was given this frame
-    bool squatRequested = false;        // squatting: food and prey are eaten only then
-    std::int32_t jumpsDone = 0;         // since the last landing
-    std::int32_t maxJumps = 1;
-    bool striking = false;              // the attack reached its hitting frame
-    bool ate = false;                   // set by an eaten food or prey
-    bool canJump = true;                // the bull clears it while aggressive
-    std::int32_t powerLevel = 0;        // 0, 1 or 2
-    std::int32_t chargeCounter = 0;     // frames walked towards a charge at power level 2
-    bool dead = true;                   // also before the first wake-up
-    bool throwRequested = false;        // the spear began a throw
-    bool sliding = false;               // on a slide segment without ground this frame
-    bool controlsEnabled = true;        // walk, squat and jump input accepted
-    bool walkDirection = false;         // the facing when the walk or charge began
-    bool morphDone = true;              // the transformation after a power change has played
-    // The pause: variants inherit these three instead of keeping their own.
-    bool paused = false;                // the game was paused on the previous frame
-    Math::Vector2D savedVelocity;       // at the start of the last unpaused frame
-    bool wasPlaying = false;            // the animation was playing when the pause began
-    bool won = false;                   // the goal was reached (not reset by OnStart)
-    Core::SmartPointer<Machine> PlatformSM;
-    Core::SmartPointer<Machine> AnimationSM;
-    Core::SmartPointer<Machine> GameSM;
-
-    // Process-wide: each character class keeps its own pair.
-    static bool asleep;         // the character sleeps; true at load and at every OnStart
-    static bool levelFinished;  // the win's fade ended; set once per level by TRANSIT
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> PlatformSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> AnimationSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> GameSM;
 
 protected:
     // The game's pause for any character class: holds the body and the animation while
     // the game's `pause` is set and gives them back on the first frame after it. True
     // when the frame is paused and the update must stop here.
     bool HoldForPause();
+    // Every character class's start: the fields' start values with `startPower`. The
+    // pause's saved velocity, `won` and `morphDone` keep what they hold (a start never
+    // reset them); each class's OnStart sets those it does reset.
+    void StartFields(std::int32_t startPower);
 
 private:
     void BuildMachines();
-    // The members a saved game does not hold, from what it does: the machines' states,
-    // the animation shown and the flip. What leaves no trace (a charge's frame count,
-    // the jumps of a double jump) starts again as a landing leaves it.
-    void ResumeFromRecord();
-    bool m_ReadFromRecord = false;  // read from a record and not started since
-    bool m_AsleepInRecord = false;
     // Update's steps after the machines.
     void UpdateSlide();
     void UpdateFallenTree();

@@ -14,10 +14,9 @@
 #include "input/Keyboard.h"
 #include "physics/Forces.h"
 
-CORE_IMPLEMENT_CLASS(CharacterClass_S1, "CharacterClass_S1")
+#include <cmath>
 
-bool CharacterClass_S1::asleep = true;
-bool CharacterClass_S1::levelFinished = false;
+CORE_IMPLEMENT_CLASS(CharacterClass_S1, "CharacterClass_S1")
 
 namespace {
 
@@ -26,8 +25,6 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kStartPowerLevel = 2;
-constexpr std::int32_t kHighestPowerLevel = 3;
 constexpr float kDeathDepth = -500.0f;
 // The vines hang on Z 1 and Z 2; the third is the base stage's fallen trunk.
 constexpr std::uint8_t kVineZ = 1;
@@ -38,15 +35,28 @@ constexpr std::uint8_t kTrunkZ = 3;
 constexpr float kFarRespawnFromX = 1260.0f;
 constexpr float kMiddleRespawnFromX = -300.0f;
 
+// A climb index is -1 or a segment's number; far beyond any vine's length it is damage.
+constexpr std::int32_t kHighestClimbIndex = 1 << 20;
+
 } // namespace
 
-CharacterClass_S1::CharacterClass_S1() { BuildMachines_S1(); }
+bool CharacterClass_S1Fields::IsSound() const {
+    return std::isfinite(climbDistX) && std::isfinite(climbDistY) && std::isfinite(climbOffsetX) && climbIndex >= -1 &&
+           climbIndex <= kHighestClimbIndex;
+}
+
+CharacterClass_S1::CharacterClass_S1() {
+    BuildMachines_S1();
+    powerLevel = kStartPowerLevel;
+}
 
 CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source)
     : CharacterClass(source),
       PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
       AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
-      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
+      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {
+    powerLevel = kStartPowerLevel;
+}
 
 CharacterClass_S1::~CharacterClass_S1() {
     GameSM = nullptr;
@@ -64,35 +74,31 @@ Core::Object* CharacterClass_S1::Clone() { return ENGINE_NEW CharacterClass_S1(*
 
 void CharacterClass_S1::Save(Core::File& file) {
     CharacterClass::Save(file);
-    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
+    WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S1Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S1::Load(Core::File& file) {
     CharacterClass::Load(file);
-    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
+    CharacterClass_S1Fields read = *this;
+    WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
+    if (file.HasFailed()) return;
+    if (!read.IsSound()) {
+        file.SetFailed();
+        return;
+    }
+    static_cast<CharacterClass_S1Fields&>(*this) = read;
 }
 
 void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
-    hash.AddRecord(*PlatformSM);
-    hash.AddRecord(*AnimationSM);
-    hash.AddRecord(*GameSM);
-    for (std::int32_t value :
-         {forceX, forceY, walkForce, jumpForce, jumpsDone, powerLevel, chargeCounter, climbIndex})
-        hash.AddInt32(value);
-    for (bool flag : {moving, facingLeft, inAir, jumpStarted, squatRequested, striking, ate, canJump, dead,
-                      throwRequested, sliding, controlsEnabled, walkDirection, morphDone, climbFromTop, asleep,
-                      levelFinished})
-        hash.AddBool(flag);
+    CharacterClass::AddToStateHash(hash);
+    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S1Fields&>(*this), PlatformSM, AnimationSM,
+                              GameSM);
 }
 
 void CharacterClass_S1::OnStart() {
-    CharacterSteps::ResetMembers(*this, kStartPowerLevel, walkDirection);
+    StartFields(kStartPowerLevel);
     morphDone = true;
-    climbDistX = 1000.0f;
-    climbDistY = 1000.0f;
-    climbIndex = -1;
-    climbOffsetX = -1.0f;
-    climbFromTop = false;
+    static_cast<CharacterClass_S1Fields&>(*this) = CharacterClass_S1Fields();
 
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) {
         collision->SetCanCollid(kVineZ, true);
@@ -101,6 +107,11 @@ void CharacterClass_S1::OnStart() {
     }
     ApplyPowerLevel();
     CharacterSteps::MountMorpher(*this);
+}
+
+void CharacterClass_S1::RebuildAfterLoad() {
+    CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
+    CharacterSteps::RemountMorpher(*this);
 }
 
 void CharacterClass_S1::Update(float dt) {

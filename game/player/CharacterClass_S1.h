@@ -1,22 +1,44 @@
 // The player character of the waterfall stage: CharacterClass's look, keys, food, power
 // and spear handling, with four power levels (vines climbable at 3), death in the water,
 // walls that damp pushing, three respawn points chosen by x, and a platform machine that
-// also climbs the vines and the slope. It keeps its own copies of the character's
-// members and its own three machines; the base part's machines are carried for the
-// layout of saved games and never run.
+// also climbs the vines and the slope. It shares the character's fields, adds its own for
+// climbing, and runs its own three machines; the base part's machines are carried for
+// the layout of saved games and never run.
 #pragma once
 
 #include "game/player/CharacterClass.h"
 
 #include <cstdint>
 
-class CharacterClass_S1 : public CharacterClass {
+// The climb, this stage's own state beside CharacterClassFields: its record and the state
+// hash hold these; OnStart sets these start values.
+struct CharacterClass_S1Fields {
+    float climbDistX = 1000.0f;         // to the followed vine segment
+    float climbDistY = 1000.0f;
+    std::int32_t climbIndex = -1;       // the followed segment's number, or the slope's
+    float climbOffsetX = -1.0f;         // segment x minus character x while following
+    bool climbFromTop = false;          // the climb began on top of the vine
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(climbDistX, climbDistY, climbIndex, climbOffsetX, climbFromTop);
+    }
+    // Numbers for the distances and the offset, which place the character; an index a
+    // segment's number could be (the steps to the next one never overflow).
+    bool IsSound() const;
+};
+
+class CharacterClass_S1 : public CharacterClass, public CharacterClass_S1Fields {
     CORE_DECLARE_CLASS(CharacterClass_S1)
 public:
     using Machine = Kelvane::StateMachine<CharacterClass_S1>;
 
     static constexpr const char* kScriptName = "CharacterClass_S1";
     static constexpr bool kHasObjectScript = false;
+
+    // The power level at the start (and of a character not started yet); 3 climbs vines.
+    static constexpr std::int32_t kStartPowerLevel = 2;
+    static constexpr std::int32_t kHighestPowerLevel = 3;
 
     // Static line segments of this stage: walls damp pushing.
     static constexpr std::uint32_t kWallSegment = 4;
@@ -52,24 +74,32 @@ public:
         kInTheAir_S1 = 8,
     };
 
-    // The base part with its machines, then this class's PlatformSM, AnimationSM, GameSM.
+    // The base part with its machines, then this class's PlatformSM, AnimationSM, GameSM;
+    // the power level is the start's.
     CharacterClass_S1();
     explicit CharacterClass_S1(lua_State* state);
+    // As CharacterClass's copy, with this class's machines; the fields come from OnStart.
     CharacterClass_S1(const CharacterClass_S1& source);
     CharacterClass_S1& operator=(const CharacterClass_S1&) = delete;
     ~CharacterClass_S1() override;
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part's record (sprite and its three machines), then this class's three.
+    // The base part's record (sprite, its three machines and CharacterClassFields), then
+    // this class's three machines and CharacterClass_S1Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // The fields' start values at power level 2, the vines' Z open and the trunk's closed,
+    // the power level applied and "morpher" mounted.
     void OnStart() override;
+    // The "power" indicator at the read-back level (no pop, no transformation) and
+    // "morpher" mounted where nothing carries it.
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
-    // The operations of CharacterClass, on this class's members.
+    // The operations of CharacterClass as this stage does them; its machines call these.
     void HandleInput();
     void Jump();
     void ApplyGravity();
@@ -135,44 +165,9 @@ public:
 
     static const LuaMethodEntry<CharacterClass_S1> s_ScriptMethods[];
 
-    // This class's own copies of the character's members (the pause members are the
-    // base's).
-    std::int32_t forceX = 0;
-    std::int32_t forceY = 0;
-    std::int32_t walkForce = 240;
-    std::int32_t gravity = 100;
-    std::int32_t jumpForce = 1710;
-    bool moving = false;
-    bool facingLeft = false;
-    bool inAir = false;
-    bool jumpStarted = false;
-    bool squatRequested = false;
-    std::int32_t jumpsDone = 0;
-    std::int32_t maxJumps = 1;
-    bool striking = false;
-    bool ate = false;
-    bool canJump = true;
-    std::int32_t powerLevel = 2;        // 0 to 3; 3 lets the character climb vines
-    std::int32_t chargeCounter = 0;     // also the settle frames of a climb
-    bool dead = true;
-    bool throwRequested = false;
-    bool sliding = false;
-    bool controlsEnabled = true;
-    bool walkDirection = false;
-    bool morphDone = true;
-    // Climbing.
-    float climbDistX = 1000.0f;         // to the followed vine segment
-    float climbDistY = 1000.0f;
-    std::int32_t climbIndex = -1;       // the followed segment's number, or the slope's
-    float climbOffsetX = -1.0f;         // segment x minus character x while following
-    bool climbFromTop = false;          // the climb began on top of the vine
-    Core::SmartPointer<Machine> PlatformSM;
-    Core::SmartPointer<Machine> AnimationSM;
-    Core::SmartPointer<Machine> GameSM;
-
-    // This class's own pair of the character classes' process-wide flags.
-    static bool asleep;
-    static bool levelFinished;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> PlatformSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> AnimationSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> GameSM;
 
 private:
     void BuildMachines_S1();

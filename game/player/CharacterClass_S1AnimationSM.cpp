@@ -1,6 +1,6 @@
 // The stage-1 character's animation machine: the base character's eleven states and
-// transitions on this class's members, stored in this class's order, with walls that
-// end a charge and a jump, a slide that may jump, and no tree.
+// transitions, stored in this class's order, with walls that end a charge and a jump, a
+// slide that may jump, and no tree.
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S1.h"

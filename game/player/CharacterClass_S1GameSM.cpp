@@ -1,5 +1,5 @@
 // The stage-1 character's game machine: playing, the win at a goal segment and the fade
-// that tells the game the level is done, on this class's own finished flag.
+// that tells the game the level is done.
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_S1.h"

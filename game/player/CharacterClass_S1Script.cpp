@@ -6,7 +6,10 @@
 
 // The base part builds its machines only when animations were given; this class's own
 // are always built.
-CharacterClass_S1::CharacterClass_S1(lua_State* state) : CharacterClass(state) { BuildMachines_S1(); }
+CharacterClass_S1::CharacterClass_S1(lua_State* state) : CharacterClass(state) {
+    BuildMachines_S1();
+    powerLevel = kStartPowerLevel;
+}
 
 int CharacterClass_S1::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

@@ -1,5 +1,5 @@
 // The last stage's character: construction, records, the start, the per-frame step and
-// the operations its machines call, all on this class's own members.
+// the operations its machines call.
 #include "game/player/CharacterClass_S2.h"
 
 #include "collision/DynamicObject.h"
@@ -21,9 +21,6 @@
 
 CORE_IMPLEMENT_CLASS(CharacterClass_S2, "CharacterClass_S2")
 
-bool CharacterClass_S2::asleep = true;
-bool CharacterClass_S2::levelFinished = false;
-
 namespace {
 
 using CharacterNeighbours::FindSprite;
@@ -31,8 +28,8 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kStartPower = 3;
-constexpr std::int32_t kFullPower = 4;
+constexpr std::int32_t kStartPower = CharacterClass_S2::kStartPowerLevel;
+constexpr std::int32_t kFullPower = CharacterClass_S2::kFullPowerLevel;
 constexpr float kDeathDepth = -500.0f;
 // Collision Z values: the goal's own layer, the ground the character walks, the layer
 // the golden bird's power opens and the one it closes.
@@ -49,16 +46,29 @@ constexpr float kDeepFallY = -600.0f;
 constexpr float kFastestFall = -56.0f;
 constexpr float kCappedFall = -55.0f;
 const Math::Point2D kRespawnPoint(-702.0f, -365.0f);
+// The ending's counts stay in the hundreds; far beyond that a record is damaged.
+constexpr std::int32_t kEndingCountBound = 1 << 20;
+
+bool WithinEndingBound(std::int32_t value) { return value >= -kEndingCountBound && value <= kEndingCountBound; }
 
 } // namespace
 
-CharacterClass_S2::CharacterClass_S2() { BuildMachines(); }
+bool CharacterClass_S2Fields::IsSound() const {
+    return WithinEndingBound(fallSpeed) && WithinEndingBound(creditPage) && WithinEndingBound(endingFrames);
+}
+
+CharacterClass_S2::CharacterClass_S2() {
+    BuildMachines();
+    powerLevel = kStartPowerLevel;
+}
 
 CharacterClass_S2::CharacterClass_S2(const CharacterClass_S2& source)
     : CharacterClass(source),
       PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
       AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
-      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
+      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {
+    powerLevel = kStartPowerLevel;
+}
 
 CharacterClass_S2::~CharacterClass_S2() {
     GameSM = nullptr;
@@ -76,34 +86,32 @@ Core::Object* CharacterClass_S2::Clone() { return ENGINE_NEW CharacterClass_S2(*
 
 void CharacterClass_S2::Save(Core::File& file) {
     CharacterClass::Save(file);
-    WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
+    WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S2Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S2::Load(Core::File& file) {
     CharacterClass::Load(file);
-    WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
+    CharacterClass_S2Fields read = *this;
+    WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
+    if (file.HasFailed()) return;
+    if (!read.IsSound()) {
+        file.SetFailed();
+        return;
+    }
+    static_cast<CharacterClass_S2Fields&>(*this) = read;
 }
 
 void CharacterClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
     CharacterClass::AddToStateHash(hash);
-    hash.AddRecord(*PlatformSM);
-    hash.AddRecord(*AnimationSM);
-    hash.AddRecord(*GameSM);
-    for (std::int32_t value :
-         {forceX, forceY, walkForce, jumpForce, jumpsDone, powerLevel, chargeCounter, fallSpeed, creditPage, endingFrames})
-        hash.AddInt32(value);
-    for (bool flag : {moving, facingLeft, inAir, jumpStarted, squatRequested, striking, ate, canJump, dead,
-                      throwRequested, sliding, controlsEnabled, tookOff, morphDone, won, asleep, levelFinished})
-        hash.AddBool(flag);
+    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S2Fields&>(*this), PlatformSM, AnimationSM,
+                              GameSM);
 }
 
 void CharacterClass_S2::OnStart() {
-    CharacterSteps::ResetMembers(*this, kStartPower, tookOff);
+    StartFields(kStartPower);
     morphDone = true;
-    fallSpeed = 0;
-    creditPage = 0;
-    endingFrames = 0;
     won = false;
+    static_cast<CharacterClass_S2Fields&>(*this) = CharacterClass_S2Fields();
 
     if (auto* named = Kelvane::FindObject<CharacterClass_S2>(Core::String("character"))) {
         if (Collision2D::DynamicObject* collision = named->GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
@@ -117,6 +125,19 @@ void CharacterClass_S2::OnStart() {
     // The level's first power frame is no transformation.
     morphDone = true;
     CharacterSteps::MountMorpher(*this);
+}
+
+void CharacterClass_S2::RebuildAfterLoad() {
+    CharacterSteps::ShowPowerLevel(powerLevel, kFullPower);
+    if (powerLevel == kFullPower) OpenPoweredZ();
+    CharacterSteps::RemountMorpher(*this);
+}
+
+void CharacterClass_S2::OpenPoweredZ() {
+    if (Collision2D::DynamicObject* own = GetCollisionObject()) {
+        own->SetCanCollid(kUnpoweredZ, false);
+        own->SetCanCollid(kPoweredZ, true);
+    }
 }
 
 void CharacterClass_S2::Update(float dt) {
@@ -199,10 +220,7 @@ void CharacterClass_S2::ApplyPowerLevel() {
     case 1: jumpForce = kPowerOneJumpForce; break;
     case kFullPower:
         jumpForce = kJumpForce;
-        if (Collision2D::DynamicObject* own = GetCollisionObject()) {
-            own->SetCanCollid(kUnpoweredZ, false);
-            own->SetCanCollid(kPoweredZ, true);
-        }
+        OpenPoweredZ();
         break;
     default: return;
     }

@@ -1,19 +1,43 @@
-// The player character of the last stage: a CharacterClass with its own members, flags and
-// machines. It starts at power level 3 and reaches 4 by eating the golden bird (hover, no
-// death by falling); past x 1660 it jumps off the cliff by itself, and the goal below
-// starts the ending: credits over scrolling cliff walls, the fade, the closing scene, and
-// the way back to the menu through the game's food.
+// The player character of the last stage: a CharacterClass with its own machines and the
+// fields of its take-off and its ending. It starts at power level 3 and reaches 4 by
+// eating the golden bird (hover, no death by falling); past x 1660 it jumps off the cliff
+// by itself, and the goal below starts the ending: credits over scrolling cliff walls,
+// the fade, the closing scene, and the way back to the menu through the game's food.
 #pragma once
 
 #include "game/player/CharacterClass.h"
 
-class CharacterClass_S2 : public CharacterClass {
+// This stage's own state beside CharacterClassFields: its record and the state hash hold
+// these; OnStart sets these start values.
+struct CharacterClass_S2Fields {
+    // The jump's take-off frame has passed. The charge (which needs power level 2, never
+    // had here) keeps its facing in it too, as the records have always laid it out.
+    bool tookOff = false;
+    // The ending; `won` is set when it begins.
+    std::int32_t fallSpeed = 0;       // speed at the goal contact, then the walls' (at most 56)
+    std::int32_t creditPage = 0;      // WIN: the page shown (10, 11 end); TRANSIT: 0 down to -360
+    std::int32_t endingFrames = 0;    // WIN: frames a page has shown, then its rising speed
+
+    template <class Visit>
+    void VisitFields(Visit& visit) {
+        visit(tookOff, fallSpeed, creditPage, endingFrames);
+    }
+    // Counts within reach of the ending's own, so no step overflows.
+    bool IsSound() const;
+};
+
+class CharacterClass_S2 : public CharacterClass, public CharacterClass_S2Fields {
     CORE_DECLARE_CLASS(CharacterClass_S2)
 public:
     using Machine = Kelvane::StateMachine<CharacterClass_S2>;
 
     static constexpr const char* kScriptName = "CharacterClass_S2";
     static constexpr bool kHasObjectScript = false;
+
+    // The power level at the start (and of a character not started yet), and the golden
+    // bird's.
+    static constexpr std::int32_t kStartPowerLevel = 3;
+    static constexpr std::int32_t kFullPowerLevel = 4;
 
     // Segment user ids this stage adds to the base's.
     static constexpr std::uint32_t kWallSegment = 2;
@@ -38,23 +62,32 @@ public:
     };
     enum PlatformState_S2 : std::int32_t { kOnTheGround_S2 = 0, kInTheAir_S2 = 1 };
 
-    // The base part (with its machines), then this class's own three machines.
+    // The base part (with its machines), then this class's own three machines; the power
+    // level is the start's.
     CharacterClass_S2();
     explicit CharacterClass_S2(lua_State* state);
+    // As CharacterClass's copy, with this class's machines; the fields come from OnStart.
     CharacterClass_S2(const CharacterClass_S2& source);
     CharacterClass_S2& operator=(const CharacterClass_S2&) = delete;
     ~CharacterClass_S2() override;
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part (sprite and its three machines), then PlatformSM, AnimationSM, GameSM.
+    // The base part (sprite, its three machines and CharacterClassFields), then
+    // PlatformSM, AnimationSM, GameSM and CharacterClass_S2Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // The fields' start values at power level 3 (`won` too), the goal's Z closed, the
+    // ground's and the unpowered Z open, the power level shown and "morpher" mounted.
     void OnStart() override;
+    // The "power" indicator at the read-back level and, at level 4, the Z the golden bird
+    // opens and closes, without the pop and the transformation of a change; "morpher"
+    // mounted where nothing carries it.
+    void RebuildAfterLoad() override;
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
-    // Same names as the base's operations; these work on this class's members.
+    // Same names as the base's operations, as this stage does them; its machines call these.
     void HandleInput();
     void Jump();
     void ApplyGravity();
@@ -78,43 +111,9 @@ public:
 
     static const LuaMethodEntry<CharacterClass_S2> s_ScriptMethods[];
 
-    // This class's own copies of the base's members (the base's keep their start values).
-    std::int32_t forceX = 0;
-    std::int32_t forceY = 0;
-    std::int32_t walkForce = 240;
-    std::int32_t gravity = 100;
-    std::int32_t jumpForce = 1710;
-    bool moving = false;
-    bool facingLeft = false;
-    bool inAir = false;
-    bool jumpStarted = false;
-    bool squatRequested = false;
-    std::int32_t jumpsDone = 0;
-    std::int32_t maxJumps = 1;
-    bool striking = false;
-    bool ate = false;
-    bool canJump = true;
-    std::int32_t powerLevel = 3;      // 3 at the start, 4 after the golden bird
-    std::int32_t chargeCounter = 0;
-    bool dead = true;
-    bool throwRequested = false;
-    bool sliding = false;
-    bool controlsEnabled = true;
-    // Takes the place of the base's `walkDirection`: the charge that used it needs power
-    // level 2, which this stage never has.
-    bool tookOff = false;             // the jump's take-off frame has passed
-    bool morphDone = true;
-    // The ending; `won` (inherited) is set when it begins.
-    std::int32_t fallSpeed = 0;       // speed at the goal contact, then the walls' (at most 56)
-    std::int32_t creditPage = 0;      // WIN: the page shown (10, 11 end); TRANSIT: 0 down to -360
-    std::int32_t endingFrames = 0;    // WIN: frames a page has shown, then its rising speed
-    Core::SmartPointer<Machine> PlatformSM;
-    Core::SmartPointer<Machine> AnimationSM;
-    Core::SmartPointer<Machine> GameSM;
-
-    // Process-wide, this class's own pair.
-    static bool asleep;
-    static bool levelFinished;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> PlatformSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> AnimationSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> GameSM;
 
 private:
     void BuildMachines();
@@ -123,6 +122,8 @@ private:
     void UpdateFearEnd();
     void UpdateTransformation();
     void UpdateMorpher();
+    // Level 4 opens Z 3 to the character and closes Z 5.
+    void OpenPoweredZ();
 };
 
 Core::SmartPointer<CharacterClass_S2::Machine> BuildCharacterPlatformSM_S2(CharacterClass_S2* owner);

@@ -1,7 +1,7 @@
 // The last stage character's animation machine: the character's states in this class's
-// order, on its own members, with the jump off the cliff, the fall shown at full power,
-// the death that begins the closing fade, and a spear that cannot be used once the view
-// moves on towards the ending.
+// order, with the jump off the cliff, the fall shown at full power, the death that begins
+// the closing fade, and a spear that cannot be used once the view moves on towards the
+// ending.
 #include "framework/FindObject.h"
 #include "framework/ParticleSystem.h"
 #include "framework/Sound.h"

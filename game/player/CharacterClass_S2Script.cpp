@@ -4,7 +4,10 @@
 #include "game/app/GameClassScriptMethods.h"
 #include "game/player/CharacterClass_S2.h"
 
-CharacterClass_S2::CharacterClass_S2(lua_State* state) : CharacterClass(state) { BuildMachines(); }
+CharacterClass_S2::CharacterClass_S2(lua_State* state) : CharacterClass(state) {
+    BuildMachines();
+    powerLevel = kStartPowerLevel;
+}
 
 int CharacterClass_S2::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

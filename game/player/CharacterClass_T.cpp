@@ -18,9 +18,6 @@
 
 CORE_IMPLEMENT_CLASS(CharacterClass_T, "CharacterClass_T")
 
-bool CharacterClass_T::asleep = true;
-bool CharacterClass_T::levelFinished = false;
-
 namespace {
 
 using CharacterNeighbours::FindSprite;
@@ -28,6 +25,7 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
+constexpr std::int32_t kHighestPowerLevel = 2;
 constexpr float kDeathDepth = -500.0f;
 const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 
@@ -70,16 +68,16 @@ void CharacterClass_T::AddToStateHash(Kelvane::StateHash& hash) {
     hash.AddRecord(*PlatformSM);
     hash.AddRecord(*AnimationSM);
     hash.AddRecord(*GameSM);
-    hash.AddBool(asleep);
-    hash.AddBool(levelFinished);
 }
 
 void CharacterClass_T::OnStart() {
-    CharacterSteps::ResetMembers(*this, 0, walkDirection);
+    StartFields(0);
     // The goal's objects stand at collision Z 10: out of reach until the pineapple is eaten.
     if (Collision2D::DynamicObject* collision = GetCollisionObject()) collision->SetCanCollid(kGoalZ, false);
     ApplyPowerLevel();
 }
+
+void CharacterClass_T::RebuildAfterLoad() { CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel); }
 
 void CharacterClass_T::Update(float dt) {
     if (HoldForPause()) return;

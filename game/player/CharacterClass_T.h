@@ -1,7 +1,8 @@
 // The tutorial's player character: the stage character without bull, tree or
 // transformation, which can jump off a slide and wins only at a goal segment once the
 // pineapple has given it collision Z 10. It runs three machines of its own; the three of
-// its CharacterClass part are carried (saved, loaded, cloned) but never run.
+// its CharacterClass part are carried (saved, loaded, cloned) but never run. Its state is
+// CharacterClassFields; it has no fields of its own.
 #pragma once
 
 #include "game/player/CharacterClass.h"
@@ -52,10 +53,14 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The CharacterClass record (sprite and its three machines), then its own three.
+    // The CharacterClass record (sprite, its three machines and the fields), then its own
+    // three machines.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    // The fields' start values at power level 0, out of reach of the goal's Z 10.
     void OnStart() override;
+    // The "power" indicator at the read-back level; no "morpher" rides on this character.
+    void RebuildAfterLoad() override;
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
@@ -100,13 +105,9 @@ public:
 
     static const LuaMethodEntry<CharacterClass_T> s_ScriptMethods[];
 
-    Core::SmartPointer<Machine> PlatformSM;
-    Core::SmartPointer<Machine> AnimationSM;
-    Core::SmartPointer<Machine> GameSM;
-
-    // Process-wide, apart from the stage character's pair.
-    static bool asleep;
-    static bool levelFinished;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> PlatformSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> AnimationSM;
+    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> GameSM;
 
 private:
     void BuildOwnMachines();

@@ -1,7 +1,7 @@
 // The tutorial character's animation machine: the stage character's eleven states in the
 // tutorial's order, with the steps that differ (no dust trail, no transformation, the
-// tutorial spear and respawn point, the tutorial's own sleep flag). The steps that touch
-// none of that are the stage character's own.
+// tutorial spear and respawn point, no death while asleep). The steps that touch none of
+// that are the stage character's own.
 #include "game/app/MyGame.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterAnimationSteps.h"

@@ -1,6 +1,7 @@
 // The member declarations that the character classes repeat. A variant keeps its own
-// functions of the base's names (each works on that class's own members), so each class
-// declares the same list; the lists are written once here and spelled out in each class.
+// functions of the base's names (its own machines call them, with its own animation and
+// state indices), so each class declares the same list; the lists are written once here
+// and spelled out in each class.
 #pragma once
 
 // AnimationSM's state steps that every stage character has, in the order of its states.

@@ -1,7 +1,6 @@
 // The game machine's steps (playing, the win at a goal segment and the fade after it)
-// that the stage characters share. Each variant keeps its own members and its own
-// `levelFinished`, so a step is a template over the owning class, called from that
-// class's member function, as the copied bodies did.
+// that the stage characters share, written over the owning class and called from that
+// class's member function.
 #pragma once
 
 #include "framework/FindObject.h"
@@ -32,8 +31,8 @@ void TransitUpdate(Character& self) {
         loading->SetOpacity(FadeStep(loading->GetOpacity(), kFadeStep));
         return;
     }
-    if (!Character::levelFinished) {
-        Character::levelFinished = true;
+    if (!self.levelFinished) {
+        self.levelFinished = true;
         if (MyGame* game = GetMyGame()) game->levelComplete = true;
     }
 }

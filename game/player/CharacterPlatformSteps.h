@@ -1,6 +1,6 @@
 // The platform machine's steps that the character classes share: the landing and the
-// light hold on the ground. Each variant keeps its own members of the base's names, so a
-// step is a template over the owning class, called from that class's member function.
+// light hold on the ground. Each variant has its own ApplyMoveForce and animation indices,
+// so a step is a template over the owning class, called from that class's member function.
 #pragma once
 
 #include "core/Memory.h"

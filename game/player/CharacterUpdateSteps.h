@@ -1,7 +1,8 @@
 // The per-frame steps (input, forces, the emotion bubble, "morpher" and the "pCopy" pop)
-// that the character classes share. Each variant keeps its own members of the base's
-// names, so a step is a template over the owning class, called from that class's member
-// function: `self.x` then reaches the variant's own member, as the copied bodies did.
+// that the character classes share. Every variant has its own operations of the base's
+// names (ApplyPowerLevel, HandleInput, ApplyMoveForce, ...), so a step is a template over
+// the owning class, called from that class's member function: `self.ApplyPowerLevel()`
+// then reaches the variant's own; the fields are the one copy of CharacterClassFields.
 #pragma once
 
 #include "core/Memory.h"
@@ -100,7 +101,7 @@ void UpdateEmotion(Character& self, bool fearOnKeys) {
     Kelvane::Sprite* emotion = CharacterNeighbours::FindSprite("emotion");
     Kelvane::Sprite* named = CharacterNeighbours::FindSprite("character");
     if (emotion == nullptr || named == nullptr) return;
-    if (!self.canJump && !self.dead && !Character::asleep) {
+    if (!self.canJump && !self.dead && !self.asleep) {
         emotion->SetPositionY(named->GetPositionY() + kEmotionAboveAwake);
         emotion->SetVisible(true);
         emotion->Play(true);
@@ -109,7 +110,7 @@ void UpdateEmotion(Character& self, bool fearOnKeys) {
             self.SetCurrentAnimationIndex(Character::kFearAnimation, false);
             self.controlsEnabled = false;
         }
-    } else if (Character::asleep && named->GetCurrentFrameIndex() == 0) {
+    } else if (self.asleep && named->GetCurrentFrameIndex() == 0) {
         emotion->SetPositionY(named->GetPositionY() + kEmotionBelowAsleep);
         emotion->SetVisible(true);
         emotion->Play(true);
@@ -190,7 +191,7 @@ void HandleInputAnyKeyWakes(Character& self, bool (*blocked)(), bool actionWakes
     const bool jumpStruck = IsKeyStruck(Character::kJumpKey);
     const bool free = !self.squatRequested && !self.striking && !self.sliding;
     if (left && free && !jumpStruck) {
-        if (Character::asleep) {
+        if (self.asleep) {
             wake();
         } else {
             self.forceX -= self.walkForce;
@@ -199,7 +200,7 @@ void HandleInputAnyKeyWakes(Character& self, bool (*blocked)(), bool actionWakes
         }
     }
     if (right && free && !jumpStruck) {
-        if (Character::asleep) {
+        if (self.asleep) {
             wake();
         } else {
             self.forceX += self.walkForce;
@@ -208,16 +209,16 @@ void HandleInputAnyKeyWakes(Character& self, bool (*blocked)(), bool actionWakes
         }
     }
     if ((jumpStruck && free) || (actionWakes && IsKeyStruck(Character::kActionKey))) {
-        if (Character::asleep) wake();
+        if (self.asleep) wake();
     }
     if (IsKeyHeld(Character::kSquatKey) && !jumpStruck && free) {
-        if (Character::asleep)
+        if (self.asleep)
             wake();
         else if (!self.inAir)
             self.squatRequested = true;
     }
     if (IsKeyStruck(Character::kSleepKey) && !jumpStruck && free && !self.dead && !self.moving && !self.inAir)
-        Character::asleep = true;
+        self.asleep = true;
 }
 
 // The keys of a character whose sleeper only the jump key (W) wakes; `struck` tells a key
@@ -232,7 +233,7 @@ void HandleInputJumpWakes(Character& self, bool (*struck)(int)) {
 
     const bool jumpStruck = struck(Character::kJumpKey);
     const bool free = !self.squatRequested && !self.striking && !self.sliding;
-    if (Character::asleep) {
+    if (self.asleep) {
         if (jumpStruck && free) {
             if (Kelvane::Sprite* named = CharacterNeighbours::FindSprite("character")) named->Play(true);
         }
@@ -250,39 +251,7 @@ void HandleInputJumpWakes(Character& self, bool (*struck)(int)) {
     }
     if (IsKeyHeld(Character::kSquatKey) && !jumpStruck && free && !self.inAir) self.squatRequested = true;
     if (struck(Character::kSleepKey) && !jumpStruck && free && !self.dead && !self.moving && !self.inAir)
-        Character::asleep = true;
-}
-
-// The start values of the members every character class keeps, asleep and not finished;
-// `direction` is the class's member for the facing a walk or charge began with.
-template <class Character>
-void ResetMembers(Character& self, std::int32_t startPower, bool& direction) {
-    self.forceX = 0;
-    self.forceY = 0;
-    self.walkForce = kStartWalkForce;
-    self.gravity = kStartGravity;
-    self.jumpForce = kStartJumpForce;
-    self.moving = false;
-    self.facingLeft = false;
-    self.inAir = false;
-    self.jumpStarted = false;
-    self.squatRequested = false;
-    self.jumpsDone = 0;
-    self.maxJumps = 1;
-    self.striking = false;
-    self.ate = false;
-    self.canJump = true;
-    self.powerLevel = startPower;
-    self.chargeCounter = 0;
-    self.dead = true;
-    self.throwRequested = false;
-    self.sliding = false;
-    self.controlsEnabled = true;
-    direction = false;
-    self.paused = false;
-    self.wasPlaying = false;
-    Character::levelFinished = false;
-    Character::asleep = true;
+        self.asleep = true;
 }
 
 // "morpher" is mounted above the character, to follow it.
@@ -292,6 +261,21 @@ void MountMorpher(Character& self) {
         morpher->SetPositionXY(self.GetPositionX(), self.GetPositionY() + kMorpherRise);
         self.Mount(*morpher);
     }
+}
+
+// After a load: "morpher" rides on the character again when nothing carries it, where it
+// stands (its own record placed it; UpdateMorpher moves it on).
+inline void RemountMorpher(Kelvane::GameObject& self) {
+    Kelvane::Sprite* morpher = CharacterNeighbours::FindSprite("morpher");
+    if (morpher != nullptr && morpher->GetMountParent() == nullptr) self.Mount(*morpher);
+}
+
+// After a load: the "power" indicator shows `level`, as ApplyPowerLevel left it, but
+// without the pop and the transformation that a change of level plays. A level above
+// the class's `highest` is one its ApplyPowerLevel ignores, and so is this.
+inline void ShowPowerLevel(std::int32_t level, std::int32_t highest) {
+    if (level < 0 || level > highest) return;
+    if (Kelvane::Sprite* power = CharacterNeighbours::FindSprite("power")) power->SetCurrentFrameIndex(level, false);
 }
 
 // The transformation after a power change, once squatting and eating are over: the

@@ -78,7 +78,7 @@ struct SpearSteps {
         std::int32_t dy = 0;
         SpearClass::AimVector(FindCamera<Camera>(), *character, dx, dy);
         SpearClass::AimInputs inputs;
-        inputs.asleep = Character::asleep;
+        inputs.asleep = character->asleep;
         inputs.squatRequested = character->squatRequested;
         inputs.dead = character->dead;
         inputs.controlsEnabled = character->controlsEnabled;

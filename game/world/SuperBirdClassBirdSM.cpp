@@ -187,10 +187,10 @@ bool SuperBirdClass::OnGround(float) { return WorldObject::IsOnLine(*this, kGrou
 bool SuperBirdClass::HitBySpear(float) { return WorldObject::IsHitBySpear(*this); }
 
 bool SuperBirdClass::ReadyToAttack(float) {
-    if (counter < kFlightFrames || CharacterClass_S2::asleep) return false;
+    if (counter < kFlightFrames) return false;
     const CharacterClass_S2* character =
         Kelvane::FindObject<CharacterClass_S2>(Core::String(WorldObject::kCharacterName));
-    if (character == nullptr) return false;
+    if (character == nullptr || character->asleep) return false;
     const float x = GetPositionX();
     const float distance = x - character->GetPositionX();
     const float left = static_cast<float>(startX) - kPatrolRange;

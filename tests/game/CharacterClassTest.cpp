@@ -85,8 +85,8 @@ TEST_F(CharacterClassTest, ALevelStartsAsleepAndAnyKeyButZOrBothWalkKeysWakesThe
         EXPECT_EQ(AnimationState(), C::kAwaken);
         EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kSleepAnimation);
         EXPECT_FALSE(character.dead) << "cleared by AWAKEN";
-        EXPECT_TRUE(C::asleep);
-        EXPECT_FALSE(C::levelFinished);
+        EXPECT_TRUE(Character().asleep);
+        EXPECT_FALSE(Character().levelFinished);
         // Lying asleep on frame 0 with the sleep bubble above.
         Step(5);
         EXPECT_EQ(character.GetCurrentFrameIndex(), 0);
@@ -107,13 +107,13 @@ TEST_F(CharacterClassTest, ALevelStartsAsleepAndAnyKeyButZOrBothWalkKeysWakesThe
             ASSERT_GE(frames, 0);
             EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kStandAnimation);
             EXPECT_GE(frames, 10 * 3 - 3) << "the wake-up frames 0 to 10";
-            EXPECT_FALSE(C::asleep);
+            EXPECT_FALSE(Character().asleep);
             EXPECT_TRUE(character.controlsEnabled);
             Step();
             EXPECT_FALSE(emotion->GetVisible());
         } else {
             EXPECT_EQ(frames, -1);
-            EXPECT_TRUE(C::asleep);
+            EXPECT_TRUE(Character().asleep);
         }
         m_Harness.reset();
     }
@@ -127,25 +127,25 @@ TEST_F(CharacterClassTest, ZLaysTheIdleCharacterDownWithoutDyingButNotWhileBusy)
     Step(3);
     Hold(C::kSleepKey);
     Step();
-    EXPECT_FALSE(C::asleep) << "walking";
+    EXPECT_FALSE(Character().asleep) << "walking";
     ReleaseAll();
     Hold(C::kSquatKey);
     Step(3);
     ASSERT_EQ(AnimationState(), C::kSquat);
     Hold(C::kSleepKey);
     Step();
-    EXPECT_FALSE(C::asleep) << "squatting";
+    EXPECT_FALSE(Character().asleep) << "squatting";
     ReleaseAll();
     Step(3);
     Teleport(character.GetPositionX(), 200.0f);
     ASSERT_GE(StepUntil([&] { return character.inAir; }, 30), 0);
     Tap(C::kSleepKey);
-    EXPECT_FALSE(C::asleep) << "in the air";
+    EXPECT_FALSE(Character().asleep) << "in the air";
     ASSERT_GE(StepUntil([&] { return !character.inAir && AnimationState() == C::kStand; }, 300), 0);
 
     // Standing still: down to sleep through DEAD, without the death animation.
     Tap(C::kSleepKey);
-    EXPECT_TRUE(C::asleep);
+    EXPECT_TRUE(Character().asleep);
     ASSERT_GE(StepUntilState(C::kAwaken, 10), 0);
     EXPECT_FALSE(character.dead);
     EXPECT_NE(character.GetCurrentAnimationIndex(), C::kDieAnimation);
@@ -170,7 +170,7 @@ TEST_F(CharacterClassTest, DyingWhileAsleepWakesIntoTheDeath) {
     // The level's hunger, for one, kills a sleeper.
     character.dead = true;
     Step();
-    EXPECT_FALSE(C::asleep);
+    EXPECT_FALSE(Character().asleep);
     ASSERT_GE(StepUntilState(C::kDead, 2), 0);
     EXPECT_EQ(character.GetCurrentAnimationIndex(), C::kDieAnimation);
     EXPECT_TRUE(character.IsPlaying());
@@ -211,7 +211,7 @@ TEST_F(CharacterClassTest, AWalkKeyPushesOneWalkForceEachFrameAndBothTogetherNot
     EXPECT_EQ(character.forceX, 0);
     EXPECT_FALSE(character.moving);
     EXPECT_FALSE(character.squatRequested);
-    EXPECT_FALSE(C::asleep);
+    EXPECT_FALSE(Character().asleep);
     EXPECT_EQ(AnimationState(), C::kStand);
     EXPECT_TRUE(character.facingLeft) << "the facing is kept";
     ReleaseAll();
@@ -353,7 +353,7 @@ TEST_F(CharacterClassTest, ADeathFadesPlaysOutRespawnsHiddenAndWakesAtThePointTh
         ASSERT_GE(StepUntilState(C::kRespawn, 60), 0);
         EXPECT_EQ(character.GetCurrentFrameIndex(), 11) << "the death plays to its frame 11";
         EXPECT_FALSE(character.GetVisible());
-        EXPECT_TRUE(C::asleep);
+        EXPECT_TRUE(Character().asleep);
         // Put there without a sweep: the fall speed of the death carries it down a little
         // in the same frame, or the floor (a hair above its feet at some points) lifts it.
         EXPECT_NEAR(character.GetPositionX(), c.x, 2.0f);
@@ -898,7 +898,7 @@ TEST_F(CharacterClassTest, ThePauseHoldsTheBodyAndAnimationAndGivesBackTheVeloci
     ReleaseAll();
     Step(30);
     Tap(C::kSleepKey);
-    ASSERT_TRUE(C::asleep);
+    ASSERT_TRUE(Character().asleep);
     ASSERT_GE(StepUntil([&] { return character.GetCurrentFrameIndex() == 0 && !character.IsPlaying(); }, 120), 0);
     dialog.SetPositionY(0.0f);
     Step(5);
@@ -947,9 +947,9 @@ TEST_F(CharacterClassTest, TheGoalWinsFadesToTheLoadingPictureAndTheGameGoesToTh
     Step(10);
     EXPECT_NEAR(loading.GetOpacity(), 0.11f, 1e-4f);
     EXPECT_NEAR(music->GetVolume(), loud - 0.1f, 1e-4f);
-    EXPECT_FALSE(C::levelFinished);
+    EXPECT_FALSE(Character().levelFinished);
     // Opaque after 100 frames; the level is complete and the game moves to level 1.
-    const int fading = StepUntil([&] { return C::levelFinished; }, 200);
+    const int fading = StepUntil([&] { return Character().levelFinished; }, 200);
     EXPECT_GE(fading, 88);
     EXPECT_LE(fading, 92);
     EXPECT_TRUE(Game().levelComplete);
@@ -958,8 +958,8 @@ TEST_F(CharacterClassTest, TheGoalWinsFadesToTheLoadingPictureAndTheGameGoesToTh
     ASSERT_GE(StepUntil([&] { return Harness().Level() == 1u; }, 5), 0);
     Step();
     // A new character on the new level: asleep, not finished.
-    EXPECT_FALSE(C::levelFinished);
-    EXPECT_TRUE(C::asleep);
+    EXPECT_FALSE(Character().levelFinished);
+    EXPECT_TRUE(Character().asleep);
     EXPECT_EQ(GameState(), C::kPlay);
 }
 

@@ -1,5 +1,6 @@
 // The waterfall stage's character: its four power levels, the water and its respawn
-// points, its keys, walls, slides and vines, and the variant's own members and machines.
+// points, its keys, walls, slides and vines, the one copy of the character's fields, and
+// the variant's own machines.
 #include "tests/game/Stage1TestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -18,7 +19,7 @@ using C = CharacterClass_S1;
 using CharacterTest::kFloorY;
 using CharacterTest::kHalfHeight;
 
-TEST_F(Stage1, StartsAtPowerTwoWithItsOwnMembersAndMachines) {
+TEST_F(Stage1, StartsAtPowerTwoWithOneCopyOfTheFieldsAndItsOwnMachines) {
     StartStage1();
     CharacterClass_S1& character = S1();
     EXPECT_EQ(character.powerLevel, 2);
@@ -26,22 +27,21 @@ TEST_F(Stage1, StartsAtPowerTwoWithItsOwnMembersAndMachines) {
     EXPECT_EQ(Find("power")->GetCurrentFrameIndex(), 2);
     EXPECT_EQ(character.climbIndex, -1);
     EXPECT_FLOAT_EQ(character.climbOffsetX, -1.0f);
-    EXPECT_TRUE(C::asleep);
+    EXPECT_TRUE(character.asleep);
     WakeUp1();
-    // The inherited copies keep their start values, the base part's machines never move,
-    // and the base class's flags are not this class's.
-    const CharacterClass& base = character;
-    EXPECT_EQ(base.powerLevel, 0);
-    EXPECT_TRUE(base.dead);
+    // Seen as a CharacterClass (as the creatures and the level class find it) it is the
+    // same character; only the base part's machines are apart, and never move.
+    CharacterClass& base = character;
+    EXPECT_EQ(base.powerLevel, 2);
+    EXPECT_FALSE(base.dead);
+    EXPECT_FALSE(base.asleep);
     EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
     EXPECT_EQ(base.PlatformSM->GetCurrentIndex(), CharacterClass::kOnTheGround);
     EXPECT_EQ(Animation1(), C::kStand_S1);
-    EXPECT_FALSE(C::asleep);
-    EXPECT_FALSE(character.dead);
-    CharacterClass::asleep = true;
-    Step(3);
-    EXPECT_EQ(Animation1(), C::kStand_S1);
-    CharacterClass::asleep = false;
+    // Laid to sleep through the base, this stage's machine lies it down.
+    base.asleep = true;
+    EXPECT_GE(StepUntil([&] { return Animation1() == C::kAwaken_S1; }, 10), 0);
+    EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
 }
 
 TEST_F(Stage1, PowerLevelsSetJumpAndIndicator) {

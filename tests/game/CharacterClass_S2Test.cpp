@@ -2,11 +2,12 @@
 // every power level and by falling only without the golden bird's power, has its fall
 // capped, its bounds and its jump off the cliff, a damped push at walls and the hover;
 // the ending (credits, walls, fade, closing scene, the game's food); the hunger of its
-// level class; and its own members, flags and machines apart from the base's.
+// level class; and its own machines apart from the base's, on the one copy of the fields.
 #include "tests/game/Stage2LevelSupport.h"
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "framework/StateFields.h"
 #include "game/app/MyGame.h"
 
 #include <string>
@@ -21,10 +22,8 @@ class CharacterS2Test : public Stage2Level {};
 
 TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
     StartStage();
-    // The base class's process-wide flag is another: set here, the waking leaves it.
-    CharacterClass::asleep = true;
     EXPECT_EQ(Character().powerLevel, 3);
-    EXPECT_TRUE(C::asleep);
+    EXPECT_TRUE(Character().asleep);
     EXPECT_FALSE(Character().won);
     EXPECT_EQ(AnimationState(), C::kAwaken_S2);
     const Collision2D::DynamicObject* collision = Character().GetCollisionObject();
@@ -37,7 +36,7 @@ TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
         Tap(key);
         Frame(3);
         EXPECT_FALSE(Character().IsPlaying()) << "key " << key;
-        EXPECT_TRUE(C::asleep);
+        EXPECT_TRUE(Character().asleep);
     }
     // Hunger waits while the character sleeps (its first frame took 0.01 before it saw
     // the sleeper).
@@ -49,8 +48,7 @@ TEST_F(CharacterS2Test, ItStartsAsleepAtPowerThreeAndOnlyWWakesIt) {
     Tap(C::kJumpKey);
     ASSERT_GE(FrameUntil([&] { return AnimationState() == C::kStand_S2; }, 300), 0);
     Frame();
-    EXPECT_FALSE(C::asleep);
-    EXPECT_TRUE(CharacterClass::asleep);
+    EXPECT_FALSE(Character().asleep);
     Frame(10);
     EXPECT_TRUE(StageLevel().hungerRunning);
     EXPECT_LT(Game().food, food - 0.05f);
@@ -235,11 +233,10 @@ TEST_F(CharacterS2Test, ItsOwnMachinesRunTheBasesAreCarriedThroughRecordsAndClon
     StartStage();
     WakeUp();
     CharacterClass& base = Character();
-    // The base part's machines and members stay as they were built.
+    // The base part's machines stay as they were built; its fields are the character's.
     EXPECT_EQ(base.CharacterClass::AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
     EXPECT_FLOAT_EQ(base.CharacterClass::AnimationSM->GetTimeInState(), 0.0f);
-    EXPECT_EQ(base.CharacterClass::powerLevel, 0);
-    EXPECT_EQ(Character().powerLevel, 3);
+    EXPECT_EQ(base.powerLevel, 3);
 
     Core::MemoryFile out;
     Character().Save(out);
@@ -251,8 +248,11 @@ TEST_F(CharacterS2Test, ItsOwnMachinesRunTheBasesAreCarriedThroughRecordsAndClon
     EXPECT_EQ(copy->AnimationSM->GetCurrentIndex(), C::kStand_S2);
     EXPECT_EQ(copy->CharacterClass::AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
     EXPECT_EQ(copy->GameSM->GetCurrentIndex(), CharacterClass::kPlay);
-    // A record cut inside the own machines leaves those as they were.
-    Core::MemoryFile cut(out.GetData(), out.GetSize() - 4);
+    // A record cut inside the own machines (before this class's fields) leaves those as
+    // they were.
+    Core::MemoryFile ownFields;
+    Kelvane::SaveFields(ownFields, static_cast<CharacterClass_S2Fields&>(Character()));
+    Core::MemoryFile cut(out.GetData(), out.GetSize() - ownFields.GetSize() - 4);
     auto* other = new CharacterClass_S2();
     Core::SmartPointer<Core::Object> heldOther(other);
     other->Load(cut);
@@ -333,7 +333,6 @@ TEST_F(CharacterS2Test, EachPowerLevelHasItsJumpAndFrameAndANewFrameStartsTheTra
         const bool changed = c.frame != before;
         EXPECT_EQ(Character().morphDone, !changed);
         EXPECT_EQ(Character().controlsEnabled, !changed);
-        EXPECT_EQ(Character().CharacterClass::powerLevel, 0) << "the base's copy is not touched";
     }
     // Level 4 opens Z 3 and closes Z 5 to the character.
     EXPECT_FALSE(Character().GetCollisionObject()->GetCanCollid(5));

@@ -1,7 +1,7 @@
-// The tutorial character on its stage: waking with W only, its own class flags and
-// machines (the CharacterClass part's carried but never run), the goal that needs the
-// pineapple's collision Z 10, the slide jump, death and its respawn point, the power pop
-// without a transformation, and hunger through the tutorial's level class.
+// The tutorial character on its stage: waking with W only, walking on past a finished
+// level, its own machines (the CharacterClass part's carried but never run), the goal
+// that needs the pineapple's collision Z 10, the slide jump, death and its respawn point,
+// the power pop without a transformation, and hunger through the tutorial's level class.
 #include "tests/game/TutorialTestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -18,11 +18,6 @@ using A = CharacterClass_T::AnimState;
 
 class TutorialCharacterTest : public TutorialStage {
 public:
-    void TearDown() override {
-        TutorialStage::TearDown();
-        CharacterClass::asleep = true;
-        CharacterClass::levelFinished = false;
-    }
     void Teleport(float x, float y) {
         Tutorial().SetOldPositionXY(x, y);
         Tutorial().SetVelocity(Math::Vector2D(0.0f, 0.0f));
@@ -32,13 +27,10 @@ public:
 
 } // namespace
 
-TEST_F(TutorialCharacterTest, OnlyWWakesItAndItsSleepAndEndFlagsAreItsOwn) {
+TEST_F(TutorialCharacterTest, OnlyWWakesItAndAFinishedLevelDoesNotHoldItBack) {
     StartTutorial();
-    // The stage character's pair says asleep and finished; the tutorial's must not care.
-    CharacterClass::asleep = true;
-    CharacterClass::levelFinished = true;
     ASSERT_GE(StepUntil([&] { return LyingAsleep(); }, 200), 0);
-    EXPECT_TRUE(C::asleep);
+    EXPECT_TRUE(Tutorial().asleep);
     for (int key : {C::kActionKey, C::kRightKey, C::kSquatKey}) {
         SCOPED_TRACE(key);
         Tap(key);
@@ -48,24 +40,21 @@ TEST_F(TutorialCharacterTest, OnlyWWakesItAndItsSleepAndEndFlagsAreItsOwn) {
     }
     Tap(C::kJumpKey);
     ASSERT_GE(StepUntilOwnState(A::kStand, 200), 0);
-    EXPECT_FALSE(C::asleep);
-    EXPECT_TRUE(CharacterClass::asleep) << "the stage character's flag is untouched";
+    EXPECT_FALSE(Tutorial().asleep);
 
-    // Walking is not held back by the stage's finished level.
+    // Walking is not held back by a finished level, as the stage character's is.
+    Tutorial().levelFinished = true;
     const float x = Tutorial().GetPositionX();
     Hold(C::kRightKey);
     Step(30);
     Release(C::kRightKey);
     EXPECT_GT(Tutorial().GetPositionX(), x + 20.0f);
-    EXPECT_TRUE(CharacterClass::levelFinished);
 
-    // Z puts it to sleep again, through its own flag.
-    CharacterClass::asleep = false;
+    // Z puts it to sleep again.
     Step(20);
     Tap(C::kSleepKey);
     Step();
-    EXPECT_TRUE(C::asleep);
-    EXPECT_FALSE(CharacterClass::asleep);
+    EXPECT_TRUE(Tutorial().asleep);
     ASSERT_GE(StepUntilOwnState(A::kAwaken, 60), 0);
 }
 
@@ -163,8 +152,7 @@ TEST_F(TutorialCharacterTest, TheGoalWinsOnlyOnceThePineappleGaveCollisionZTen) 
     ASSERT_GE(StepUntil([&] { return OwnGameState() == C::GameState::kWin; }, 300), 0);
     Release(C::kRightKey);
     EXPECT_TRUE(Tutorial().won);
-    ASSERT_GE(StepUntil([&] { return C::levelFinished; }, 400), 0);
-    EXPECT_FALSE(CharacterClass::levelFinished);
+    ASSERT_GE(StepUntil([&] { return Tutorial().levelFinished; }, 400), 0);
 }
 
 TEST_F(TutorialCharacterTest, HangingAgainstTheGoalInTheAirHoldsTheControls) {
@@ -219,7 +207,7 @@ TEST_F(TutorialCharacterTest, DeadlyLinesAndTheDepthKillAndItComesBackAtItsOwnPo
             EXPECT_LE(Tutorial().GetPositionY(), -101.0f);
             EXPECT_GT(Tutorial().GetPositionY(), -130.0f);
             EXPECT_FALSE(Tutorial().facingLeft);
-            EXPECT_TRUE(C::asleep);
+            EXPECT_TRUE(Tutorial().asleep);
             EXPECT_FALSE(Tutorial().GetVisible());
             ASSERT_GE(StepUntilOwnState(A::kAwaken, 30), 0);
             EXPECT_TRUE(Tutorial().GetVisible());
@@ -291,10 +279,9 @@ TEST_F(TutorialCharacterTest, APowerChangePopsTheCopyButNothingTransforms) {
     EXPECT_EQ(OwnAnimationState(), A::kStand);
 }
 
-TEST_F(TutorialCharacterTest, HungerRunsOnTheTutorialsOwnFlagsAndKills) {
+TEST_F(TutorialCharacterTest, HungerRunsOnTheTutorialCharactersFlagsAndKills) {
     StartTutorial();
     WakeTutorial();
-    CharacterClass::asleep = true;  // the stage character's flag does not stop the clock
     Game().food = 50.0f;
     Step(10);
     EXPECT_NEAR(Game().food, 49.9f, 1e-3f);

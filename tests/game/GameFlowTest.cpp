@@ -147,7 +147,7 @@ TEST_F(GameFlowTest, StarvingShowsTheGameOverPictureOverTheSheetBeforeTheMenu) {
     ASSERT_NE(m_Harness->StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300),
               -1);
     m_Harness->PressKey(CharacterClass::kJumpKey);
-    ASSERT_NE(m_Harness->StepUntil([&] { return !CharacterClass_T::asleep; }, 300), -1);
+    ASSERT_NE(m_Harness->StepUntil([&] { return !hunter->asleep; }, 300), -1);
     Game().food = 1.0f;
     ASSERT_NE(m_Harness->StepUntil([&] { return gameOver->GetVisible(); }, 600), -1)
         << "the sheet covers the level, then the game is over";

@@ -1178,7 +1178,7 @@ protected:
             << "lying asleep";
         m_Harness.PressKey(kUpKey);
         m_Harness.Step(120);
-        EXPECT_FALSE(Hunter::asleep);
+        EXPECT_FALSE(hunter->asleep);
         m_Harness.SetKey(kRightKey, true);
         m_Harness.StepUntil([&] { return hunter->GetPositionX() > x; }, 900);
         m_Harness.SetKey(kRightKey, false);
@@ -1232,13 +1232,13 @@ TEST_F(TutorialPlay, TheHunterWakesOnTheHillSlidesDownAndIsLetThroughTheGoalByTh
     WalkRightFrom(hunter, 2600.0f, -228.0f, 300);
     EXPECT_NEAR(hunter->GetPositionX(), 2900.0f - 12.0f, 20.0f) << "against the goal";
     EXPECT_EQ(m_Harness.Level(), 5u);
-    EXPECT_FALSE(CharacterClass_T::levelFinished);
+    EXPECT_FALSE(hunter->levelFinished);
     // As eating the pineapple leaves it.
     Collision2D::DynamicObject* collision = hunter->GetCollisionObject();
     ASSERT_NE(collision, nullptr);
     collision->SetZCollision(10);
     collision->SetCanCollid(10, true);
-    EXPECT_NE(m_Harness.StepUntil([&] { return CharacterClass_T::levelFinished || m_Harness.Level() != 5u; }, 400), -1)
+    EXPECT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() != 5u || hunter->levelFinished; }, 400), -1)
         << "the goal reached; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
     m_Harness.SetKey(right, false);
 }

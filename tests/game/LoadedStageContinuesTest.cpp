@@ -73,7 +73,7 @@ protected:
                                        300),
                   0);
         m_Harness->PressKey(CharacterClass::kRightKey);
-        ASSERT_GE(m_Harness->StepUntil([&] { return !CharacterClass::asleep && !Hero()->dead; }, 300), 0);
+        ASSERT_GE(m_Harness->StepUntil([&] { return !Hero()->asleep && !Hero()->dead; }, 300), 0);
         m_Harness->SetKey(CharacterClass::kRightKey, true);
         // Off the stage's left bound, where the camera stands on its follow point.
         ASSERT_GE(m_Harness->StepUntil([&] { return Look().cameraX > kCameraLeftBound + 1.0f; }, 600), 0);

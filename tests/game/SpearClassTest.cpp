@@ -141,7 +141,7 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
          false},
         {"facing left, aimed right", [](SpearTest& t) { t.Character()->SetFlipHorizontal(true); }, 300.0f, false, 0,
          false},
-        {"asleep", [](SpearTest&) { CharacterClass::asleep = true; }, 300.0f, false, 0, false},
+        {"asleep", [](SpearTest& t) { t.Character()->asleep = true; }, 300.0f, false, 0, false},
         {"squatting", [](SpearTest& t) { t.Character()->squatRequested = true; }, 300.0f, false, 0, false},
         {"dead", [](SpearTest& t) { t.Character()->dead = true; }, 300.0f, false, 0, false},
         {"no controls", [](SpearTest& t) { t.Character()->controlsEnabled = false; }, 300.0f, false, 0, false},
@@ -173,7 +173,6 @@ TEST_F(SpearTest, AClickStartsAThrowOnlyWhenTheCharacterCanThrowAhead) {
             EXPECT_EQ(cursor->IsPlaying(), c.cursorPlaying);
         }
         TearDown();
-        CharacterClass::asleep = false;
     }
 }
 
@@ -881,7 +880,7 @@ TEST_F(SpearTest, TheCharacterPicksUpAndThrowsTheSpear) {
     Start(options);
     CharacterClass* character = AnyCharacter();
     Step(30);
-    for (int i = 0; i < 120 && CharacterClass::asleep; ++i) m_Harness->PressKey(CharacterClass::kJumpKey);
+    for (int i = 0; i < 120 && character->asleep; ++i) m_Harness->PressKey(CharacterClass::kJumpKey);
     ASSERT_NE(StepUntil([&] { return character->GetCurrentAnimationIndex() == 0; }, 180), -1) << "awake, standing";
 
     m_Harness->SetKey(CharacterClass::kSquatKey, true);

@@ -225,7 +225,7 @@ void SpearStage::Start(const StageOptions& options) {
     ASSERT_NE(Camera(), nullptr);
     m_Harness->Input().SetClientArea(0, 0, 800, 600);
     if (options.realCharacter) return;
-    CharacterClass::asleep = false;
+    Character()->asleep = false;
     Character()->dead = false;
     Character()->controlsEnabled = true;
 }

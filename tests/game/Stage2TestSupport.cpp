@@ -13,7 +13,7 @@ CharacterClass_S2& GoldenBirdWorld::MakeStage2Character(float x, float y) {
     for (const char* name : {"power", "morpher", "emotion"}) AddToCast<Kelvane::Sprite>(name, -5000.0f, -5000.0f, shape);
     stage2->SetCurrentAnimationIndex(0, false);
     stage2->dead = false;
-    CharacterClass_S2::asleep = false;
+    stage2->asleep = false;
     // The stage's spear flies on Z 2, where the companions (on Z 1) meet it.
     MakeSpear(2500.0f, 2500.0f).GetCollisionObject()->SetZCollision(2);
     spear->GetCollisionObject()->SetCanCollid(1, true);

@@ -25,7 +25,7 @@ TEST_F(StageHunger, FoodRunsDownOnlyWhileTheCharacterIsAwakeAndAnEmptyBarKillsIt
     StageContents contents;
     contents.stageLevel = true;
     Start(contents);
-    ASSERT_TRUE(CharacterClass::asleep);
+    ASSERT_TRUE(Character().asleep);
     Step(2);
     const float asleepFood = Game().food;
     Step(30);

@@ -48,9 +48,9 @@ protected:
     std::int32_t State() const { return bird->goldenSM->GetCurrentIndex(); }
     // Flies until the attack may start: a flight of 300 frames, the character asleep.
     void FlyLongEnough() {
-        CharacterClass_S2::asleep = true;
+        stage2->asleep = true;
         Step(300);
-        CharacterClass_S2::asleep = false;
+        stage2->asleep = false;
     }
 
     SuperBirdClass* bird = nullptr;
@@ -109,7 +109,7 @@ TEST_F(SuperBirdTest, NoAttackOnASleeperAFarCharacterAYoungFlightOrOutsideThePat
         SCOPED_TRACE(c.what);
         bird->counter = c.flightFrames;
         bird->SetPositionXY(c.birdX, 200.0f);
-        CharacterClass_S2::asleep = c.asleep;
+        stage2->asleep = c.asleep;
         stage2->SetPositionXY(c.birdX + c.characterOffset, 0.0f);
         EXPECT_EQ(bird->ReadyToAttack(kDt), c.attacks);
     }
