@@ -8,6 +8,7 @@
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/MyLevelFactory.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S2.h"
 #include "game/player/SpearClass.h"
 
 #include <iomanip>
@@ -30,6 +31,9 @@ constexpr int kToTheEndingFrames = 6000;
 // Walked before the jump, and frames of the ending before its save.
 constexpr int kWalkFrames = 240;
 constexpr int kEndingFramesBeforeSave = 90;
+constexpr std::int32_t kGoldenPower = 4;
+// Over the gorge past the cliff's edge, above the goal far below.
+constexpr float kPastTheCliffsEdge = 1800.0f;
 // The jump crouches for a few frames before it takes off.
 constexpr int kTakeOffFrames = 60;
 
@@ -116,9 +120,20 @@ std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& lev
     harness.SetKey(CharacterClass::kRightKey, true);
     harness.Step(kWalkFrames);
     if (level.toTheEnding) {
-        if (harness.StepUntil([&] { return Hero() == nullptr || Hero()->won; }, kToTheEndingFrames) < 0 ||
-            Hero() == nullptr)
-            return "the ending did not begin";
+        // The walk ends at the barrier before the cliff's edge, which the golden bird's
+        // power opens: put over the gorge with that power (4: a fall no longer kills), as if
+        // the player had eaten the bird, the hero floats down onto the goal far below.
+        ReleaseAll(harness);
+        auto* summitHero = dynamic_cast<CharacterClass_S2*>(Hero());
+        if (summitHero == nullptr) return "the summit's hero is missing";
+        summitHero->powerLevel = kGoldenPower;
+        summitHero->ApplyPowerLevel();
+        Hero()->SetOldPositionXY(kPastTheCliffsEdge, Hero()->GetPositionY());
+        Hero()->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+        if (harness.StepUntil([&] { return Hero() == nullptr || Hero()->won; }, kToTheEndingFrames) < 0)
+            return "the ending did not begin (hero at " + std::to_string(Hero()->GetPositionX()) + ", " +
+                   std::to_string(Hero()->GetPositionY()) + ")";
+        if (Hero() == nullptr) return "the hero left the level";
         ReleaseAll(harness);
         harness.Step(kEndingFramesBeforeSave);
         return std::string();
