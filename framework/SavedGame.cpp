@@ -53,7 +53,8 @@ struct ProcessState {
           listener(Camera::GetActiveListener()),
           depth(GUI::HUD::DepthCounter()),
           mouse(GUI::GetMousePosition()),
-          oneWay(Game::GetOneWayCollision()) {}
+          oneWay(Game::GetOneWayCollision()),
+          randomState(Core::GetRandState()) {}
 
     void Apply() const {
         Collision2D::SetLayerIndexCounter(layerCounter);
@@ -66,6 +67,7 @@ struct ProcessState {
         Camera::SetActiveListener(listener);
         GUI::HUD::DepthCounter() = depth;
         Game::SetOneWayCollision(oneWay);
+        Core::SRand(randomState);
     }
 
     std::uint8_t layerCounter;
@@ -79,6 +81,8 @@ struct ProcessState {
     float depth;
     Math::Point2D mouse;
     bool oneWay;
+    // What the read's scripts drew from the generator is given back with the rest.
+    std::uint32_t randomState;
 };
 
 // An actor record holds at least its counts.
@@ -321,12 +325,13 @@ struct SavedGameLoader {
         m_Listener = nullptr;
         Camera::SetActiveListener(listener);
         GameObject::SetIdCounter(m_NextObjectIdentifier);
-        if (m_HasRandomState) Core::SRand(m_RandomState);
         RelinkBodies();
         game.m_TimeStamp = Core::GetTime();
         game.CommitApplicationRecord();
         m_Committed = true;
         RebuildLoadedObjects();
+        // Last: whatever the commit made drew nothing the game will draw.
+        if (m_HasRandomState) Core::SRand(m_RandomState);
     }
 
     // Identifier order within each layer, layers in order: the same every load.
@@ -409,6 +414,10 @@ struct SavedGameLoader {
 // The record
 
 void Game::Save(Core::File& file) {
+    // Writing makes engine objects on the way (bounding volumes draw their debug colours
+    // from the generator): the game's numbers are kept as they were, so a save never
+    // changes what the game does next.
+    const std::uint32_t randomState = Core::GetRandState();
     file.WriteUInt32(static_cast<std::uint32_t>(m_CollisionAssets.size()));
     for (const Collision2D::CollisionActor* actor : m_CollisionAssets) actor->Save(file);
     m_CollisionEngine->Save(file);
@@ -432,8 +441,9 @@ void Game::Save(Core::File& file) {
     file.WriteUInt32(m_PhysicsEngine->GetContactListUpdate() == builder ? 1 : 0);
     file.WriteUInt32(m_PhysicsEngine->GetContactListUpdateData() == this ? 1 : 0);
     file.WriteObject(m_PhysicsEngine);
-    file.WriteUInt32(Core::GetRandState());
+    file.WriteUInt32(randomState);
     SaveApplicationRecord(file);
+    Core::SRand(randomState);
 }
 
 void Game::Load(Core::File& file) { LoadGame(file); }

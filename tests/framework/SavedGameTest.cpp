@@ -260,6 +260,18 @@ protected:
         EXPECT_TRUE(Kelvane::SaveGameToBytes(*m_Game, bytes));
         return bytes;
     }
+    // The game's record as a build before version 2 wrote it: no random generator at its
+    // end and no contact list closing the physics engine's record (this game's classes
+    // keep no fields, and its bodies touch nothing).
+    Bytes FirstVersionSave() {
+        Bytes record = Save();
+        constexpr std::size_t kAdded = 4 + 4;  // the contacts' count, the generator
+        EXPECT_GT(record.size(), kAdded);
+        const std::size_t count = record.size() - kAdded;
+        EXPECT_EQ(record[count] | record[count + 1] | record[count + 2] | record[count + 3], 0) << "no contacts";
+        record.resize(count);
+        return record;
+    }
     Kelvane::Layer& FirstLayer() { return *m_Game->GetCurrentLevel()->GetLayer(0); }
     Kelvane::GameObject* Find(const char* name) {
         for (const auto& entry : FirstLayer().GetUpdateSet())
@@ -738,7 +750,7 @@ TEST_F(SavedGame, EverySingleBitFlipOfASaveTheGameWroteIsRefusedWithItsReason) {
 }
 
 TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
-    const Bytes record = Save();
+    const Bytes record = FirstVersionSave();
     fs::create_directories(m_Directory);
     WriteFile(m_Directory + "/old", record);
     m_Game->GoToLevel(1);
@@ -760,8 +772,9 @@ TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
 // still loads, one of a version this build does not know is refused by name.
 TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
     const Bytes record = Save();
+    const Bytes firstVersion = FirstVersionSave();
     for (const std::uint32_t version : {1u, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
-        Bytes file = record;
+        Bytes file = version == 1 ? firstVersion : record;
         Kelvane::SealFormat format = Kelvane::kSavedGameSeal;
         format.version = version;
         Kelvane::AppendSeal(file, format);
@@ -771,6 +784,11 @@ TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
         if (version <= Kelvane::kSavedGameSeal.version) {
             EXPECT_EQ(check.version, version);
             EXPECT_TRUE(loaded) << version << ": " << reason;
+            // Each record read as its own version and nothing else: the other fails.
+            Bytes other = version == 1 ? record : firstVersion;
+            Kelvane::SealFormat swapped = format;
+            Kelvane::AppendSeal(other, swapped);
+            EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, other.data(), other.size(), reason)) << version;
         } else {
             EXPECT_FALSE(loaded) << version;
             EXPECT_NE(reason.find("format " + std::to_string(version)), std::string::npos) << reason;

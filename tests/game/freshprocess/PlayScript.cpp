@@ -1,5 +1,6 @@
 #include "tests/game/freshprocess/PlayScript.h"
 
+#include "core/Random.h"
 #include "framework/Camera.h"
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
@@ -55,7 +56,9 @@ std::string Describe(MyGame& game) {
     } else {
         out << "no hero";
     }
-    out << "; food " << game.food;
+    out << "; food " << game.food << (game.levelComplete ? " level complete" : "") << (game.pause ? " paused" : "")
+        << "; level " << game.GetCurrentLevelIndex() << " flow " << game.GetLevelsManagementSM()->GetCurrentIndex()
+        << "; generator " << Core::GetRandState();
     if (const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0"))
         out << "; camera (" << camera->GetPositionX() << ", " << camera->GetPositionY() << ")";
     if (const Kelvane::Sprite* gauge = GameTest::Find("innerbar"))
