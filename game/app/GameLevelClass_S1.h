@@ -20,6 +20,6 @@ public:
     static const LuaMethodEntry<GameLevelClass_S1> s_ScriptMethods[];
 
 protected:
-    // The stage-1 character: its `dead` and its class's `asleep`.
+    // The stage-1 character: its `dead` and its `asleep`.
     Character FindCharacter() override;
 };

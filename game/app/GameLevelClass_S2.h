@@ -20,7 +20,7 @@ public:
     static const LuaMethodEntry<GameLevelClass_S2> s_ScriptMethods[];
 
 protected:
-    // The stage's own character class: its `dead` and its class-wide `asleep`.
+    // The stage's own character class: its `dead` and its `asleep`.
     Character FindCharacter() override;
 
 private:

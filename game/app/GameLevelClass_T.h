@@ -20,6 +20,6 @@ public:
     static const LuaMethodEntry<GameLevelClass_T> s_ScriptMethods[];
 
 protected:
-    // The tutorial character's `dead` and its class's own `asleep`.
+    // The tutorial character's `dead` and its `asleep`.
     Character FindCharacter() override;
 };
