@@ -279,6 +279,9 @@ public:
     // game object's identity, pose, age and body (with what AddToStateHash adds), and
     // every rigid body's position, orientation and velocities.
     std::uint64_t ComputeStateHash() const;
+    // One game object's share of that digest: identity, pose, age, life, visibility, body
+    // and what its AddToStateHash adds. Tools that tell which object diverged use it too.
+    static void AddObjectToStateHash(StateHash& hash, GameObject& object);
 
     // Called with the name of each frame step as it begins; for tools and tests.
     using StepObserver = void (*)(const char* step, void* data);

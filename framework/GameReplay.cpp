@@ -343,6 +343,22 @@ bool Game::LoadReplaySnapshot(const Core::String& fileName) {
 // ---------------------------------------------------------------------------------------
 // State hash
 
+void Game::AddObjectToStateHash(StateHash& hash, GameObject& object) {
+    hash.AddUInt32(object.GetIdentifier());
+    hash.AddString(object.GetName());
+    hash.AddFloat(object.GetPositionX());
+    hash.AddFloat(object.GetPositionY());
+    hash.AddFloat(object.GetRotationAngle());
+    hash.AddFloat(object.GetScaleX());
+    hash.AddFloat(object.GetScaleY());
+    hash.AddFloat(object.GetAge());
+    hash.AddFloat(object.GetLifeTime());
+    hash.AddBool(object.GetVisible());
+    hash.AddBool(object.IsDestroyRequested());
+    hash.AddInt32(object.GetPhysicsId());
+    object.AddToStateHash(hash);
+}
+
 std::uint64_t Game::ComputeStateHash() const {
     StateHash hash;
     hash.AddUInt32(Core::GetRandState());
@@ -361,22 +377,7 @@ std::uint64_t Game::ComputeStateHash() const {
             hash.AddBool(layer != nullptr);
             if (layer == nullptr) continue;
             hash.AddUInt32(static_cast<std::uint32_t>(layer->GetUpdateSet().size()));
-            for (const auto& entry : layer->GetUpdateSet()) {
-                GameObject* object = entry.second.Get();
-                hash.AddUInt32(object->GetIdentifier());
-                hash.AddString(object->GetName());
-                hash.AddFloat(object->GetPositionX());
-                hash.AddFloat(object->GetPositionY());
-                hash.AddFloat(object->GetRotationAngle());
-                hash.AddFloat(object->GetScaleX());
-                hash.AddFloat(object->GetScaleY());
-                hash.AddFloat(object->GetAge());
-                hash.AddFloat(object->GetLifeTime());
-                hash.AddBool(object->GetVisible());
-                hash.AddBool(object->IsDestroyRequested());
-                hash.AddInt32(object->GetPhysicsId());
-                object->AddToStateHash(hash);
-            }
+            for (const auto& entry : layer->GetUpdateSet()) AddObjectToStateHash(hash, *entry.second);
         }
     }
     hash.AddBool(m_PhysicsEngine != nullptr);

@@ -180,21 +180,8 @@ FrameRecord RecordFrame(MyGame& game) {
         if (layer == nullptr) continue;
         for (const auto& entry : layer->GetUpdateSet()) {
             Kelvane::GameObject* object = entry.second.Get();
-            // The object's part of the game's hash, in the same order.
             Kelvane::StateHash hash;
-            hash.AddUInt32(object->GetIdentifier());
-            hash.AddString(object->GetName());
-            hash.AddFloat(object->GetPositionX());
-            hash.AddFloat(object->GetPositionY());
-            hash.AddFloat(object->GetRotationAngle());
-            hash.AddFloat(object->GetScaleX());
-            hash.AddFloat(object->GetScaleY());
-            hash.AddFloat(object->GetAge());
-            hash.AddFloat(object->GetLifeTime());
-            hash.AddBool(object->GetVisible());
-            hash.AddBool(object->IsDestroyRequested());
-            hash.AddInt32(object->GetPhysicsId());
-            object->AddToStateHash(hash);
+            Kelvane::Game::AddObjectToStateHash(hash, *object);
             std::ostringstream pose;
             pose << std::setprecision(9) << object->GetPositionX() << ',' << object->GetPositionY() << ','
                  << object->GetRotationAngle() << ',' << object->GetAge() << ',' << object->GetVisible();
