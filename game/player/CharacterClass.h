@@ -46,6 +46,7 @@ struct CharacterClassFields {
     bool controlsEnabled = true;        // walk, squat and jump input accepted
     bool walkDirection = false;         // the facing when the walk or charge began
     bool morphDone = true;              // the transformation after a power change has played
+    bool morphBegun = false;            // its sound and glow have started (once a transformation)
     // The pause.
     bool paused = false;                // the game was paused on the previous frame
     Math::Vector2D savedVelocity;       // at the start of the last unpaused frame
@@ -58,7 +59,7 @@ struct CharacterClassFields {
     void VisitFields(Visit& visit) {
         visit(forceX, forceY, walkForce, gravity, jumpForce, moving, facingLeft, inAir, jumpStarted, squatRequested,
               jumpsDone, maxJumps, striking, ate, canJump, powerLevel, chargeCounter, dead, throwRequested, sliding,
-              controlsEnabled, walkDirection, morphDone, paused, savedVelocity, wasPlaying, won, asleep,
+              controlsEnabled, walkDirection, morphDone, morphBegun, paused, savedVelocity, wasPlaying, won, asleep,
               levelFinished);
     }
     // Whether values read from a record can be played on: every count and force within

@@ -279,18 +279,21 @@ inline void ShowPowerLevel(std::int32_t level, std::int32_t highest) {
 }
 
 // The transformation after a power change, once squatting and eating are over: the
-// "morp" sound with a glow (`makeGlow`, at most once while the sound plays), the morph
+// "morp" sound with a glow (`makeGlow`, once a transformation), the morph
 // animation and "morpher" at the new level; where `takesControls`, the controls are off
 // until it ends. At its last frame the character stands again.
 template <class Character, class GlowMaker>
 void Transform(Character& self, GlowMaker makeGlow, bool takesControls) {
     if (!self.morphDone && self.GetCurrentAnimationIndex() != Character::kSquatAnimation &&
         self.GetCurrentAnimationIndex() != Character::kEatAnimation) {
+        // Once a transformation, by the character's own flag: whether the sound still
+        // plays depends on the sound device's clock, which a replay does not repeat.
         Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");
-        if (sound != nullptr && !sound->IsPlaying()) {
+        if (!self.morphBegun && sound != nullptr) {
             makeGlow();
             sound->Play(true);
         }
+        self.morphBegun = true;
         self.SetCurrentAnimationIndex(Character::kMorphAnimation, false);
         if (Kelvane::Sprite* morpher = CharacterNeighbours::FindSprite("morpher"))
             morpher->SetCurrentFrameIndex(self.powerLevel, false);
@@ -300,6 +303,7 @@ void Transform(Character& self, GlowMaker makeGlow, bool takesControls) {
         self.controlsEnabled = true;
         self.SetCurrentAnimationIndex(Character::kStandAnimation, false);
         self.morphDone = true;
+        self.morphBegun = false;
     }
 }
 

@@ -727,7 +727,7 @@ TEST_F(CharacterClassTest, APowerChangePopsTheIndicatorAndTransformsTheSameValue
     }
 }
 
-TEST_F(CharacterClassTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysAndWaitsForTheMeal) {
+TEST_F(CharacterClassTest, TheTransformationCopiesTheGlowOnceAndWaitsForTheMeal) {
     StageContents contents;
     contents.morphSound = true;
     Start(contents);
@@ -750,7 +750,11 @@ TEST_F(CharacterClassTest, TheTransformationCopiesTheGlowOnceWhileItsSoundPlaysA
     EXPECT_FLOAT_EQ(glow->GetOpacity(), 0.4f);
     EXPECT_FLOAT_EQ(glow->GetPositionX(), character.GetPositionX());
     EXPECT_TRUE(Kelvane::FindObject<Kelvane::Sound>("morp")->IsPlaying());
-    // One copy while the sound plays (the copy shrinks away on its own meanwhile).
+    // One copy a transformation (it shrinks away on its own meanwhile), also when the sound
+    // ends before the animation, as on a machine slower than the sound device: what the
+    // game does must not follow the device's clock, or a replay would not repeat it.
+    Step(3);
+    Kelvane::FindObject<Kelvane::Sound>("morp")->Stop();
     while (!character.morphDone) {
         ASSERT_LE(CountNamed(1, "birdchargeCopy"), 1u);
         if (CountNamed(1, "birdchargeCopy") == 1u) {
