@@ -48,7 +48,7 @@ SaveWriteResult WriteSaveFileAtomically(const std::string& path, const std::uint
 // any more: a write fills its file in one go and renames it within moments.
 constexpr std::int64_t kAbandonedAfterSeconds = 60;
 
-// The game's levels save to 110 to 480 KB (the waterfall stage is the largest). 64 MiB is
+// The game's levels save to 290 to 800 KB in play (the waterfall stage is the largest). 64 MiB is
 // over a hundred times that, for levels further into play and larger mods; a file above
 // it cannot be a save and is refused before it is read.
 constexpr std::uint64_t kMaximumSaveFileSize = 64ull * 1024 * 1024;
