@@ -48,9 +48,9 @@ SaveWriteResult WriteSaveFileAtomically(const std::string& path, const std::uint
 // any more: a write fills its file in one go and renames it within moments.
 constexpr std::int64_t kAbandonedAfterSeconds = 60;
 
-// The game's levels save to 290 to 800 KB in play (the waterfall stage is the largest). 64 MiB is
-// over a hundred times that, for levels further into play and larger mods; a file above
-// it cannot be a save and is refused before it is read.
+// The game's levels save to 290 to 800 KB in play (the waterfall stage is the largest).
+// 64 MiB is some eighty times the largest, for levels further into play and larger mods;
+// a file above it cannot be a save and is refused before it is read.
 constexpr std::uint64_t kMaximumSaveFileSize = 64ull * 1024 * 1024;
 // Replay data grows with its length: 14 bytes a frame without input, a few tens with a
 // key or button change, so 3 to 11 MB an hour at 60 frames a second. 64 MiB holds a
