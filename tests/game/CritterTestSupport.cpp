@@ -1,4 +1,5 @@
 #include "tests/game/CritterTestSupport.h"
+#include "tests/game/FirstVersionRecord.h"
 
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
@@ -253,13 +254,7 @@ Core::SmartPointer<Core::Object> CritterWorld::ReadBack(const std::vector<std::u
 
 Core::SmartPointer<Core::Object> CritterWorld::ReadBackAsVersion1(const std::vector<std::uint8_t>& record,
                                                                   std::size_t stateBytes) {
-    if (stateBytes > record.size()) return Core::SmartPointer<Core::Object>();
-    Core::MemoryFile in(record.data(), record.size() - stateBytes);
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> object;
-    in >> object;
-    if (in.HasFailed()) return Core::SmartPointer<Core::Object>();
-    return object;
+    return FirstVersion::Read(record, stateBytes);
 }
 
 } // namespace CritterTest

@@ -3,6 +3,7 @@
 // charge into its tree, falls and dies at the second knock, and is eaten for 50 food and
 // power level 3; left of x = 400 it hides and forgets.
 #include "tests/game/StageWorldTestSupport.h"
+#include "tests/game/FirstVersionRecord.h"
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -338,15 +339,11 @@ TEST_F(MonkeyTest, ARecordOfAnEarlierBuildReadsAndOneWithCountsPlayNeverGivesIsR
     lone->attackDelay = 42;
     const std::vector<std::uint8_t> record = Record(*lone);
     // An earlier build's record ends with AtkSM: it reads, its counts at the constructor's.
-    Core::MemoryFile fields;
-    Kelvane::SaveFields(fields, static_cast<MonkeyFields&>(*lone));
-    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
-    Core::MemoryFile in(old.data(), old.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> earlier;
-    in >> earlier;
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    bool wholeRecord = false;
+    const Core::SmartPointer<Core::Object> earlier =
+        FirstVersion::Read(record, FirstVersion::FieldsSize(static_cast<MonkeyFields&>(*lone)), &wholeRecord);
+    ASSERT_TRUE(earlier);
+    EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<MonkeyClass*>(earlier.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->hits, 0);

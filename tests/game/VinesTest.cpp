@@ -3,6 +3,7 @@
 // swings and settles under the physics; a pause holds every segment and lets it go again
 // from rest.
 #include "tests/game/StageWorldTestSupport.h"
+#include "tests/game/FirstVersionRecord.h"
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -237,15 +238,11 @@ TEST_F(VinesTest, ARecordOfAnEarlierBuildReadsAndOneNumberingBeyondTheFamilyIsRe
     c->index = 3;
     const std::vector<std::uint8_t> record = Record(*c);
     // An earlier build wrote the sprite only: the numbers stay at the constructor's.
-    Core::MemoryFile fields;
-    Kelvane::SaveFields(fields, static_cast<VinesFields&>(*c));
-    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
-    Core::MemoryFile in(old.data(), old.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> earlier;
-    in >> earlier;
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    bool wholeRecord = false;
+    const Core::SmartPointer<Core::Object> earlier =
+        FirstVersion::Read(record, FirstVersion::FieldsSize(static_cast<VinesFields&>(*c)), &wholeRecord);
+    ASSERT_TRUE(earlier);
+    EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<Vines_c*>(earlier.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->lastIndex, 0);
