@@ -187,6 +187,8 @@ int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode) {
 }
 
 SdlInput::SdlInput() {
+    // The display's own key events tell its repeats from presses (KeyHolds).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     AddEventListener(&SdlInput::OnEvent, this);
 }
 
@@ -199,11 +201,16 @@ void SdlInput::OnEvent(const SDL_Event& event, void* user) {
 }
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
+    const bool displayRepeats = m_KeyHolds.IsRepeatOfHeldKey();
+    m_KeyHolds.OnEvent(event);
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        // A held key's repeats change nothing the keyboard reads.
+        // A held key's repeats change nothing the keyboard reads: neither those SDL marks,
+        // nor the display's repeat of a key SDL let go of when the focus changed (a key
+        // held through a switch to full screen would act again).
         if (event.key.repeat != 0) break;
+        if (event.type == SDL_KEYDOWN && displayRepeats) break;
         const int scancode = event.key.keysym.scancode;
         if (scancode < 0 || scancode >= kScancodeCount) break;
         // The release clears what the press set, even when the layout changed between them.

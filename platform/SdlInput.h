@@ -6,6 +6,7 @@
 
 #include "input/InputSource.h"
 #include "input/PointerTracker.h"
+#include "platform/KeyHolds.h"
 
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,7 @@ private:
     bool m_ScrollLock = false;
     int m_Wheel = 0;
     Input::PointerTracker m_Pointer;
+    KeyHolds m_KeyHolds;
 };
 
 // The process-wide SDL input source (created on first use).

@@ -10,7 +10,12 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +331,69 @@ TEST_F(SdlEvents, TheLocalKeyboardReadsTheSdlSourceByDefault) {
     EXPECT_TRUE(keyboard.IsUp(Input::kKeyA));
     EXPECT_EQ(keyboard.GetKeyAsChar(Input::kKeyA), 'A');  // Caps Lock alone
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A key held through a change of focus (F12's switch to full screen hides and shows the
+// window): SDL lets go of it when the focus goes and takes the display's next repeat of it
+// for a fresh press. The display's own events show it is the same hold: it acts once.
+TEST_F(SdlEvents, TheDisplaysRepeatOfAKeyHeldThroughAFocusChangeIsNoSecondPress) {
+    static SDL_SysWMmsg messages[8];
+    int used = 0;
+    const auto displayKey = [&](bool pressed) {
+        SDL_SysWMmsg& message = messages[used++];
+        message = SDL_SysWMmsg{};
+        message.subsystem = SDL_SYSWM_X11;
+        message.msg.x11.event.type = pressed ? KeyPress : KeyRelease;
+        message.msg.x11.event.xkey.keycode = 96;  // F12 on the usual key map
+        SDL_Event event{};
+        event.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    const auto focus = [](Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    Pump();
+    keyboard.Update();
+    ASSERT_FALSE(keyboard.IsIgnoringInput());
+    const auto update = [&] {
+        ASSERT_TRUE(PAL::PumpMessages());
+        keyboard.Update();
+    };
+
+    displayKey(true);
+    Key(true, SDLK_F12, SDL_SCANCODE_F12);
+    update();
+    EXPECT_TRUE(keyboard.IsTriggered(Input::kKeyF1 + 11)) << "the press acts";
+
+    // The focus goes and comes back while F12 stays held; SDL's own release comes first.
+    Key(false, SDLK_F12, SDL_SCANCODE_F12);
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    displayKey(true);
+    Key(true, SDLK_F12, SDL_SCANCODE_F12);  // the repeat, unmarked
+    for (int frame = 0; frame < 4; ++frame) {
+        update();
+        EXPECT_FALSE(keyboard.IsTriggered(Input::kKeyF1 + 11)) << "frame " << frame << ": the hold acted again";
+    }
+
+    // Let go and pressed again: a second press.
+    displayKey(false);
+    Key(false, SDLK_F12, SDL_SCANCODE_F12);
+    update();
+    displayKey(true);
+    Key(true, SDLK_F12, SDL_SCANCODE_F12);
+    update();
+    EXPECT_TRUE(keyboard.IsTriggered(Input::kKeyF1 + 11)) << "a new press after the release";
+    displayKey(false);
+    Key(false, SDLK_F12, SDL_SCANCODE_F12);
+    update();
+}
+#endif
 
 // Opens a visible window on an X display, or says why the test cannot run.
 std::unique_ptr<PAL::Window> OpenWindow(std::string& reason) {
