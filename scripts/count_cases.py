@@ -4,8 +4,11 @@
 usage: scripts/count_cases.py <results folder> <ctest JUnit file>...
 
 The JUnit files are ctest's own (--output-junit), one a ctest run; a later file's verdict
-on a test replaces an earlier one's (a run of the failed tests again). A ctest test that
-is a run of a test program (a shard, or its display cases) wrote its cases to
+on a test replaces an earlier one's (a run of the failed tests again). ctest's verdicts are
+kept as its own summary gives them: a test it did not run by a skip of the test's own (a
+DISABLED test, a SKIP_RETURN_CODE or SKIP_REGULAR_EXPRESSION match) is skipped; one it
+could not run (its program or a required file missing, a fixture failed) failed. A ctest
+test that is a run of a test program (a shard, or its display cases) wrote its cases to
 <results folder>/<test name>.json in GoogleTest's JSON form, and counts them; a failed
 run that wrote none (it crashed), or whose cases all passed (it failed at its exit, a
 leak found), adds one failure of its own. Every other ctest test is one case.
@@ -17,12 +20,29 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 
+PASSED, FAILED, SKIPPED = "passed", "failed", "skipped"
+
+
+def ctest_verdict(case) -> str:
+    """One <testcase> of ctest's JUnit: status "run" (a <failure> inside when it failed),
+    "fail", "disabled", or "notrun" with a <skipped> whose message says why. A skip the
+    test asked for reads "SKIP_RETURN_CODE=<code>" or "SKIP_REGULAR_EXPRESSION_MATCHED"."""
+    status = case.get("status")
+    if status == "run" and case.find("failure") is None:
+        return PASSED
+    if status == "disabled":
+        return SKIPPED
+    skipped = case.find("skipped")
+    if status == "notrun" and skipped is not None and skipped.get("message", "").startswith("SKIP_"):
+        return SKIPPED
+    return FAILED
+
+
 def ctest_verdicts(junit_files):
     verdicts = {}
     for junit in junit_files:
         for case in ElementTree.parse(junit).getroot().iter("testcase"):
-            failed = case.get("status") != "run" or case.find("failure") is not None
-            verdicts[case.get("name")] = not failed
+            verdicts[case.get("name")] = ctest_verdict(case)
     return verdicts
 
 
@@ -45,7 +65,7 @@ def main() -> int:
         return 2
     folder = pathlib.Path(sys.argv[1])
     passed = failed = skipped = 0
-    for name, test_passed in ctest_verdicts(sys.argv[2:]).items():
+    for name, verdict in ctest_verdicts(sys.argv[2:]).items():
         results = folder / f"{name}.json"
         cases = (0, 0, 0)
         if results.is_file():
@@ -54,8 +74,8 @@ def main() -> int:
             except (ValueError, OSError):
                 cases = (0, 0, 0)
         if cases == (0, 0, 0):
-            cases = (1, 0, 0) if test_passed else (0, 1, 0)
-        elif not test_passed and cases[1] == 0:
+            cases = {PASSED: (1, 0, 0), FAILED: (0, 1, 0), SKIPPED: (0, 0, 1)}[verdict]
+        elif verdict == FAILED and cases[1] == 0:
             cases = (cases[0], 1, cases[2])
         passed += cases[0]
         failed += cases[1]

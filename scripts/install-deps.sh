@@ -11,7 +11,10 @@ packages=(
   zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libx11-dev libxtst-dev
+  libx11-dev libxtst-dev
+  # Programs the tests run: Xvfb and xvfb-run (xvfb, xauth), xdotool, xprop and xwininfo
+  # (x11-utils), and the scripts' checks and their tests (python3).
+  xvfb xauth xdotool x11-utils
   python3
 )
 

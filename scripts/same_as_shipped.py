@@ -6,8 +6,10 @@ usage: scripts/same_as_shipped.py <test build> <shipped build>
 Both folders are configured builds with compile_commands.json. Every source the shipped
 build compiles (the libraries and the game) must be compiled by the test build with the
 same command, once each folder's own path is taken out of it and -Werror, which changes
-what a warning does and nothing that is compiled, is set aside. Prints each difference and
-exits 1 when there is any.
+what a warning does and nothing that is compiled, is set aside. A source of the game that
+either build compiles more than once (two targets, two sets of flags) is refused: which of
+its compiles ships would be ambiguous. Prints each difference and refusal and exits 1 when
+there is any.
 """
 import json
 import pathlib
@@ -16,13 +18,14 @@ import sys
 
 
 def commands(build: pathlib.Path) -> dict:
+    """Each source's compile commands, one a compile of it."""
     entries = json.loads((build / "compile_commands.json").read_text())
     own_path = str(build.resolve())
     result = {}
     for entry in entries:
         words = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
         words = [word.replace(own_path, "<build>") for word in words if word != "-Werror"]
-        result[entry["file"].replace(own_path, "<build>")] = words
+        result.setdefault(entry["file"].replace(own_path, "<build>"), []).append(words)
     return result
 
 
@@ -33,13 +36,20 @@ def main() -> int:
     tested = commands(pathlib.Path(sys.argv[1]))
     shipped = commands(pathlib.Path(sys.argv[2]))
     differences = 0
-    for source, words in sorted(shipped.items()):
-        if source not in tested:
+    for source, compiles in sorted(shipped.items()):
+        twice = [f"{len(found)} times by the {build} build"
+                 for build, found in (("game", compiles), ("test", tested.get(source, []))) if len(found) > 1]
+        if twice:
+            print(f"refused: {source} is compiled {' and '.join(twice)}; a source of the game is compiled"
+                  " once, so that which of its compiles ships is not in doubt")
+            differences += 1
+        elif source not in tested:
             print(f"not compiled by the test build: {source}")
             differences += 1
-        elif tested[source] != words:
-            only_tested = [word for word in tested[source] if word not in words]
-            only_shipped = [word for word in words if word not in tested[source]]
+        elif tested[source] != compiles:
+            words, tested_words = compiles[0], tested[source][0]
+            only_tested = [word for word in tested_words if word not in words]
+            only_shipped = [word for word in words if word not in tested_words]
             print(f"compiled otherwise: {source}\n  test build only: {only_tested}\n  game build only: {only_shipped}")
             differences += 1
     if differences:

@@ -74,11 +74,17 @@ compiled_as_shipped() {
   return $status
 }
 
+# clear_results <build directory>: removes what an earlier run of the tests left, before the
+# phase configures, so that a phase whose configure or build fails counts no test and
+# reports that none ran instead of the earlier run's cases.
+clear_results() {
+  rm -rf "$1/ctest-output.log" "$1/ctest-rerun.log" "$1/test-results" "$1"/ctest-*.junit.xml
+}
+
 # run_tests <build directory> <ctest arguments...>
 run_tests() {
   local build="$1"
   shift
-  rm -rf "$build/ctest-output.log" "$build/ctest-rerun.log" "$build/test-results" "$build"/ctest-*.junit.xml
   (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$test_jobs" \
     --output-junit "$build/ctest-run.junit.xml" "$@" | tee "$build/ctest-output.log") && return 0
   rerun_leak_checker_crashes "$build"
@@ -145,10 +151,12 @@ for phase in $phases; do
   cases=""
   case "$phase" in
     sanitize)
+      clear_results "$root/build-test"
       if configure_sanitize_build; then run_tests "$root/build-test" "$@" || failed+=("$phase")
       else failed+=("$phase"); fi
       cases=$(count_cases "$root/build-test") ;;
     release)
+      clear_results "$root/build-release"
       if configure_release_build; then run_tests "$root/build-release" "$@" || failed+=("$phase")
       else failed+=("$phase"); fi
       cases=$(count_cases "$root/build-release") ;;

@@ -4,6 +4,7 @@
 #include "engine/EngineMain.h"
 #include "engine/RenderingApplication.h"
 #include "tests/input/FakeInputSource.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,8 @@ XWindowFacts ReadXWindow(const std::string& title) {
 // not kept above others), and full screen at the desktop's own size with the picture
 // scaled, and back, as another client on the display sees it.
 TEST_F(RenderingApplicationTest, WithoutTheModeAnOrdinaryWindowAndTheDesktopsFullScreenOnRequest) {
-    if (std::system("command -v xprop > /dev/null 2>&1 && command -v xwininfo > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xprop or xwininfo missing";
+    REQUIRE_PROGRAM("xprop", "x11-utils");
+    REQUIRE_PROGRAM("xwininfo", "x11-utils");
     CountingApplication application(Engine::ApplicationSettings(800, 600, 60, 0, true, true));
     PAL::Window* window = application.GetWindow();
     const std::string title = "RenderingApplicationTest ordinary window";

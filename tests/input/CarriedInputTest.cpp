@@ -83,9 +83,15 @@ TEST(CarriedInput, AClickBetweenTwoSendsReachesThePeersMouse) {
     carried.TakeButtons(state, sizeof state);
     peer.ApplyNetworkState(state, sizeof state);
     EXPECT_EQ(FlagString(peer, 0), "----");
-    // Neither a short state nor a missing one is read.
+    // Neither a short state nor a missing one is read: the press in the short one never
+    // reaches the peer.
+    Input::WriteKeyRecord(down, state);
     carried.GatherButtons(state, sizeof state - 1);
     carried.GatherButtons(nullptr, sizeof state);
+    std::uint8_t sent[CarriedInput::kMouseStateSize] = {};
+    carried.TakeButtons(sent, sizeof sent);
+    peer.ApplyNetworkState(sent, sizeof sent);
+    EXPECT_EQ(FlagString(peer, 0), "----");
 }
 
 } // namespace

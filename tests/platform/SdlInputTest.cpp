@@ -8,6 +8,7 @@
 #include "platform/SdlInput.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -420,7 +421,7 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     std::string reason;
     std::unique_ptr<PAL::Window> window = OpenWindow(reason);
     if (!window) GTEST_SKIP() << reason;
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    REQUIRE_PROGRAM("xdotool", "xdotool");
 
     // The server delivers the button's event when it gets to it, which on a busy machine
     // can be long after xdotool returned: wait (up to 20 s) until it was pumped. It was

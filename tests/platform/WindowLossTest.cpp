@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -25,7 +26,7 @@ TEST(SdlDisplay, AWindowDestroyedFromOutsideEndsTheRunWithoutAnXError) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "no X display";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    REQUIRE_PROGRAM("xdotool", "xdotool");
     window->SetVisible(true);
     ASSERT_TRUE(PAL::PumpMessages());
     SDL_SysWMinfo info;
