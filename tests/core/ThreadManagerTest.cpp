@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -32,16 +38,35 @@ void PollingRoutine(Thread* thread) {
 
 void MarkCleanup(Thread* thread) { static_cast<PollingState*>(thread->GetData())->cleanedUp = true; }
 
-// Waits for a thread to start or to finish a few lines of work: under AddressSanitizer that
-// takes about 1 ms, so 10 s holds at a third of the speed on a loaded machine.
+// Bounds the waits for another thread to start or to finish a few lines of work (about
+// 1 ms under AddressSanitizer): only a wait that would never end reaches it.
+constexpr unsigned kDeadlineMilliseconds = 30000;
+
 bool WaitFor(const std::atomic<bool>& flag) {
     Stopwatch watch;
     watch.Start();
     while (!flag.load()) {
-        if (watch.GetElapsed() > 10000.0) return false;
+        if (watch.GetElapsed() > kDeadlineMilliseconds) return false;
         ThreadManager::Sleep(1);
     }
     return true;
+}
+
+// A manager's shutdown wait, and a destroy's wait for a lock another thread holds, last at
+// least this long before they give up; the margin only allows for a deadline kept on
+// another clock than the stopwatch's.
+constexpr double kGivesUpAfter = 0.9 * ThreadManager::kShutdownWait;
+
+pid_t CallingThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// A thread of this process as the kernel shows it: 'S' while it sleeps in a wait (for a
+// contended lock among others), 'R' while it runs or waits for a core.
+char ThreadState(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which is in parentheses and may hold any byte.
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
 }
 
 TEST(ThreadManager, PriorityLevelsAreOrderedAndNeverRealTime) {
@@ -64,7 +89,7 @@ TEST(ThreadManager, StopEndsAPollingThreadAndStoppingItAgainIsSafe) {
         EXPECT_EQ(thread->GetManager(), &manager);
         EXPECT_EQ(manager.GetRunningThreadCount(), 1u);
         manager.StopThread(thread, true);
-        ASSERT_TRUE(manager.WaitForThread(thread, 10000));
+        ASSERT_TRUE(manager.WaitForThread(thread, kDeadlineMilliseconds));
         EXPECT_TRUE(state.cleanedUp.load());
         EXPECT_EQ(thread->GetStatus(), -1);
         EXPECT_EQ(manager.GetRunningThreadCount(), 0u);
@@ -79,33 +104,35 @@ struct SleepProbe {
     std::atomic<bool> done{false};
     bool zeroResult = false;
     bool longResult = true;
-    double longElapsed = 0.0;
 };
+
+// Ten times the test's deadline: a sleep that ignored the stop is still asleep when the wait
+// for it gives up.
+constexpr unsigned kLongerThanAnyWait = 10 * kDeadlineMilliseconds;
 
 void SleepAfterStop(Thread* thread) {
     SleepProbe* probe = static_cast<SleepProbe*>(thread->GetData());
     while (!probe->go.load()) ThreadManager::Sleep(1);
     probe->zeroResult = ThreadManager::Sleep(0, thread);  // yields, no polling
-    Stopwatch watch;
-    watch.Start();
-    probe->longResult = ThreadManager::Sleep(5000, thread);
-    probe->longElapsed = watch.GetElapsed();
+    probe->longResult = ThreadManager::Sleep(kLongerThanAnyWait, thread);
     probe->done = true;
 }
 
 TEST(ThreadManager, SleepWithAStopAlreadyRequestedReturnsFalseAtOnce) {
     ThreadManager manager;
-    SleepProbe probe;
-    Thread* thread = manager.CreateThread(&SleepAfterStop, nullptr, &probe, ThreadManager::GetPriorityLevel(2), true);
+    // Freed only once the thread is done with it: a sleep that ignored the stop outlives the test.
+    auto probe = std::make_unique<SleepProbe>();
+    Thread* thread =
+        manager.CreateThread(&SleepAfterStop, nullptr, probe.get(), ThreadManager::GetPriorityLevel(2), true);
     ASSERT_NE(thread, nullptr);
     manager.StopThread(thread, false);
-    probe.go = true;
-    ASSERT_TRUE(WaitFor(probe.done));
-    EXPECT_TRUE(probe.zeroResult);
-    EXPECT_FALSE(probe.longResult);
-    // Far below the 5 s asked for: it returns at once (about 1 ms under
-    // AddressSanitizer), so only a sleep that ignored the stop comes near this bound.
-    EXPECT_LT(probe.longElapsed, 2500.0);
+    probe->go = true;
+    if (!WaitFor(probe->done)) {
+        static_cast<void>(probe.release());
+        FAIL() << "a sleep with its stop requested did not return";
+    }
+    EXPECT_TRUE(probe->zeroResult);
+    EXPECT_FALSE(probe->longResult);
     EXPECT_EQ(thread->GetStatus(), -1);
 }
 
@@ -164,35 +191,54 @@ TEST(ThreadManager, DestructionReturnsWhileAThreadIgnoresStopAndHandsItOver) {
     EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads + 1);
     EXPECT_EQ(platform.GetMutexCount(), platformMutexes + 1);
     // Still locking a live mutex: another lock comes, however long the thread waits for a
-    // core (it locks every millisecond; 10 s only ends a wait that would never end).
+    // core (it locks every millisecond).
     const int locksBefore = state.locks.load();
     Stopwatch lockWatch;
     lockWatch.Start();
-    while (state.locks.load() == locksBefore && lockWatch.GetElapsed() < 10000.0) ThreadManager::Sleep(1);
+    while (state.locks.load() == locksBefore && lockWatch.GetElapsed() < kDeadlineMilliseconds) {
+        ThreadManager::Sleep(1);
+    }
     EXPECT_GT(state.locks.load(), locksBefore);
 
     state.release = true;
-    EXPECT_TRUE(platform.WaitForThread(thread, 10000));
+    EXPECT_TRUE(platform.WaitForThread(thread, kDeadlineMilliseconds));
     EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads);
 }
 
 // Threads that poll their stop end within the manager's shutdown wait, so none is handed to
 // the platform's manager. They end about 2 ms after the stop under AddressSanitizer,
-// against the 500 sleeps of at least 1 ms the manager gives them.
+// against the 500 sleeps of at least 1 ms the manager gives them. A thread left without a
+// core for that whole wait is handed over rightly: that try is made again.
 TEST(ThreadManager, DestructionWithCooperativeThreadsEndsThemAndHandsNothingOver) {
     ThreadManager& platform = PAL::GetPlatformThreadManager();
     const std::size_t platformThreads = platform.GetRunningThreadCount();
     PollingState state;
-    {
-        ThreadManager manager;
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_NE(manager.CreateThread(&PollingRoutine, &MarkCleanup, &state, 0, true), nullptr);
+    Stopwatch tries;
+    tries.Start();
+    for (;;) {
+        Stopwatch watch;
+        watch.Start();
+        {
+            ThreadManager manager;
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NE(manager.CreateThread(&PollingRoutine, &MarkCleanup, &state, 0, true), nullptr);
+            }
+            manager.CreateMutex(0);
+            manager.CreateReadWriteLock();
+            manager.CreateCondition();
         }
-        manager.CreateMutex(0);
-        manager.CreateReadWriteLock();
-        manager.CreateCondition();
+        const double waited = watch.GetElapsed();
+        if (platform.GetRunningThreadCount() == platformThreads) break;
+        // Stopped, the handed-over threads end; they use the state until then.
+        Stopwatch ending;
+        ending.Start();
+        while (platform.GetRunningThreadCount() != platformThreads && ending.GetElapsed() < kDeadlineMilliseconds) {
+            ThreadManager::Sleep(1);
+        }
+        ASSERT_EQ(platform.GetRunningThreadCount(), platformThreads) << "stopped threads never ended";
+        ASSERT_GE(waited, kGivesUpAfter) << "threads handed over before the shutdown wait was over";
+        ASSERT_LT(tries.GetElapsed(), kDeadlineMilliseconds) << "a thread outlived the shutdown wait at every try";
     }
-    EXPECT_EQ(platform.GetRunningThreadCount(), platformThreads);
     EXPECT_TRUE(state.cleanedUp.load());
 }
 
@@ -205,9 +251,8 @@ TEST(ThreadManager, ReleasedRecordsAreFreedWhenTheirThreadEnds) {
     manager.ReleaseThread(thread);  // AddressSanitizer reports a leak or a double free otherwise
     Stopwatch watch;
     watch.Start();
-    // The thread ends about 3 ms after its stop under AddressSanitizer: 10 s holds
-    // at a third of the speed.
-    while (manager.GetRunningThreadCount() != 0 && watch.GetElapsed() < 10000.0) ThreadManager::Sleep(1);
+    // The thread ends about 3 ms after its stop under AddressSanitizer.
+    while (manager.GetRunningThreadCount() != 0 && watch.GetElapsed() < kDeadlineMilliseconds) ThreadManager::Sleep(1);
     EXPECT_EQ(manager.GetRunningThreadCount(), 0u);
 }
 
@@ -291,58 +336,73 @@ TEST(ThreadManager, OnlyTheHolderUnlocks) {
 // Destroying a lock another thread holds must not pull it from under that thread, whose
 // unlock would then touch a destroyed object in freed memory. A holder that lets go within
 // the shutdown wait is waited for; one that keeps holding leaves the object alive, unlisted.
-// The short hold is 50 ms of the 500 ms wait: the holder's few steps after its sleep took
-// less than a millisecond under AddressSanitizer, so it lets go well inside the wait at a
-// third of the speed. The long hold lasts until the destroy has returned, so it outlasts
-// the wait at any speed.
+// The holder that lets go does so only once the destroying thread sleeps inside the destroy,
+// so a destroy that returns before the release never waited; the other holder keeps the
+// lock until the destroy has returned.
 TEST(ThreadManager, DestroyNeverTakesALockFromAnotherThread) {
     enum class Hold { Mutex, Read, Write };
-    constexpr int kUntilDestroyed = -1;
     struct Case {
         Hold hold;
-        int holdMilliseconds;
-        bool destroyedAfterRelease;
+        bool letGoDuringTheDestroy;
     };
     const Case cases[] = {
-        {Hold::Mutex, 50, true},
-        {Hold::Read, 50, true},
-        {Hold::Write, 50, true},
-        {Hold::Mutex, kUntilDestroyed, false},
-        {Hold::Read, kUntilDestroyed, false},
-        {Hold::Write, kUntilDestroyed, false},
+        {Hold::Mutex, true},  {Hold::Read, true},  {Hold::Write, true},
+        {Hold::Mutex, false}, {Hold::Read, false}, {Hold::Write, false},
     };
+    const pid_t destroyer = CallingThreadId();
+    ASSERT_EQ(ThreadState(destroyer), 'R');  // the kernel shows the threads' states
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "hold " << static_cast<int>(c.hold) << " for " << c.holdMilliseconds);
-        ThreadManager manager;
-        PAL::Mutex* mutex = manager.CreateMutex(0);
-        PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
-        std::atomic<bool> held{false};
-        std::atomic<bool> destroyed{false};
-        std::atomic<bool> released{false};
-        std::thread holder([&] {
-            if (c.hold == Hold::Mutex) manager.LockMutex(mutex);
-            if (c.hold == Hold::Read) manager.ReadLock(lock);
-            if (c.hold == Hold::Write) manager.WriteLock(lock);
-            held = true;
-            if (c.holdMilliseconds == kUntilDestroyed) {
-                while (!destroyed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SCOPED_TRACE(testing::Message() << "hold " << static_cast<int>(c.hold)
+                                        << (c.letGoDuringTheDestroy ? ", let go during the destroy" : ", kept"));
+        // A holder left without a core for the whole shutdown wait lets go after the destroy
+        // has given up, which shows nothing either way: that try is made again.
+        Stopwatch tries;
+        tries.Start();
+        for (;;) {
+            ThreadManager manager;
+            PAL::Mutex* mutex = manager.CreateMutex(0);
+            PAL::ReadWriteLock* lock = manager.CreateReadWriteLock();
+            std::atomic<bool> held{false};
+            std::atomic<bool> destroying{false};
+            std::atomic<bool> destroyed{false};
+            std::atomic<bool> released{false};
+            std::thread holder([&] {
+                if (c.hold == Hold::Mutex) manager.LockMutex(mutex);
+                if (c.hold == Hold::Read) manager.ReadLock(lock);
+                if (c.hold == Hold::Write) manager.WriteLock(lock);
+                held = true;
+                // Once the destroy has begun, nothing but its wait for this lock puts the
+                // destroying thread to sleep.
+                while (!destroyed.load() &&
+                       !(c.letGoDuringTheDestroy && destroying.load() && ThreadState(destroyer) == 'S')) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                released = true;
+                EXPECT_TRUE(c.hold == Hold::Mutex ? manager.UnlockMutex(mutex) : manager.UnlockReadWriteLock(lock));
+            });
+            while (!held.load()) std::this_thread::yield();
+            Stopwatch watch;
+            watch.Start();
+            destroying = true;
+            if (c.hold == Hold::Mutex) {
+                manager.DestroyMutex(mutex);
+                EXPECT_EQ(manager.GetMutexCount(), 0u);
             } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMilliseconds));
+                manager.DestroyReadWriteLock(lock);
+                EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
             }
-            released = true;
-            EXPECT_TRUE(c.hold == Hold::Mutex ? manager.UnlockMutex(mutex) : manager.UnlockReadWriteLock(lock));
-        });
-        while (!held.load()) std::this_thread::yield();
-        if (c.hold == Hold::Mutex) {
-            manager.DestroyMutex(mutex);
-            EXPECT_EQ(manager.GetMutexCount(), 0u);
-        } else {
-            manager.DestroyReadWriteLock(lock);
-            EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
+            const double waited = watch.GetElapsed();
+            const bool releasedFirst = released.load();
+            destroyed = true;
+            holder.join();
+            const bool holderStarved = c.letGoDuringTheDestroy && !releasedFirst && waited >= kGivesUpAfter;
+            if (holderStarved && tries.GetElapsed() < kDeadlineMilliseconds) continue;
+            EXPECT_EQ(releasedFirst, c.letGoDuringTheDestroy);
+            if (!releasedFirst) {
+                EXPECT_GE(waited, kGivesUpAfter);
+            }
+            break;
         }
-        EXPECT_EQ(released.load(), c.destroyedAfterRelease);
-        destroyed = true;
-        holder.join();
     }
 }
 
@@ -373,13 +433,14 @@ TEST(ThreadManager, ConditionsWakeWaiters) {
     manager.LockMutex(h.mutex);
     h.ready = true;
     manager.SignalCondition(h.condition, false);
-    // The answer takes a few ms under AddressSanitizer; 10 s ends only a wait that
-    // would never end.
+    // The answer takes a few ms under AddressSanitizer.
     bool timedOut = false;
-    while (!h.answered && !timedOut) timedOut = !manager.TimedWaitCondition(h.condition, h.mutex, 10000) && !h.answered;
+    while (!h.answered && !timedOut) {
+        timedOut = !manager.TimedWaitCondition(h.condition, h.mutex, kDeadlineMilliseconds) && !h.answered;
+    }
     manager.UnlockMutex(h.mutex);
     EXPECT_TRUE(h.answered);
-    EXPECT_TRUE(manager.WaitForThread(thread, 10000));
+    EXPECT_TRUE(manager.WaitForThread(thread, kDeadlineMilliseconds));
 
     // A timed wait nobody signals comes back false.
     manager.LockMutex(h.mutex);
@@ -405,11 +466,10 @@ TEST(ThreadManager, EngineObjectsAndStringsFromManyThreadsUnderTheAllocatorMutex
         ++static_cast<Work*>(thread->GetData())->finished;
     };
     for (int i = 0; i < 4; ++i) ASSERT_NE(manager.CreateThread(routine, nullptr, &work, 0, true), nullptr);
-    // The four threads finish in 50 ms under AddressSanitizer: 20 s holds at a third
-    // of the speed with the threads sharing two cores.
+    // The four threads finish in 50 ms under AddressSanitizer.
     Stopwatch watch;
     watch.Start();
-    while (work.finished.load() < 4 && watch.GetElapsed() < 20000.0) ThreadManager::Sleep(1);
+    while (work.finished.load() < 4 && watch.GetElapsed() < kDeadlineMilliseconds) ThreadManager::Sleep(1);
     EXPECT_EQ(work.finished.load(), 4);
 }
 

@@ -11,6 +11,7 @@
 #include "AttackSupport.h"
 #include "NetTestSupport.h"
 #include "NetTwoProcessSupport.h"
+#include "network/RelayBudget.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -657,8 +658,20 @@ TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
         const char* kind;
         int megabytesPerSecond;
         int pauseMilliseconds;
-        double messageBytes;  // what net_peer sends of each kind
-    } floods[] = {{"data", 16, 3000, 60 * 1024}, {"data", 34, 500, 60 * 1024}, {"text", 16, 3000, 4000}};
+        double relayBytes;  // the payload the host charges to the flooder for each relay
+    } floods[] = {
+        {"data", 16, 3000, 16 + 60 * 1024},  // ids, value and length, then net_peer's 60 KiB
+        {"data", 34, 500, 16 + 60 * 1024},
+        {"text", 16, 3000, 8 + 4000 + 1},  // ids, then net_peer's 4000 characters and their end
+    };
+    // Every relay of the flooder's that the paused player prints was taken from the
+    // flooder's budget after the first flood began and before the test read it: in that
+    // time the budget gives at most its burst and what refills meanwhile, whatever the
+    // speeds of flooder and host. The engine's clock, which the budget refills by, is the
+    // system's monotonic one, the same in every process.
+    Stopwatch sinceFirstFlood;
+    sinceFirstFlood.Start();
+    double relayed = 0.0;
     for (const auto& flood : floods) {
         const std::string what = std::string(flood.kind) + " at " + std::to_string(flood.megabytesPerSecond) +
                                  " MB/s during a " + std::to_string(flood.pauseMilliseconds) + " ms pause";
@@ -686,15 +699,20 @@ TEST_F(PlayerFloodTest, APausedPlayerKeepsItsPlaceWhateverAnotherSends) {
         EXPECT_TRUE(m_Peers.Saw(*m_Paused, "text " + m_HostId + " " + marker)) << what;
         EXPECT_EQ(m_Host->Find("player- " + m_PausedId), nullptr) << what;
         EXPECT_EQ(m_Paused->Find("ended"), nullptr) << what;
-        // The flood cost the flooder: most of it was never relayed, or the flooder is out.
-        // What is relayed is bounded by the relay budget, not by the flooder's speed: 2 MB of
-        // 48 MB sent under the thread checker on 2 busy cores, so a flooder three times
-        // slower still sends more than twice what can be relayed.
-        const double relayed = (m_Paused->All(relayedLine).size() - relayedBefore) * flood.messageBytes;
-        std::printf("[flood] %s: %.0f bytes relayed to the paused player\n", what.c_str(), relayed);
+        // The flood cost the flooder: what reached B is bounded by the flooder's relay
+        // budget, not by how fast it sent, or the flooder is out. A relay to B costs at
+        // least its payload once (more when the flooder's messages go to others as well).
+        const double seconds = sinceFirstFlood.GetElapsed() / 1000.0;
+        const double thisFlood = (m_Paused->All(relayedLine).size() - relayedBefore) * flood.relayBytes;
+        relayed += thisFlood;
+        const double budget =
+            Kelvane::RelayBudget::kDefaultBurstBytes + Kelvane::RelayBudget::kDefaultBytesPerSecond * seconds;
+        std::printf("[flood] %s: %.0f bytes relayed to the paused player; %.0f since the first flood, of a budget "
+                    "of %.0f in %.1f s\n",
+                    what.c_str(), thisFlood, relayed, budget, seconds);
         const bool flooderOut = m_Flooder->Find("ended") != nullptr;
-        EXPECT_TRUE(flooderOut || relayed < std::stod(sent[1]) / 2)
-            << what << ": " << relayed << " of " << sent[1] << " bytes relayed";
+        EXPECT_TRUE(flooderOut || relayed <= budget)
+            << what << ": " << relayed << " bytes relayed in " << seconds << " s, beyond the budget's " << budget;
         if (flooderOut) break;  // it has nothing left to flood with
     }
 }
