@@ -17,18 +17,8 @@ phases="${TEST_PHASES:-sanitize release threads fuzz}"
 "$root/scripts/install-deps.sh" || exit 1
 source "$root/scripts/game-build-options.sh"
 
-export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-export SDL_AUDIODRIVER=dummy
-# No shader cache on disk: nothing written to the home folder, and no cache thread of the
-# graphics driver still winding down while the leak checker stops every thread at exit.
-export MESA_SHADER_CACHE_DISABLE=true
+source "$root/scripts/test-environment.sh"
 
-# llvmpipe draws on one thread per core by default; with a test process per core that is
-# many times more threads than cores, all waking for every frame.
-export LP_NUM_THREADS=1
 # A few more test processes than cores: the network and sound tests spend some of their
 # time waiting for sockets and the streaming thread.
 test_jobs=$(( $(nproc) + 2 ))
