@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +73,25 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 }
 
 ChildProcess::~ChildProcess() { Stop(); }
+
+std::chrono::duration<double> ChildProcess::ProcessorTime() const {
+    if (m_Pid <= 0) return std::chrono::duration<double>(0);
+    std::ifstream stat("/proc/" + std::to_string(m_Pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::chrono::duration<double>(0);
+    // The command name (field 2) may hold spaces; the fields after its closing parenthesis
+    // start at the state (field 3); user and system time are fields 14 and 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return std::chrono::duration<double>(0);
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (index == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return std::chrono::duration<double>(static_cast<double>(user + system) / sysconf(_SC_CLK_TCK));
+}
 
 std::optional<int> ChildProcess::ExitCode() {
     if (m_ExitCode || m_Pid <= 0) return m_ExitCode;

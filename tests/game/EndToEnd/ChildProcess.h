@@ -25,6 +25,10 @@ public:
     // The exit code once the process has ended by itself; a signal that ended it counts as
     // 128 + its number, as shells report it. Empty while it runs.
     std::optional<int> ExitCode();
+    // The processor time the process has had so far (all its threads, user and system):
+    // how far a program that runs by frames has got, however crowded the machine. Zero
+    // once it has ended.
+    std::chrono::duration<double> ProcessorTime() const;
     // Waits until the process ends or the timeout passes.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // Ends the process (SIGTERM, then SIGKILL after a grace period) if it still runs.

@@ -2,6 +2,7 @@
 // own, gets real key and mouse events, and is judged by what its window shows. The
 // screenshots of every screen are kept beside the test for a person to look at.
 #include "ChildProcess.h"
+#include "GameProgress.h"
 #include "Screenshot.h"
 #include "VirtualDisplay.h"
 #include "XdoTool.h"
@@ -26,29 +27,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Deadlines are generous: the game may be built with sanitizers and the machine busy.
-// Under both sanitizers on an 8-core machine with twenty jobs running, the logo showed 8 s
-// after the start and each screen (fade, settle, four still looks) took at most 9 s; a
-// reaction takes a frame (about 50 ms there). At a third of that speed the start needs
-// about 25 s of 180, a screen 30 s of 120, a reaction 0.2 s of 30.
-constexpr auto kStartTimeout = 180s;
-constexpr auto kScreenTimeout = 120s;
-constexpr auto kReactionTimeout = 30s;
+// Waits are bounded by the game's own progress (GameProgress), never by the clock: each
+// fails once the game has had this much processor time since the wait began, or had none
+// for kNoProgressAfter. Under both sanitizers, starved to a third of a core, the game took
+// 3.2 to 3.6 s of it to show its logo, at most 5 s for a screen (fade, settle, four still
+// looks) and 0.1 to 1 s to react to a key or a click; the bounds are many times that, and
+// the machine's load stretches the wall time of a wait, not the processor time it takes.
+constexpr ProcessorTime kStartBudget{120.0};
+constexpr ProcessorTime kScreenBudget{60.0};
+constexpr ProcessorTime kReactionBudget{20.0};
+constexpr auto kNoProgressAfter = 120s;
 constexpr auto kPollInterval = 100ms;
 // A screen has settled when looks this far apart, four in a row, barely differ: fades
 // have ended. Software rendering draws a still scene to the same bits every frame, and a
 // fade step changes most pixels by a level at least, so any change counts. The window of
 // three seconds sees several frames even of a sanitizer build on a crowded machine, so a
 // fade that crawls is not taken for a still screen.
+// Between two looks the game also has at least `frames` of processor time: on a machine
+// that gives it almost none, looks a second apart could show the same frame of a fade.
 struct Settling {
     std::chrono::milliseconds gap;
+    ProcessorTime frames;
     int looks;
 };
-constexpr Settling kSettled{1000ms, 4};
+constexpr Settling kSettled{1000ms, ProcessorTime(0.1), 4};
 // The logo holds only two seconds, so it is judged over a shorter window, and a slow
 // machine may see it only fading: then a fading look is kept.
-constexpr Settling kLogoHeld{400ms, 3};
-constexpr auto kLogoSettleTimeout = 15s;
+constexpr Settling kLogoHeld{400ms, ProcessorTime(0.03), 3};
+constexpr ProcessorTime kLogoSettleBudget{4.0};
 constexpr int kSettleTolerance = 0;
 constexpr double kSettledBelow = 0.003;
 // Settled enough for a screen with a slow motion of its own (the credits scroll).
@@ -61,6 +67,8 @@ constexpr int kCursorPixels = 40;
 constexpr int kCursorTolerance = 6;
 // Held at least this long: several frames even of a sanitizer build on a busy machine.
 constexpr auto kShortestHold = 500ms;
+// Held long enough for the display to repeat the key many times.
+constexpr auto kLongHold = 2s;
 // A click that leaves a screen with a motion of its own shows it by changing this much.
 constexpr double kScreenLeftAbove = 0.30;
 // Pixels differ in content when a channel differs by more than this.
@@ -113,11 +121,11 @@ constexpr double kStirredAbove = 0.0005;
 // longer when the machine draws fewer. So the waits are bounded by the game's progress,
 // not by the clock: low hunger by the bar shrinking (no change of it for this long fails;
 // a hundredth takes 1.7 s at full speed, 5 s at a third of it), and what follows by the
-// pace the game kept until then (see GameSlowness).
+// processor time the game took for the frames until then: the 65 s of frames that remain
+// take about 0.65 of it.
 constexpr auto kBarStalledAfter = 120s;
-constexpr std::chrono::duration<double> kLowHungerAtFullSpeed = 100s;
-constexpr std::chrono::duration<double> kStarvedAfterLowAtFullSpeed = 65s;
-// Room for the game drawing slower later than it did on average so far.
+constexpr double kStarvedAfterLowShare = 65.0 / 100.0;
+// Room for frames that take more than the average so far (the dark sheet, the picture).
 constexpr double kPaceMargin = 3.0;
 
 constexpr GamePoint kPlay{0, 40};
@@ -164,12 +172,12 @@ protected:
                                      "MESA_SHADER_CACHE_DISABLE=true"},
             executable.parent_path().string(), m_Output + "/" + run + ".log");
         ASSERT_TRUE(m_Game->Started());
-        const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-        while ((m_Window = m_Display.FindWindowOf(m_Game->Pid())) == 0 && std::chrono::steady_clock::now() < deadline) {
+        GameProgress progress(*m_Game, kStartBudget, kNoProgressAfter);
+        while ((m_Window = m_Display.FindWindowOf(m_Game->Pid())) == 0 && progress.GoesOn()) {
             ASSERT_FALSE(m_Game->ExitCode()) << "the game ended before it opened its window: " << *m_Game->ExitCode();
             std::this_thread::sleep_for(kPollInterval);
         }
-        ASSERT_NE(m_Window, 0u) << "no window of the game within the start-up deadline";
+        ASSERT_NE(m_Window, 0u) << "no window of the game: " << progress.Describe();
         ASSERT_TRUE(m_Input->Focus(m_Window));
     }
 
@@ -184,20 +192,45 @@ protected:
         return picture;
     }
 
-    // Looks at the window until `accept` holds, the game ends or the timeout passes; the
-    // last look is kept in `last` (and saved as <run>-<name>-timeout.png on a timeout).
-    bool WaitFor(const std::string& name, const std::function<bool(const Screenshot&)>& accept,
-                 std::chrono::steady_clock::duration timeout, Screenshot* last) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Looks at the window until `accept` holds, the game ends or the wait reaches its
+    // bound (`budget` of the game's processor time); the last look is kept in `last` (and
+    // saved as <run>-<name>-timeout.png at the bound).
+    bool WaitFor(const std::string& name, const std::function<bool(const Screenshot&)>& accept, ProcessorTime budget,
+                 Screenshot* last) {
+        GameProgress progress(*m_Game, budget, kNoProgressAfter);
         for (;;) {
             *last = Capture();
-            if (!last->Empty() && accept(*last)) return true;
+            if (!last->Empty() && accept(*last)) return Reached(name, progress);
             if (m_Game->ExitCode()) return false;
-            if (std::chrono::steady_clock::now() >= deadline) break;
+            if (!progress.GoesOn()) break;
             std::this_thread::sleep_for(kPollInterval);
         }
-        last->SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        TimedOut(name, *last, progress);
         return false;
+    }
+
+    // A wait that got there, and what it took of the game's processor time: the figures
+    // the bounds are set by.
+    static bool Reached(const std::string& name, const GameProgress& progress) {
+        std::printf("%s: reached after %.2f s of the game's processor time\n", name.c_str(), progress.Spent().count());
+        return true;
+    }
+
+    // A wait that reached its bound: the look kept, and why, for the reader of the log.
+    void TimedOut(const std::string& name, const Screenshot& last, const GameProgress& progress) {
+        last.SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        std::printf("%s: %s\n", name.c_str(), progress.Describe().c_str());
+    }
+
+    // Waits for the game to end by itself, as long as it makes progress.
+    std::optional<int> WaitForExit(ProcessorTime budget = kScreenBudget) {
+        GameProgress progress(*m_Game, budget, kNoProgressAfter);
+        for (;;) {
+            if (const std::optional<int> code = m_Game->WaitForExit(kPollInterval)) return code;
+            if (!progress.GoesOn()) break;
+        }
+        std::printf("exit: %s\n", progress.Describe().c_str());
+        return std::nullopt;
     }
 
     // Like WaitFor, but without a fixed deadline while the game shows progress: it fails
@@ -226,22 +259,27 @@ protected:
     // Waits until the screen stops changing (less than `below` of it between two looks:
     // fades and transitions are over) and that still screen passes `accept`.
     bool WaitForSettled(const std::string& name, double below, const std::function<bool(const Screenshot&)>& accept,
-                        Screenshot* settled, std::chrono::steady_clock::duration timeout = kScreenTimeout,
-                        Settling settling = kSettled) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+                        Screenshot* settled, ProcessorTime budget = kScreenBudget, Settling settling = kSettled) {
+        GameProgress progress(*m_Game, budget, kNoProgressAfter);
         Screenshot previous = Capture();
         int stillLooks = 1;
         for (;;) {
-            std::this_thread::sleep_for(settling.gap);
+            // The gap, and frames of the game's own in it.
+            const auto gapEnds = std::chrono::steady_clock::now() + settling.gap;
+            const ProcessorTime framesFrom = progress.Spent();
+            do {
+                std::this_thread::sleep_for(kPollInterval);
+            } while ((std::chrono::steady_clock::now() < gapEnds || progress.Spent() - framesFrom < settling.frames) &&
+                     progress.GoesOn() && !m_Game->ExitCode());
             *settled = Capture();
             const bool still =
                 !settled->Empty() && settled->DifferenceFraction(previous, kSettleTolerance) < below;
             stillLooks = still ? stillLooks + 1 : 1;
-            if (stillLooks >= settling.looks && accept(*settled)) return true;
-            if (m_Game->ExitCode() || std::chrono::steady_clock::now() >= deadline) break;
+            if (stillLooks >= settling.looks && accept(*settled)) return Reached(name, progress);
+            if (m_Game->ExitCode() || !progress.GoesOn()) break;
             previous = *settled;
         }
-        settled->SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout.png");
+        TimedOut(name, *settled, progress);
         return false;
     }
 
@@ -302,18 +340,21 @@ protected:
     // it noticed (`reacted`) or ends, then lets go: the game samples its devices once a
     // frame, so a press shorter than a frame could pass unseen.
     bool Hold(const std::function<bool()>& press, const std::function<bool()>& release, const std::string& name,
-              const std::function<bool(const Screenshot&)>& reacted) {
+              const std::function<bool(const Screenshot&)>& reacted,
+              std::chrono::steady_clock::duration atLeast = kShortestHold) {
         if (!press()) return false;
-        const auto shortest = std::chrono::steady_clock::now() + kShortestHold;
+        const auto shortest = std::chrono::steady_clock::now() + atLeast;
         Screenshot last;
-        const bool seen = WaitFor(name, reacted, kReactionTimeout, &last) || m_Game->ExitCode().has_value();
+        const bool seen = WaitFor(name, reacted, kReactionBudget, &last) || m_Game->ExitCode().has_value();
         std::this_thread::sleep_until(shortest);
         const bool released = release();
         return seen && released;
     }
     bool HoldKey(const std::string& keys, const std::string& name,
-                 const std::function<bool(const Screenshot&)>& reacted) {
-        return Hold([&] { return m_Input->KeyDown(keys); }, [&] { return m_Input->KeyUp(keys); }, name, reacted);
+                 const std::function<bool(const Screenshot&)>& reacted,
+                 std::chrono::steady_clock::duration atLeast = kShortestHold) {
+        return Hold([&] { return m_Input->KeyDown(keys); }, [&] { return m_Input->KeyUp(keys); }, name, reacted,
+                    atLeast);
     }
     // Points at a button, waits until the game drew its cursor there, and clicks until
     // more than `changedAbove` of the screen changed from what it showed under the pointer
@@ -322,7 +363,7 @@ protected:
         const Screenshot before = Capture();
         if (!PointAt(point)) return false;
         Screenshot moved;
-        if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenTimeout,
+        if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenBudget,
                      &moved))
             return false;
         Screenshot hovering;
@@ -338,7 +379,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartGame(run));
         ASSERT_TRUE(PointAt(kQuietCorner));
         Screenshot logo;
-        ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
+        ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartBudget, &logo)) << "the logo never showed";
         ASSERT_TRUE(HoldKey(key, "skip-logo", TitleIs(kMenuTitle))) << key << " did not skip the logo";
         ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), menu)) << "no menu after the logo";
     }
@@ -346,7 +387,7 @@ protected:
     // "Exit" on the menu ends the game, and it ends well.
     void ExitFromTheMenu() {
         ASSERT_TRUE(Click(kExit, "exit")) << "exit did nothing";
-        const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+        const std::optional<int> code = WaitForExit();
         ASSERT_TRUE(code.has_value()) << "the game did not quit from the menu";
         EXPECT_EQ(*code, 0);
     }
@@ -437,9 +478,9 @@ TEST_F(GameEndToEndTest, LogoMenuAboutAndBack) {
     // The logo: something shows before the menu takes the window; kept once it has faded
     // in and holds, when the machine is quick enough to see it hold.
     Screenshot logo;
-    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartTimeout, &logo)) << "the logo never showed";
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartBudget, &logo)) << "the logo never showed";
     Screenshot held;
-    if (WaitForSettled("logo-held", kSettledBelow, ShowsBeforeTheMenu(), &held, kLogoSettleTimeout, kLogoHeld))
+    if (WaitForSettled("logo-held", kSettledBelow, ShowsBeforeTheMenu(), &held, kLogoSettleBudget, kLogoHeld))
         logo = held;
     Keep(logo, "1-logo");
 
@@ -522,7 +563,7 @@ TEST_F(GameEndToEndTest, TheCursorFollowsThePointerAndAClickRightAfterAMoveLands
     for (GamePoint point : {GamePoint{-300, 200}, GamePoint{250, -200}, GamePoint{-200, -250}}) {
         ASSERT_TRUE(WarpTo(point));
         Screenshot now;
-        EXPECT_TRUE(WaitFor("follow", ChangedAround(before, point), kReactionTimeout, &now))
+        EXPECT_TRUE(WaitFor("follow", ChangedAround(before, point), kReactionBudget, &now))
             << "the cursor did not come to (" << point.x << ", " << point.y << ")";
         before = now;
     }
@@ -554,6 +595,7 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
 
     // W wakes the hunter; the hunger clock runs from then on.
     const auto woken = std::chrono::steady_clock::now();
+    const ProcessorTime wokenAt = m_Game->ProcessorTime();
     ASSERT_TRUE(HoldKey("w", "wake", OtherThan(asleep, kContentTolerance, kStirredAbove)))
         << "W did not wake the hunter";
 
@@ -575,15 +617,9 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
         << "the hunger bar stopped shrinking before it blinked";
     const auto lowHunger = std::chrono::steady_clock::now();
     Keep(blinking, "7-hud-low-hunger");
-    const std::chrono::duration<double> toLowHunger = lowHunger - woken;
-    std::printf("low hunger %.0f s after waking\n", toLowHunger.count());
-
-    // How many times slower than the locked frame rate the game ran so far; the frames that
-    // remain get that much more time, and a margin.
-    const double slowness = std::max(1.0, toLowHunger / kLowHungerAtFullSpeed) * kPaceMargin;
-    const auto paced = [slowness](std::chrono::duration<double> atFullSpeed) {
-        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(atFullSpeed * slowness);
-    };
+    const ProcessorTime toLowHunger = m_Game->ProcessorTime() - wokenAt;
+    std::printf("low hunger %.0f s after waking, %.1f s of the game's processor time\n",
+                std::chrono::duration<double>(lowHunger - woken).count(), toLowHunger.count());
 
     // Starved: the dark sheet covers the level and the game-over picture comes up on it.
     Screenshot gameOver;
@@ -591,15 +627,14 @@ TEST_F(GameEndToEndTest, StandingStillTheHunterStarvesAndTheGameIsOverBeforeTheM
                         [&](const Screenshot& now) {
                             return PictureOnDarkSheet(now, kGameOverFrom, kGameOverTo, kGameOverShowsAbove);
                         },
-                        paced(kStarvedAfterLowAtFullSpeed), &gameOver))
+                        toLowHunger * kStarvedAfterLowShare * kPaceMargin, &gameOver))
         << "no game-over picture on a dark screen";
     const auto over = std::chrono::steady_clock::now();
     Keep(gameOver, "8-gameover");
     std::printf("game over %.0f s after waking\n", std::chrono::duration<double>(over - woken).count());
 
     Screenshot backInMenu;
-    ASSERT_TRUE(WaitForSettled("menu-after-game-over", kSettledBelow, SameScreen(menu), &backInMenu,
-                               paced(kScreenTimeout)))
+    ASSERT_TRUE(WaitForSettled("menu-after-game-over", kSettledBelow, SameScreen(menu), &backInMenu))
         << "the menu did not return after the game-over picture";
     Keep(backInMenu, "9-menu-after-game-over");
 }
@@ -622,10 +657,14 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
                    nowHeight == wantedHeight;
         };
     };
-    ASSERT_TRUE(HoldKey("F12", "f12-full", windowIs(kDisplayWidth, kDisplayHeight))) << "F12 gave no full screen";
+    // Held well past the display's key repeat, through the focus change of the switch: one
+    // press, one switch.
+    ASSERT_TRUE(HoldKey("F12", "f12-full", windowIs(kDisplayWidth, kDisplayHeight), kLongHold))
+        << "F12 gave no full screen";
     Screenshot full;
     ASSERT_TRUE(WaitForSettled("after-f12", kSettledBelow, NotBlank, &full)) << "the game draws on in full screen";
     Keep(full, "f12-full");
+    EXPECT_TRUE(windowIs(kDisplayWidth, kDisplayHeight)(full)) << "the held F12 switched back to the window";
     EXPECT_EQ(full.width, kDisplayWidth);
     ASSERT_TRUE(HoldKey("F12", "f12-window", windowIs(width, height))) << "F12 did not give the window back";
     Screenshot windowed;
@@ -634,7 +673,7 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
 
     ASSERT_TRUE(m_Input->Focus(m_Window));
     ASSERT_TRUE(HoldKey("alt+F4", "alt-f4", [](const Screenshot&) { return false; }));
-    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+    const std::optional<int> code = WaitForExit();
     ASSERT_TRUE(code.has_value()) << "Alt+F4 did not quit";
     EXPECT_EQ(*code, 0);
 }
@@ -646,7 +685,7 @@ TEST_F(GameEndToEndTest, AKeyTappedFasterThanAFrameIsSeen) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("tap", "Return", &menu));
     ASSERT_TRUE(m_Input->Tap("Right"));
     Screenshot lit;
-    EXPECT_TRUE(WaitFor("tap-right", OtherThan(menu, kContentTolerance, kButtonLitAbove), kScreenTimeout, &lit))
+    EXPECT_TRUE(WaitFor("tap-right", OtherThan(menu, kContentTolerance, kButtonLitAbove), kScreenBudget, &lit))
         << "the tap did not light a button";
     Keep(lit, "tap-right");
 }
@@ -657,7 +696,7 @@ TEST_F(GameEndToEndTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
     Screenshot menu;
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("destroyed", "Return", &menu));
     ASSERT_TRUE(m_Input->DestroyWindow(m_Window));
-    const std::optional<int> code = m_Game->WaitForExit(kScreenTimeout);
+    const std::optional<int> code = WaitForExit();
     ASSERT_TRUE(code.has_value()) << "the game went on without its window";
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(CountInLog("X Error"), 0);
