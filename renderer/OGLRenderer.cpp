@@ -14,6 +14,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -158,6 +159,7 @@ void OGLRenderer::EnableVSync(bool enable) {
 void OGLRenderer::Present() {
     ExecuteRasterCommands();
     m_Context->SwapBuffers();
+    m_BarsBlack = false;
 }
 
 void OGLRenderer::ToggleFullScreen() {
@@ -208,9 +210,11 @@ void OGLRenderer::ToggleFullScreen() {
     window.SetVisible(true);
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
-    // The picture's place in the window changed: every pixel rectangle is placed anew.
+    // The picture's place in the window changed: every pixel rectangle is placed anew,
+    // and the bars are blackened anew.
     SetViewport(m_Viewport);
     SetScissor(m_Scissor);
+    m_BarsBlack = false;
     SetVSync();
 }
 
@@ -310,19 +314,50 @@ void OGLRenderer::ClearColorBuffer(const Math::Color& color) {
 void OGLRenderer::ClearWithinPicture(unsigned int buffers, const Math::Color& color) {
     const bool scaled = m_Settings.window != nullptr && m_Settings.window->HasPictureSize();
     if (scaled) {
-        // The bars beside a scaled picture are black; the clear fills the picture only.
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        if (m_Scissor.m_Enabled == 0) {
-            const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
-            glScissor(picture.x, picture.y, picture.width, picture.height);
+        if (!m_BarsBlack) BlackenBars();
+        // The clear fills the picture only, or the scissor's part of it.
+        std::int64_t left = 0, bottom = 0, right = m_Settings.width, top = m_Settings.height;
+        if (m_Scissor.m_Enabled != 0) {
+            // Wide, as a script may give any rectangle.
+            left = std::max<std::int64_t>(left, m_Scissor.m_X);
+            bottom = std::max<std::int64_t>(bottom, m_Scissor.m_Y);
+            right = std::min(right, std::int64_t{m_Scissor.m_X} + m_Scissor.m_Width);
+            top = std::min(top, std::int64_t{m_Scissor.m_Y} + m_Scissor.m_Height);
         }
+        const OutputRectangle area =
+            ToOutput(static_cast<std::int32_t>(left), static_cast<std::int32_t>(bottom),
+                     static_cast<std::int32_t>(std::max<std::int64_t>(right - left, 0)),
+                     static_cast<std::int32_t>(std::max<std::int64_t>(top - bottom, 0)));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, std::max(area.width, 0), std::max(area.height, 0));
     }
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(buffers);
     if (scaled) SetScissor(m_Scissor);
+}
+
+void OGLRenderer::BlackenBars() {
+    int clientWidth = 0, clientHeight = 0;
+    m_Settings.window->GetClientSize(clientWidth, clientHeight);
+    const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
+    const int right = picture.x + picture.width;
+    const int top = picture.y + picture.height;
+    // Left and right of the picture the full height, below and above it its width only:
+    // nothing inside the picture is touched, so what a viewport drew before survives.
+    const OutputRectangle bars[] = {
+        {0, 0, picture.x, clientHeight},
+        {right, 0, clientWidth - right, clientHeight},
+        {picture.x, 0, picture.width, picture.y},
+        {picture.x, top, picture.width, clientHeight - top},
+    };
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const OutputRectangle& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    m_BarsBlack = true;
 }
 
 void OGLRenderer::ClearDepthBuffer(float depth) {

@@ -1,3 +1,5 @@
+// Full screen on the test's display: the desktop's own size with the picture scaled between
+// black bars where no mode of its size is offered, and what is drawn there.
 #include "RendererFixture.h"
 
 #include "platform/Adapter.h"
@@ -68,6 +70,66 @@ TEST_F(FullScreenTest, WithoutTheModeTheDesktopsFullScreenShowsThePictureScaledB
     EXPECT_EQ(afterY, y);
     EXPECT_EQ(afterWidth, width);
     EXPECT_EQ(afterHeight, height);
+}
+
+// The desktop's full screen with the 64 x 64 picture scaled, once the drawable has taken
+// the window's new size (at the next frame).
+void EnterScaledFullScreen(Renderer::OGLRenderer& renderer, PAL::Window& window) {
+    renderer.ToggleFullScreen();  // 64 x 64 is no display mode
+    ASSERT_EQ(renderer.GetSettings().fullScreen, 1);
+    ASSERT_TRUE(window.HasPictureSize());
+    renderer.Present();
+    PAL::PumpMessages();
+}
+
+// Two views side by side, each clearing its own rectangle before it draws, as two cameras
+// do: the second's clear leaves the first's drawing, and the bars are black in every frame
+// whatever the last frame left there.
+TEST_F(FullScreenTest, EachViewOfAScaledPictureKeepsItsDrawingAndTheBarsAreBlack) {
+    AdapterUser adapterUser;
+    const DisplayMode& desktop = adapterUser.Get()->GetDesktopMode();
+    EnterScaledFullScreen(*m_Renderer, *m_Window);
+    ASSERT_GT(desktop.width, desktop.height);
+    const int barWidth = (desktop.width - desktop.height) / 2;
+    const double scale = static_cast<double>(desktop.height) / kHeight;
+    // The window pixel at the centre of picture pixel (x, y).
+    const auto shown = [&](int x, int y) {
+        return WindowPixel(barWidth + static_cast<int>((x + 0.5) * scale), static_cast<int>((y + 0.5) * scale));
+    };
+    const auto view = [this](int x, int width, const Math::Color& clear) {
+        m_Renderer->SetViewport(Viewport{x, 0, width, kHeight, 0.0f, 1.0f});
+        ScissorState scissor;
+        scissor.m_X = x;
+        scissor.m_Y = 0;
+        scissor.m_Width = width;
+        scissor.m_Height = kHeight;
+        scissor.m_Enabled = 1;
+        m_Renderer->SetScissor(scissor);
+        m_Renderer->SetProjectionMatrix(
+            Math::Matrix4x4::Orthographic2D(0.0f, static_cast<float>(width), 0.0f, kHeight));
+        m_Renderer->ClearBuffers(clear, 1.0f, 0);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        // What an earlier frame may have left anywhere in the window.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        view(0, kWidth / 2, Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+        DrawQuad(4.0f, 8.0f, 12.0f, 16.0f, Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
+        view(kWidth / 2, kWidth / 2, Math::Color(0.0f, 0.0f, 1.0f, 1.0f));
+
+        EXPECT_EQ(shown(2, 32), (RendererTest::Rgb{255, 0, 0})) << "the first view's clear";
+        EXPECT_EQ(shown(8, 12), (RendererTest::Rgb{0, 255, 0})) << "the first view's drawing";
+        EXPECT_EQ(shown(48, 32), (RendererTest::Rgb{0, 0, 255})) << "the second view's clear";
+        EXPECT_EQ(WindowPixel(barWidth / 2, desktop.height / 2), (RendererTest::Rgb{0, 0, 0})) << "left bar";
+        EXPECT_EQ(WindowPixel(barWidth - 1, 0), (RendererTest::Rgb{0, 0, 0})) << "left bar";
+        EXPECT_EQ(WindowPixel(barWidth + desktop.height, desktop.height - 1), (RendererTest::Rgb{0, 0, 0}))
+            << "right bar";
+        m_Renderer->Present();
+        PAL::PumpMessages();
+    }
 }
 
 TEST_F(FullScreenTest, TogglingTwiceGoesToFullScreenAndBack) {
