@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Renderer {
 
@@ -379,7 +380,31 @@ void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, std::int32
 void OGLRenderer::ReadPixels(std::uint8_t* buffer) {
     if (buffer == nullptr) return;
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, m_Settings.width, m_Settings.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+    const PAL::Window* window = m_Settings.window;
+    if (window == nullptr || !window->HasPictureSize()) {
+        glReadPixels(0, 0, m_Settings.width, m_Settings.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+        return;
+    }
+    // A scaled picture is read where it lies and sampled back to its own size, each of its
+    // pixels from the centre of the screen rectangle it was drawn as: callers get the
+    // picture they drew whatever the screen, never the bars or the desktop's corner.
+    const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
+    if (picture.width <= 0 || picture.height <= 0 || m_Settings.width <= 0 || m_Settings.height <= 0) return;
+    const auto rowBytes = [](int width) { return static_cast<std::size_t>((width * 3 + 3) & ~3); };
+    const std::size_t screenRow = rowBytes(picture.width);
+    std::vector<std::uint8_t> screen(screenRow * static_cast<std::size_t>(picture.height));
+    glReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, screen.data());
+    const auto centre = [](int index, int screenSize, int pictureSize) {
+        return static_cast<std::size_t>((2LL * index + 1) * screenSize / (2LL * pictureSize));
+    };
+    const std::size_t pictureRow = rowBytes(m_Settings.width);
+    for (int y = 0; y < m_Settings.height; ++y) {
+        const std::uint8_t* source = screen.data() + centre(y, picture.height, m_Settings.height) * screenRow;
+        std::uint8_t* target = buffer + static_cast<std::size_t>(y) * pictureRow;
+        for (int x = 0; x < m_Settings.width; ++x) {
+            std::memcpy(target + x * 3, source + centre(x, picture.width, m_Settings.width) * 3, 3);
+        }
+    }
 }
 
 } // namespace Renderer

@@ -1,5 +1,5 @@
 // Full screen on the test's display: the desktop's own size with the picture scaled between
-// black bars where no mode of its size is offered, and what is drawn there.
+// black bars where no mode of its size is offered, and what is drawn and read back there.
 #include "RendererFixture.h"
 
 #include "platform/Adapter.h"
@@ -80,6 +80,50 @@ void EnterScaledFullScreen(Renderer::OGLRenderer& renderer, PAL::Window& window)
     ASSERT_TRUE(window.HasPictureSize());
     renderer.Present();
     PAL::PumpMessages();
+}
+
+// The picture's pixels as ReadPixels gives them: width x height, bottom row first.
+std::vector<RendererTest::Rgb> ReadPicture(Renderer::IRenderer& renderer, int width, int height) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * height);
+    renderer.ReadPixels(bytes.data());
+    std::vector<RendererTest::Rgb> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = bytes.data() + y * stride + x * 3;
+            pixels.push_back({p[0], p[1], p[2]});
+        }
+    }
+    return pixels;
+}
+
+// A screenshot of the scaled picture is the picture at its own size: each column drawn in
+// its own red, then each row in its own green, every pixel read back is its own column's
+// or row's, and none is a bar's or the desktop's corner.
+TEST_F(FullScreenTest, AScaledPictureIsReadBackAtItsOwnSize) {
+    AdapterUser adapterUser;
+    EnterScaledFullScreen(*m_Renderer, *m_Window);
+    for (const bool columns : {true, false}) {
+        SCOPED_TRACE(columns ? "columns" : "rows");
+        m_Renderer->ClearColorBuffer(Math::Color(0.0f, 0.0f, 1.0f, 1.0f));
+        for (int i = 0; i < kWidth; ++i) {
+            const float level = static_cast<float>(i * 4) / 255.0f;
+            const auto at = static_cast<float>(i);
+            if (columns)
+                DrawQuad(at, 0.0f, at + 1.0f, kHeight, Math::Color(level, 0.0f, 0.0f, 1.0f));
+            else
+                DrawQuad(0.0f, at, kWidth, at + 1.0f, Math::Color(0.0f, level, 0.0f, 1.0f));
+        }
+        const std::vector<RendererTest::Rgb> pixels = ReadPicture(*m_Renderer, kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const RendererTest::Rgb expected =
+                    columns ? RendererTest::Rgb{x * 4, 0, 0} : RendererTest::Rgb{0, y * 4, 0};
+                const RendererTest::Rgb& actual = pixels[static_cast<std::size_t>(y * kWidth + x)];
+                ASSERT_TRUE(Near(actual, expected, 1)) << "(" << x << ", " << y << "): " << actual;
+            }
+        }
+    }
 }
 
 // Two views side by side, each clearing its own rectangle before it draws, as two cameras
