@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace PAL {
 
@@ -189,6 +190,14 @@ void PictureToClient(const Window* window, int& x, int& y) {
     y = areaY + PictureToClientAxis(y, areaHeight, window->GetPictureHeight());
 }
 
+// Whether the video driver knows where the pointer is on the desktop. X11 asks the server;
+// the others this runs on (offscreen, dummy, Wayland) would answer with a window's own
+// last position, or none, measured from elsewhere.
+bool HasDesktopPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
 constexpr int kPointerButtonKeys[] = {kVkLeftButton, kVkRightButton, kVkMiddleButton, kVkExtraButton1,
                                       kVkExtraButton2};
 
@@ -242,6 +251,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
             }
             m_Pointer.ReleaseAll();
         }
+        // A window moved or resized by someone else (the window manager, or late, a
+        // change of mode it carried out) has moved under a pointer that may be still.
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            RereadCursorIn(SDL_GetWindowFromID(event.window.windowID));
         break;
     case SDL_MOUSEMOTION:
         m_Pointer.OnMotion(SDL_GetWindowFromID(event.motion.windowID), event.motion.x, event.motion.y);
@@ -352,13 +365,16 @@ void SdlInput::GetCursorPosition(int& x, int& y) const {
     if (VideoIsUp()) SDL_GetGlobalMouseState(&x, &y);
 }
 
+Input::WindowHandle SdlInput::CursorWindow() const {
+    Input::WindowHandle window = m_Pointer.HasPosition() ? m_Pointer.GetWindow() : nullptr;
+    if (Window::FromHandle(window) != nullptr) return window;
+    Window* main = Window::GetMainWindow();
+    return main != nullptr ? main->GetHandle() : nullptr;
+}
+
 void SdlInput::SetCursorPosition(int x, int y) {
     if (!VideoIsUp()) return;
-    Input::WindowHandle window = m_Pointer.HasPosition() ? m_Pointer.GetWindow() : nullptr;
-    if (Window::FromHandle(window) == nullptr) {
-        Window* main = Window::GetMainWindow();
-        window = main != nullptr ? main->GetHandle() : nullptr;
-    }
+    Input::WindowHandle window = CursorWindow();
     int left = 0, top = 0, width = 0, height = 0;
     if (!GetClientArea(window, left, top, width, height)) {
         SDL_WarpMouseGlobal(x, y);
@@ -371,6 +387,18 @@ void SdlInput::SetCursorPosition(int x, int y) {
     PictureToClient(Window::FromHandle(window), clientX, clientY);
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), clientX, clientY);
     m_Pointer.Place(window, clientX, clientY);
+}
+
+void SdlInput::RereadCursor() {
+    RereadCursorIn(CursorWindow());
+}
+
+void SdlInput::RereadCursorIn(Input::WindowHandle window) {
+    if (!VideoIsUp() || Window::FromHandle(window) == nullptr || !HasDesktopPointer()) return;
+    int x = 0, y = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &left, &top);
+    m_Pointer.Place(window, x - left, y - top);
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {

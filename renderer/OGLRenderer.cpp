@@ -2,6 +2,7 @@
 // projection of points, clears and read-back of the OpenGL renderer.
 #include "renderer/OGLRenderer.h"
 
+#include "input/InputSource.h"
 #include "platform/Adapter.h"
 #include "platform/DisplayModes.h"
 #include "platform/GLContext.h"
@@ -200,6 +201,8 @@ void OGLRenderer::ToggleFullScreen() {
         if (adapter == nullptr || !adapter->IsFullScreen()) {
             window.SetVisible(true);
             SetVSync();
+            // The window came back where it was, which may not be where the pointer left it.
+            Input::GetInputSource().RereadCursor();
             return;
         }
         window.SetBorder(false);
@@ -212,11 +215,13 @@ void OGLRenderer::ToggleFullScreen() {
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
     // The picture's place in the window changed: every pixel rectangle is placed anew,
-    // and the bars are blackened anew.
+    // the bars are blackened anew, and the pointer is read again, as the window moved or
+    // was scaled under it and no event need say so.
     SetViewport(m_Viewport);
     SetScissor(m_Scissor);
     m_BarsBlack = false;
     SetVSync();
+    Input::GetInputSource().RereadCursor();
 }
 
 OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t y, std::int32_t width,

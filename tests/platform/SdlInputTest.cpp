@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -585,6 +586,46 @@ TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
         }
     }
     window->SetPictureSize(0, 0);
+}
+
+// A window the window manager moves under a still pointer: no motion event says where the
+// pointer now lies in it, so the window's own event has it read again.
+TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());
+    ASSERT_TRUE(SDL_GetWindowWMInfo(native, &info));
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+
+    // Waits (up to 30 s, for a server that falls behind) until the mouse reads (x, y).
+    const auto waitFor = [&mouse](int x, int y) {
+        for (int waited = 0; waited < 30000; waited += 5) {
+            PAL::PumpMessages();
+            mouse.Update();
+            if (mouse.GetPositionX() == x && mouse.GetPositionY() == y) return;
+            SDL_Delay(5);
+        }
+    };
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    SDL_WarpMouseGlobal(left + 100, top + 80);
+    waitFor(100, 239 - 80);
+    ASSERT_EQ(mouse.GetPositionX(), 100);
+    ASSERT_EQ(mouse.GetPositionY(), 239 - 80);
+
+    const std::string move = "xdotool windowmove " + std::to_string(info.info.x11.window) + " " +
+                             std::to_string(left + 40) + " " + std::to_string(top + 30);
+    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    waitFor(60, 239 - 50);
+    EXPECT_EQ(mouse.GetPositionX(), 60);
+    EXPECT_EQ(mouse.GetPositionY(), 239 - 50);
+    EXPECT_TRUE(mouse.IsInWindow());
 }
 
 TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {

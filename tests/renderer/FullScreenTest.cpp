@@ -1,11 +1,17 @@
 // Full screen on the test's display: the desktop's own size with the picture scaled between
-// black bars where no mode of its size is offered, and what is drawn and read back there.
+// black bars where no mode of its size is offered, what is drawn and read back there, and
+// the pointer across a change of mode.
 #include "RendererFixture.h"
 
+#include "input/InputSource.h"
+#include "input/MouseImp.h"
 #include "platform/Adapter.h"
 #include "platform/EventPump.h"
 
 #include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace RendererTest {
 bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -173,6 +179,84 @@ TEST_F(FullScreenTest, EachViewOfAScaledPictureKeepsItsDrawingAndTheBarsAreBlack
             << "right bar";
         m_Renderer->Present();
         PAL::PumpMessages();
+    }
+}
+
+// Where the X server has the pointer, as another client reads it; false when it cannot.
+bool ReadSystemPointer(int& x, int& y) {
+    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
+    if (pipe == nullptr) return false;
+    bool haveX = false, haveY = false;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (std::sscanf(line, "X=%d", &x) == 1) haveX = true;
+        if (std::sscanf(line, "Y=%d", &y) == 1) haveY = true;
+    }
+    pclose(pipe);
+    return haveX && haveY;
+}
+
+// The pointer across changes of mode: the window moves and is scaled under a pointer that
+// need not move with it, and no motion event says where it now lies in the window. It is
+// read again at once, so the first frame after the change hovers what is under it, and the
+// events the change makes later leave it there.
+using FullScreenDisplay = RendererFixture;
+
+TEST_F(FullScreenDisplay, ThePointerIsReadAgainAfterEveryChangeOfMode) {
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    AdapterUser adapterUser;
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(m_Window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    ASSERT_FALSE(mouse.IsSettling());
+
+    // The mouse reads the system's pointer in the picture as the window shows it now: in
+    // the first frame, before any event of the change is taken, and once they are.
+    const auto expectSystemPointer = [&] {
+        int pointerX = 0, pointerY = 0;
+        ASSERT_TRUE(ReadSystemPointer(pointerX, pointerY));
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(Input::GetInputSource().GetClientArea(m_Window->GetHandle(), left, top, width, height));
+        int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+        m_Window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
+        const double x = static_cast<double>(pointerX - left - areaX) * kWidth / areaWidth;
+        const double y = static_cast<double>(pointerY - top - areaY) * kHeight / areaHeight;
+        const bool inside = x >= 0.0 && x < kWidth && y >= 0.0 && y < kHeight;
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            mouse.Update();
+            EXPECT_EQ(mouse.IsInWindow(), inside) << pointerX << ", " << pointerY;
+            if (!inside) return;
+            EXPECT_NEAR(mouse.GetPositionX(), x, 1.0);
+            EXPECT_NEAR(kHeight - 1 - mouse.GetPositionY(), y, 1.0);
+        };
+        check("the first frame");
+        ASSERT_TRUE(PAL::PumpMessages());
+        check("once the change's events came");
+    };
+    const auto placePointer = [&mouse](int x, int y) {
+        mouse.SetPosition(x, y);
+        ASSERT_TRUE(PAL::PumpMessages());  // the warp's own motion
+        mouse.Update();
+        ASSERT_EQ(mouse.GetPositionX(), x);
+        ASSERT_EQ(mouse.GetPositionY(), y);
+    };
+
+    placePointer(16, 15);
+    m_Renderer->ToggleFullScreen();
+    ASSERT_EQ(m_Renderer->GetSettings().fullScreen, 1);
+    ASSERT_TRUE(m_Window->HasPictureSize());
+    {
+        SCOPED_TRACE("into the desktop's full screen");
+        expectSystemPointer();
+    }
+    // Over the picture's centre, which stays where the centred window shows it.
+    placePointer(kWidth / 2, kHeight / 2);
+    m_Renderer->ToggleFullScreen();
+    ASSERT_EQ(m_Renderer->GetSettings().fullScreen, 0);
+    {
+        SCOPED_TRACE("back into the window");
+        expectSystemPointer();
     }
 }
 
