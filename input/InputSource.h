@@ -35,6 +35,10 @@ public:
     virtual void GetCursorPosition(int& x, int& y) const = 0;
     // Moves the system cursor to a screen position.
     virtual void SetCursorPosition(int x, int y) = 0;
+    // The game's window changed its place, size or scale (a change of mode) under a
+    // pointer that may not have moved: no motion event tells of that, so the cursor is
+    // read again from where the system has it. Nothing for a source without a system cursor.
+    virtual void RereadCursor() {}
 
     // The window's client area in screen coordinates: top-left corner and size in pixels.
     // False when the window is null or gone.

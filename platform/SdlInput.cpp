@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace PAL {
 
@@ -148,6 +149,27 @@ int VirtualKeyFromSdlButton(int button) {
     }
 }
 
+// One axis of a scaled picture: `offset` pixels from the first of the `area` screen pixels
+// it covers, as one of its own `picture` pixels. Inside, the area's first and last pixels
+// are the picture's first and last, the rest spread evenly between them, so every edge
+// is reached whichever way the picture is scaled (shown smaller, it has fewer screen
+// pixels than its own). Outside, the place stays outside: a bar is not the picture.
+int ClientToPictureAxis(int offset, int area, int picture) {
+    if (offset < 0 || offset >= area)
+        return static_cast<int>(std::floor(static_cast<double>(offset) * picture / area));
+    if (area == 1) return 0;
+    // Rounded to the nearest: offset * (picture - 1) / (area - 1) + 1/2, in integers.
+    return static_cast<int>((2LL * offset * (picture - 1) + (area - 1)) / (2LL * (area - 1)));
+}
+
+// The other way: the screen pixel of the area that reads back as `value`, where one does.
+int PictureToClientAxis(int value, int area, int picture) {
+    if (value < 0 || value >= picture)
+        return static_cast<int>(std::floor((static_cast<double>(value) + 0.5) * area / picture));
+    if (picture == 1) return area / 2;
+    return static_cast<int>((2LL * value * (area - 1) + (picture - 1)) / (2LL * (picture - 1)));
+}
+
 // A window that shows a fixed-size picture scaled (Window::SetPictureSize) measures the
 // pointer in the picture's pixels: the game reads its 800 x 600 whatever the screen.
 void ClientToPicture(const Window* window, int& x, int& y) {
@@ -155,17 +177,25 @@ void ClientToPicture(const Window* window, int& x, int& y) {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
     if (areaWidth <= 0 || areaHeight <= 0) return;
-    x = static_cast<int>(std::floor(static_cast<double>(x - areaX) * window->GetPictureWidth() / areaWidth));
-    y = static_cast<int>(std::floor(static_cast<double>(y - areaY) * window->GetPictureHeight() / areaHeight));
+    x = ClientToPictureAxis(x - areaX, areaWidth, window->GetPictureWidth());
+    y = ClientToPictureAxis(y - areaY, areaHeight, window->GetPictureHeight());
 }
 
 void PictureToClient(const Window* window, int& x, int& y) {
     if (window == nullptr || !window->HasPictureSize()) return;
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
-    // The centre of the picture's pixel, so that reading it back gives the same pixel.
-    x = areaX + static_cast<int>((static_cast<double>(x) + 0.5) * areaWidth / window->GetPictureWidth());
-    y = areaY + static_cast<int>((static_cast<double>(y) + 0.5) * areaHeight / window->GetPictureHeight());
+    if (areaWidth <= 0 || areaHeight <= 0) return;
+    x = areaX + PictureToClientAxis(x, areaWidth, window->GetPictureWidth());
+    y = areaY + PictureToClientAxis(y, areaHeight, window->GetPictureHeight());
+}
+
+// Whether the video driver knows where the pointer is on the desktop. X11 asks the server;
+// the others this runs on (offscreen, dummy, Wayland) would answer with a window's own
+// last position, or none, measured from elsewhere.
+bool HasDesktopPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
 constexpr int kPointerButtonKeys[] = {kVkLeftButton, kVkRightButton, kVkMiddleButton, kVkExtraButton1,
@@ -228,6 +258,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
             }
             m_Pointer.ReleaseAll();
         }
+        // A window moved or resized by someone else (the window manager, or late, a
+        // change of mode it carried out) has moved under a pointer that may be still.
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            RereadCursorIn(SDL_GetWindowFromID(event.window.windowID));
         break;
     case SDL_MOUSEMOTION:
         m_Pointer.OnMotion(SDL_GetWindowFromID(event.motion.windowID), event.motion.x, event.motion.y);
@@ -338,13 +372,16 @@ void SdlInput::GetCursorPosition(int& x, int& y) const {
     if (VideoIsUp()) SDL_GetGlobalMouseState(&x, &y);
 }
 
+Input::WindowHandle SdlInput::CursorWindow() const {
+    Input::WindowHandle window = m_Pointer.HasPosition() ? m_Pointer.GetWindow() : nullptr;
+    if (Window::FromHandle(window) != nullptr) return window;
+    Window* main = Window::GetMainWindow();
+    return main != nullptr ? main->GetHandle() : nullptr;
+}
+
 void SdlInput::SetCursorPosition(int x, int y) {
     if (!VideoIsUp()) return;
-    Input::WindowHandle window = m_Pointer.HasPosition() ? m_Pointer.GetWindow() : nullptr;
-    if (Window::FromHandle(window) == nullptr) {
-        Window* main = Window::GetMainWindow();
-        window = main != nullptr ? main->GetHandle() : nullptr;
-    }
+    Input::WindowHandle window = CursorWindow();
     int left = 0, top = 0, width = 0, height = 0;
     if (!GetClientArea(window, left, top, width, height)) {
         SDL_WarpMouseGlobal(x, y);
@@ -357,6 +394,18 @@ void SdlInput::SetCursorPosition(int x, int y) {
     PictureToClient(Window::FromHandle(window), clientX, clientY);
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), clientX, clientY);
     m_Pointer.Place(window, clientX, clientY);
+}
+
+void SdlInput::RereadCursor() {
+    RereadCursorIn(CursorWindow());
+}
+
+void SdlInput::RereadCursorIn(Input::WindowHandle window) {
+    if (!VideoIsUp() || Window::FromHandle(window) == nullptr || !HasDesktopPointer()) return;
+    int x = 0, y = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &left, &top);
+    m_Pointer.Place(window, x - left, y - top);
 }
 
 bool SdlInput::GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const {

@@ -39,6 +39,8 @@ public:
     bool IsKeyToggled(int virtualKey) const override;
     void GetCursorPosition(int& x, int& y) const override;
     void SetCursorPosition(int x, int y) override;
+    // Reads the cursor again in CursorWindow().
+    void RereadCursor() override;
     bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override;
     void ShowCursor(bool show) override;
     bool IsCursorVisible() const override;
@@ -54,6 +56,12 @@ private:
     void QueueKey(int scancode, std::uint8_t key);
     void TakeKey(const KeyEvent& event);
     void CopyButtons();
+    // The window the cursor is placed and read again in: the one the pointer was last seen
+    // in while it lives, else the main window (null without one).
+    Input::WindowHandle CursorWindow() const;
+    // The system's pointer, in the client area of `window` (a live window), taken as the
+    // pointer's place at once: events still waiting were measured where the window was.
+    void RereadCursorIn(Input::WindowHandle window);
     static constexpr int kScancodeCount = 512;  // SDL_NUM_SCANCODES
 
     std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode as taken, 0 up

@@ -191,8 +191,10 @@ public:
     virtual void ClearDepthBuffer(float depth) = 0;
     virtual void ClearStencilBuffer(std::int32_t value) = 0;
     virtual void ClearBuffers(const Math::Color& color, float depth, std::int32_t stencil) = 0;
-    // The back buffer, bottom row first, RGB bytes, rows padded to 4 bytes; the buffer
-    // holds height * ((width * 3 + 3) & ~3) bytes.
+    // The back buffer's picture at the settings' width and height, bottom row first, RGB
+    // bytes, rows padded to 4 bytes; the buffer holds height * ((width * 3 + 3) & ~3)
+    // bytes. A picture the window shows scaled is read where it lies and sampled back to
+    // that size, each pixel from the centre of the screen rectangle it covers.
     virtual void ReadPixels(std::uint8_t* buffer) = 0;
 
     // Replaces the stored record; changes nothing else.

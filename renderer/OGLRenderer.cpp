@@ -2,6 +2,7 @@
 // projection of points, clears and read-back of the OpenGL renderer.
 #include "renderer/OGLRenderer.h"
 
+#include "input/InputSource.h"
 #include "platform/Adapter.h"
 #include "platform/DisplayModes.h"
 #include "platform/GLContext.h"
@@ -14,8 +15,10 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Renderer {
 
@@ -158,6 +161,7 @@ void OGLRenderer::EnableVSync(bool enable) {
 void OGLRenderer::Present() {
     ExecuteRasterCommands();
     m_Context->SwapBuffers();
+    m_BarsBlack = false;
 }
 
 void OGLRenderer::ToggleFullScreen() {
@@ -197,6 +201,8 @@ void OGLRenderer::ToggleFullScreen() {
         if (adapter == nullptr || !adapter->IsFullScreen()) {
             window.SetVisible(true);
             SetVSync();
+            // The window came back where it was, which may not be where the pointer left it.
+            Input::GetInputSource().RereadCursor();
             return;
         }
         window.SetBorder(false);
@@ -208,10 +214,14 @@ void OGLRenderer::ToggleFullScreen() {
     window.SetVisible(true);
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
-    // The picture's place in the window changed: every pixel rectangle is placed anew.
+    // The picture's place in the window changed: every pixel rectangle is placed anew,
+    // the bars are blackened anew, and the pointer is read again, as the window moved or
+    // was scaled under it and no event need say so.
     SetViewport(m_Viewport);
     SetScissor(m_Scissor);
+    m_BarsBlack = false;
     SetVSync();
+    Input::GetInputSource().RereadCursor();
 }
 
 OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t y, std::int32_t width,
@@ -310,19 +320,50 @@ void OGLRenderer::ClearColorBuffer(const Math::Color& color) {
 void OGLRenderer::ClearWithinPicture(unsigned int buffers, const Math::Color& color) {
     const bool scaled = m_Settings.window != nullptr && m_Settings.window->HasPictureSize();
     if (scaled) {
-        // The bars beside a scaled picture are black; the clear fills the picture only.
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        if (m_Scissor.m_Enabled == 0) {
-            const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
-            glScissor(picture.x, picture.y, picture.width, picture.height);
+        if (!m_BarsBlack) BlackenBars();
+        // The clear fills the picture only, or the scissor's part of it.
+        std::int64_t left = 0, bottom = 0, right = m_Settings.width, top = m_Settings.height;
+        if (m_Scissor.m_Enabled != 0) {
+            // Wide, as a script may give any rectangle.
+            left = std::max<std::int64_t>(left, m_Scissor.m_X);
+            bottom = std::max<std::int64_t>(bottom, m_Scissor.m_Y);
+            right = std::min(right, std::int64_t{m_Scissor.m_X} + m_Scissor.m_Width);
+            top = std::min(top, std::int64_t{m_Scissor.m_Y} + m_Scissor.m_Height);
         }
+        const OutputRectangle area =
+            ToOutput(static_cast<std::int32_t>(left), static_cast<std::int32_t>(bottom),
+                     static_cast<std::int32_t>(std::max<std::int64_t>(right - left, 0)),
+                     static_cast<std::int32_t>(std::max<std::int64_t>(top - bottom, 0)));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, std::max(area.width, 0), std::max(area.height, 0));
     }
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(buffers);
     if (scaled) SetScissor(m_Scissor);
+}
+
+void OGLRenderer::BlackenBars() {
+    int clientWidth = 0, clientHeight = 0;
+    m_Settings.window->GetClientSize(clientWidth, clientHeight);
+    const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
+    const int right = picture.x + picture.width;
+    const int top = picture.y + picture.height;
+    // Left and right of the picture the full height, below and above it its width only:
+    // nothing inside the picture is touched, so what a viewport drew before survives.
+    const OutputRectangle bars[] = {
+        {0, 0, picture.x, clientHeight},
+        {right, 0, clientWidth - right, clientHeight},
+        {picture.x, 0, picture.width, picture.y},
+        {picture.x, top, picture.width, clientHeight - top},
+    };
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const OutputRectangle& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    m_BarsBlack = true;
 }
 
 void OGLRenderer::ClearDepthBuffer(float depth) {
@@ -344,7 +385,31 @@ void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, std::int32
 void OGLRenderer::ReadPixels(std::uint8_t* buffer) {
     if (buffer == nullptr) return;
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, m_Settings.width, m_Settings.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+    const PAL::Window* window = m_Settings.window;
+    if (window == nullptr || !window->HasPictureSize()) {
+        glReadPixels(0, 0, m_Settings.width, m_Settings.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+        return;
+    }
+    // A scaled picture is read where it lies and sampled back to its own size, each of its
+    // pixels from the centre of the screen rectangle it was drawn as: callers get the
+    // picture they drew whatever the screen, never the bars or the desktop's corner.
+    const OutputRectangle picture = ToOutput(0, 0, m_Settings.width, m_Settings.height);
+    if (picture.width <= 0 || picture.height <= 0 || m_Settings.width <= 0 || m_Settings.height <= 0) return;
+    const auto rowBytes = [](int width) { return static_cast<std::size_t>((width * 3 + 3) & ~3); };
+    const std::size_t screenRow = rowBytes(picture.width);
+    std::vector<std::uint8_t> screen(screenRow * static_cast<std::size_t>(picture.height));
+    glReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, screen.data());
+    const auto centre = [](int index, int screenSize, int pictureSize) {
+        return static_cast<std::size_t>((2LL * index + 1) * screenSize / (2LL * pictureSize));
+    };
+    const std::size_t pictureRow = rowBytes(m_Settings.width);
+    for (int y = 0; y < m_Settings.height; ++y) {
+        const std::uint8_t* source = screen.data() + centre(y, picture.height, m_Settings.height) * screenRow;
+        std::uint8_t* target = buffer + static_cast<std::size_t>(y) * pictureRow;
+        for (int x = 0; x < m_Settings.width; ++x) {
+            std::memcpy(target + x * 3, source + centre(x, picture.width, m_Settings.width) * 3, 3);
+        }
+    }
 }
 
 } // namespace Renderer

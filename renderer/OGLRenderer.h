@@ -259,8 +259,13 @@ private:
         std::int32_t x, y, width, height;
     };
     OutputRectangle ToOutput(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
-    // Clears `buffers` (GL bits) within the picture, and the bars beside a scaled one black.
+    // Clears `buffers` (GL bits) within the picture (within the scissor when it is on), and
+    // the bars beside a scaled one black once a frame.
     void ClearWithinPicture(unsigned int buffers, const Math::Color& color);
+    // Clears the client area outside a scaled picture black.
+    void BlackenBars();
+    // Whether the bars were blackened since the last present or change of mode.
+    bool m_BarsBlack = false;
 
     std::int32_t m_SavedWindowX = 0;
     std::int32_t m_SavedWindowY = 0;

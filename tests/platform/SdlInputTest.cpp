@@ -21,8 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -552,6 +553,147 @@ TEST(SdlDisplay, TheMouseReadsAScaledPictureInItsOwnPixels) {
     EXPECT_EQ(mouse.GetPositionX(), 200);
     EXPECT_EQ(mouse.GetPositionY(), 300);
     window->SetPictureSize(0, 0);
+}
+
+// The pointer as a window's motion event puts it, pumped and taken by the mouse's update.
+void MoveInWindow(PAL::Window& window, Input::MouseImp& mouse, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window.GetWindowId();
+    event.motion.x = x;
+    event.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(PAL::PumpMessages());
+    mouse.Update();
+}
+
+// Takes every event the server made of the real pointer so far (a window that grew under
+// it, a warp), so that none lands among a test's own motion events.
+void TakeServerEvents() {
+    SDL_GetGlobalMouseState(nullptr, nullptr);  // a round trip: what came before is in
+    PAL::PumpMessages();
+}
+
+// The pointer reaches every edge of a picture shown scaled down (a small window) or up (the
+// desktop's full screen), and one pixel past an edge it is outside the picture: a sweep
+// across each axis of the picture's area reads from its first pixel to its last, never
+// backwards, and scaled up without a gap.
+TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    ASSERT_FALSE(mouse.IsSettling());
+
+    struct Case {
+        int clientWidth, clientHeight;
+        PAL::PictureArea area;  // where the 800 x 600 picture lies
+    };
+    const Case cases[] = {
+        {400, 300, {0, 0, 400, 300}},     // half the picture's size
+        {300, 400, {0, 87, 300, 225}},    // smaller still, bars above and below
+        {1024, 768, {0, 0, 1024, 768}},   // a 4:3 desktop's full screen
+        {1000, 700, {33, 0, 933, 700}},   // scaled up by no whole ratio, bars left and right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+        // At the display's corner, so that the pointer can be placed in all of it.
+        window->SetPictureSize(0, 0);
+        window->SetPosition(0, 0);
+        window->SetClientSize(c.clientWidth, c.clientHeight);
+        window->SetPictureSize(800, 600);
+        TakeServerEvents();
+        PAL::PictureArea area{};
+        window->GetPictureArea(area.x, area.y, area.width, area.height);
+        ASSERT_EQ(area.x, c.area.x);
+        ASSERT_EQ(area.y, c.area.y);
+        ASSERT_EQ(area.width, c.area.width);
+        ASSERT_EQ(area.height, c.area.height);
+        const bool scaledUp = area.width >= 800;
+
+        // Across the middle row, then down the middle column (the mouse counts rows up).
+        int previous = -1;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            MoveInWindow(*window, mouse, x, area.y + area.height / 2);
+            ASSERT_TRUE(mouse.IsInWindow()) << x;
+            const int read = mouse.GetPositionX();
+            ASSERT_GE(read, x == area.x ? 0 : previous) << x;
+            ASSERT_LE(read, x == area.x ? 0 : previous + (scaledUp ? 1 : 3)) << x;
+            previous = read;
+        }
+        EXPECT_EQ(previous, 799);
+        previous = -1;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            MoveInWindow(*window, mouse, area.x + area.width / 2, y);
+            ASSERT_TRUE(mouse.IsInWindow()) << y;
+            const int read = 599 - mouse.GetPositionY();
+            ASSERT_GE(read, y == area.y ? 0 : previous) << y;
+            ASSERT_LE(read, y == area.y ? 0 : previous + (scaledUp ? 1 : 3)) << y;
+            previous = read;
+        }
+        EXPECT_EQ(previous, 599);
+
+        const struct {
+            int x, y;
+        } outside[] = {{area.x - 1, area.y}, {area.x + area.width, area.y},
+                       {area.x, area.y - 1}, {area.x, area.y + area.height}};
+        for (const auto& place : outside) {
+            MoveInWindow(*window, mouse, place.x, place.y);
+            EXPECT_FALSE(mouse.IsInWindow()) << place.x << ", " << place.y;
+        }
+
+        // The corners, placed by the program, read back as placed.
+        for (const auto& corner : {std::pair<int, int>{0, 0}, {799, 599}, {799, 0}, {0, 599}}) {
+            mouse.SetPosition(corner.first, corner.second);
+            ASSERT_TRUE(PAL::PumpMessages());
+            mouse.Update();
+            EXPECT_EQ(mouse.GetPositionX(), corner.first);
+            EXPECT_EQ(mouse.GetPositionY(), corner.second);
+        }
+    }
+    window->SetPictureSize(0, 0);
+}
+
+// A window the window manager moves under a still pointer: no motion event says where the
+// pointer now lies in it, so the window's own event has it read again.
+TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());
+    ASSERT_TRUE(SDL_GetWindowWMInfo(native, &info));
+    Input::MouseImp mouse(Input::MouseImp::kLocal);
+    mouse.SetWindow(window->GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+
+    // Waits (up to 30 s, for a server that falls behind) until the mouse reads (x, y).
+    const auto waitFor = [&mouse](int x, int y) {
+        for (int waited = 0; waited < 30000; waited += 5) {
+            PAL::PumpMessages();
+            mouse.Update();
+            if (mouse.GetPositionX() == x && mouse.GetPositionY() == y) return;
+            SDL_Delay(5);
+        }
+    };
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    SDL_WarpMouseGlobal(left + 100, top + 80);
+    waitFor(100, 239 - 80);
+    ASSERT_EQ(mouse.GetPositionX(), 100);
+    ASSERT_EQ(mouse.GetPositionY(), 239 - 80);
+
+    const std::string move = "xdotool windowmove " + std::to_string(info.info.x11.window) + " " +
+                             std::to_string(left + 40) + " " + std::to_string(top + 30);
+    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    waitFor(60, 239 - 50);
+    EXPECT_EQ(mouse.GetPositionX(), 60);
+    EXPECT_EQ(mouse.GetPositionY(), 239 - 50);
+    EXPECT_TRUE(mouse.IsInWindow());
 }
 
 TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {
