@@ -330,6 +330,8 @@ void KelNet::Update(float dt) {
         SendPings();
         if (m_Discovery != nullptr && m_Hosting) m_Discovery->RefreshAnnouncement(*this);
         m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
+        // Refusals not told at once (one notice a sender per interval) are told here.
+        if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Core::GetTime());
         if (m_Session != nullptr && sendTick() && m_Hosting) {
             Game* game = Game::GetInstance();
             Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
@@ -509,6 +511,8 @@ void KelNet::EndLocalSession(bool wasHost) {
     if (m_AllPlayers) m_AllPlayers->RemoveAllPlayers();
     m_LocalPlayer = nullptr;
     m_PingRecords.clear();
+    // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
+    m_RelayBudget.Clear();
     if (hosting && m_Session != nullptr) m_Session->StopHosting(false);
     if (wasJoined) {
         // A client's replicas leave with the session, and browsing starts again.

@@ -88,6 +88,9 @@ public:
     // A player's texts and data are not relayed onto a receiver with this many bytes still
     // unsent: a receiver that pauses loses relays, not its place, whoever floods it.
     static constexpr std::size_t kRelayHoldBytes = 1024 * 1024;
+    // How the text a host sends to a player whose relays it refused begins; the count of
+    // refused messages and the allowance follow.
+    static constexpr const char* kRelayRefusalNotice = "The host did not relay";
 
     // The game's facade, with its own discovery, networked objects and notifications (to no
     // callback until one is set); each may be replaced through its setter.
@@ -203,6 +206,10 @@ public:
     // at most `addresses` addresses are remembered.
     void SetJoinFailureLimit(std::uint32_t failures, double milliseconds);
     void SetJoinFailureCapacity(std::size_t addresses) { m_JoinFailures.SetCapacity(addresses); }
+    // What a host relays for each player: bytes a second, counted once per receiver, and
+    // the most a quiet player saves up (RelayBudget's defaults unless changed).
+    void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
+    const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
 
     // The event callbacks given to the session; each works on the facade owning the session.
     static bool HostEventCallback(Network::NetworkEvent* event);
@@ -248,6 +255,9 @@ private:
     // player: within the sender's relay budget, and only onto receivers that keep up.
     void Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                KelGroup* group, KelPlayer* player);
+    // Tells each sender whose relays were refused, and the host's log, at most once per
+    // RelayBudget::kNoticeMilliseconds; the refusals in between are told with the next.
+    void TellRelayRefusals(double now);
 
     // Client handlers.
     bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;

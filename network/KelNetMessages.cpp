@@ -14,6 +14,7 @@
 #include "network/engine/NetworkEvent.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Kelvane {
@@ -351,13 +352,43 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
                     receivers.end());
     if (receivers.empty()) return;
     // The whole message or none of it: every receiver sees the same of a sender's messages.
-    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
+    // Each receiver's copy is charged, and a sender whose allowance is full is relayed any
+    // message, however many receive it (RelayBudget::Take): a 64 KiB message to 20 players
+    // costs more than the burst, yet it goes, and the sender pays it back before its next.
+    const double now = Core::GetTime();
+    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), now)) {
+        TellRelayRefusals(now);
+        return;
+    }
     for (const auto& receiver : receivers) {
         if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
             continue;
         }
         SendOn(Network::kSocketHostListener, messageId, payload, static_cast<std::uint32_t>(size),
                receiver->GetAddress());
+    }
+}
+
+void KelNet::TellRelayRefusals(double now) {
+    for (const RelayBudget::Refusals& refusals : m_RelayBudget.TakeRefusalsToTell(now)) {
+        // The player is named by ID only: a name is the player's own text.
+        std::fprintf(stderr,
+                     "The host did not relay %u message%s of player %u: over its allowance of %.0f bytes a second "
+                     "(%.0f at once).\n",
+                     refusals.count, refusals.count == 1 ? "" : "s", refusals.sender,
+                     m_RelayBudget.GetBytesPerSecond(), m_RelayBudget.GetBurstBytes());
+        KelPlayer* player = FindPlayerByID(refusals.sender);
+        if (player == nullptr || player->IsLocal()) continue;
+        Core::SmartPointer<KelPlayer> keep(player);
+        // A text from the host's player to the sender alone: every peer shows one, so the
+        // sender's application hears of it without a message of its own.
+        char notice[200];
+        std::snprintf(notice, sizeof(notice),
+                      "%s %u of your messages: you sent more than it passes on for one player (%.0f bytes a second, "
+                      "%.0f at once).",
+                      kRelayRefusalNotice, refusals.count, m_RelayBudget.GetBytesPerSecond(),
+                      m_RelayBudget.GetBurstBytes());
+        SendTextMessageToPlayer(true, notice, player, false);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "network/RelayBudget.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Kelvane {
 
@@ -24,10 +25,32 @@ bool RelayBudget::Take(std::uint32_t sender, std::size_t bytes, double now) {
         allowance.bytes = std::min(m_BurstBytes, allowance.bytes + elapsed * m_BytesPerSecond / 1000.0);
         allowance.at = now;
     }
-    const bool taken = static_cast<double>(bytes) <= allowance.bytes;
-    if (taken) allowance.bytes -= static_cast<double>(bytes);
+    // A full allowance admits any message, however many receivers it has, and the whole
+    // cost is charged. Capping the charge at the burst instead would let a sender multiply
+    // its rate by the size of its group; charging each receiver in turn would give some
+    // receivers a message the others never see, and none past the burst's count.
+    const double cost = static_cast<double>(bytes);
+    const bool taken = allowance.bytes >= std::min(cost, m_BurstBytes);
+    if (taken) {
+        allowance.bytes -= cost;
+    } else if (allowance.untold < std::numeric_limits<std::uint32_t>::max()) {
+        ++allowance.untold;
+    }
     m_Senders[sender] = allowance;
     return taken;
+}
+
+std::vector<RelayBudget::Refusals> RelayBudget::TakeRefusalsToTell(double now) {
+    std::vector<Refusals> due;
+    for (auto& entry : m_Senders) {
+        Allowance& allowance = entry.second;
+        if (allowance.untold == 0 || (allowance.told && now - allowance.toldAt < kNoticeMilliseconds)) continue;
+        due.push_back({entry.first, allowance.untold});
+        allowance.untold = 0;
+        allowance.told = true;
+        allowance.toldAt = now;
+    }
+    return due;
 }
 
 } // namespace Kelvane
