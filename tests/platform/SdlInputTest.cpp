@@ -662,7 +662,7 @@ TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
     std::string reason;
     std::unique_ptr<PAL::Window> window = OpenWindow(reason);
     if (!window) GTEST_SKIP() << reason;
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    REQUIRE_PROGRAM("xdotool", "xdotool");
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());

@@ -7,6 +7,7 @@
 #include "input/MouseImp.h"
 #include "platform/Adapter.h"
 #include "platform/EventPump.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <GL/gl.h>
 
@@ -203,7 +204,7 @@ bool ReadSystemPointer(int& x, int& y) {
 using FullScreenDisplay = RendererFixture;
 
 TEST_F(FullScreenDisplay, ThePointerIsReadAgainAfterEveryChangeOfMode) {
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    REQUIRE_PROGRAM("xdotool", "xdotool");
     AdapterUser adapterUser;
     Input::MouseImp mouse(Input::MouseImp::kLocal);
     mouse.SetWindow(m_Window->GetHandle());
