@@ -280,6 +280,12 @@ protected:
             previous = *settled;
         }
         TimedOut(name, *settled, progress);
+        // What kept the screen from settling: the look before the last, and where they differ.
+        previous.SavePng(m_Output + "/" + m_Run + "-" + name + "-timeout-before.png");
+        std::printf("%s: the last two looks differ in %.4f of the screen, within %s; the last %s the wait\n",
+                    name.c_str(), settled->DifferenceFraction(previous, kSettleTolerance),
+                    settled->DifferenceBounds(previous, kSettleTolerance).c_str(),
+                    accept(*settled) ? "passes" : "does not pass");
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "Screenshot.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <unordered_map>
 
@@ -52,6 +54,25 @@ double Screenshot::DifferenceFraction(const Screenshot& other, int tolerance) co
     for (std::size_t i = 0; i < pixels; ++i)
         if (!Near(&rgb[i * 3], &other.rgb[i * 3], tolerance)) ++differing;
     return double(differing) / double(pixels);
+}
+
+std::string Screenshot::DifferenceBounds(const Screenshot& other, int tolerance) const {
+    if (Empty() || width != other.width || height != other.height) return "everything";
+    if (rgb.size() < PixelCount(*this) * 3 || other.rgb.size() < PixelCount(*this) * 3) return "everything";
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+            if (Near(&rgb[at], &other.rgb[at], tolerance)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return "nothing";
+    return std::to_string(left) + "," + std::to_string(top) + " to " + std::to_string(right) + "," +
+           std::to_string(bottom);
 }
 
 bool Screenshot::SavePng(const std::string& path) const {

@@ -20,6 +20,9 @@ struct Screenshot {
     // The share of pixels (0..1) that differ from `other` by more than `tolerance` on some
     // channel; 1 when the sizes differ.
     double DifferenceFraction(const Screenshot& other, int tolerance) const;
+    // The smallest rectangle holding every pixel that differs from `other` by more than
+    // `tolerance`, as "x0,y0 to x1,y1" ("nothing" when none, "everything" when the sizes differ).
+    std::string DifferenceBounds(const Screenshot& other, int tolerance) const;
     // Writes the picture as a PNG file; false when it cannot.
     bool SavePng(const std::string& path) const;
 };
