@@ -228,3 +228,23 @@ function(engine_subsystem_tests name)
   endif()
 endfunction()
 
+
+# engine_display_tests(<program> <shards> <suite pattern>): the cases matching the gtest
+# pattern leave the program's shards (1 to <shards>) and run as <program>.display on an X
+# server of their own, where no other test's window can lie over theirs and take a press
+# or the pointer. Nothing when xvfb-run is missing.
+function(engine_display_tests program shards pattern)
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  foreach(shard RANGE 1 ${shards})
+    set_property(TEST ${program}.${shard} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${pattern}")
+  endforeach()
+  add_test(NAME ${program}.display
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${program}>
+                   --gtest_brief=1 --gtest_filter=${pattern}
+                   --gtest_output=json:${PROJECT_BINARY_DIR}/test-results/${program}.display.json
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${program}.display PROPERTIES LABELS gtest TIMEOUT 300)
+endfunction()

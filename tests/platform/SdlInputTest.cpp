@@ -397,6 +397,12 @@ TEST_F(SdlEvents, TheDisplaysRepeatOfAKeyHeldThroughAFocusChangeIsNoSecondPress)
 }
 #endif
 
+// Reads the mouse in `window`, past the updates it takes to settle.
+void AttachMouse(Input::MouseImp& mouse, const PAL::Window& window) {
+    mouse.SetWindow(window.GetHandle());
+    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+}
+
 // Opens a visible window on an X display, or says why the test cannot run.
 std::unique_ptr<PAL::Window> OpenWindow(std::string& reason) {
     std::unique_ptr<PAL::Window> window;
@@ -472,8 +478,7 @@ TEST(SdlDisplay, TheMouseFollowsTheWindowsPointerEvents) {
     const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
 
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
     ASSERT_FALSE(mouse.IsSettling());
 
     auto Motion = [id](int x, int y) {
@@ -532,8 +537,7 @@ TEST(SdlDisplay, TheMouseReadsAScaledPictureInItsOwnPixels) {
     window->SetPictureSize(800, 600);
     const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
     ASSERT_FALSE(mouse.IsSettling());
 
     SDL_Event event{};
@@ -583,8 +587,7 @@ TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
     std::unique_ptr<PAL::Window> window = OpenWindow(reason);
     if (!window) GTEST_SKIP() << reason;
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
     ASSERT_FALSE(mouse.IsSettling());
 
     struct Case {
@@ -668,8 +671,7 @@ TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
     SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());
     ASSERT_TRUE(SDL_GetWindowWMInfo(native, &info));
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
 
     // Waits (up to 30 s, for a server that falls behind) until the mouse reads (x, y).
     const auto waitFor = [&mouse](int x, int y) {
@@ -726,8 +728,7 @@ TEST(SdlDisplay, CursorPlacedAndReadInClientCoordinates) {
     if (!window) GTEST_SKIP() << reason;
 
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
 
     struct Case {
         int x, y;
@@ -759,8 +760,7 @@ TEST(SdlDisplay, AMouseWhoseWindowIsGoneReadsTheOrigin) {
     if (!window) GTEST_SKIP() << reason;
 
     Input::MouseImp mouse(Input::MouseImp::kLocal);
-    mouse.SetWindow(window->GetHandle());
-    for (int update = 0; update < 3 && mouse.IsSettling(); ++update) mouse.Update();
+    AttachMouse(mouse, *window);
     mouse.SetPosition(100, 100);
     PAL::PumpMessages();
     mouse.Update();
