@@ -258,12 +258,15 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         RefuseJoin(socketId, source, kJoinDuplicateId);
         return;
     }
-    // A name nobody could show as it is: the host refuses the player, as an application
-    // would (the answer every peer knows), before anything of it is printed or relayed.
-    if (!IsAcceptablePlayerName(player->GetName())) {
+    // A name nobody could show as it is, or one people could take for a present player's
+    // (the host's own included): the host refuses the player, as an application would (the
+    // answer every peer knows), before anything of it is printed or relayed.
+    Core::String name;
+    if (!MakeSessionName(player->GetName(), name) || IsNameTaken(name, m_AllPlayers->GetPlayerList())) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
     }
+    player->SetName(name);
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
@@ -285,6 +288,10 @@ void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
     Core::String name;
     if (!reader.ReadUInt32(groupId) || !reader.ReadText(name, kMaxNameBytes)) return;
     if (reader.GetBytesLeft() % 4 != 0 || reader.GetBytesLeft() / 4 > kMaxGroupMembers) return;
+    // A name nobody could show as it is makes no group. The sender's own CreateGroup has
+    // already said no to it; only a peer that skipped that check sends one.
+    Core::String shown;
+    if (!MakeSessionName(name, shown)) return;
     // A group ID the sender already uses, or one too many groups, changes nothing.
     std::size_t owned = 0;
     for (const auto& group : m_Groups) {
@@ -293,7 +300,7 @@ void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
         ++owned;
     }
     if (owned >= kMaxGroupsPerPlayer) return;
-    Core::SmartPointer<KelGroup> group(new KelGroup(name, &sender));
+    Core::SmartPointer<KelGroup> group(new KelGroup(shown, &sender));
     group->SetID(groupId);
     while (!(reader.GetBytesLeft() == 0)) {
         std::uint32_t memberId = 0;
