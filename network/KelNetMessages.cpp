@@ -288,10 +288,6 @@ void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
     Core::String name;
     if (!reader.ReadUInt32(groupId) || !reader.ReadText(name, kMaxNameBytes)) return;
     if (reader.GetBytesLeft() % 4 != 0 || reader.GetBytesLeft() / 4 > kMaxGroupMembers) return;
-    // A name nobody could show as it is makes no group. The sender's own CreateGroup has
-    // already said no to it; only a peer that skipped that check sends one.
-    Core::String shown;
-    if (!MakeSessionName(name, shown)) return;
     // A group ID the sender already uses, or one too many groups, changes nothing.
     std::size_t owned = 0;
     for (const auto& group : m_Groups) {
@@ -300,13 +296,15 @@ void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
         ++owned;
     }
     if (owned >= kMaxGroupsPerPlayer) return;
-    Core::SmartPointer<KelGroup> group(new KelGroup(shown, &sender));
+    Core::SmartPointer<KelGroup> group(new KelGroup(name, &sender));
     group->SetID(groupId);
     while (!(reader.GetBytesLeft() == 0)) {
         std::uint32_t memberId = 0;
         if (!reader.ReadUInt32(memberId)) return;
         group->AddPlayer(FindPlayerByID(memberId));
     }
+    // CreateGroup refuses a name nobody could show as it is. The sender's own CreateGroup
+    // has said no to it already; only a peer that skips that check sends one.
     CreateGroup(group.Get());
 }
 
