@@ -1,7 +1,8 @@
 // What a hostile peer can send: cut, unterminated, oversized and spoofed payloads, from a
 // raw connection and datagram socket or from a joined client's own connection. Every one
 // is dropped; nobody crashes, nothing grows, and the session goes on. Names no one could
-// show are refused with an answer, and no second program binds a session's UDP port.
+// show, or that look like a present player's, are refused with an answer; groups so named
+// are not made; and no second program binds a session's UDP port.
 // Then the attacks on a host in a process of its own (so that its memory is its own): bad
 // length fields, cut frames, junk holders, floods during a stalled frame, join floods and
 // password guessing. In each, the host lives, its resident memory stays within
@@ -398,6 +399,19 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         joiner.Close();
         ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
     }
+    // A joining client keeps its own name as the host keeps it.
+    Peer noel;
+    ASSERT_TRUE(noel.StartClient());
+    ASSERT_TRUE(noel.net.JoinNetworkGame("Noe\xCC\x88l", m_HostAddress, ""));
+    EXPECT_EQ(noel.net.GetLocalPlayer()->GetName(), "No\xC3\xABl");
+    const std::uint32_t noelId = noel.net.GetLocalPlayer()->GetID();
+    EXPECT_EQ(m_Host.Run([&](Kelvane::KelNet& net) {
+        const Kelvane::KelPlayer* player = net.FindPlayerByID(noelId);
+        return player != nullptr ? std::string(player->GetName().c_str()) : std::string("none");
+    }),
+              "No\xC3\xABl");
+    noel.net.NetworkShutdown();
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
     ExpectSessionGoesOn("after the look-alikes");
 }
 
