@@ -87,7 +87,7 @@ bool Game::StartReplayRecording(const Core::String& name) {
     m_Recording = 1;
     m_ReplayFrames.clear();
     m_ReplayFileBytes = ReplayFileOverhead();
-    m_ReplayName = name;
+    m_ReplayName = GetStoredSaveName(name);
     m_ReplayHasCheck = false;
     m_FrameStartHashTaken = false;
     m_ReplaySnapshotPending = !m_Network->IsNetworkGame();
@@ -118,8 +118,8 @@ bool Game::StartReplay(const Core::String& name) {
     m_Playing = 1;
     m_ReplayFrames.clear();
     m_ReplayCursor = 0;
-    m_ReplayName = name;
-    m_ReplayPath = SavePathOf(name + kReplayDataSuffix);
+    m_ReplayName = GetStoredSaveName(name);
+    m_ReplayPath = SavePathOf(m_ReplayName + kReplayDataSuffix);
     m_ReplayStartPending = true;
     m_ReplayEndCheckPending = false;
     return true;

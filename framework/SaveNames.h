@@ -17,13 +17,18 @@ constexpr const char kReplayDataSuffix[] = "_replayData";
 // parentheses, any letters) up to the file system's name length, naming one plain file
 // inside the save directory and looking like what it is in a list. Refused: a separator
 // ('/', '\\'), a leading dot (the folder's temporary files begin with one; "." and ".."
-// too), control characters, text that is not well-formed UTF-8, invisible format and
-// direction characters (Unicode Cf), line and paragraph separators, noncharacters, and a
-// name ending in a suffix above, which the listings would take for a replay's file.
+// too), text that fails the shown-text rule (core/ShownText.h: malformed UTF-8, controls,
+// invisible, format and direction characters, separators, noncharacters, blank names and
+// names beginning or ending with a space), and a name ending in a suffix above, which the
+// listings would take for a replay's file.
 bool IsValidSaveName(const Core::String& name);
 
 // The same rules for the name of a file in the folder, suffixes allowed: a replay's files.
 bool IsValidSaveFileName(const Core::String& name);
+
+// The name a save's file gets: the name composed (NFC, core/ShownText.h), so that a name
+// typed with a combining accent and one typed with the accented letter name one file.
+Core::String GetStoredSaveName(const Core::String& name);
 
 // The file system's name length in the save directory, in bytes; 255 where it cannot say.
 std::size_t GetMaximumSaveNameLength();

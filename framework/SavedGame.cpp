@@ -542,14 +542,14 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, s
 bool Game::RequestSave(const Core::String& name) {
     if (m_Network->IsNetworkGame() || !IsValidSaveName(name)) return false;
     m_PendingCommand = 1;
-    m_SavePath = Core::String(GetSavePath(name).c_str());
+    m_SavePath = Core::String(GetSavePath(GetStoredSaveName(name)).c_str());
     return true;
 }
 
 bool Game::RequestLoad(const Core::String& name) {
     if (m_Network->IsNetworkGame() || !IsValidSaveName(name)) return false;
     m_PendingCommand = 2;
-    m_LoadPath = Core::String(GetSavePath(name).c_str());
+    m_LoadPath = Core::String(GetSavePath(GetStoredSaveName(name)).c_str());
     return true;
 }
 

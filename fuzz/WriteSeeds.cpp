@@ -416,6 +416,19 @@ void WriteScriptNameSeeds() {
     }
 }
 
+// ---- shown text ----------------------------------------------------------------------
+
+void WriteShownTextSeeds() {
+    const char* const names[] = {"alice", "\xD0\xB0lice", "Zoe\xCC\x88", "\xE2\x80\xAE" "ecila", "bob ", "   ",
+                                 "\xE3\x85\xA4", "\xE2\xA0\x80", "\xCC\x81", "\xF0\x9F\x90\xA6 bird",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xFF", "\xE0\xA5\x98"};
+    int index = 0;
+    for (const char* name : names) {
+        const std::string text(name);
+        Write("shown_text", "name_" + std::to_string(index++), Bytes(text.begin(), text.end()));
+    }
+}
+
 } // namespace
 
 // ---- collision records ---------------------------------------------------------------
@@ -1344,6 +1357,7 @@ int main(int argc, char** argv) {
     WriteFontSeeds();
     WriteInputSeeds();
     WriteScriptNameSeeds();
+    WriteShownTextSeeds();
     WriteCollisionSeeds();
     WriteGuiSeeds();
     WriteGuiRecordSeeds();

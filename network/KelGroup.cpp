@@ -11,9 +11,9 @@ namespace {
 std::atomic<std::uint32_t> g_NextGroupId{0};
 } // namespace
 
-KelGroup::KelGroup(const Core::String& name, KelPlayer* owner) : m_Name(name), m_ID(++g_NextGroupId), m_Owner(owner) {}
+std::uint32_t KelGroup::NextGroupId() { return ++g_NextGroupId; }
 
-KelGroup::KelGroup(lua_State*) : m_ID(++g_NextGroupId) {}
+KelGroup::KelGroup(const Core::String& name, KelPlayer* owner) : m_Name(name), m_ID(NextGroupId()), m_Owner(owner) {}
 
 KelGroup::~KelGroup() = default;
 

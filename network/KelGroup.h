@@ -31,6 +31,8 @@ public:
 
     // Each construction draws the next group ID of the process (the first is 1).
     KelGroup(const Core::String& name, KelPlayer* owner);
+    // A script's group (KelGroup:new([name])): named by the first argument when it is a
+    // string, else nameless. Only a named group can be shared (KelNet::CreateGroup).
     explicit KelGroup(lua_State* state);
     ~KelGroup() override;
 
@@ -38,6 +40,7 @@ public:
     std::size_t GetSize() const override { return m_Players.size(); }
 
     const Core::String& GetName() const { return m_Name; }
+    void SetName(const Core::String& name) { m_Name = name; }
     std::uint32_t GetID() const { return m_ID; }
     void SetID(std::uint32_t id) { m_ID = id; }
     KelPlayer* GetOwner() const { return m_Owner.Get(); }
@@ -61,6 +64,8 @@ public:
     static const LuaMethodEntry<KelGroup> s_ScriptMethods[];
 
 private:
+    static std::uint32_t NextGroupId();
+
     Core::String m_Name;
     std::uint32_t m_ID = 0;
     Core::SmartPointer<KelPlayer> m_Owner;

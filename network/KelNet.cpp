@@ -3,6 +3,7 @@
 #include "network/KelNet.h"
 
 #include "core/Clock.h"
+#include "core/ShownText.h"
 #include "framework/Game.h"
 #include "framework/Level.h"
 #include "network/CallbackNotifications.h"
@@ -11,6 +12,7 @@
 #include "network/KelNetInternal.h"
 #include "network/NetObjectService.h"
 #include "network/NetProtocol.h"
+#include "network/PlayerName.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 #include "network/engine/SocketRecord.h"
@@ -49,11 +51,15 @@ void UnregisterFacade(const Network::Kel_Session* session) {
 }
 
 // Names travel with their zero byte and are capped: a local name is cut at its first zero
-// byte and at the cap, so that every peer reads it back as it was sent.
+// byte and at the cap, so that every peer reads it back as it was sent. It is composed
+// (NFC) first, the form in which the host keeps every player's name.
 Core::String WireName(const Core::String& name) {
     std::size_t length = name.find('\0');
     if (length == Core::String::npos) length = name.size();
-    return Core::String(name.data(), std::min(length, kMaxNameBytes));
+    Core::String wire(name.data(), length);
+    Core::ComposeText(wire, wire);
+    if (wire.size() > kMaxNameBytes) wire.resize(kMaxNameBytes);
+    return wire;
 }
 
 } // namespace
@@ -546,8 +552,12 @@ bool KelNet::PlayerLeft(KelPlayer* player) {
 
 bool KelNet::CreateGroup(KelGroup* group) {
     if (!m_LocalPlayer || group == nullptr) return false;
+    // A group's name is shown as a player's is: one nobody could show as it is makes no
+    // group, and the creator hears so from this call. The name is kept composed.
+    Core::String name;
     if (m_IsServer) {
-        if (!m_Hosting) return false;
+        if (!m_Hosting || !MakeSessionName(group->GetName(), name)) return false;
+        group->SetName(name);
         m_Groups.emplace_back(group);
         return true;
     }
@@ -555,8 +565,8 @@ bool KelNet::CreateGroup(KelGroup* group) {
     // No reference is taken before the group is listed: a script's group that is refused
     // here stays the script's.
     group->SetOwner(m_LocalPlayer.Get());
-    if (group->GetSize() == 0) return false;
-    const Core::String name = WireName(group->GetName());
+    if (group->GetSize() == 0 || !MakeSessionName(group->GetName(), name)) return false;
+    group->SetName(name);
     const PlayerList members = group->GetPlayers();
     const std::size_t count = std::min(members.size(), kMaxGroupMembers);
     const std::uint32_t size = static_cast<std::uint32_t>(8 + name.size() + 1 + 4 * count);

@@ -259,12 +259,15 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         RefuseJoin(socketId, source, kJoinDuplicateId);
         return;
     }
-    // A name nobody could show as it is: the host refuses the player, as an application
-    // would (the answer every peer knows), before anything of it is printed or relayed.
-    if (!IsAcceptablePlayerName(player->GetName())) {
+    // A name nobody could show as it is, or one people could take for a present player's
+    // (the host's own included): the host refuses the player, as an application would (the
+    // answer every peer knows), before anything of it is printed or relayed.
+    Core::String name;
+    if (!MakeSessionName(player->GetName(), name) || IsNameTaken(name, m_AllPlayers->GetPlayerList())) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
     }
+    player->SetName(name);
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
@@ -301,6 +304,8 @@ void KelNet::HostGroupCreated(KelPlayer& sender, PayloadReader& reader) {
         if (!reader.ReadUInt32(memberId)) return;
         group->AddPlayer(FindPlayerByID(memberId));
     }
+    // CreateGroup refuses a name nobody could show as it is. The sender's own CreateGroup
+    // has said no to it already; only a peer that skips that check sends one.
     CreateGroup(group.Get());
 }
 

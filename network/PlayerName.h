@@ -1,13 +1,22 @@
-// What a host takes as a player's name: text a log line, a list or a script can show as
-// it is. A joiner whose name is not is refused with a join answer.
+// What a host takes as the name of a player or a group: text a log line, a list or a
+// script can show as it is, and, for a player, a name no present player's looks like. A
+// joiner whose name is not is refused with a join answer; such a group is not made.
 #pragma once
 
 #include "core/String.h"
+#include "network/KelGroup.h"
 
 namespace Kelvane {
 
-// Not empty, at most kMaxNameBytes bytes, well-formed UTF-8 (no over-long forms, no
-// surrogates, nothing past U+10FFFF) and free of control characters (C0, DEL and C1).
-bool IsAcceptablePlayerName(const Core::String& name);
+// A name as it is kept and shown: at most kMaxNameBytes bytes as offered and as kept, and
+// passing the shown-text rule (core/ShownText.h: well-formed UTF-8; no control, format,
+// separator, private-use, unassigned, noncharacter or default-ignorable code point; not
+// blank, no space at either end, no combining mark first). True with `kept` the composed
+// (NFC) form; otherwise false and `kept` is left as it was.
+bool MakeSessionName(const Core::String& offered, Core::String& kept);
+
+// True when a player of `players` has a name people could take for `name`: the same
+// confusable skeleton (core/ShownText.h), so also the same name once composed.
+bool IsNameTaken(const Core::String& name, const PlayerList& players);
 
 } // namespace Kelvane

@@ -9,6 +9,7 @@ packages=(
   liblua5.1-0-dev
   libopenal-dev libvorbis-dev libogg-dev
   zlib1g-dev
+  libicu-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev

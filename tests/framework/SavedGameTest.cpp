@@ -638,7 +638,11 @@ TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
           std::string("line\xe2\x80\xa8sep"), std::string("para\xe2\x80\xa9sep"),
           // Noncharacters.
           std::string("non \xef\xbf\xbf"), std::string("non \xef\xbf\xbe"), std::string("non \xef\xb7\x90"),
-          std::string("non \xef\xb7\xaf"), std::string("non \xf0\x9f\xbf\xbe"), std::string("non \xf4\x8f\xbf\xbf")}) {
+          std::string("non \xef\xb7\xaf"), std::string("non \xf0\x9f\xbf\xbe"), std::string("non \xf4\x8f\xbf\xbf"),
+          // Characters that show nothing: a name could look like another or like no name.
+          std::string("grapheme\xcd\x8fjoiner"), std::string("\xe3\x85\xa4"), std::string("filler \xe3\x85\xa4"),
+          std::string("\xe2\xa0\x80"), std::string("blank \xe2\xa0\x80"), std::string("   "), std::string(" lead"),
+          std::string("trail ")}) {
         const Core::String name(bad.data(), bad.size());
         EXPECT_FALSE(Kelvane::IsValidSaveName(name)) << bad;
         EXPECT_FALSE(m_Game->RequestSave(name)) << bad;
@@ -676,6 +680,25 @@ TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
         EXPECT_EQ(m_Game->GetCurrentLevel()->GetName(), "empty") << name;
     }
     fs::remove_all(m_Directory);
+}
+
+TEST_F(SavedGame, ANameTypedWithACombiningAccentNamesTheComposedFile) {
+    const std::string decomposed = "E\xcc\x81tape", composed = "\xc3\x89tape";
+    m_Game->GoToLevel(1);
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_TRUE(m_Game->RequestSave(decomposed.c_str()));
+    m_Game->FrameStep(1.0f / 60.0f);
+    ASSERT_EQ(m_Game->GetLastSaveLoadResult(), Game::Saved);
+    Core::StringVector listed;
+    m_Game->ListSavedGameNames(listed);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), std::vector<std::string>{composed});
+    for (const std::string& name : {composed, decomposed}) {
+        m_Game->GoToLevel(0);
+        m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestLoad(name.c_str())) << name;
+        m_Game->FrameStep(1.0f / 60.0f);
+        EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded) << name;
+    }
 }
 
 TEST_F(SavedGame, ListingsSortSavesFromReplays) {

@@ -1,7 +1,8 @@
 // What a hostile peer can send: cut, unterminated, oversized and spoofed payloads, from a
 // raw connection and datagram socket or from a joined client's own connection. Every one
 // is dropped; nobody crashes, nothing grows, and the session goes on. Names no one could
-// show are refused with an answer, and no second program binds a session's UDP port.
+// show, or that look like a present player's, are refused with an answer; groups so named
+// are not made; and no second program binds a session's UDP port.
 // Then the attacks on a host in a process of its own (so that its memory is its own): bad
 // length fields, cut frames, junk holders, floods during a stalled frame, join floods and
 // password guessing. In each, the host lives, its resident memory stays within
@@ -325,6 +326,143 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
     // Only the good names ever reached the application.
     EXPECT_EQ(m_Host.GetNotes().Of("request").size(), 4u);
     ExpectSessionGoesOn("after the names");
+}
+
+TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharacters) {
+    // Present: the host's own player "host", "alice" and "bob".
+    const struct {
+        const char* what;
+        std::string name;
+    } refused[] = {
+        {"a second alice", "alice"},
+        {"the host's name", "host"},
+        {"a trailing space", "bob "},
+        {"right-to-left override, shown as alice", "\xE2\x80\xAE" "ecila"},
+        {"zero-width joiner", "al\xE2\x80\x8Dice"},
+        {"byte order mark", "\xEF\xBB\xBF" "alice"},
+        {"zero-width space", "bob\xE2\x80\x8B"},
+        {"Cyrillic a", "\xD0\xB0lice"},
+        {"line separator", "\xE2\x80\xA8"},
+        {"noncharacter U+FFFF", "\xEF\xBF\xBF"},
+        {"tag character", "\xF3\xA0\x81\x81"},
+        {"Hangul filler alone", "\xE3\x85\xA4"},
+        {"spaces only", "   "},
+        {"lone combining mark", "\xCC\x81"},
+    };
+    std::uint32_t index = 100;
+    for (const auto& item : refused) {
+        SCOPED_TRACE(item.what);
+        NetTest::RawStream joiner;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), kOwedMilliseconds));
+        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name)));
+        std::int32_t reply = 0;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds));
+        EXPECT_EQ(reply, Kelvane::kJoinRefused);
+        EXPECT_TRUE(joiner.WaitClosed(kOwedMilliseconds));
+    }
+    EXPECT_TRUE(m_Host.GetNotes().Of("request").empty());
+
+    // Plain names get in, kept composed: as the host's application and the players see them.
+    const struct {
+        const char* what;
+        std::string name, kept;
+    } admitted[] = {
+        {"Latin", "carol", "carol"},
+        {"capitals of a present name", "ALICE", "ALICE"},
+        {"Cyrillic", "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9",
+         "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"accented, decomposed", "Zoe\xCC\x88 Ame\xCC\x81lie", "Zo\xC3\xAB Am\xC3\xA9lie"},
+        {"emoji", "\xF0\x9F\x90\xA6 bird", "\xF0\x9F\x90\xA6 bird"},
+        {"64 bytes", std::string(Kelvane::kMaxNameBytes, 'n'), std::string(Kelvane::kMaxNameBytes, 'n')},
+    };
+    for (const auto& item : admitted) {
+        SCOPED_TRACE(item.what);
+        m_Host.GetNotes().Clear();
+        NetTest::RawStream joiner;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), kOwedMilliseconds));
+        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name)));
+        std::int32_t reply = 0;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds));
+        ASSERT_GE(reply, 0);
+        const std::uint32_t id = static_cast<std::uint32_t>(reply);
+        ASSERT_EQ(m_Host.GetNotes().Of("request").size(), 1u);
+        EXPECT_EQ(m_Host.GetNotes().Of("request")[0].text, item.kept);
+        std::string seenByAlice;
+        EXPECT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] {
+            const Kelvane::KelPlayer* player = m_Alice.net.FindPlayerByID(id);
+            if (player != nullptr) seenByAlice.assign(player->GetName().data(), player->GetName().size());
+            return player != nullptr;
+        }));
+        EXPECT_EQ(seenByAlice, item.kept);
+        // It leaves before the next one comes, so that the players stay within the limit.
+        joiner.Close();
+        ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
+    }
+    // A joining client keeps its own name as the host keeps it.
+    Peer noel;
+    ASSERT_TRUE(noel.StartClient());
+    ASSERT_TRUE(noel.net.JoinNetworkGame("Noe\xCC\x88l", m_HostAddress, ""));
+    EXPECT_EQ(noel.net.GetLocalPlayer()->GetName(), "No\xC3\xABl");
+    const std::uint32_t noelId = noel.net.GetLocalPlayer()->GetID();
+    EXPECT_EQ(m_Host.Run([&](Kelvane::KelNet& net) {
+        const Kelvane::KelPlayer* player = net.FindPlayerByID(noelId);
+        return player != nullptr ? std::string(player->GetName().c_str()) : std::string("none");
+    }),
+              "No\xC3\xABl");
+    noel.net.NetworkShutdown();
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
+    ExpectSessionGoesOn("after the look-alikes");
+}
+
+TEST_F(HostilePeerTest, GroupNamesNobodyCouldShowMakeNoGroupAndTheCreatorIsTold) {
+    const std::size_t groupsBefore = HostGroups();
+    const struct {
+        const char* what;
+        std::string name;
+    } refused[] = {
+        {"newline with a forged line", "x\nplayer- 2 alice"},
+        {"escape sequence", "\x1B[2Jclear"},
+        {"bell", "ding\a"},
+        {"invalid UTF-8", "caf\xFF"},
+        {"right-to-left override", "\xE2\x80\xAE" "puorg"},
+        {"empty", ""},
+    };
+    std::uint32_t sentId = 5000;
+    for (const auto& item : refused) {
+        SCOPED_TRACE(item.what);
+        const Core::String name(item.name.data(), item.name.size());
+        // The creator's own calls say no, on a client and on the host.
+        Core::SmartPointer<Kelvane::KelGroup> group(new Kelvane::KelGroup(name, nullptr));
+        group->AddPlayer(m_Alice.net.GetLocalPlayer());
+        EXPECT_FALSE(m_Alice.net.CreateGroup(group.Get()));
+        EXPECT_EQ(m_Alice.net.FindGroupByID(group->GetID(), nullptr), nullptr);
+        EXPECT_FALSE(m_Host.Run([&](Kelvane::KelNet& net) {
+            Core::SmartPointer<Kelvane::KelGroup> own(new Kelvane::KelGroup(name, nullptr));
+            own->AddPlayer(net.GetLocalPlayer());
+            return net.CreateGroup(own.Get());
+        }));
+        // A client that skips its own check sends the name anyway: the host makes nothing.
+        Bytes bytes = Text(m_AliceId, sentId++, item.name);
+        Append32(bytes, m_AliceId);
+        ASSERT_TRUE(m_Alice.net.Send(Kelvane::kMessageGroupCreated, bytes.data(),
+                                     static_cast<std::uint32_t>(bytes.size()), nullptr, true));
+    }
+
+    // A plain name, typed decomposed, is made and kept composed, on both sides.
+    Core::SmartPointer<Kelvane::KelGroup> team(new Kelvane::KelGroup("E\xCC\x81quipe", nullptr));
+    team->AddPlayer(m_Alice.net.GetLocalPlayer());
+    ASSERT_TRUE(m_Alice.net.CreateGroup(team.Get()));
+    EXPECT_EQ(team->GetName(), "\xC3\x89quipe");
+    // The host handles Alice's frames in order: once the plain group is in, so is the rest.
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return HostGroups() > groupsBefore; }));
+    EXPECT_EQ(HostGroups(), groupsBefore + 1);
+    EXPECT_EQ(m_Host.Run([&](Kelvane::KelNet& net) {
+        const Kelvane::KelGroup* group = net.FindGroupByID(team->GetID(), net.FindPlayerByID(m_AliceId));
+        return group != nullptr ? std::string(group->GetName().c_str()) : std::string("none");
+    }),
+              "\xC3\x89quipe");
+    ExpectSessionGoesOn("after the group names");
 }
 
 TEST_F(HostilePeerTest, NoOtherProgramCanBindAPlayersOrTheHostsDatagramPort) {
