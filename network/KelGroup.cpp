@@ -15,6 +15,8 @@ std::uint32_t KelGroup::NextGroupId() { return ++g_NextGroupId; }
 
 KelGroup::KelGroup(const Core::String& name, KelPlayer* owner) : m_Name(name), m_ID(NextGroupId()), m_Owner(owner) {}
 
+KelGroup::KelGroup(lua_State*) : m_ID(NextGroupId()) {}
+
 KelGroup::~KelGroup() = default;
 
 void KelGroup::SortByID() {

@@ -31,8 +31,7 @@ public:
 
     // Each construction draws the next group ID of the process (the first is 1).
     KelGroup(const Core::String& name, KelPlayer* owner);
-    // A script's group (KelGroup:new([name])): named by the first argument when it is a
-    // string, else nameless. Only a named group can be shared (KelNet::CreateGroup).
+    // A script's group: nameless.
     explicit KelGroup(lua_State* state);
     ~KelGroup() override;
 

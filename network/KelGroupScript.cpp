@@ -14,13 +14,6 @@ const LuaMethodEntry<KelGroup> KelGroup::s_ScriptMethods[] = {
     KEL_GROUP_SCRIPT_METHODS(LUA_METHOD_ENTRY, KelGroup){nullptr, nullptr},
 };
 
-KelGroup::KelGroup(lua_State* state) : m_ID(NextGroupId()) {
-    if (state == nullptr || lua_gettop(state) < 1 || lua_type(state, 1) != LUA_TSTRING) return;
-    std::size_t length = 0;
-    const char* name = lua_tolstring(state, 1, &length);
-    m_Name.assign(name, length);
-}
-
 int KelGroup::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
 int KelGroup::ScriptGetName(lua_State* state) {

@@ -556,7 +556,7 @@ bool KelNet::CreateGroup(KelGroup* group) {
     // group, and the creator hears so from this call. The name is kept composed.
     Core::String name;
     if (m_IsServer) {
-        if (!m_Hosting || !MakeSessionName(group->GetName(), name)) return false;
+        if (!m_Hosting || !MakeGroupName(group->GetName(), name)) return false;
         group->SetName(name);
         m_Groups.emplace_back(group);
         return true;
@@ -565,7 +565,7 @@ bool KelNet::CreateGroup(KelGroup* group) {
     // No reference is taken before the group is listed: a script's group that is refused
     // here stays the script's.
     group->SetOwner(m_LocalPlayer.Get());
-    if (group->GetSize() == 0 || !MakeSessionName(group->GetName(), name)) return false;
+    if (group->GetSize() == 0 || !MakeGroupName(group->GetName(), name)) return false;
     group->SetName(name);
     const PlayerList members = group->GetPlayers();
     const std::size_t count = std::min(members.size(), kMaxGroupMembers);

@@ -15,6 +15,14 @@ bool MakeSessionName(const Core::String& offered, Core::String& kept) {
     return true;
 }
 
+bool MakeGroupName(const Core::String& offered, Core::String& kept) {
+    if (offered.empty()) {
+        kept.clear();
+        return true;
+    }
+    return MakeSessionName(offered, kept);
+}
+
 bool IsNameTaken(const Core::String& name, const PlayerList& players) {
     const Core::String key = Core::GetLookAlikeKey(name);
     for (const auto& player : players) {

@@ -15,6 +15,10 @@ namespace Kelvane {
 // (NFC) form; otherwise false and `kept` is left as it was.
 bool MakeSessionName(const Core::String& offered, Core::String& kept);
 
+// A group's name as it is kept: a script's groups are nameless, and nothing shows then;
+// any other name follows MakeSessionName.
+bool MakeGroupName(const Core::String& offered, Core::String& kept);
+
 // True when a player of `players` has a name people could take for `name`: the same
 // confusable skeleton (core/ShownText.h), so also the same name once composed.
 bool IsNameTaken(const Core::String& name, const PlayerList& players);

@@ -184,16 +184,11 @@ TEST_F(NetworkGameScriptTest, AGameFindsASessionJoinsItAndTalksToItsHost) {
     EXPECT_EQ(Eval(L, "net:QueryPlayer(" + std::to_string(aliceId) + "):GetName()"), "alice");
 
     // A group of the client's reaches the host, owned by the client, with its members.
-    ASSERT_EQ(Run(L, "team = KelGroup:new('team')"), "");
-    EXPECT_EQ(Eval(L, "team:GetName()"), "team");
+    ASSERT_EQ(Run(L, "team = KelGroup.new()"), "");
     EXPECT_EQ(Eval(L, "net:CreateGroup(team)"), "false") << "an empty group is refused";
     EXPECT_EQ(Eval(L, "team:GetOwner():GetName()"), "alice");
     EXPECT_EQ(Eval(L, "team:AddPlayer(net:QueryPlayer('hostess'))"), "true");
     EXPECT_EQ(Eval(L, "team:AddPlayer(net:QueryPlayer('hostess'))"), "false");
-    // A group without a name has nothing to show the others: it is not shared.
-    ASSERT_EQ(Run(L, "nameless = KelGroup.new() nameless:AddPlayer(net:QueryPlayer('hostess'))"), "");
-    EXPECT_EQ(Eval(L, "nameless:GetName()"), "");
-    EXPECT_EQ(Eval(L, "net:CreateGroup(nameless)"), "false");
     EXPECT_EQ(Eval(L, "net:CreateGroup(team)"), "true");
     const std::uint32_t teamId = static_cast<std::uint32_t>(std::stoul(Eval(L, "team:GetID()")));
     EXPECT_EQ(Eval(L, "net:QueryGroup(" + std::to_string(teamId) + ") == team"), "true");

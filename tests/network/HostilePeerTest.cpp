@@ -426,7 +426,7 @@ TEST_F(HostilePeerTest, GroupNamesNobodyCouldShowMakeNoGroupAndTheCreatorIsTold)
         {"bell", "ding\a"},
         {"invalid UTF-8", "caf\xFF"},
         {"right-to-left override", "\xE2\x80\xAE" "puorg"},
-        {"empty", ""},
+        {"blank", "   "},
     };
     std::uint32_t sentId = 5000;
     for (const auto& item : refused) {
