@@ -93,6 +93,17 @@ std::chrono::duration<double> ChildProcess::ProcessorTime() const {
     return std::chrono::duration<double>(static_cast<double>(user + system) / sysconf(_SC_CLK_TCK));
 }
 
+unsigned long long ChildProcess::WriteCalls() const {
+    if (m_Pid <= 0) return 0;
+    std::ifstream io("/proc/" + std::to_string(m_Pid) + "/io");
+    std::string field;
+    unsigned long long value = 0;
+    while (io >> field >> value) {
+        if (field == "syscw:") return value;
+    }
+    return 0;
+}
+
 std::optional<int> ChildProcess::ExitCode() {
     if (m_ExitCode || m_Pid <= 0) return m_ExitCode;
     int status = 0;

@@ -29,6 +29,10 @@ public:
     // how far a program that runs by frames has got, however crowded the machine. Zero
     // once it has ended.
     std::chrono::duration<double> ProcessorTime() const;
+    // How many write calls the process has made so far (all its threads): a game that
+    // presents frames writes to its display server every frame; one that loads does not.
+    // Zero once it has ended.
+    unsigned long long WriteCalls() const;
     // Waits until the process ends or the timeout passes.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // Ends the process (SIGTERM, then SIGKILL after a grace period) if it still runs.

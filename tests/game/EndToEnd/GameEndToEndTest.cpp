@@ -30,8 +30,8 @@ namespace {
 // Waits are bounded by the game's own progress (GameProgress), never by the clock: each
 // fails once the game has had this much processor time since the wait began, or had none
 // for kNoProgressAfter. Under both sanitizers, starved to a third of a core, the game took
-// 3.2 to 3.6 s of it to show its logo, at most 5 s for a screen (fade, settle, four still
-// looks) and 0.1 to 1 s to react to a key or a click; the bounds are many times that, and
+// 2.4 to 7.7 s of it to show its logo, at most 11 s for a screen (fade, settle, four
+// still looks) and 0.1 to 2 s to react to a key or a click; the bounds are many times that, and
 // the machine's load stretches the wall time of a wait, not the processor time it takes.
 constexpr ProcessorTime kStartBudget{120.0};
 constexpr ProcessorTime kScreenBudget{60.0};
@@ -43,17 +43,19 @@ constexpr auto kPollInterval = 100ms;
 // fade step changes most pixels by a level at least, so any change counts. The window of
 // three seconds sees several frames even of a sanitizer build on a crowded machine, so a
 // fade that crawls is not taken for a still screen.
-// Between two looks the game also has at least `frames` of processor time: on a machine
-// that gives it almost none, looks a second apart could show the same frame of a fade.
+// Between two looks the game also presents frames: it writes to its display server at
+// least `writes` times (two or three a frame). A game that gets almost no processor, or
+// spends it loading the next screen, shows the same picture look after look without being
+// settled: a fade stands still until it draws again.
 struct Settling {
     std::chrono::milliseconds gap;
-    ProcessorTime frames;
+    unsigned long long writes;
     int looks;
 };
-constexpr Settling kSettled{1000ms, ProcessorTime(0.1), 4};
+constexpr Settling kSettled{1000ms, 12, 4};
 // The logo holds only two seconds, so it is judged over a shorter window, and a slow
 // machine may see it only fading: then a fading look is kept.
-constexpr Settling kLogoHeld{400ms, ProcessorTime(0.03), 3};
+constexpr Settling kLogoHeld{400ms, 6, 3};
 constexpr ProcessorTime kLogoSettleBudget{4.0};
 constexpr int kSettleTolerance = 0;
 constexpr double kSettledBelow = 0.003;
@@ -264,12 +266,12 @@ protected:
         Screenshot previous = Capture();
         int stillLooks = 1;
         for (;;) {
-            // The gap, and frames of the game's own in it.
+            // The gap, and frames the game presented in it.
             const auto gapEnds = std::chrono::steady_clock::now() + settling.gap;
-            const ProcessorTime framesFrom = progress.Spent();
+            const unsigned long long writesFrom = m_Game->WriteCalls();
             do {
                 std::this_thread::sleep_for(kPollInterval);
-            } while ((std::chrono::steady_clock::now() < gapEnds || progress.Spent() - framesFrom < settling.frames) &&
+            } while ((std::chrono::steady_clock::now() < gapEnds || m_Game->WriteCalls() - writesFrom < settling.writes) &&
                      progress.GoesOn() && !m_Game->ExitCode());
             *settled = Capture();
             const bool still =
