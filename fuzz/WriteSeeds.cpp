@@ -419,7 +419,7 @@ void WriteScriptNameSeeds() {
 // ---- shown text ----------------------------------------------------------------------
 
 void WriteShownTextSeeds() {
-    const char* const names[] = {"alice", "\xD0\xB0lice", "Zoe\xCC\x88", "\xE2\x80\xAE" "ecila", "bob ", "   ",
+    const char* const names[] = {"alice", "\xD0\xB0lice", "Zoe\xCC\x88", "\342\200\256ecila", "bob ", "   ",
                                  "\xE3\x85\xA4", "\xE2\xA0\x80", "\xCC\x81", "\xF0\x9F\x90\xA6 bird",
                                  "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xFF", "\xE0\xA5\x98"};
     int index = 0;
