@@ -254,9 +254,12 @@ TEST_F(SoundEngineTest, AStreamThatEndsIsStoppedAndPrimedAgain) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetAttachMode(), SoundSource::kStreaming);
     ASSERT_TRUE(engine.PlaySource(source));
-    ASSERT_TRUE(WaitFor([&] { return !engine.GetSourcePlayingFlag(source); }));
+    // The streaming thread clears the flag, then primes the source again: the wait is for
+    // both, so a check between the two on a crowded machine does not read the source empty.
+    EXPECT_TRUE(WaitFor([&] {
+        return !engine.GetSourcePlayingFlag(source) && SourceInt(source, AL_BUFFERS_QUEUED) == 2;
+    })) << "stopped and primed with its first chunks; queued now: " << SourceInt(source, AL_BUFFERS_QUEUED);
     EXPECT_FALSE(engine.IsSourcePlaying(source));
-    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 2) << "primed with its first chunks";
     // The file stands after the first two chunks: the next read is the third.
     EXPECT_TRUE(engine.PlaySource(source));
     EXPECT_TRUE(engine.GetSourcePlayingFlag(source));
