@@ -336,7 +336,7 @@ void KelNet::Update(float dt) {
         SendPings();
         if (m_Discovery != nullptr && m_Hosting) m_Discovery->RefreshAnnouncement(*this);
         m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
-        // Refusals not told at once (one notice a sender per interval) are told here.
+        // The relays the pump refused are told to their senders (one notice a sender per interval).
         if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Core::GetTime());
         if (m_Session != nullptr && sendTick() && m_Hosting) {
             Game* game = Game::GetInstance();

@@ -360,11 +360,8 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
     // Each receiver's copy is charged, and a sender whose allowance is full is relayed any
     // message, however many receive it (RelayBudget::Take): a 64 KiB message to 20 players
     // costs more than the burst, yet it goes, and the sender pays it back before its next.
-    const double now = Core::GetTime();
-    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), now)) {
-        TellRelayRefusals(now);
-        return;
-    }
+    // A refusal is told after the host's pump (KelNet::Update).
+    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
     for (const auto& receiver : receivers) {
         if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
             continue;

@@ -44,10 +44,9 @@ std::vector<RelayBudget::Refusals> RelayBudget::TakeRefusalsToTell(double now) {
     std::vector<Refusals> due;
     for (auto& entry : m_Senders) {
         Allowance& allowance = entry.second;
-        if (allowance.untold == 0 || (allowance.told && now - allowance.toldAt < kNoticeMilliseconds)) continue;
+        if (allowance.untold == 0 || now - allowance.toldAt < kNoticeMilliseconds) continue;
         due.push_back({entry.first, allowance.untold});
         allowance.untold = 0;
-        allowance.told = true;
         allowance.toldAt = now;
     }
     return due;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -50,8 +51,8 @@ private:
         double bytes = 0.0;
         double at = 0.0;
         std::uint32_t untold = 0;  // refusals since the last notice
-        bool told = false;
-        double toldAt = 0.0;
+        // When the last notice went; never, at first, so the first refusal is told at once.
+        double toldAt = -std::numeric_limits<double>::infinity();
     };
     std::map<std::uint32_t, Allowance> m_Senders;
     double m_BytesPerSecond = kDefaultBytesPerSecond;
