@@ -136,6 +136,7 @@ bool Game::BuildCurrentLevel() {
     }
     m_CurrentLevel = level;
     SetCurrentLevel(level);
+    ++m_LevelsBuilt;
     return true;
 }
 
