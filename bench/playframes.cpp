@@ -17,7 +17,12 @@
 // ten longest frames with their three longest stages. warmup_cpu_max is the longest frame
 // of the warm-up cycle. Memory newly touched during play shows as the game thread's minor
 // page faults: play_faults_total, play_faulting_frames and play_faults_max (in one frame).
-// probe_us_per_frame is what reading the clock at every stage costs a frame.
+// subnormal_passes counts the position passes (warm-up included) that did arithmetic on
+// floats too small to be normal, which the processor does many times slower.
+// probe_us_per_frame is what reading the clock at every stage costs a frame. state_hash
+// folds the game's state at the end of every stop: runs that played alike agree on it.
+// LEVEL_STAGE_FAULTS=1 also counts each stage's page faults, and lists them with the frames
+// that took any (a second system call a stage).
 //
 // LEVEL_HUNT=<folder> keeps, for every frame whose position pass (builder included) takes
 // more than LEVEL_HUNT_MS (8 unless set) of processor time, the physics engine as that
@@ -31,6 +36,7 @@
 #include "game/app/MyGame.h"
 #include "input/KeyCodes.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
 #include "platform/Quit.h"
 #include "tests/input/FakeInputSource.h"
 #include "tests/support/HeroKeys.h"
@@ -40,6 +46,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -104,8 +113,13 @@ public:
     const char* NameOf(std::size_t stage) const { return m_Names[stage]; }
     std::size_t StageCount() const { return m_Names.size(); }
 
+    // With `faults` each stage also counts the page faults it took: one more system call
+    // a stage.
+    void CountFaults(bool faults) { m_CountFaults = faults; }
     void BeginFrame() {
         std::fill(std::begin(m_Spent), std::end(m_Spent), 0.0);
+        std::fill(std::begin(m_Faults), std::end(m_Faults), 0L);
+        if (m_CountFaults) m_FaultsStart = ThreadMinorFaults();
         m_Left = 0.0;
         m_Current = kNone;
         m_Start = ThreadCpuMilliseconds();
@@ -127,23 +141,42 @@ public:
         m_Start += now - m_PauseStart;
     }
     double Spent(std::size_t stage) const { return m_Spent[stage]; }
+    long Faults(std::size_t stage) const { return m_Faults[stage]; }
 
 private:
     static constexpr std::size_t kNone = kMaxStages;
     void Switch(std::size_t next, double now) {
         if (m_Current != kNone) m_Spent[m_Current] += now - m_Start;
+        if (m_CountFaults) {
+            const long faults = ThreadMinorFaults();
+            if (m_Current != kNone) m_Faults[m_Current] += faults - m_FaultsStart;
+            m_FaultsStart = faults;
+        }
         m_Current = next;
         m_Start = now;
     }
 
     std::vector<const char*> m_Names;
     double m_Spent[kMaxStages] = {};
+    long m_Faults[kMaxStages] = {};
+    long m_FaultsStart = 0;
+    bool m_CountFaults = false;
     double m_Start = 0.0;
     double m_FrameStart = 0.0;
     double m_PauseStart = 0.0;
     double m_Left = 0.0;
     std::size_t m_Current = kNone;
 };
+
+// The processor's sticky flags of a denormal operand or an underflow: arithmetic on values
+// too small for a normal float, which the processor does many times slower.
+#if defined(__SSE__)
+void ClearSubnormalFlags() { _mm_setcsr(_mm_getcsr() & ~0x12u); }
+bool SubnormalFlagged() { return (_mm_getcsr() & 0x12u) != 0; }
+#else
+void ClearSubnormalFlags() {}
+bool SubnormalFlagged() { return false; }
+#endif
 
 constexpr const char* kBuilderStage = "contact builder";
 constexpr const char* kPassStage = "position pass";
@@ -164,6 +197,8 @@ struct FrameProbe {
     StageClock clock;
     Hunt hunt;
     bool hunting = false;
+    // Frames whose position pass did arithmetic on subnormal floats.
+    int subnormalPasses = 0;
 };
 
 void ObserveStep(const char* step, void* data) {
@@ -177,6 +212,7 @@ void ObserveStep(const char* step, void* data) {
         probe.clock.Resume();
         return;
     }
+    if (std::strcmp(step, "network") == 0 && SubnormalFlagged()) ++probe.subnormalPasses;
     probe.clock.Mark(step);
 }
 
@@ -190,7 +226,27 @@ void TimedContactBuilder(Physics2D::PhysicsEngine* engine, void* data) {
         PositionPassRecord::WriteNewContacts(*probe.hunt.record, engine->GetContacts(), kFrameSeconds);
         probe.clock.Resume();
     }
+    ClearSubnormalFlags();
     probe.clock.Mark(kPassStage);
+}
+
+// The kept pass run again from its record, three times: a pass as long again is the
+// state's doing, a short one was the machine's.
+std::string ReplayTimes(const Core::MemoryFile& record) {
+    const Physics2D::PhysicsSettingsSnapshot game;
+    std::string times;
+    for (int run = 0; run < 3; ++run) {
+        PositionPassRecord::Replay replay;
+        if (!replay.Read(record.GetData(), record.GetSize())) return "the record does not read back";
+        const double start = ThreadCpuMilliseconds();
+        replay.Run();
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.2f ms", run == 0 ? "" : ", ", ThreadCpuMilliseconds() - start);
+        times += figure;
+    }
+    // The replay's engine published its own static body and settings.
+    game.Apply();
+    return times;
 }
 
 struct FrameRecord {
@@ -267,7 +323,12 @@ void PlayFrames(benchmark::State& state) {
     for (std::vector<float>& times : stageTimes) times.reserve(frames.capacity());
     std::vector<std::vector<float>> frameStages;
     frameStages.reserve(frames.capacity());
+    std::vector<std::vector<long>> stageFaults;
+    const bool faultsByStage = std::getenv("LEVEL_STAGE_FAULTS") != nullptr;
+    probe.clock.CountFaults(faultsByStage);
     int cycle = 0;
+    // The game's state at the end of every stop, folded together.
+    std::uint64_t playedHash = 0;
 
     const LevelCycles::PlayFrame playFrame = [&](const LevelCycles::Stop& stop, int frame) {
         setKeys(moving ? HeroKeys::At(frame) : HeroKeys::NoneDown());
@@ -280,13 +341,20 @@ void PlayFrames(benchmark::State& state) {
         game->EndFrame();
         const double spent = probe.clock.EndFrame();
         const long faults = ThreadMinorFaults() - faultsBefore;
-        const std::size_t stopIndex = static_cast<std::size_t>(&stop - LevelCycles::kStops);
+        std::size_t stopIndex = 0;
+        while (stopIndex + 1 < stops && std::strcmp(LevelCycles::kStops[stopIndex].name, stop.name) != 0) ++stopIndex;
         FrameRecord record{static_cast<std::uint16_t>(stopIndex), static_cast<std::uint16_t>(cycle),
                            static_cast<std::uint16_t>(frame), game->GetLevelsBuilt() != levelsBefore, spent, faults};
         frames.push_back(record);
         std::vector<float> stages(probe.clock.StageCount());
         for (std::size_t s = 0; s < stages.size(); ++s) stages[s] = static_cast<float>(probe.clock.Spent(s));
         frameStages.push_back(std::move(stages));
+        if (frame == framesPerStop - 1) playedHash = (playedHash ^ game->ComputeStateHash()) * 1099511628211u;
+        std::vector<long> faulted;
+        if (faultsByStage) {
+            for (std::size_t s = 0; s < probe.clock.StageCount(); ++s) faulted.push_back(probe.clock.Faults(s));
+        }
+        stageFaults.push_back(std::move(faulted));
 
         if (probe.hunting && probe.hunt.record != nullptr) {
             const double pass = probe.clock.Spent(probe.clock.StageOf(kBuilderStage)) +
@@ -299,7 +367,8 @@ void PlayFrames(benchmark::State& state) {
                     std::fwrite(probe.hunt.record->GetData(), 1, probe.hunt.record->GetSize(), out);
                     std::fclose(out);
                     ++probe.hunt.written;
-                    std::fprintf(stderr, "kept %s: position pass %.2f ms, frame %.2f ms\n", path.c_str(), pass, spent);
+                    std::fprintf(stderr, "kept %s: position pass %.2f ms, frame %.2f ms; the same pass again: %s\n",
+                                 path.c_str(), pass, spent, ReplayTimes(*probe.hunt.record).c_str());
                 }
             }
             delete probe.hunt.record;
@@ -362,6 +431,9 @@ void PlayFrames(benchmark::State& state) {
     state.counters["play_faulting_frames"] = static_cast<double>(faultingFrames);
     state.counters["switch_frames"] = static_cast<double>(switchFrames);
     state.counters["hunt_records"] = probe.hunt.written;
+    state.counters["subnormal_passes"] = probe.subnormalPasses;
+    // Two runs that played the same frames end in the same state.
+    state.counters["state_hash"] = static_cast<double>(playedHash & 0xffffffu);
 
     // The longest frames, each with its three longest stages.
     std::sort(order.begin(), order.end(),
@@ -381,7 +453,13 @@ void PlayFrames(benchmark::State& state) {
             std::snprintf(figure, sizeof figure, "%s %.2f", k == 0 ? " (" : ", ", stages[k].first);
             text += figure + (" " + StageName(clock, stages[k].second));
         }
-        if (frame.faults > 0) text += ", " + std::to_string(frame.faults) + " page faults";
+        if (frame.faults > 0) {
+            text += ", " + std::to_string(frame.faults) + " page faults";
+            for (std::size_t s = 0; s < stageFaults[index].size(); ++s) {
+                if (stageFaults[index][s] > 0)
+                    text += " " + std::to_string(stageFaults[index][s]) + " in " + StageName(clock, s);
+            }
+        }
         return text + ")";
     };
     if (!order.empty()) {
@@ -398,7 +476,17 @@ void PlayFrames(benchmark::State& state) {
         std::fprintf(stderr, "  %-22s %8.3f %8.3f %8.3f\n", clock.NameOf(s), Percentile(times, 0.5),
                      Percentile(times, 0.99), *std::max_element(times.begin(), times.end()));
     }
-    std::fprintf(stderr, "the longest frames:\n");
+    std::vector<int> longBy(clock.StageCount(), 0);
+    for (std::size_t index : order) {
+        if (frames[index].milliseconds <= kLongFrameMilliseconds) break;
+        const std::vector<float>& stages = frameStages[index];
+        longBy[static_cast<std::size_t>(std::max_element(stages.begin(), stages.end()) - stages.begin())]++;
+    }
+    std::fprintf(stderr, "frames over %.0f ms by their longest stage:", kLongFrameMilliseconds);
+    for (std::size_t s = 0; s < longBy.size(); ++s) {
+        if (longBy[s] > 0) std::fprintf(stderr, " %s %d;", clock.NameOf(s), longBy[s]);
+    }
+    std::fprintf(stderr, "\nthe longest frames:\n");
     for (std::size_t k = 0; k < order.size() && k < 10; ++k) std::fprintf(stderr, "  %s\n", describe(order[k]).c_str());
     std::fprintf(stderr, "frames with page faults:\n");
     int listed = 0;
