@@ -17,6 +17,9 @@
 // ten longest frames with their three longest stages. warmup_cpu_max is the longest frame
 // of the warm-up cycle. Memory newly touched during play shows as the game thread's minor
 // page faults: play_faults_total, play_faulting_frames and play_faults_max (in one frame).
+// queue_growth_frames (warmup_queue_growth_frames in the warm-up cycle) counts the frames
+// of play in which the render queue's lists, sort storage or batch arrays grew, and
+// queue_storage_mb is what they hold at the end.
 // subnormal_passes counts the position passes (warm-up included) that did arithmetic on
 // floats too small to be normal, which the processor does many times slower.
 // probe_us_per_frame is what reading the clock at every stage costs a frame. state_hash
@@ -31,6 +34,7 @@
 // frame. The tests' short run sets LEVEL_CYCLES=1 and LEVEL_FRAMES to a few.
 #include "core/File.h"
 #include "core/SmartPointer.h"
+#include "engine/SceneGraph.h"
 #include "engine/EngineMain.h"
 #include "framework/Game.h"
 #include "game/app/MyGame.h"
@@ -254,6 +258,7 @@ struct FrameRecord {
     std::uint16_t cycle;  // 0 is the warm-up
     std::uint16_t frame;
     bool switched;        // a level switch ran in it
+    bool queueGrew;       // the render queue's storage grew in it
     double milliseconds;
     long faults;
 };
@@ -334,6 +339,8 @@ void PlayFrames(benchmark::State& state) {
         setKeys(moving ? HeroKeys::At(frame) : HeroKeys::NoneDown());
         const std::uint32_t levelsBefore = game->GetLevelsBuilt();
         probe.hunting = !probe.hunt.folder.empty() && cycle > 0;
+        const RenderQueue& queue = game->GetSceneGraph()->GetRenderQueue();
+        const std::size_t queueBefore = queue.GetStorageBytes();
         const long faultsBefore = ThreadMinorFaults();
         probe.clock.BeginFrame();
         game->FrameStep(kFrameSeconds);
@@ -341,10 +348,12 @@ void PlayFrames(benchmark::State& state) {
         game->EndFrame();
         const double spent = probe.clock.EndFrame();
         const long faults = ThreadMinorFaults() - faultsBefore;
+        const bool queueGrew = queue.GetStorageBytes() > queueBefore;
         std::size_t stopIndex = 0;
         while (stopIndex + 1 < stops && std::strcmp(LevelCycles::kStops[stopIndex].name, stop.name) != 0) ++stopIndex;
         FrameRecord record{static_cast<std::uint16_t>(stopIndex), static_cast<std::uint16_t>(cycle),
-                           static_cast<std::uint16_t>(frame), game->GetLevelsBuilt() != levelsBefore, spent, faults};
+                           static_cast<std::uint16_t>(frame), game->GetLevelsBuilt() != levelsBefore, queueGrew, spent,
+                           faults};
         frames.push_back(record);
         std::vector<float> stages(probe.clock.StageCount());
         for (std::size_t s = 0; s < stages.size(); ++s) stages[s] = static_cast<float>(probe.clock.Spent(s));
@@ -399,6 +408,8 @@ void PlayFrames(benchmark::State& state) {
     long faultsMax = 0;
     int faultingFrames = 0;
     int switchFrames = 0;
+    int queueGrowthFrames = 0;
+    int warmupQueueGrowthFrames = 0;
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameRecord& frame = frames[i];
@@ -408,8 +419,10 @@ void PlayFrames(benchmark::State& state) {
         }
         if (frame.cycle == 0) {
             warmupLongest = std::max(warmupLongest, frame.milliseconds);
+            if (frame.queueGrew) ++warmupQueueGrowthFrames;
             continue;
         }
+        if (frame.queueGrew) ++queueGrowthFrames;
         play.push_back(frame.milliseconds);
         order.push_back(i);
         faultsTotal += frame.faults;
@@ -430,6 +443,10 @@ void PlayFrames(benchmark::State& state) {
     state.counters["play_faults_max"] = static_cast<double>(faultsMax);
     state.counters["play_faulting_frames"] = static_cast<double>(faultingFrames);
     state.counters["switch_frames"] = static_cast<double>(switchFrames);
+    state.counters["queue_growth_frames"] = queueGrowthFrames;
+    state.counters["warmup_queue_growth_frames"] = warmupQueueGrowthFrames;
+    state.counters["queue_storage_mb"] =
+        static_cast<double>(game->GetSceneGraph()->GetRenderQueue().GetStorageBytes()) / (1024.0 * 1024.0);
     state.counters["hunt_records"] = probe.hunt.written;
     state.counters["subnormal_passes"] = probe.subnormalPasses;
     // Two runs that played the same frames end in the same state.

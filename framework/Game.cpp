@@ -212,6 +212,12 @@ void Game::FrameStep(float dt) {
         Step("clear");
         m_SceneGraph->ClearScreen(m_CurrentLevel->GetClearColor());
     }
+    // A level's objects join its layers at its first update: once they have, before its
+    // first draw, the render queue is sized for all of them.
+    if (m_DrawingSizedFor != m_LevelsBuilt) {
+        m_SceneGraph->ReserveDrawing();
+        m_DrawingSizedFor = m_LevelsBuilt;
+    }
     Step("viewports");
     m_CurrentLevel->RenderViewports(dt);
     Step("hud draw");

@@ -407,6 +407,8 @@ private:
     bool m_ShutDown = false;
     bool m_Failed = false;
     std::uint32_t m_LevelsBuilt = 0;
+    // The levels built when the render queue was last sized for the scene.
+    std::uint32_t m_DrawingSizedFor = 0;
 };
 
 } // namespace Kelvane
