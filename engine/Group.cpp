@@ -2,6 +2,7 @@
 #include "engine/Group.h"
 
 #include "core/File.h"
+#include "engine/DrawingSize.h"
 #include "engine/ObjectRecordList.h"
 
 namespace Engine {
@@ -112,6 +113,12 @@ void Group::DrawTree() {
         NodePtr child = m_Children[i];
         child->DrawTree();
     }
+}
+
+void Group::AddDrawingSize(DrawingSize& size) const {
+    // The root and the transformation groups queue their debug box when they show bounds.
+    if (m_ShowBounds) size.AddItem(false);
+    for (const NodePtr& child : m_Children) child->AddDrawingSize(size);
 }
 
 void Group::SetVisibleRecursive(bool visible) {

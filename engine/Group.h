@@ -31,6 +31,7 @@ public:
     void DrawTree() override;
     void SetVisibleRecursive(bool visible) override;
     void SetShowBoundsRecursive(bool show) override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     void PrefetchChildList() const override {
         if (!m_Children.empty()) __builtin_prefetch(m_Children.data());

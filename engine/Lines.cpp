@@ -1,6 +1,7 @@
 // Line segments: the point list and the unculled lines item it queues.
 #include "engine/Lines.h"
 
+#include "engine/DrawingSize.h"
 #include "engine/RenderQueue.h"
 
 namespace Engine {
@@ -16,6 +17,9 @@ void Lines::Update(float) { CopyParentWorldMatrix(); }
 
 void Lines::Render(const Math::ProjectionFrustum&) { Draw(); }
 void Lines::DrawTree() { Draw(); }
+// Drawn from its point list on its own: one item, nothing batched.
+void Lines::AddDrawingSize(DrawingSize& size) const { size.AddItem(m_ScreenSpace != 0); }
+
 void Lines::Draw() { QueuePoints(); }
 
 void Lines::AddSegment(const Math::Vector3& start, const Math::Vector3& end) {

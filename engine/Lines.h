@@ -20,6 +20,7 @@ public:
     void Render(const Math::ProjectionFrustum& frustum) override;
     void Draw() override;
     void DrawTree() override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     void AddSegment(const Math::Vector3& start, const Math::Vector3& end);
     // The caller keeps the index below GetSegmentCount().

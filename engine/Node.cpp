@@ -2,6 +2,7 @@
 #include "engine/Node.h"
 
 #include "core/File.h"
+#include "engine/DrawingSize.h"
 #include "engine/SceneGraph.h"
 #include "math/Frustum.h"
 
@@ -125,6 +126,8 @@ void Node::OnAttach() {}
 void Node::OnDetach() {}
 void Node::SetVisibleRecursive(bool visible) { m_Visible = visible ? 1 : 0; }
 void Node::SetShowBoundsRecursive(bool show) { m_ShowBounds = show ? 1 : 0; }
+
+void Node::AddDrawingSize(DrawingSize&) const {}
 
 void Node::UpdateControllers(float dt) {
     for (std::size_t i = 0; i < m_Controllers.size(); ++i) {

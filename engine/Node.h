@@ -19,6 +19,7 @@ class ProjectionFrustum;
 
 namespace Engine {
 
+struct DrawingSize;
 class Node;
 class SceneGraph;
 
@@ -62,6 +63,9 @@ public:
     virtual void SetVisibleRecursive(bool visible);
     virtual void SetShowBoundsRecursive(bool show);
     virtual void UpdateControllers(float dt);
+    // Adds what this node (and, for a group, the nodes under it) queues in one view at
+    // most, seen or not; nothing for a node that draws nothing.
+    virtual void AddDrawingSize(DrawingSize& size) const;
 
     void SetVisible(bool visible, bool recursive);
     bool IsVisible() const { return m_Visible != 0; }

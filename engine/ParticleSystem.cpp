@@ -2,6 +2,7 @@
 #include "engine/ParticleSystem.h"
 
 #include "engine/Boxes.h"
+#include "engine/DrawingSize.h"
 #include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 #include "math/Matrix4x4.h"
@@ -49,6 +50,10 @@ void ParticleSystem::Update(float dt) { RunUpdateCallback(dt); }
 
 void ParticleSystem::Render(const Math::ProjectionFrustum&) { Draw(); }
 void ParticleSystem::DrawTree() { Draw(); }
+
+void ParticleSystem::AddDrawingSize(DrawingSize& size) const {
+    if (m_Mesh) size.AddMeshItem(*m_Mesh, m_ScreenSpace != 0);
+}
 
 void ParticleSystem::SetBoundingSize(float size) {
     const float half = size * 0.5f;

@@ -36,6 +36,7 @@ public:
     void Render(const Math::ProjectionFrustum& frustum) override;
     void Draw() override;
     void DrawTree() override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     // Clear: the framework writes world positions and the item uses no world matrix.
     void SetUseLocalCoordinates(bool local) { m_UseLocalCoordinates = local ? 1 : 0; }

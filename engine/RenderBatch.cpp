@@ -228,6 +228,11 @@ void RenderBatch::Reserve(int vertices, int indices) {
     }
 }
 
+std::size_t RenderBatch::GetStorageBytes() const {
+    return (m_Positions.capacity() + m_TexCoords.capacity() + m_Colors.capacity()) * sizeof(float) +
+           m_Indices.capacity() * sizeof(std::uint32_t);
+}
+
 void RenderBatch::Clear() {
     m_VertexCount = 0;
     m_IndexCount = 0;

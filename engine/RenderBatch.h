@@ -52,10 +52,13 @@ public:
     void Draw(Renderer::IRenderer& renderer) const;
     // Empties the batch; the arrays keep their storage for the next frame.
     void Clear();
+    // Grows the arrays to hold at least `vertices` and `indices` (each at most
+    // kMaxVertices), keeping what they hold; they never shrink.
+    void Reserve(int vertices, int indices);
+    // Bytes the arrays hold room for.
+    std::size_t GetStorageBytes() const;
 
 private:
-    // Grows the arrays to hold at least `vertices` and `indices`, keeping what they hold.
-    void Reserve(int vertices, int indices);
 
     // What Append found checking a subset against its mesh's arrays: reused while the
     // mesh keeps its identity and revision, as a sprite's unit quad does frame after frame.

@@ -13,6 +13,7 @@
 #include "renderer/States.h"
 #include "renderer/Technique.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -264,6 +265,33 @@ void RenderQueue::AddScreenObject(const Core::SmartPointer<Engine::ScreenObject>
 }
 
 void RenderQueue::ClearScreenObjects() { m_ScreenObjects.clear(); }
+
+void RenderQueue::Reserve(const Engine::DrawingSize& size) {
+    const std::size_t items = size.items;
+    const std::size_t screen = size.screenItems;
+    // The lists and the scratch each sorted list trades its storage with.
+    for (std::vector<RenderItem>* list : {&m_Opaque, &m_Transparent, &m_ItemScratch}) list->reserve(items);
+    m_ScreenSpace.reserve(screen);
+    m_ItemScratch.reserve(screen);
+    // A view's viewport hands in its one background.
+    m_Backgrounds.reserve(1);
+    const std::size_t entries = std::max({items, screen, m_ScreenObjects.size()});
+    m_SortEntries.reserve(entries);
+    m_SortScratch.reserve(entries);
+    const auto limit = static_cast<std::size_t>(Engine::RenderBatch::kMaxVertices);
+    m_Batch.Reserve(static_cast<int>(std::min(size.vertices, limit)), static_cast<int>(std::min(size.indices, limit)));
+}
+
+std::size_t RenderQueue::GetStorageBytes() const {
+    std::size_t bytes = 0;
+    for (const std::vector<RenderItem>* list : {&m_Opaque, &m_Transparent, &m_ScreenSpace, &m_ItemScratch})
+        bytes += list->capacity() * sizeof(RenderItem);
+    bytes += (m_SortEntries.capacity() + m_SortScratch.capacity()) * sizeof(SortEntry);
+    bytes += m_ObjectScratch.capacity() * sizeof(m_ObjectScratch[0]) +
+             m_ScreenObjects.capacity() * sizeof(m_ScreenObjects[0]) +
+             m_Backgrounds.capacity() * sizeof(Engine::TextRenderContext);
+    return bytes + m_Batch.GetStorageBytes();
+}
 
 bool RenderQueue::OpaqueBefore(const RenderItem& a, const RenderItem& b) {
     if (!a.m_Effect && b.m_Effect) return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/SmartPointer.h"
+#include "engine/DrawingSize.h"
 #include "engine/Mesh.h"
 #include "engine/RenderBatch.h"
 #include "engine/RenderItem.h"
@@ -54,6 +55,14 @@ public:
     void Render();
     void Clear();
     void RenderScreenObjects();
+
+    // Makes room in the lists, the sort storage and the batch's arrays for a view that
+    // queues `size`; they never shrink. A level's scene asks for it once the level has
+    // loaded (SceneGraph::ReserveDrawing), so that its play draws into storage made then.
+    void Reserve(const Engine::DrawingSize& size);
+    // Bytes the lists, the sort storage and the batch's arrays hold room for: it grows
+    // only while a view queues more than they have held.
+    std::size_t GetStorageBytes() const;
 
     // The passes of Render, public for callers that draw one list on its own.
     void DrawBackgrounds();

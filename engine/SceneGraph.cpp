@@ -79,6 +79,12 @@ void SceneGraph::ClearScreen(const Math::Color& color) {
     viewport->End(*m_Renderer);
 }
 
+void SceneGraph::ReserveDrawing() {
+    DrawingSize size;
+    AddDrawingSize(size);
+    m_RenderQueue.Reserve(size);
+}
+
 void SceneGraph::RenderView(const Core::SmartPointer<Camera>& camera, const Core::SmartPointer<Viewport>& viewport) {
     if (m_Renderer == nullptr || !camera || !viewport) return;
     RenderQueue* queue = RenderQueue::GetInstance();

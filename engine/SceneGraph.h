@@ -46,6 +46,9 @@ public:
     // Clears the whole back buffer to the colour; the renderer's viewport and scissor
     // state come back afterwards.
     void ClearScreen(const Math::Color& color);
+    // Sizes the render queue for what the tree can queue in one view (Node::AddDrawingSize),
+    // every node counted, seen or not: called once a level has loaded.
+    void ReserveDrawing();
     // Draws the tree once through the viewport with the camera.
     void RenderView(const Core::SmartPointer<Camera>& camera, const Core::SmartPointer<Viewport>& viewport);
 

@@ -4,6 +4,7 @@
 
 #include "core/File.h"
 #include "engine/Boxes.h"
+#include "engine/DrawingSize.h"
 #include "engine/ObjectRecordList.h"
 #include "engine/RenderQueue.h"
 
@@ -232,6 +233,13 @@ void Sprite::WriteQuadMatrix(const SpriteAnimation& animation, const Math::Matri
 
 void Sprite::Render(const Math::ProjectionFrustum&) { Draw(); }
 void Sprite::DrawTree() { Draw(); }
+
+void Sprite::AddDrawingSize(DrawingSize& size) const {
+    // The queue's unit quad: four corners, two triangles.
+    size.AddItem(m_ScreenSpace != 0);
+    size.vertices += 4;
+    size.indices += 6;
+}
 
 void Sprite::Draw() {
     if (!m_Visible) return;

@@ -24,6 +24,7 @@ public:
     void Render(const Math::ProjectionFrustum& frustum) override;
     void Draw() override;
     void DrawTree() override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     std::int32_t GetAnimationsCount() const { return static_cast<std::int32_t>(m_Animations.size()); }
     // Null for an index outside the list.

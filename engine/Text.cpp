@@ -3,6 +3,7 @@
 
 #include "core/File.h"
 #include "engine/Boxes.h"
+#include "engine/DrawingSize.h"
 #include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 #include "engine/ResourcePath.h"
@@ -135,6 +136,14 @@ bool Text::BuildMesh(float& left, float& right, float& bottom, float& top) {
         }
     }
     return any;
+}
+
+void Text::AddDrawingSize(DrawingSize& size) const {
+    // The mesh is built at the first draw: a quad of four corners and six indices per
+    // character, whether built yet or not.
+    size.AddItem(m_ScreenSpace != 0);
+    size.vertices += 6 * m_Text.size();
+    size.indices += 6 * m_Text.size();
 }
 
 void Text::Draw() {

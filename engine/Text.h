@@ -25,6 +25,7 @@ public:
     void Render(const Math::ProjectionFrustum& frustum) override;
     void Draw() override;
     void DrawTree() override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     void SetText(const Core::String& text) { m_Text = text; }
     const Core::String& GetText() const { return m_Text; }

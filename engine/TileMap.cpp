@@ -3,6 +3,7 @@
 #include "engine/TileMap.h"
 
 #include "engine/Boxes.h"
+#include "engine/DrawingSize.h"
 #include "engine/QuadGeometry.h"
 #include "engine/RenderQueue.h"
 
@@ -251,6 +252,14 @@ void TileMap::QueueChunk(const TileMapChunk& chunk, const Math::Matrix4x4& itemW
 
 void TileMap::Render(const Math::ProjectionFrustum&) { Draw(); }
 void TileMap::DrawTree() { Draw(); }
+
+void TileMap::AddDrawingSize(DrawingSize& size) const {
+    for (const auto& chunkColumn : m_Chunks) {
+        for (const TileMapChunk& chunk : chunkColumn) {
+            if (chunk.mesh) size.AddMeshItem(*chunk.mesh, m_ScreenSpace != 0);
+        }
+    }
+}
 
 void TileMap::Draw() {
     if (!m_Visible) return;

@@ -65,6 +65,7 @@ public:
     void Render(const Math::ProjectionFrustum& frustum) override;
     void Draw() override;
     void DrawTree() override;
+    void AddDrawingSize(DrawingSize& size) const override;
 
     std::int32_t GetColumnsCount() const { return static_cast<std::int32_t>(m_Cells.size()); }
     std::int32_t GetRowsCount() const { return static_cast<std::int32_t>(m_Cells[0].size()); }

@@ -136,6 +136,7 @@ bool Game::BuildCurrentLevel() {
     }
     m_CurrentLevel = level;
     SetCurrentLevel(level);
+    ++m_LevelsBuilt;
     return true;
 }
 
@@ -210,6 +211,12 @@ void Game::FrameStep(float dt) {
     if (m_CurrentLevel->GetClearBackBuffer()) {
         Step("clear");
         m_SceneGraph->ClearScreen(m_CurrentLevel->GetClearColor());
+    }
+    // A level's objects join its layers at its first update: once they have, before its
+    // first draw, the render queue is sized for all of them.
+    if (m_DrawingSizedFor != m_LevelsBuilt) {
+        m_SceneGraph->ReserveDrawing();
+        m_DrawingSizedFor = m_LevelsBuilt;
     }
     Step("viewports");
     m_CurrentLevel->RenderViewports(dt);

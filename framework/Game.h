@@ -140,6 +140,9 @@ public:
     LevelFactory* GetLevelFactory() const { return m_LevelFactory.Get(); }
     Level* GetCurrentLevel() const { return m_CurrentLevel.Get(); }
     std::uint32_t GetCurrentLevelIndex() const { return m_CurrentLevelIndex; }
+    // Levels the first frame and the level switches have built: a frame that changes it
+    // has switched levels.
+    std::uint32_t GetLevelsBuilt() const { return m_LevelsBuilt; }
     std::uint32_t GetStartingLevelIndex() const { return m_StartingLevelIndex; }
     std::int32_t GetResolutionWidth() const { return m_ResolutionWidth; }
     std::int32_t GetResolutionHeight() const { return m_ResolutionHeight; }
@@ -403,6 +406,9 @@ private:
     void* m_StepObserverData = nullptr;
     bool m_ShutDown = false;
     bool m_Failed = false;
+    std::uint32_t m_LevelsBuilt = 0;
+    // The levels built when the render queue was last sized for the scene.
+    std::uint32_t m_DrawingSizedFor = 0;
 };
 
 } // namespace Kelvane

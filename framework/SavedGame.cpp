@@ -298,6 +298,7 @@ struct SavedGameLoader {
             scene->RemoveAllChildren();
             for (std::uint32_t i = 0; i < m_Level->GetLayersCount(); ++i)
                 if (Layer* layer = m_Level->GetLayer(i)) scene->AddChild(Engine::NodePtr(&layer->GetGroup()));
+            scene->ReserveDrawing();
         }
         game.m_CurrentLevel = m_Level;
         SetCurrentLevel(m_Level.Get());

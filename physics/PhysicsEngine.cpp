@@ -4,6 +4,7 @@
 #include "physics/PhysicsSettings.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace Physics2D {
@@ -374,6 +375,36 @@ void PhysicsEngine::AppendActive(Joint* constraint) {
     m_Active.push_back(constraint);
 }
 
+void PhysicsEngine::LinkJointsToBodies() {
+    const std::uint32_t stamp = NextStamp(m_JointsStamp);
+    m_NextJointLink.assign(2 * m_Joints.size(), kNoLink);
+    for (std::size_t index = 0; index < m_Joints.size(); ++index) {
+        const Joint& joint = *m_Joints[index];
+        RigidBody* bodies[2] = {joint.GetBody1(), joint.GetBody2()};
+        if (!joint.IsActive() || bodies[0] == nullptr || bodies[1] == nullptr) continue;
+        for (std::uint32_t side = 0; side < 2; ++side) {
+            RigidBody* body = bodies[side];
+            if (side == 1 && body == bodies[0]) break;
+            const std::uint32_t link = static_cast<std::uint32_t>(2 * index + side);
+            m_NextJointLink[link] = body->jointsStamp == stamp ? body->firstJointLink : kNoLink;
+            body->jointsStamp = stamp;
+            body->firstJointLink = link;
+        }
+    }
+}
+
+void PhysicsEngine::FileJoint(std::uint32_t index) {
+    const Joint& joint = *m_Joints[index];
+    if (!joint.IsActive() || joint.GetBody1() == nullptr || joint.GetBody2() == nullptr) return;
+    if (joint.activeStamp == m_ActiveStamp) return;
+    const bool touched1 = IsTouched(joint.GetBody1());
+    const bool touched2 = IsTouched(joint.GetBody2());
+    if (!touched1 && !touched2) return;
+    std::vector<std::uint32_t>& heap = touched1 && touched2 ? m_Among : m_Reaching;
+    heap.push_back(index);
+    std::push_heap(heap.begin(), heap.end(), std::greater<std::uint32_t>());
+}
+
 void PhysicsEngine::CollectPositionPass() {
     m_Active.clear();
     NextStamp(m_ActiveStamp);
@@ -387,28 +418,45 @@ void PhysicsEngine::CollectPositionPass() {
             if (body != nullptr && !IsTouched(body)) Touch(body);
         }
     }
-    // Joints chained to a touched body through other joints join too: the walk starts
-    // over whenever a body becomes touched.
-    std::size_t i = 0;
-    while (i < m_Joints.size()) {
-        Joint* joint = m_Joints[i].Get();
-        RigidBody* body1 = joint->GetBody1();
-        RigidBody* body2 = joint->GetBody2();
-        bool restart = false;
-        if (joint->IsActive() && body1 != nullptr && body2 != nullptr) {
-            if (IsTouched(body1)) {
-                AppendActive(joint);
-                if (!IsTouched(body2)) {
-                    Touch(body2);
-                    restart = true;
-                }
-            } else if (IsTouched(body2)) {
-                AppendActive(joint);
-                Touch(body1);
-                restart = true;
-            }
+    // Joints chained to a touched body through other joints join too. The walk this
+    // follows goes through the joint list from its start, taking every joint at a touched
+    // body, and starts over whenever a joint touches a new body; that costs the list's
+    // length for every body touched. The same order comes from the joints' indices: from
+    // the start, the walk takes the joints lying among touched bodies, in order, up to the
+    // first joint reaching out of them (the smallest index among those), takes that one,
+    // touches its far body and starts over. So each joint is filed once when one of its
+    // bodies is touched, and taken from a heap: the cost is the joints and their bodies.
+    m_Reaching.clear();
+    m_Among.clear();
+    if (m_Joints.empty()) return;
+    LinkJointsToBodies();
+    for (std::size_t index = 0; index < m_Joints.size(); ++index) FileJoint(static_cast<std::uint32_t>(index));
+    const auto later = std::greater<std::uint32_t>();
+    for (;;) {
+        // A joint filed as reaching out may lie among touched bodies by now, or be taken.
+        while (!m_Reaching.empty()) {
+            const Joint& joint = *m_Joints[m_Reaching.front()];
+            if (joint.activeStamp != m_ActiveStamp && !(IsTouched(joint.GetBody1()) && IsTouched(joint.GetBody2())))
+                break;
+            std::pop_heap(m_Reaching.begin(), m_Reaching.end(), later);
+            m_Reaching.pop_back();
         }
-        i = restart ? 0 : i + 1;
+        const std::uint32_t reach = m_Reaching.empty() ? kNoLink : m_Reaching.front();
+        while (!m_Among.empty() && m_Among.front() < reach) {
+            AppendActive(m_Joints[m_Among.front()].Get());
+            std::pop_heap(m_Among.begin(), m_Among.end(), later);
+            m_Among.pop_back();
+        }
+        if (reach == kNoLink) break;
+        std::pop_heap(m_Reaching.begin(), m_Reaching.end(), later);
+        m_Reaching.pop_back();
+        Joint* joint = m_Joints[reach].Get();
+        AppendActive(joint);
+        RigidBody* far = IsTouched(joint->GetBody1()) ? joint->GetBody2() : joint->GetBody1();
+        Touch(far);
+        if (far->jointsStamp != m_JointsStamp) continue;
+        for (std::uint32_t link = far->firstJointLink; link != kNoLink; link = m_NextJointLink[link])
+            FileJoint(link / 2);
     }
 }
 

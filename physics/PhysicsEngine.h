@@ -150,6 +150,11 @@ private:
     void ClearConstraintTerms();
     void CarryOverContacts();
     void CollectPositionPass();
+    // The joints at each body, for the walk of CollectPositionPass.
+    void LinkJointsToBodies();
+    // Files joint `index` as reaching the touched bodies (one side touched) or lying
+    // among them (both).
+    void FileJoint(std::uint32_t index);
     bool IsTouched(const RigidBody* body) const { return body->touchStamp == m_TouchStamp; }
     void Touch(RigidBody* body);
     void AppendActive(Joint* constraint);
@@ -170,6 +175,14 @@ private:
     std::vector<Core::SmartPointer<Joint>> m_Active;
     std::vector<RigidBody*> m_Touched;
     std::vector<Core::SmartPointer<Contact>> m_Carried;
+    // The position pass's walk: per joint side, the next link of its body's list (a link is
+    // joint index times two plus the side; kNoLink ends a list); the joints with one side
+    // touched and those with both, each a min-heap of joint indices.
+    static constexpr std::uint32_t kNoLink = 0xffffffffu;
+    std::vector<std::uint32_t> m_NextJointLink;
+    std::vector<std::uint32_t> m_Reaching;
+    std::vector<std::uint32_t> m_Among;
+    std::uint32_t m_JointsStamp = 0;
     ContactsByBody m_PreviousByBody;
     ConstraintSolver m_Solver;
     std::uint32_t m_CarryOverLimit = kCarryOverLimit;

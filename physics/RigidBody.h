@@ -99,6 +99,10 @@ public:
     // The carry-over's number for this body, valid while groupStamp is its grouping's.
     std::uint32_t groupStamp = 0;
     std::uint32_t groupNumber = 0;
+    // The position pass's list of the joints at this body: its first link, valid while
+    // jointsStamp is that pass's.
+    std::uint32_t jointsStamp = 0;
+    std::uint32_t firstJointLink = 0;
 
     static void VelocityDerivative(float time, const FloatVector& state, FloatVector& output, void* data);
     static void PositionDerivative(float time, const FloatVector& state, FloatVector& output, void* data);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace PhysicsTest;
@@ -223,6 +224,97 @@ TEST_F(PhysicsWorld, PositionPassReachesJointsThroughTouchedBodies) {
     ASSERT_EQ(engine.GetActiveConstraints().size(), 3u);  // contact, world joint, then E-F
     EXPECT_EQ(engine.GetActiveConstraints()[1].Get(), world.Get());
     EXPECT_EQ(engine.GetActiveConstraints()[2].Get(), far.Get());
+}
+
+namespace {
+
+// The position pass's joints as the walk that defines them finds them: through the joint
+// list from its start, every active joint at a touched body taken once, starting over
+// whenever one touches a new body. `touched` comes in with the contacts' bodies and goes
+// out with the bodies in the order they were touched.
+std::vector<Joint*> WalkFromTheStart(const std::vector<SmartPointer<Joint>>& joints, std::vector<RigidBody*>& touched) {
+    std::vector<Joint*> taken;
+    auto isTouched = [&](RigidBody* body) { return std::find(touched.begin(), touched.end(), body) != touched.end(); };
+    auto take = [&](Joint* joint) {
+        if (std::find(taken.begin(), taken.end(), joint) == taken.end()) taken.push_back(joint);
+    };
+    for (std::size_t i = 0; i < joints.size();) {
+        Joint* joint = joints[i].Get();
+        bool restart = false;
+        if (joint->IsActive() && joint->GetBody1() != nullptr && joint->GetBody2() != nullptr) {
+            if (isTouched(joint->GetBody1())) {
+                take(joint);
+                if (!isTouched(joint->GetBody2())) {
+                    touched.push_back(joint->GetBody2());
+                    restart = true;
+                }
+            } else if (isTouched(joint->GetBody2())) {
+                take(joint);
+                touched.push_back(joint->GetBody1());
+                restart = true;
+            }
+        }
+        i = restart ? 0 : i + 1;
+    }
+    return taken;
+}
+
+} // namespace
+
+// Joint graphs of every shape: chains listed either way, joints to the world, joints on one
+// body, a joint listed twice, inactive joints, islands no contact reaches. The pass takes
+// the joints, and touches the bodies, in exactly the order of the walk from the start.
+TEST_F(PhysicsWorld, PositionPassTakesJointsInTheOrderOfTheWalkFromTheStart) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int world = 0; world < 60; ++world) {
+        engine.Reset();
+        const int bodies = 2 + static_cast<int>(next(25));
+        for (int i = 0; i < bodies; ++i) Add(1, Math::Point2D(static_cast<float>(i), 0));
+        std::vector<SmartPointer<Joint>> made;
+        const int joints = static_cast<int>(next(70));
+        // Every third world lists a chain from its far end, the order that touches one new
+        // body per pass through the list.
+        if (world % 3 == 0) {
+            for (int i = bodies - 1; i >= 1; --i) {
+                made.emplace_back(new JointNail(Math::Point2D(static_cast<float>(i), 0), 0.5f));
+                engine.AddJoint(i, i + 1, made.back().Get());
+            }
+        }
+        for (int j = 0; j < joints; ++j) {
+            // Id 0 is the world; an id past the bodies too, on one side only.
+            const int id1 = static_cast<int>(next(static_cast<std::uint32_t>(bodies + 1)));
+            const int id2 = next(6) == 0 ? id1 : static_cast<int>(next(static_cast<std::uint32_t>(bodies + 2)));
+            made.emplace_back(new JointNail(Math::Point2D(), 0.5f));
+            if (engine.AddJoint(id1, id2, made.back().Get()) == nullptr) continue;
+            if (next(8) == 0) made.back()->SetActive(false);
+            if (next(10) == 0) engine.AddJoint(id1, id2, made.back().Get());
+        }
+        ScriptedContacts scripted;
+        for (int c = static_cast<int>(next(4)); c > 0; --c)
+            scripted.pairs.emplace_back(1 + static_cast<int>(next(static_cast<std::uint32_t>(bodies))),
+                                        static_cast<int>(next(static_cast<std::uint32_t>(bodies + 1))));
+        engine.SetContactListUpdate(&ScriptedContacts::Build);
+        engine.SetContactListUpdateData(&scripted);
+        engine.PostCollisionUpdate(0.02f);
+
+        std::vector<RigidBody*> touched;
+        std::size_t contacts = 0;
+        for (const SmartPointer<Contact>& contact : engine.GetContacts()) {
+            ++contacts;
+            for (RigidBody* body : {contact->GetBody1(), contact->GetBody2()})
+                if (std::find(touched.begin(), touched.end(), body) == touched.end()) touched.push_back(body);
+        }
+        const std::vector<Joint*> expected = WalkFromTheStart(engine.GetJoints(), touched);
+        const auto& active = engine.GetActiveConstraints();
+        ASSERT_EQ(active.size(), contacts + expected.size()) << "world " << world;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(active[contacts + k].Get(), expected[k]) << "world " << world << ", joint " << k;
+        EXPECT_EQ(engine.GetTouchedBodies(), touched) << "world " << world;
+    }
 }
 
 TEST_F(PhysicsWorld, ResetKeepsSettingsAndStaticBody) {

@@ -64,6 +64,14 @@ bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtSt
     return true;
 }
 
+bool PlayCycle(MyGame& game, const StepFrame& step, int framesPerStop, const PlayFrame& playFrame) {
+    for (const Stop& stop : kStops) {
+        if (!Visit(game, step, stop)) return false;
+        for (int frame = 0; frame < framesPerStop; ++frame) playFrame(stop, frame);
+    }
+    return true;
+}
+
 double HeapMegabytesInUse() {
 #if CORE_ADDRESS_SANITIZER
     return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / kBytesPerMegabyte;

@@ -31,6 +31,8 @@ constexpr Stop kStops[] = {
 using StepFrame = std::function<void()>;
 // Called once a stop's level has run its frames.
 using AtStop = std::function<void(const Stop&)>;
+// Runs frame `frame` (from 0) of play at a stop.
+using PlayFrame = std::function<void(const Stop&, int frame)>;
 
 // Asks for the menu and steps until it shows and its fade has run; false when it never
 // showed within the frames a fade takes.
@@ -40,6 +42,8 @@ bool GoToMenu(MyGame& game, const StepFrame& step);
 // apart from the switches), else through `step`. False when a stop's level never showed.
 bool RunCycle(MyGame& game, const StepFrame& step, int framesPerStop, const AtStop& atStop,
               const StepFrame& playStep = StepFrame());
+// The same, each frame of play told its stop and its number.
+bool PlayCycle(MyGame& game, const StepFrame& step, int framesPerStop, const PlayFrame& playFrame);
 
 // Bytes the C heap has handed out and not had back (every engine pool's chunks, the
 // graphics driver's textures and buffers, Lua's states), in megabytes: what the process

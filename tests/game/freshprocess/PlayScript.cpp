@@ -11,6 +11,7 @@
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/SpearClass.h"
+#include "tests/support/HeroKeys.h"
 
 #include <iomanip>
 #include <istream>
@@ -41,9 +42,7 @@ constexpr int kTakeOffFrames = 60;
 CharacterClass* Hero() { return Kelvane::FindObject<CharacterClass>("character"); }
 
 void ReleaseAll(GameTest::GameHarness& harness) {
-    for (const int key : {CharacterClass::kLeftKey, CharacterClass::kRightKey, CharacterClass::kJumpKey,
-                          CharacterClass::kActionKey, CharacterClass::kSquatKey, CharacterClass::kSleepKey})
-        harness.SetKey(key, false);
+    for (const HeroKeys::Key& key : HeroKeys::NoneDown()) harness.SetKey(key.engineCode, false);
 }
 
 std::string Describe(MyGame& game) {
@@ -158,15 +157,7 @@ std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& lev
 }
 
 void SetKeysAfterSave(GameTest::GameHarness& harness, int frame) {
-    const int phase = frame % 200;
-    ReleaseAll(harness);
-    if (frame == 0) return;  // the first frame after a load ignores the keys
-    harness.SetKey(CharacterClass::kRightKey, (phase >= 1 && phase < 80) || (phase >= 180 && phase < 190));
-    harness.SetKey(CharacterClass::kLeftKey, phase >= 100 && phase < 115);
-    // A jump from the ground, and one more pressed while in the air.
-    harness.SetKey(CharacterClass::kJumpKey, phase == 30 || phase == 31 || phase == 38 || phase == 120);
-    harness.SetKey(CharacterClass::kSquatKey, phase >= 150 && phase < 170);
-    harness.SetKey(CharacterClass::kActionKey, phase == 60 || phase == 175);
+    for (const HeroKeys::Key& key : HeroKeys::At(frame)) harness.SetKey(key.engineCode, key.down);
 }
 
 FrameRecord RecordFrame(MyGame& game) {

@@ -34,9 +34,7 @@ std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& lev
 
 // Frames played after the save.
 constexpr int kFramesAfterSave = 600;
-// The keys of frame `frame` after the save: walks both ways, jumps on the ground and in
-// the air, squats to eat, strikes; every key is set, so the frame does not depend on the
-// keys held before it.
+// The keys of frame `frame` after the save: the scripted player's of HeroKeys.
 void SetKeysAfterSave(GameTest::GameHarness& harness, int frame);
 
 // One object's share of the state hash.
