@@ -7,7 +7,7 @@
 #include "collision/CollisionLayer.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
-#include "core/FreedMemory.h"
+#include "core/LargeBlocks.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
@@ -52,6 +52,8 @@ Core::String CurrentLevelName() {
 
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startingLevel)
     : Engine::RenderingApplication(settings) {
+    // Before any level loads: its textures must go back to the system when it ends.
+    Core::MapLargeBlocksApart();
     m_HUD = ENGINE_NEW GUI::HUD();
     g_Game = this;
     m_LevelFactory = factory;
@@ -255,12 +257,6 @@ void Game::ProcessLevelSwitch() {
     m_CurrentLevel->OnStart();
     // A client tells the host that it has switched here (the network layer's message 16).
     m_Network->LevelSwitchDone();
-    // What the old level freed and the new one did not take up again goes back to the
-    // system; the allocator would otherwise keep it resident for the rest of the run.
-    // Only here, in the switch the loading screen covers: giving pages back takes tens of
-    // milliseconds, more than a frame, so never during play. What a level's first frames
-    // free (the driver's scratch for its shaders and textures) goes back at the next switch.
-    Core::ReturnFreedMemory();
     m_TimeStamp = Core::GetTime();
 }
 

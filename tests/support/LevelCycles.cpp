@@ -2,7 +2,6 @@
 #include "tests/support/LevelCycles.h"
 
 #include "core/AddressSanitizer.h"
-#include "core/FreedMemory.h"
 #include "game/app/ScreenSprites.h"
 
 #include <fstream>
@@ -92,7 +91,7 @@ double ResidentMegabytes() {
 
 void ReturnFreedMemory() {
 #if !CORE_ADDRESS_SANITIZER
-    Core::ReturnFreedMemory();
+    malloc_trim(0);
 #endif
 }
 

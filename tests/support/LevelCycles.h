@@ -51,8 +51,9 @@ bool PlayCycle(MyGame& game, const StepFrame& step, int framesPerStop, const Pla
 double HeapMegabytesInUse();
 // Resident set size in megabytes, as the system reports it.
 double ResidentMegabytes();
-// Gives the allocator's freed pages back to the system; what stays resident after it
-// is what the process still holds.
+// Gives the allocator's freed pages back to the system, which the game itself never does
+// (its large blocks go back when freed); what stays resident after it is what the
+// process still holds.
 void ReturnFreedMemory();
 
 } // namespace LevelCycles

@@ -1,7 +1,8 @@
 // The game round its levels (menu, tutorial, the three stages, menu) a few times: once the
 // first cycles have filled what stays for the run (fonts, the GUI's skin, the pools'
 // chunks, the sound device's buffers), another cycle must neither hold more of the heap
-// nor leave more resident once freed memory is given back as a level switch gives it.
+// nor leave more resident, read as the game leaves it: its large blocks (textures) went
+// back to the system when freed, and the heap keeps its small freed ones for reuse.
 #include "core/AddressSanitizer.h"
 #include "core/SmartPointer.h"
 #include "engine/EngineMain.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // Enough frames in each level for its objects to start, animate and play their sounds.
 constexpr int kFramesPerStop = 10;
-// The menu is read once it has run a second of frames. The game gives freed memory back
-// only at a level switch, so what those first frames freed (the driver's scratch) stays
-// with the allocator until the next one: the test gives it back first, as that switch
-// would, and reads what the process still holds.
+// The menu is read once it has run a second of frames.
 constexpr int kMenuFramesBeforeReading = 70;
 constexpr int kWarmUpCycles = 1;
 constexpr int kMeasuredCycles = 2;
@@ -84,7 +82,6 @@ TEST_F(LevelCyclesMemoryTest, ACycleRoundTheLevelsKeepsNothing) {
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
     for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
-    LevelCycles::ReturnFreedMemory();
     const double heapBefore = LevelCycles::HeapMegabytesInUse();
     const double residentBefore = LevelCycles::ResidentMegabytes();
     double heap = heapBefore;
@@ -92,7 +89,6 @@ TEST_F(LevelCyclesMemoryTest, ACycleRoundTheLevelsKeepsNothing) {
     for (int cycle = 0; cycle < kMeasuredCycles; ++cycle) {
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
         for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
-        LevelCycles::ReturnFreedMemory();
         heap = LevelCycles::HeapMegabytesInUse();
         resident = LevelCycles::ResidentMegabytes();
         std::printf("after cycle %d: heap in use %.2f MB, resident %.2f MB\n", kWarmUpCycles + cycle + 1, heap,
