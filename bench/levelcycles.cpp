@@ -34,15 +34,11 @@
 
 namespace {
 
+using LevelCycles::MeasuredCycles;
+using LevelCycles::Percentile;
+using LevelCycles::PositiveSetting;
+
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-int PositiveSetting(const char* name, int otherwise) {
-    const char* text = std::getenv(name);
-    const int value = text != nullptr ? std::atoi(text) : 0;
-    return value > 0 ? value : otherwise;
-}
-
-int MeasuredCycles() { return PositiveSetting("LEVEL_CYCLES", 20); }
 
 void UseNullDevices() {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -52,13 +48,6 @@ void UseNullDevices() {
 // The frame a player would see stutter: above 20 ms the 60 Hz picture misses a refresh
 // even with the present's slack.
 constexpr double kLongFrameMilliseconds = 20.0;
-
-double Percentile(std::vector<double> sorted, double fraction) {
-    if (sorted.empty()) return 0.0;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[index];
-}
 
 double Longest(const std::vector<double>& milliseconds) {
     return milliseconds.empty() ? 0.0 : *std::max_element(milliseconds.begin(), milliseconds.end());

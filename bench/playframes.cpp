@@ -65,17 +65,13 @@
 
 namespace {
 
+using LevelCycles::MeasuredCycles;
+using LevelCycles::Percentile;
+using LevelCycles::PositiveSetting;
+
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A frame above this misses half a refresh of the game's own budget.
 constexpr double kLongFrameMilliseconds = 8.0;
-
-int PositiveSetting(const char* name, int otherwise) {
-    const char* text = std::getenv(name);
-    const int value = text != nullptr ? std::atoi(text) : 0;
-    return value > 0 ? value : otherwise;
-}
-
-int MeasuredCycles() { return PositiveSetting("LEVEL_CYCLES", 20); }
 
 bool HeroMoves() {
     const char* text = std::getenv("LEVEL_HERO");
@@ -92,13 +88,6 @@ long ThreadMinorFaults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
 }
 
 // The frame's stages: the step observer's names in the order first met, then the

@@ -4,6 +4,8 @@
 #include "core/AddressSanitizer.h"
 #include "game/app/ScreenSprites.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <malloc.h>
@@ -87,6 +89,21 @@ double ResidentMegabytes() {
     double residentPages = 0.0;
     if (!(statm >> totalPages >> residentPages)) return 0.0;
     return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / kBytesPerMegabyte;
+}
+
+int PositiveSetting(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 ? value : otherwise;
+}
+
+int MeasuredCycles() { return PositiveSetting("LEVEL_CYCLES", 20); }
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
 }
 
 void ReturnFreedMemory() {

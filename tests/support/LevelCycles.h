@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace LevelCycles {
 
@@ -55,5 +56,13 @@ double ResidentMegabytes();
 // (its large blocks go back when freed); what stays resident after it is what the
 // process still holds.
 void ReturnFreedMemory();
+
+// The benchmarks' settings from the environment: `name`'s value when it is a positive
+// number, else `otherwise`.
+int PositiveSetting(const char* name, int otherwise);
+// The measured cycles a benchmark runs: LEVEL_CYCLES, 20 unless set.
+int MeasuredCycles();
+// The value at `fraction` (0 to 1) of the way through `values` sorted; 0 for none.
+double Percentile(std::vector<double> values, double fraction);
 
 } // namespace LevelCycles
