@@ -7,7 +7,6 @@
 #include "collision/CollisionLayer.h"
 #include "core/Clock.h"
 #include "core/ErrorReport.h"
-#include "core/LargeBlocks.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
@@ -16,6 +15,7 @@
 #include "gui/HUD.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
+#include "platform/HeapTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +53,7 @@ Core::String CurrentLevelName() {
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startingLevel)
     : Engine::RenderingApplication(settings) {
     // Before any level loads: its textures must go back to the system when it ends.
-    Core::MapLargeBlocksApart();
+    PAL::TuneHeapForLevels();
     m_HUD = ENGINE_NEW GUI::HUD();
     g_Game = this;
     m_LevelFactory = factory;

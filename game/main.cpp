@@ -1,6 +1,5 @@
 // The process entry: hands the command line to the engine and returns its exit code.
 #include "engine/EngineMain.h"
-#include "platform/HeapTuning.h"
 #include "platform/Video.h"
 
 #include <cstdio>
@@ -27,7 +26,6 @@ std::string JoinArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    PAL::TuneHeapForFrames();
     const std::string commandLine = JoinArguments(argc, argv);
     try {
         return EngineMain(commandLine.c_str());

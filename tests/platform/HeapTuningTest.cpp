@@ -1,8 +1,8 @@
-// With large blocks mapped apart, a level's freed textures leave the resident set the
+// With the heap tuned for levels, a level's freed textures leave the resident set the
 // moment they are freed, with no trimming of the heap; and the megabyte blocks play frees
 // and takes again come back from the heap already resident.
 #include "core/AddressSanitizer.h"
-#include "core/LargeBlocks.h"
+#include "platform/HeapTuning.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,15 @@ namespace {
 
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-#define LARGE_BLOCKS_TEST_TSAN 1
+#define HEAP_TUNING_TEST_TSAN 1
 #endif
 #endif
 
-#if CORE_ADDRESS_SANITIZER || defined(LARGE_BLOCKS_TEST_TSAN)
-#define LARGE_BLOCKS_TEST_SKIP() \
+#if CORE_ADDRESS_SANITIZER || defined(HEAP_TUNING_TEST_TSAN)
+#define HEAP_TUNING_TEST_SKIP() \
     GTEST_SKIP() << "the sanitizers' allocators keep their own pages; the release phase checks this"
 #else
-#define LARGE_BLOCKS_TEST_SKIP() (void)0
+#define HEAP_TUNING_TEST_SKIP() (void)0
 #endif
 
 [[maybe_unused]] double ResidentMegabytes() {
@@ -49,17 +49,17 @@ char* TouchedBlock(std::size_t bytes) {
     return block;
 }
 
-TEST(LargeBlocksTest, FreedLargeBlocksBetweenSmallOnesLeaveTheResidentSetAtOnce) {
-    LARGE_BLOCKS_TEST_SKIP();
-    Core::MapLargeBlocksApart();
+TEST(HeapTuningTest, FreedLargeBlocksBetweenSmallOnesLeaveTheResidentSetAtOnce) {
+    HEAP_TUNING_TEST_SKIP();
+    PAL::TuneHeapForLevels();
     // A large block freed first: left to itself the allocator would take this as the
     // size of blocks to keep in the heap from now on.
-    std::free(TouchedBlock(4 * Core::kLargeBlockBytes));
+    std::free(TouchedBlock(4 * PAL::kLargeBlockBytes));
     constexpr int kTextures = 16;
     std::vector<char*> textures;
     std::vector<char*> smallBlocks;
     for (int i = 0; i < kTextures; ++i) {
-        textures.push_back(TouchedBlock(2 * Core::kLargeBlockBytes));
+        textures.push_back(TouchedBlock(2 * PAL::kLargeBlockBytes));
         // What stays allocated between the textures (the scene's nodes, scripts).
         smallBlocks.push_back(TouchedBlock(16 * 1024));
         ASSERT_NE(textures.back(), nullptr);
@@ -73,9 +73,9 @@ TEST(LargeBlocksTest, FreedLargeBlocksBetweenSmallOnesLeaveTheResidentSetAtOnce)
                                     << " MB after";
 }
 
-TEST(LargeBlocksTest, AMegabyteBlockFreedAndTakenAgainFaultsNoPagesIn) {
-    LARGE_BLOCKS_TEST_SKIP();
-    Core::MapLargeBlocksApart();
+TEST(HeapTuningTest, AMegabyteBlockFreedAndTakenAgainFaultsNoPagesIn) {
+    HEAP_TUNING_TEST_SKIP();
+    PAL::TuneHeapForLevels();
     constexpr std::size_t kUploadBytes = 1024 * 1024 + 4096;
     char* upload = TouchedBlock(kUploadBytes);
     char* above = TouchedBlock(16 * 1024);
