@@ -299,9 +299,21 @@ TEST_F(RenderingApplicationTest, ALockedFrameThatWasNeverBegunDoesNotWait) {
     application.LockFrameRate(true);
     application.EndFrame();
     EXPECT_EQ(application.TakeIdles(), 0);
-    application.BeginFrame();
-    application.EndFrame();
-    EXPECT_GT(application.TakeIdles(), 0);
+    // A begun frame waits out its period unless the test was held past it between the two
+    // calls, as a crowded machine may: such a frame must have taken the period, and frames
+    // go on until one waits.
+    int idles = 0;
+    for (int frame = 0; idles == 0 && frame < 300; ++frame) {
+        const auto started = std::chrono::steady_clock::now();
+        application.BeginFrame();
+        application.EndFrame();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        idles = application.TakeIdles();
+        if (idles == 0) {
+            EXPECT_GE(took, 1.0 / 60.0) << "a begun frame of " << took << " s ended without waiting";
+        }
+    }
+    EXPECT_GT(idles, 0);
 }
 
 } // namespace
