@@ -17,7 +17,6 @@
 // The tests' short run sets 1 and LEVEL_FRAMES (the
 // frames of each stop, 120 unless set) to a few: one cycle, no warm-up, nothing compared.
 #include "core/SmartPointer.h"
-#include "engine/EngineMain.h"
 #include "game/app/MyGame.h"
 #include "platform/Quit.h"
 #include "tests/support/LevelCycles.h"
@@ -81,13 +80,12 @@ std::string CounterName(const char* figure, const char* stop) {
 
 void LevelCycle(benchmark::State& state) {
     UseNullDevices();
-    Core::SmartPointer<Engine::Application> application = CreateApplication("");
-    auto* game = dynamic_cast<MyGame*>(application.Get());
+    Core::SmartPointer<Engine::Application> application;
+    MyGame* game = LevelCycles::CreateUnpacedGame(application);
     if (game == nullptr) {
         state.SkipWithError("the factory made no game");
         return;
     }
-    game->LockFrameRate(false);
     const LevelCycles::StepFrame step = [game] {
         game->FrameStep(kFrameSeconds);
         game->EndFrame();

@@ -35,7 +35,6 @@
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "engine/SceneGraph.h"
-#include "engine/EngineMain.h"
 #include "framework/Game.h"
 #include "game/app/MyGame.h"
 #include "input/KeyCodes.h"
@@ -266,13 +265,12 @@ void PlayFrames(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Installed before the game: its keyboard reads these keys and nothing else.
     InputTest::FakeInputSource keys;
-    Core::SmartPointer<Engine::Application> application = CreateApplication("");
-    auto* game = dynamic_cast<MyGame*>(application.Get());
+    Core::SmartPointer<Engine::Application> application;
+    MyGame* game = LevelCycles::CreateUnpacedGame(application);
     if (game == nullptr) {
         state.SkipWithError("the factory made no game");
         return;
     }
-    game->LockFrameRate(false);
 
     FrameProbe probe;
     probe.game = game;

@@ -2,6 +2,7 @@
 #include "tests/support/LevelCycles.h"
 
 #include "core/AddressSanitizer.h"
+#include "engine/EngineMain.h"
 #include "game/app/ScreenSprites.h"
 
 #include <algorithm>
@@ -89,6 +90,13 @@ double ResidentMegabytes() {
     double residentPages = 0.0;
     if (!(statm >> totalPages >> residentPages)) return 0.0;
     return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / kBytesPerMegabyte;
+}
+
+MyGame* CreateUnpacedGame(Core::SmartPointer<Engine::Application>& application) {
+    application = CreateApplication("");
+    auto* game = dynamic_cast<MyGame*>(application.Get());
+    if (game != nullptr) game->LockFrameRate(false);
+    return game;
 }
 
 int PositiveSetting(const char* name, int otherwise) {

@@ -4,6 +4,8 @@
 // at each stop.
 #pragma once
 
+#include "core/SmartPointer.h"
+#include "engine/Application.h"
 #include "game/app/MyGame.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 
@@ -56,6 +58,10 @@ double ResidentMegabytes();
 // (its large blocks go back when freed); what stays resident after it is what the
 // process still holds.
 void ReturnFreedMemory();
+
+// The game from the executable's own factory, unpaced (its frames run as fast as they are
+// stepped), kept alive by `application`; null when the factory made no game.
+MyGame* CreateUnpacedGame(Core::SmartPointer<Engine::Application>& application);
 
 // The benchmarks' settings from the environment: `name`'s value when it is a positive
 // number, else `otherwise`.
