@@ -35,11 +35,13 @@ configure_and_build() {
 # Lightly optimised, with line tables only (all a report prints): it builds and runs several
 # times faster than unoptimised code with full debug information. Any compiler warning fails
 # it. The tests that play minutes in real time run in the release phase, where the game runs
-# at its full speed.
+# at its full speed. The benchmarks are built and smoke-run in the release phase only, the
+# build they are meant for: here they would add minutes of building to a 2-core run.
 configure_sanitize_build() {
   CC=clang CXX=clang++ configure_and_build "$root/build-test" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_TSAN=OFF -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=OFF
+    -DENGINE_FUZZ=ON -DENGINE_SANITIZE=ON -DENGINE_TSAN=OFF -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=OFF \
+    -DENGINE_BENCHMARKS=OFF
 }
 
 # The release phase's build is the game as scripts/run-game.sh builds it, with the tests and
@@ -153,8 +155,10 @@ for phase in $phases; do
     threads) "$root/scripts/threads.sh" || failed+=("$phase") ;;
     fuzz)
       # The fuzz targets are the sanitize phase's; a run of this phase alone builds them.
+      # The budget is about two minutes of the machine's time whatever its cores: fuzzing
+      # seconds shared by the targets, two minutes' worth a core (at least 10 s a target).
       { [ -f "$root/build-test/build.ninja" ] || configure_sanitize_build; } &&
-        FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-660}" \
+        FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-$(( 120 * $(nproc) ))}" \
           "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
     *) echo "unknown phase '$phase'" >&2; failed+=("$phase") ;;
   esac
