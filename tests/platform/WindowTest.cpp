@@ -136,7 +136,11 @@ TEST_F(WindowTest, CloseRequestPostsQuitUnlessTheCallbackCancels) {
 TEST_F(WindowTest, QuitMessageStopsThePumpAndLeavesLaterEventsQueued) {
     static std::vector<Uint32> seen;
     seen.clear();
-    auto listener = [](const SDL_Event& event, void*) { seen.push_back(event.type); };
+    // Only the test's own two events: the window system's (the window's own showing, focus
+    // and exposure) may reach the queue before or between them on a slow machine.
+    auto listener = [](const SDL_Event& event, void*) {
+        if (event.type == SDL_QUIT || event.type == SDL_USEREVENT) seen.push_back(event.type);
+    };
     struct Registration {
         PAL::EventListener listener;
         explicit Registration(PAL::EventListener l) : listener(l) {
@@ -146,6 +150,9 @@ TEST_F(WindowTest, QuitMessageStopsThePumpAndLeavesLaterEventsQueued) {
         ~Registration() { PAL::RemoveEventListener(listener, &seen); }
     } registration(listener);
 
+    SDL_Event other{};
+    other.type = SDL_CLIPBOARDUPDATE;
+    ASSERT_EQ(SDL_PushEvent(&other), 1);
     SDL_Event user{};
     user.type = SDL_USEREVENT;
     PAL::PostQuit();
