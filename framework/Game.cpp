@@ -139,6 +139,7 @@ bool Game::BuildCurrentLevel() {
     m_CurrentLevel = level;
     SetCurrentLevel(level);
     ++m_LevelsBuilt;
+    m_DrawingToSize = true;
     return true;
 }
 
@@ -214,11 +215,11 @@ void Game::FrameStep(float dt) {
         Step("clear");
         m_SceneGraph->ClearScreen(m_CurrentLevel->GetClearColor());
     }
-    // A level's objects join its layers at its first update: once they have, before its
-    // first draw, the render queue is sized for all of them.
-    if (m_DrawingSizedFor != m_LevelsBuilt) {
+    // A level's objects join its layers at its first update, a loaded level's too: once
+    // they have, before its first draw, the render queue is sized for all of them.
+    if (m_DrawingToSize) {
         m_SceneGraph->ReserveDrawing();
-        m_DrawingSizedFor = m_LevelsBuilt;
+        m_DrawingToSize = false;
     }
     Step("viewports");
     m_CurrentLevel->RenderViewports(dt);

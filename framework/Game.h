@@ -407,8 +407,9 @@ private:
     bool m_ShutDown = false;
     bool m_Failed = false;
     std::uint32_t m_LevelsBuilt = 0;
-    // The levels built when the render queue was last sized for the scene.
-    std::uint32_t m_DrawingSizedFor = 0;
+    // The scene holds a level that has not been drawn yet (built or read from a saved
+    // game): the render queue is sized for it before its first draw.
+    bool m_DrawingToSize = false;
 };
 
 } // namespace Kelvane

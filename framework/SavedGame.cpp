@@ -298,8 +298,8 @@ struct SavedGameLoader {
             scene->RemoveAllChildren();
             for (std::uint32_t i = 0; i < m_Level->GetLayersCount(); ++i)
                 if (Layer* layer = m_Level->GetLayer(i)) scene->AddChild(Engine::NodePtr(&layer->GetGroup()));
-            scene->ReserveDrawing();
         }
+        game.m_DrawingToSize = true;
         game.m_CurrentLevel = m_Level;
         SetCurrentLevel(m_Level.Get());
         m_Level = nullptr;
