@@ -27,6 +27,18 @@ class PoolAllocator {
 public:
     static constexpr std::size_t kSizeClassCount = 4096;
     static constexpr std::size_t kBlocksPerChunk = 256;
+    // A chunk's block memory at most. Chunks are kept until exit, so 256 blocks of every
+    // size up to 4095 bytes would hold 2 GiB once texts of every length had passed
+    // through (names and messages from peers and saved games can be any length); larger
+    // blocks come fewer to a chunk, which bounds the whole pool near 64 MiB.
+    static constexpr std::size_t kChunkBytes = 16384;
+
+    // Blocks one chunk of this request size holds: 256 up to 64-byte blocks, then as
+    // many as fit in kChunkBytes.
+    static std::size_t GetBlocksPerChunk(std::size_t size) {
+        const std::size_t fitting = kChunkBytes / GetBlockSize(size);
+        return fitting < kBlocksPerChunk ? fitting : kBlocksPerChunk;
+    }
 
     // The process-wide pool, created on first use and released at exit (never re-created).
     // Null once released at exit (never re-created).
@@ -44,6 +56,8 @@ public:
     // For diagnostics and tests: chunks and free blocks of one request size.
     std::size_t GetChunkCount(std::size_t size) const;
     std::size_t GetFreeBlockCount(std::size_t size) const;
+    // Block memory of every chunk the pool holds.
+    std::size_t GetHeldBytes() const { return m_HeldBytes; }
 
     ~PoolAllocator();
 
@@ -57,6 +71,7 @@ private:
     static void DestroyInstance();
 
     SizeClass* m_Classes[kSizeClassCount] = {};
+    std::size_t m_HeldBytes = 0;
 };
 
 // The pool without the allocator mutex; after the pool's release at exit, small

@@ -1,5 +1,5 @@
 // The pooled small-block allocator: one free list per exact request size below 4096
-// bytes, refilled 256 blocks at a time; larger requests go to malloc. The class-scope
+// bytes, refilled 256 blocks (or 16 KiB) at a time; larger requests go to malloc. The class-scope
 // operators of Core::Base are here too, so the pool's fast path inlines into them.
 #include "core/Base.h"
 #include "core/Memory.h"
@@ -24,7 +24,7 @@
 namespace Core {
 
 struct PoolAllocator::Chunk {
-    unsigned char* blocks;  // blockSize * kBlocksPerChunk bytes from malloc
+    unsigned char* blocks;  // blockSize * blocksPerChunk bytes from malloc
     Chunk* next;
 };
 
@@ -82,7 +82,7 @@ void* PoolAllocator::Allocate(std::size_t size) {
         sizeClass->firstChunk = nullptr;
         sizeClass->firstFree = nullptr;
         sizeClass->blockSize = GetBlockSize(size);
-        sizeClass->blocksPerChunk = kBlocksPerChunk;
+        sizeClass->blocksPerChunk = GetBlocksPerChunk(size);
         m_Classes[size] = sizeClass;
     }
     if (sizeClass->firstFree == nullptr && !AddChunk(*sizeClass)) return nullptr;
@@ -104,6 +104,7 @@ bool PoolAllocator::AddChunk(SizeClass& sizeClass) {
     }
     chunk->next = sizeClass.firstChunk;
     sizeClass.firstChunk = chunk;
+    m_HeldBytes += blockSize * sizeClass.blocksPerChunk;
 
     // Address order: the first block of the chunk is handed out first.
     for (std::size_t i = 0; i < sizeClass.blocksPerChunk; ++i) {
@@ -163,6 +164,7 @@ void PoolAllocator::ReleaseAll() {
         std::free(sizeClass);
         sizeClass = nullptr;
     }
+    m_HeldBytes = 0;
 }
 
 void* PoolAllocate(std::size_t size) {

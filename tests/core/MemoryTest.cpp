@@ -78,7 +78,7 @@ TEST(PoolAllocator, LargestPooledSizeAndMallocBeyond) {
 }
 
 TEST(PoolAllocator, The257thBlockAddsExactlyOneChunkAndTheLastFreedIsReusedFirst) {
-    constexpr std::size_t kSize = 2999;
+    constexpr std::size_t kSize = 57;  // small enough for 256 blocks a chunk
     PoolAllocator* pool = PoolAllocator::GetInstance();
     std::vector<void*> blocks;
     for (int i = 0; i < 256; ++i) blocks.push_back(pool->Allocate(kSize));
@@ -96,6 +96,38 @@ TEST(PoolAllocator, The257thBlockAddsExactlyOneChunkAndTheLastFreedIsReusedFirst
     EXPECT_EQ(pool->Allocate(kSize), blocks[10]);
     for (void* block : blocks) pool->Free(block, kSize);
     EXPECT_EQ(pool->GetChunkCount(kSize), 2u);  // chunks are kept until exit
+}
+
+TEST(PoolAllocator, LargeBlocksComeFewerToAChunk) {
+    constexpr std::size_t kSize = 2999;  // five to a 16 KiB chunk
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    ASSERT_EQ(PoolAllocator::GetBlocksPerChunk(kSize), 5u);
+    const std::size_t heldBefore = pool->GetHeldBytes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(pool->Allocate(kSize));
+    EXPECT_EQ(pool->GetChunkCount(kSize), 1u);
+    EXPECT_EQ(pool->GetHeldBytes() - heldBefore, 5u * kSize);
+    blocks.push_back(pool->Allocate(kSize));
+    EXPECT_EQ(pool->GetChunkCount(kSize), 2u);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), 4u);
+    for (void* block : blocks) pool->Free(block, kSize);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), 10u);
+}
+
+TEST(PoolAllocator, TextsOfEveryLengthLeaveTheHeldMemoryBounded) {
+    // Each length is a size class of its own that keeps its chunk until exit: a peer or
+    // a saved game that sends a name of every length must not make the pool hold
+    // gigabytes.
+    PoolAllocator* pool = PoolAllocator::GetInstance();
+    const std::size_t heldBefore = pool->GetHeldBytes();
+    for (std::size_t length = 1; length < PoolAllocator::kSizeClassCount; ++length) {
+        Core::String text;
+        text.assign(length, 'n');
+        ASSERT_EQ(text.size(), length);
+    }
+    const std::size_t held = pool->GetHeldBytes() - heldBefore;
+    EXPECT_GT(held, 32u << 20);  // the texts did go through the pool
+    EXPECT_LE(held, PoolAllocator::kSizeClassCount * PoolAllocator::kChunkBytes);
 }
 
 TEST(ClassOperators, TaggedAndUntaggedFormsShareTheFreeListOfTheClassSize) {
@@ -133,7 +165,7 @@ TEST(ContainerAllocator, StringsAndVectorsLiveInThePool) {
         bytes.reserve(kCount);
         EXPECT_EQ(pool->GetChunkCount(kCount), chunksBefore == 0 ? 1u : chunksBefore);
     }
-    EXPECT_EQ(pool->GetFreeBlockCount(kCount), chunksBefore == 0 ? 256u : freeBefore);
+    EXPECT_EQ(pool->GetFreeBlockCount(kCount), chunksBefore == 0 ? PoolAllocator::GetBlocksPerChunk(kCount) : freeBefore);
 }
 
 #if CORE_ADDRESS_SANITIZER
@@ -221,7 +253,7 @@ TEST(AllocatorMutex, ContendedPoolUseNeverHandsOneBlockToTwoThreads) {
     EXPECT_EQ(corrupted.load(), 0);
     // Every block is back on the free list.
     PoolAllocator* pool = PoolAllocator::GetInstance();
-    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::kBlocksPerChunk);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::GetBlocksPerChunk(kSize));
 }
 
 TEST(AllocatorMutex, StartingThreadAndOthersNeverShareTheLock) {
@@ -285,7 +317,7 @@ TEST(AllocatorMutex, StartingThreadAndOthersNeverShareTheLock) {
     EXPECT_EQ(counter, long(kOthers + 1) * kRounds);
     EXPECT_FALSE(Core::GetAllocatorMutex()->IsLocked());
     PoolAllocator* pool = PoolAllocator::GetInstance();
-    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::kBlocksPerChunk);
+    EXPECT_EQ(pool->GetFreeBlockCount(kSize), pool->GetChunkCount(kSize) * PoolAllocator::GetBlocksPerChunk(kSize));
 }
 
 } // namespace
