@@ -1,8 +1,6 @@
 // The content generator's canvas, shapes and file writers.
 #include "tools/content/ContentCanvas.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
