@@ -7,6 +7,7 @@
 #include "audio/OggPageWalk.h"
 #include "audio/SoundFileContent.h"
 #include "audio/SoundFileReport.h"
+#include "audio/VorbisLinkSetUp.h"
 #include "platform/PathResolver.h"
 
 #include <sys/types.h>
@@ -390,6 +391,21 @@ int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t he
         }
         ++playable;
     }
+    // A link the decoder cannot be set up for ends the sound before it, and the decoder
+    // never reads its pages: the bytes it reads end where that link begins.
+    const int settable = CountLinksTheDecoderSetsUp(m_OggStream, playable);
+    if (settable == 0) {
+        Refuse(kErrorFormat, "its Ogg Vorbis stream cannot be decoded: %s", VorbisErrorText(OV_EBADLINK));
+        ClearOgg();
+        ResetWave();
+        return kErrorFormat;
+    }
+    const bool brokenLink = settable < playable;
+    if (brokenLink) {
+        playable = settable;
+        changed = nullptr;
+    }
+    if (playable < links && m_OggStream.offsets != nullptr) m_OggSource.end = m_OggStream.offsets[playable];
     m_OggLinks = playable;
     m_FormatKind = 1;
     m_Format.channels = static_cast<std::uint16_t>(info->channels > 0 && info->channels < 65536 ? info->channels : 0);
@@ -454,6 +470,10 @@ int SoundData::OpenOgg(std::FILE* file, const std::uint8_t* head, std::size_t he
                           "it ends after %d of its %ld joined Ogg Vorbis links, where link %d changes from %d channels "
                           "at %ld Hz to %d channels at %ld Hz",
                           playable, links, playable + 1, info->channels, info->rate, changed->channels, changed->rate);
+        } else if (brokenLink) {
+            std::snprintf(notice, sizeof notice,
+                          "it ends after %d of its %ld joined Ogg Vorbis links, where link %d cannot be decoded",
+                          playable, links, playable + 1);
         } else {
             std::snprintf(notice, sizeof notice, "it ends after %d of its %ld joined Ogg Vorbis links", playable, links);
         }
@@ -743,6 +763,8 @@ int SoundData::Seek(std::int64_t offset) {
     if (m_Type == kOgg) {
         if (!AreVorbisFunctionsRegistered() || m_OggInfo == nullptr) return kErrorNoVorbis;
         m_OggPastPlayableLinks = false;
+        // The decoder reads nothing past the links that play: a seek there lands at their end.
+        if (offset > m_OggSource.end && m_OggSource.end < m_OggStream.end) offset = m_OggSource.end;
         return g_Vorbis.rawSeek(&m_OggStream, offset) == 0 ? 0 : kErrorFormat;
     }
     if (m_Type != kWav) return kErrorNoVorbis;

@@ -66,6 +66,7 @@ const char* VorbisErrorText(int code) {
         case OV_EVERSION: return "its Vorbis version is not one this decoder reads";
         case OV_EBADHEADER: return "its Vorbis headers are damaged";
         case OV_EFAULT: return "the decoder failed on it";
+        case OV_EBADLINK: return "its codebooks are damaged";
         default: return "the decoder refused it";
     }
 }

@@ -9,6 +9,8 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,48 @@ Bytes Joined(const std::vector<Link>& links) {
                                     0.4f, ++serial);
         file.insert(file.end(), one.begin(), one.end());
     }
+    return file;
+}
+
+// The first Vorbis setup header of `file` with its first codebook made impossible: all its
+// 256 code lengths 1 bit, more codes than one bit can tell apart. The headers still parse;
+// building the book, when the decoder is set up for the link, fails. Empty when the book
+// is not laid out as the encoder writes it (256 entries, lengths neither ordered nor sparse).
+Bytes WithImpossibleCodebook(Bytes file) {
+    static const std::uint8_t kSetup[] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto setup = std::search(file.begin(), file.end(), std::begin(kSetup), std::end(kSetup));
+    if (setup == file.end()) return {};
+    const std::size_t packet = static_cast<std::size_t>(setup - file.begin());
+    std::size_t bit = (packet + sizeof kSetup) * 8;
+    // Vorbis packs fields from the low bit of each byte up.
+    auto read = [&](int bits) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bits; ++i, ++bit) value |= std::uint32_t((file[bit / 8] >> (bit % 8)) & 1u) << i;
+        return value;
+    };
+    read(8);  // the number of books, less one
+    const std::uint32_t sync = read(24);
+    read(16);  // dimensions
+    const std::uint32_t entries = read(24);
+    const std::uint32_t ordered = read(1);
+    const std::uint32_t sparse = read(1);
+    if (sync != 0x564342 || entries != 256 || ordered != 0 || sparse != 0) return {};
+    for (std::size_t end = bit + 256 * 5; bit < end; ++bit) file[bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
+
+    // The page that holds the header gets the checksum of its new bytes.
+    static const std::uint8_t kCapture[] = {'O', 'g', 'g', 'S'};
+    const auto page = std::find_end(file.begin(), setup, std::begin(kCapture), std::end(kCapture));
+    if (page == setup) return {};
+    std::uint8_t* header = &*page;
+    const std::size_t headerSize = 27u + header[26];
+    std::size_t bodySize = 0;
+    for (std::size_t i = 27; i < headerSize; ++i) bodySize += header[i];
+    ogg_page bytes;
+    bytes.header = header;
+    bytes.header_len = static_cast<long>(headerSize);
+    bytes.body = header + headerSize;
+    bytes.body_len = static_cast<long>(bodySize);
+    ogg_page_checksum_set(&bytes);
     return file;
 }
 
@@ -141,6 +185,64 @@ TEST_F(OggLinksTest, ASeekIntoALinkThatIsNotPlayedEndsTheStreamUntilRewound) {
     EXPECT_EQ(got, 0u);
     ASSERT_EQ(sound.Rewind(), 0);
     EXPECT_EQ(Streamed(sound, 4000).size(), 16000u);
+}
+
+TEST_F(OggLinksTest, ALinkTheDecoderCannotSetUpIsNeverDecoded) {
+    // Set up a second time, after a failed first, the decoder divides by a book it never
+    // built: such a link ends the sound before it, however the sound is read, rewound or
+    // sought, and a file whose first link is such is refused.
+    const Bytes good = Joined({{{440.0}, 8000, 8000}});
+    // Serial numbers of their own, as every link of a joined file has.
+    const Bytes broken = WithImpossibleCodebook(EncodeOgg(Tone({660.0}, 8000, 4000), 1, 8000, 0.4f, 201));
+    ASSERT_FALSE(broken.empty());
+    const Bytes brokenStereo =
+        WithImpossibleCodebook(EncodeOgg(Tone({300.0, 900.0}, 11025, 5000), 2, 11025, 0.4f, 202));
+    ASSERT_FALSE(brokenStereo.empty());
+
+    g_LinkNotices.clear();
+    const std::string alone = directory.Write("broken.ogg", broken);
+    SoundData refused;
+    EXPECT_EQ(refused.Open(alone.c_str()), SoundData::kErrorFormat);
+    EXPECT_FALSE(refused.HasFile());
+    ASSERT_EQ(g_LinkNotices.size(), 1u);
+    EXPECT_NE(g_LinkNotices[0].find("its codebooks are damaged"), std::string::npos) << g_LinkNotices[0];
+
+    const struct {
+        const char* name;
+        Bytes second;
+        const char* notice;
+    } cases[] = {
+        {"same layout", broken, "where link 2 cannot be decoded"},
+        {"another layout", brokenStereo, "where link 2 changes"},
+    };
+    for (const auto& c : cases) {
+        Bytes file = good;
+        file.insert(file.end(), c.second.begin(), c.second.end());
+        const std::string path = directory.Write(std::string(c.name) + ".ogg", file);
+        g_LinkNotices.clear();
+        SoundData sound;
+        ASSERT_EQ(sound.Open(path.c_str()), 0) << c.name;
+        EXPECT_EQ(sound.GetPlayableOggLinks(), 1) << c.name;
+        EXPECT_EQ(sound.GetDataSize(), 16000u) << c.name;
+        ASSERT_EQ(g_LinkNotices.size(), 1u) << c.name;
+        EXPECT_NE(g_LinkNotices[0].find(c.notice), std::string::npos) << g_LinkNotices[0];
+
+        const Bytes played = Streamed(sound, 4000);
+        EXPECT_EQ(played.size(), 16000u) << c.name;
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(sound.Rewind(), 0) << c.name;
+            EXPECT_EQ(Streamed(sound, 3000), played) << c.name;
+        }
+        // Sought into the link that does not play: nothing more, until rewound.
+        ASSERT_EQ(sound.Seek(static_cast<std::int64_t>(good.size() + c.second.size() / 2)), 0) << c.name;
+        EXPECT_TRUE(Streamed(sound, 4000).empty()) << c.name;
+        ASSERT_EQ(sound.Rewind(), 0) << c.name;
+        EXPECT_EQ(Streamed(sound, 4000), played) << c.name;
+
+        SoundData whole;
+        ASSERT_EQ(whole.ReadAll(path.c_str()), 0) << c.name;
+        EXPECT_EQ(whole.GetData(), played) << c.name;
+    }
 }
 
 } // namespace
