@@ -1,6 +1,7 @@
 // Every play level saved mid-play goes on, loaded in a fresh process, exactly as the game
 // that saved it went on: the same state hash after every one of 600 frames of the same
-// keys. And a replay recorded mid-play on every level reproduces its recording.
+// keys (200 under the sanitizers). And a replay recorded mid-play on every level
+// reproduces its recording.
 #include "tests/game/freshprocess/PlayScript.h"
 
 #include "tests/game/EndToEnd/ChildProcess.h"
@@ -25,11 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using FreshProcess::PlayLevel;
 
-// The child loads and plays 600 frames: seconds at the game's pace, a few minutes under the
-// sanitizers on a crowded machine. The bound only ends a child that hangs.
+// The child loads and plays kFramesAfterSave frames: seconds at the game's pace, minutes
+// under the sanitizers on a crowded machine. The bound only ends a child that hangs.
 constexpr auto kChildBound = std::chrono::minutes(20);
-// Frames of a replay recorded mid-play.
-constexpr int kRecordedFrames = 300;
+// Frames of a replay recorded mid-play (fewer under the sanitizers, as after a save).
+constexpr int kRecordedFrames = FreshProcess::kFramesAfterSave / 2;
 
 } // namespace
 

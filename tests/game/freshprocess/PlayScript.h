@@ -5,6 +5,8 @@
 
 #include "tests/game/GameTestSupport.h"
 
+#include "core/AddressSanitizer.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -32,8 +34,14 @@ std::unique_ptr<GameTest::GameHarness> StartLevel(const PlayLevel& level);
 // to the goal first. An empty string, or what did not happen.
 std::string PlayToSavePoint(GameTest::GameHarness& harness, const PlayLevel& level);
 
-// Frames played after the save.
+// Frames played after the save: ten seconds of play. Under the sanitizers, where a frame
+// costs many times more, the load and its first seconds are checked for memory faults; the
+// release build compares all ten seconds frame for frame.
+#if CORE_ADDRESS_SANITIZER
+constexpr int kFramesAfterSave = 200;
+#else
 constexpr int kFramesAfterSave = 600;
+#endif
 // The keys of frame `frame` after the save: the scripted player's of HeroKeys.
 void SetKeysAfterSave(GameTest::GameHarness& harness, int frame);
 
