@@ -57,7 +57,7 @@ public:
     std::size_t GetChunkCount(std::size_t size) const;
     std::size_t GetFreeBlockCount(std::size_t size) const;
     // Block memory of every chunk the pool holds.
-    std::size_t GetHeldBytes() const { return m_HeldBytes; }
+    std::size_t GetHeldBytes() const;
 
     ~PoolAllocator();
 
@@ -71,7 +71,6 @@ private:
     static void DestroyInstance();
 
     SizeClass* m_Classes[kSizeClassCount] = {};
-    std::size_t m_HeldBytes = 0;
 };
 
 // The pool without the allocator mutex; after the pool's release at exit, small

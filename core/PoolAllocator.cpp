@@ -104,7 +104,6 @@ bool PoolAllocator::AddChunk(SizeClass& sizeClass) {
     }
     chunk->next = sizeClass.firstChunk;
     sizeClass.firstChunk = chunk;
-    m_HeldBytes += blockSize * sizeClass.blocksPerChunk;
 
     // Address order: the first block of the chunk is handed out first.
     for (std::size_t i = 0; i < sizeClass.blocksPerChunk; ++i) {
@@ -137,6 +136,16 @@ std::size_t PoolAllocator::GetChunkCount(std::size_t size) const {
     return count;
 }
 
+std::size_t PoolAllocator::GetHeldBytes() const {
+    std::size_t bytes = 0;
+    for (const SizeClass* sizeClass : m_Classes) {
+        if (sizeClass == nullptr) continue;
+        for (Chunk* chunk = sizeClass->firstChunk; chunk != nullptr; chunk = chunk->next)
+            bytes += sizeClass->blockSize * sizeClass->blocksPerChunk;
+    }
+    return bytes;
+}
+
 std::size_t PoolAllocator::GetFreeBlockCount(std::size_t size) const {
     if (size >= kSizeClassCount || m_Classes[size] == nullptr) return 0;
     const SizeClass* sizeClass = m_Classes[size];
@@ -164,7 +173,6 @@ void PoolAllocator::ReleaseAll() {
         std::free(sizeClass);
         sizeClass = nullptr;
     }
-    m_HeldBytes = 0;
 }
 
 void* PoolAllocate(std::size_t size) {
