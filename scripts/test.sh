@@ -47,9 +47,11 @@ configure_sanitize_build() {
 # The release phase's build is the game as scripts/run-game.sh builds it, with the tests and
 # the benchmarks beside it; the check after the build compares every source's compile
 # command with a configuration of run-game.sh's own, so that what ships is what is tested.
+# The fuzz targets' inputs are replayed in the sanitize phase, under both sanitizers;
+# building them again here would add over a minute to a 2-core machine's run.
 configure_release_build() {
   configure_and_build "$root/build-release" "${game_build_options[@]}" \
-    -DENGINE_TESTS=ON -DENGINE_BENCHMARKS=ON -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=ON &&
+    -DENGINE_TESTS=ON -DENGINE_BENCHMARKS=ON -DENGINE_WERROR=ON -DENGINE_LONG_PLAY_TESTS=ON -DENGINE_FUZZ_REPLAY=OFF &&
     compiled_as_shipped "$root/build-release"
 }
 
