@@ -154,21 +154,16 @@ function(engine_test_precompiled_headers name)
     <map> <memory> <string> <vector>)
 endfunction()
 
-# engine_optimise_when_sanitized(<source>... [WITHOUT_COVERAGE]): the sources, of the
-# calling folder, whose loops run over every pixel or every contact of a frame. In the
-# sanitized builds they are optimised, keeping both sanitizers' checks, so that the tests
-# spend their time on what they check instead of in a few hot loops; WITHOUT_COVERAGE also
-# drops the fuzzer's coverage, for code no fuzz target's input steers.
+# engine_optimise_when_sanitized(<source>...): sources of the calling folder whose loops run
+# over every pixel or every row of a frame. In the sanitized builds they are optimised and
+# carry no fuzzing coverage, keeping both sanitizers' checks, so that the tests spend their
+# time on what they check instead of in a few hot loops. The coverage has to go too: in
+# such loops it costs as much as the optimisation saves. Readers of outside input keep it.
 function(engine_optimise_when_sanitized)
-  cmake_parse_arguments(ARG "WITHOUT_COVERAGE" "" "" ${ARGN})
-  if(NOT (ENGINE_FUZZ OR ENGINE_SANITIZE))
-    return()
+  if(ENGINE_FUZZ OR ENGINE_SANITIZE)
+    set_source_files_properties(${ARGN} PROPERTIES
+      COMPILE_OPTIONS "-O2;$<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>")
   endif()
-  set(options -O2)
-  if(ARG_WITHOUT_COVERAGE)
-    list(APPEND options $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>)
-  endif()
-  set_source_files_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
 # engine_benchmark(<name> SOURCES ... DEPENDS <subsystem>...)
