@@ -92,6 +92,39 @@ TEST(ScreensRead, TheLogoCardsKeepTheirCaptionsApart) {
     EXPECT_EQ(both, 0);
 }
 
+// Relative luminance and contrast ratio as readability guidelines for text define them.
+double Luminance(const std::uint8_t* p) {
+    const auto channel = [](std::uint8_t value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST(ScreensRead, GameOverReadsOnTheDyingScreensRed) {
+    Picture over, fade;
+    ASSERT_TRUE(Load("gameover", over));
+    ASSERT_TRUE(Load("fade", fade));
+    // The sheet behind the words is the second frame of the fade.
+    const double sheet = Luminance(fade.At(fade.width * 3 / 4, fade.height / 2));
+    // The fully grown frame is the one with the most opaque pixels.
+    constexpr int kFrameW = 320, kFrameH = 80;
+    std::vector<double> best;
+    for (int y0 = 0; y0 + kFrameH <= over.height; y0 += kFrameH)
+        for (int x0 = 0; x0 + kFrameW <= over.width; x0 += kFrameW) {
+            std::vector<double> contrasts;
+            for (int y = y0; y < y0 + kFrameH; ++y)
+                for (int x = x0; x < x0 + kFrameW; ++x)
+                    if (over.At(x, y)[3] == 255) contrasts.push_back(Contrast(Luminance(over.At(x, y)), sheet));
+            if (contrasts.size() > best.size()) best = contrasts;
+        }
+    ASSERT_GT(best.size(), 1000u) << "the grown words";
+    // The letters' fill: the brightest tenth of the opaque pixels reads at 7:1 or better.
+    std::sort(best.begin(), best.end());
+    EXPECT_GE(best[best.size() * 9 / 10], 7.0);
+}
+
 class ScreensPlayed : public ::testing::Test {
 protected:
     // As a player goes: a key past the logos, then the menu's `button` to `level`.

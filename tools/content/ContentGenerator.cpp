@@ -817,11 +817,19 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     for (int i = 0; i < kFrames; ++i) {
         const int x0 = (i % kColumns) * kFrameW;
         const int y0 = (i / kColumns) * kFrameH;
-        const float size = 20.0f + 40.0f * static_cast<float>(i) / (kFrames - 1);
+        const float size = 20.0f + 36.0f * static_cast<float>(i) / (kFrames - 1);
         const std::uint8_t alpha = static_cast<std::uint8_t>(40 + std::lround(215.0f * i / (kFrames - 1)));
         Canvas cell(kFrameW, kFrameH);
-        text.DrawCentred(cell, "GAME OVER", kFrameW / 2, kFrameH / 2 - static_cast<int>(size * 0.35f), size,
-                         Rgba{230, 40, 40, alpha});
+        // Pale gold ringed with near-black: the sheet behind it is the dying screen's dark
+        // red, against which red letters could hardly be read.
+        const int baseline = kFrameH / 2 - static_cast<int>(size * 0.35f);
+        const int ring = std::max(1, static_cast<int>(std::lround(size / 20.0f)));
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if (dx != 0 || dy != 0)
+                    text.Draw(cell, "GAME OVER", kFrameW / 2 - text.Measure("GAME OVER", size) / 2 + dx, baseline + dy,
+                              size, Rgba{16, 4, 4, alpha});
+        text.DrawCentred(cell, "GAME OVER", kFrameW / 2, baseline, size, Rgba{255, 224, 150, alpha});
         for (int y = 0; y < kFrameH; ++y)
             for (int x = 0; x < kFrameW; ++x)
                 over.Set(x0 + x, y0 + y, cell.pixels[static_cast<std::size_t>(kFrameH - 1 - y) * kFrameW + x]);
