@@ -721,8 +721,10 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameEndToEndTest::SetUp());
         REQUIRE_PROGRAM(WindowManager::kProgram, WindowManager::kPackage);
-        m_Manager = std::make_unique<WindowManager>(m_Display, m_Output + "/window-manager-settings",
-                                                    m_Output + "/window-manager.log");
+        // Cases run side by side write to the same folder: each names its own files.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Manager = std::make_unique<WindowManager>(m_Display, m_Output + "/" + name + "-window-manager-settings",
+                                                    m_Output + "/" + name + "-window-manager.log");
         ASSERT_TRUE(m_Manager->Ready()) << "the window manager did not take the display";
     }
 
@@ -799,7 +801,7 @@ protected:
 };
 
 // The desktop's cursor is hidden while the pointer is over the game's window, where the game
-// draws its own, and shown elsewhere: on every screen, in the window and in full screen.
+// draws its own, and shown elsewhere: on the logo, the menu, the level and its pause dialog.
 // The cursor image the server shows is read, which no screenshot holds.
 TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOnlyOverTheGame) {
     // The check itself: a window whose cursor is blank reads as hidden, the desktop as shown.
@@ -841,9 +843,12 @@ TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOnlyOverTheGame) {
     ASSERT_TRUE(WaitForSettled("dialog", kSettledBelow, OtherThan(level), &dialog));
     ASSERT_TRUE(PointAt(kQuietCorner));
     EXPECT_TRUE(WaitForSystemCursor("dialog-hidden", true)) << "the system cursor shows over the dialog";
-    ASSERT_TRUE(Click(kDialogNo, "no")) << "no did nothing";
+}
 
-    // Full screen, and the window again.
+// The same in full screen, and in the window again after it.
+TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOverTheGameInFullScreenAndAfter) {
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("system-cursor-full", "space", &menu));
     int width = 0, height = 0;
     ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
     const auto windowIs = [&](int wantedWidth, int wantedHeight) {
@@ -853,11 +858,19 @@ TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOnlyOverTheGame) {
                    nowHeight == wantedHeight;
         };
     };
-    ASSERT_TRUE(HoldKey("F12", "f12-full", windowIs(kDisplayWidth, kDisplayHeight))) << "F12 gave no full screen";
+    // Full screen once the window covers the screen: the manager may place it a moment
+    // after it took the screen's size.
+    const auto coversTheScreen = [&](const Screenshot& look) {
+        int x = -1, y = -1;
+        return windowIs(kDisplayWidth, kDisplayHeight)(look) && m_Display.WindowPlace(m_Window, &x, &y) && x == 0 &&
+               y == 0;
+    };
+    ASSERT_TRUE(HoldKey("F12", "f12-full", coversTheScreen)) << "F12 gave no full screen";
     ASSERT_TRUE(PointAt(kQuietCorner));
     EXPECT_TRUE(WaitForSystemCursor("full-hidden", true)) << "the system cursor shows in full screen";
     ASSERT_TRUE(PointAt(kPlay));
     EXPECT_TRUE(WaitForSystemCursor("full-moved", true)) << "the system cursor shows in full screen";
+
     ASSERT_TRUE(HoldKey("F12", "f12-window", windowIs(width, height))) << "F12 did not give the window back";
     ASSERT_TRUE(PointAtDesktop());
     EXPECT_TRUE(WaitForSystemCursor("window-outside", false)) << "no cursor on the desktop after full screen";
@@ -884,6 +897,9 @@ TEST_F(GameOnADesktopTest, TheClickThatFocusesTheGameActs) {
     ASSERT_TRUE(FocusOtherWindow()) << "the other window did not take the focus";
     ASSERT_TRUE(ClickOnce(kDialogNo, "no")) << "the click that focused the game did not answer the dialog";
     EXPECT_EQ(m_Display.FocusedWindow(), m_Window) << "the click gave the game the focus";
+    Screenshot closed;
+    ASSERT_TRUE(WaitForSettled("dialog-closed", kSettledBelow, OtherThan(dialog), &closed));
+    EXPECT_LT(closed.DifferenceFraction(level, kContentTolerance), kOtherScreenAbove) << "the level as before";
 }
 
 } // namespace

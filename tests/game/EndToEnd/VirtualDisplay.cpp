@@ -146,6 +146,12 @@ bool VirtualDisplay::WindowSize(unsigned long window, int* width, int* height) c
     return true;
 }
 
+bool VirtualDisplay::WindowPlace(unsigned long window, int* x, int* y) const {
+    Window child = 0;
+    return m_Display != nullptr &&
+           XTranslateCoordinates(m_Display, window, DefaultRootWindow(m_Display), 0, 0, x, y, &child);
+}
+
 int VirtualDisplay::CursorOpaquePixels() const {
     int eventBase = 0, errorBase = 0;
     if (m_Display == nullptr || !XFixesQueryExtension(m_Display, &eventBase, &errorBase)) return -1;

@@ -46,6 +46,8 @@ public:
     std::string WindowTitle(unsigned long window) const;
     // The window's size in pixels; false when it is gone.
     bool WindowSize(unsigned long window, int* width, int* height) const;
+    // Where the window's top-left pixel is on the screen; false when it is gone.
+    bool WindowPlace(unsigned long window, int* x, int* y) const;
     // How many pixels of the cursor the server shows now, where the pointer is, are not
     // transparent (the cursor image of the fixes extension): 0 for a hidden cursor, -1
     // when it cannot be read. A screenshot never holds the cursor; this does.
