@@ -3,7 +3,6 @@
 
 #include "core/File.h"
 #include "gui/MousePosition.h"
-#include "input/Mouse.h"
 
 namespace GUI {
 
@@ -21,12 +20,8 @@ CursorManager::~CursorManager() {
 
 CursorManager* CursorManager::GetInstance() { return g_Instance; }
 
+// The system cursor is the HUD's: it follows the mouse in and out of the window.
 void CursorManager::Update(float seconds) {
-    // The system cursor stays hidden while the GUI draws its own inside the window.
-    if (Input::Mouse* mouse = Input::Mouse::GetInstance()) {
-        const bool hide = m_Cursor && mouse->IsInWindow();
-        if (mouse->IsCursorVisible() == hide) mouse->ShowCursor(!hide);
-    }
     if (m_Cursor) m_Cursor->Draw(GetMousePosition(), seconds);
 }
 

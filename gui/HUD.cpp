@@ -74,6 +74,7 @@ HUD::HUD() : m_Graphics(new Graphics()), m_CursorManager(ENGINE_NEW CursorManage
     m_Published = true;
     m_DefaultCursor = ENGINE_NEW Cursor(GetCursorPathFromName("Arrow.png"));
     m_DefaultCursor->SetHotSpot(Math::Point2D(0.0f, 32.0f));
+    SetSystemCursorShown(false);
 }
 
 HUD::HUD(lua_State*) {}
@@ -175,9 +176,24 @@ Control* HUD::GetForm(const Core::String& name) const {
     return nullptr;
 }
 
-// The system cursor is left to the cursor manager, which hides it while a GUI cursor is
-// shown inside the window; switching it here as well would fight over it every frame.
+void HUD::SetSystemCursorShown(bool shown) {
+    m_SystemCursorShown = shown;
+    if (Input::Mouse* mouse = Input::Mouse::GetInstance()) mouse->ShowCursor(shown);
+}
+
+// Whatever the GUI cursor's visibility: a game that hides it draws a pointer of its own,
+// and two pointers inside the window are one too many. Only a crossing of the edge
+// changes it, so a program that shows the cursor for a moment is not overruled every frame.
+void HUD::FollowMouseWithSystemCursor() {
+    Input::Mouse* mouse = Input::Mouse::GetInstance();
+    if (mouse == nullptr) return;
+    const bool inside = mouse->IsInWindow();
+    if (inside == m_SystemCursorShown) SetSystemCursorShown(!inside);
+}
+
 void HUD::Update(float seconds) {
+    FollowMouseWithSystemCursor();
+
     for (const auto& removal : m_PendingFormRemovals) RemoveAll(m_Forms, removal.Get());
     m_PendingFormRemovals.clear();
 
@@ -238,7 +254,7 @@ void HUD::Clear() {
     m_PendingDestroys.clear();
     m_ActiveControl = m_InputControl = m_FocusedControl = m_CapturedControl = nullptr;
     m_ControlUnderMouse = m_BringToFrontRequest = m_ModalControl = nullptr;
-    m_SystemCursorShown = false;
+    SetSystemCursorShown(false);
     if (RenderQueue* queue = RenderQueue::GetInstance()) queue->ClearScreenObjects();
     m_Loading = false;
 }
@@ -340,7 +356,9 @@ bool HUD::Load(Core::File& file) {
             *targets[index] = listed ? reference : nullptr;
         }
         m_CursorVisible = flags[0] != 0;
-        m_SystemCursorShown = flags[1] != 0;
+        // The system cursor as the record left it, so that the next crossing of the
+        // window's edge is seen as one.
+        SetSystemCursorShown(flags[1] != 0);
         g_DepthCounter = depth;
         SetMousePosition(Math::Point2D(mouse[0], mouse[1]));
         return true;

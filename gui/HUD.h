@@ -103,6 +103,12 @@ public:
     Control* GetForm(const Core::String& name) const;
 
 private:
+    // The system cursor hidden while the mouse is inside the window, where the GUI or the
+    // game draws its own, and shown outside; set only when the mouse crosses the edge.
+    void FollowMouseWithSystemCursor();
+    // Records the state and sets the system cursor to it.
+    void SetSystemCursorShown(bool shown);
+
     std::vector<Core::SmartPointer<Control>> m_Forms;
     std::vector<Core::SmartPointer<Control>> m_PendingFormRemovals;
     std::vector<Control*> m_Controls;

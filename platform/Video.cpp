@@ -17,6 +17,10 @@ bool s_EventsStarted = false;
 
 // Our own layer decides what a closed window and a quit signal mean, so SDL must not
 // turn either into a quit event by itself.
+// A click on the window while another program has the focus is a click like any other:
+// the desktop brings the window to the front and passes the click on, and the player
+// means the button under the pointer. Left to itself SDL drops a press that comes just
+// after the window took the focus, so that first click would do nothing.
 void SetProcessHints() {
     static bool done = false;
     if (done) return;
@@ -24,6 +28,7 @@ void SetProcessHints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 void QuitEventsAtExit() {

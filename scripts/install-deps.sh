@@ -12,10 +12,11 @@ packages=(
   libicu-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev libxfixes-dev
   # Programs the tests run: Xvfb and xvfb-run (xvfb, xauth), xdotool, xprop and xwininfo
-  # (x11-utils), and the scripts' checks and their tests (python3).
-  xvfb xauth xdotool x11-utils
+  # (x11-utils), a window manager for the game on a desktop (openbox), and the scripts'
+  # checks and their tests (python3).
+  xvfb xauth xdotool x11-utils openbox
   python3
 )
 

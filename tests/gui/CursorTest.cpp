@@ -1,5 +1,4 @@
-// Cursors without a graphics context: the system cursor hidden while the GUI shows its
-// own inside the window, the mouse in GUI coordinates, and the saved forms.
+// Cursors without a graphics context: the mouse in GUI coordinates, and the saved forms.
 #include "GuiTestSupport.h"
 
 #include "core/File.h"
@@ -43,32 +42,6 @@ TEST_F(CursorMouse, MousePositionIsInGuiCoordinatesAndSetTruncates) {
     GUI::SetMousePosition(Math::Point2D(20.9f, 30.7f));
     m_Imp->Update();
     EXPECT_EQ(GUI::GetMousePosition(), Math::Point2D(20, 30));
-}
-
-TEST_F(CursorMouse, SystemCursorIsHiddenWhileAGuiCursorIsShownInsideTheWindow) {
-    GUI::CursorManager manager;
-    EXPECT_EQ(GUI::CursorManager::GetInstance(), &manager);
-    m_Source.MoveCursor(500, 300);
-    m_Imp->Update();
-    manager.Update(0.016f);
-    EXPECT_TRUE(m_Source.IsCursorVisible());  // no GUI cursor yet
-
-    manager.SetCursor(new GUI::Cursor("Arrow.png", new GuiTest::FakeTexture(32, 32)));
-    manager.Update(0.016f);
-    EXPECT_FALSE(m_Source.IsCursorVisible());
-
-    m_Source.MoveCursor(5000, 300);  // outside the window
-    m_Imp->Update();
-    manager.Update(0.016f);
-    EXPECT_TRUE(m_Source.IsCursorVisible());
-
-    m_Source.MoveCursor(500, 300);
-    m_Imp->Update();
-    manager.Update(0.016f);
-    EXPECT_FALSE(m_Source.IsCursorVisible());
-    manager.SetCursor(nullptr);
-    manager.Update(0.016f);
-    EXPECT_TRUE(m_Source.IsCursorVisible());
 }
 
 TEST(CursorRecords, ManagerAndCursorReadBackThroughTheObjectStream) {

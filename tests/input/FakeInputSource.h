@@ -62,7 +62,12 @@ public:
         height = m_Height;
         return true;
     }
-    void ShowCursor(bool show) override { m_CursorVisible = show; }
+    void ShowCursor(bool show) override {
+        m_CursorVisible = show;
+        ++m_ShowCursorCalls;
+    }
+    // How many times the cursor was shown or hidden.
+    int GetShowCursorCalls() const { return m_ShowCursorCalls; }
     bool IsCursorVisible() const override { return m_CursorVisible; }
     int TakeWheelDelta() override {
         const int steps = m_Wheel;
@@ -80,6 +85,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     bool m_CursorVisible = true;
+    int m_ShowCursorCalls = 0;
     int m_Wheel = 0;
     int m_Polls = 0;
 };

@@ -3,9 +3,12 @@
 // screenshots of every screen are kept beside the test for a person to look at.
 #include "ChildProcess.h"
 #include "GameProgress.h"
+#include "OwnWindow.h"
 #include "Screenshot.h"
 #include "VirtualDisplay.h"
+#include "WindowManager.h"
 #include "XdoTool.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -711,4 +714,193 @@ TEST_F(GameEndToEndTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
     EXPECT_EQ(CountInLog("device not closed"), 0);
 }
 
+// The game on a desktop: a window manager frames its window and focuses what is clicked,
+// and a window of the test's own stands beside it, as another program's would.
+class GameOnADesktopTest : public GameEndToEndTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameEndToEndTest::SetUp());
+        REQUIRE_PROGRAM(WindowManager::kProgram, WindowManager::kPackage);
+        // Cases run side by side write to the same folder: each names its own files.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Manager = std::make_unique<WindowManager>(m_Display, m_Output + "/" + name + "-window-manager-settings",
+                                                    m_Output + "/" + name + "-window-manager.log");
+        ASSERT_TRUE(m_Manager->Ready()) << "the window manager did not take the display";
+    }
+
+    void TearDown() override {
+        GameEndToEndTest::TearDown();
+        m_Other.reset();
+        m_Manager.reset();
+    }
+
+    // The other window, in the screen's bottom-right corner, clear of the game's window,
+    // which the manager puts at the top left.
+    void OpenOtherWindow(bool blankCursor) {
+        m_Other = std::make_unique<OwnWindow>(m_Display, kOtherWindowX, kOtherWindowY, kOtherWindowSize,
+                                              kOtherWindowSize, blankCursor);
+        ASSERT_TRUE(m_Other->Ready()) << "the test's own window did not show";
+    }
+    bool PointAtOtherWindow() {
+        return m_Display.MovePointer(m_Other->Id(), kOtherWindowSize / 2, kOtherWindowSize / 2);
+    }
+    // A point of the desktop itself, outside every window.
+    bool PointAtDesktop() { return m_Display.MovePointer(m_Display.DesktopWindow(), kDesktopX, kDesktopY); }
+
+    // Waits until the server shows the cursor hidden (no opaque pixel) or shown (some).
+    bool WaitForSystemCursor(const std::string& name, bool hidden) {
+        int opaque = -1;
+        const auto reached = [&](const Screenshot&) {
+            opaque = m_Display.CursorOpaquePixels();
+            return hidden ? opaque == 0 : opaque > 0;
+        };
+        Screenshot last;
+        if (WaitFor(name, reached, kReactionBudget, &last)) return true;
+        std::printf("%s: the system cursor has %d opaque pixels\n", name.c_str(), opaque);
+        return false;
+    }
+
+    // A real click on the other window: the manager gives it the focus.
+    bool FocusOtherWindow() {
+        if (!PointAtOtherWindow() || !m_Input->MouseDown(1) || !m_Input->MouseUp(1)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + kFocusTimeout;
+        while (m_Display.FocusedWindow() != m_Other->Id()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return true;
+    }
+
+    // One real click on a point of the game, pressed and released at once as a player's
+    // quick click is, once the game drew its cursor there; true when the screen then
+    // changed by more than `changedAbove`.
+    bool ClickOnce(GamePoint point, const std::string& name, double changedAbove = kOtherScreenAbove) {
+        const Screenshot before = Capture();
+        if (!PointAt(point)) return false;
+        Screenshot moved;
+        if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenBudget, &moved))
+            return false;
+        Screenshot hovering;
+        if (!WaitForSettled(name + "-hover", kNearlySettledBelow, [](const Screenshot&) { return true; }, &hovering))
+            return false;
+        if (!m_Input->MouseDown(1) || !m_Input->MouseUp(1)) return false;
+        Screenshot after;
+        return WaitFor(name, OtherThan(hovering, kContentTolerance, changedAbove), kReactionBudget, &after);
+    }
+
+    static constexpr int kOtherWindowX = 860;
+    static constexpr int kOtherWindowY = 600;
+    static constexpr int kOtherWindowSize = 120;
+    static constexpr int kDesktopX = 1010;
+    static constexpr int kDesktopY = 10;
+    // Only a bound on a broken manager: it moves the focus at once.
+    static constexpr auto kFocusTimeout = 30s;
+
+    std::unique_ptr<WindowManager> m_Manager;
+    std::unique_ptr<OwnWindow> m_Other;
+};
+
+// The desktop's cursor is hidden while the pointer is over the game's window, where the game
+// draws its own, and shown elsewhere: on the logo, the menu, the level and its pause dialog.
+// The cursor image the server shows is read, which no screenshot holds.
+TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOnlyOverTheGame) {
+    // The check itself: a window whose cursor is blank reads as hidden, the desktop as shown.
+    ASSERT_NO_FATAL_FAILURE(OpenOtherWindow(true));
+    ASSERT_TRUE(PointAtOtherWindow());
+    EXPECT_EQ(m_Display.CursorOpaquePixels(), 0) << "a blank cursor reads as hidden";
+    ASSERT_TRUE(PointAtDesktop());
+    EXPECT_GT(m_Display.CursorOpaquePixels(), 0) << "the desktop's cursor reads as shown";
+
+    // The logo.
+    ASSERT_NO_FATAL_FAILURE(StartGame("system-cursor"));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    Screenshot logo;
+    ASSERT_TRUE(WaitFor("logo", ShowsBeforeTheMenu(), kStartBudget, &logo)) << "the logo never showed";
+    EXPECT_TRUE(WaitForSystemCursor("logo-hidden", true)) << "the system cursor shows over the logo";
+
+    // The menu: out and back in.
+    ASSERT_TRUE(HoldKey("space", "skip-logo", TitleIs(kMenuTitle))) << "space did not skip the logo";
+    Screenshot menu;
+    ASSERT_TRUE(WaitForSettled("menu", kSettledBelow, NewScreen(logo), &menu)) << "no menu after the logo";
+    EXPECT_TRUE(WaitForSystemCursor("menu-hidden", true)) << "the system cursor shows over the menu";
+    ASSERT_TRUE(PointAtDesktop());
+    EXPECT_TRUE(WaitForSystemCursor("menu-outside", false)) << "no cursor on the desktop beside the menu";
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    EXPECT_TRUE(WaitForSystemCursor("menu-back", true)) << "the system cursor shows over the menu once back";
+
+    // Play, and its pause dialog.
+    ASSERT_TRUE(Click(kPlay, "play")) << "a click on play did nothing";
+    Screenshot level;
+    ASSERT_TRUE(WaitForSettled("tutorial", kSettledBelow, NewScreen(menu), &level)) << "the tutorial did not come";
+    EXPECT_TRUE(WaitForSystemCursor("play-hidden", true)) << "the system cursor shows over the level";
+    ASSERT_TRUE(PointAtDesktop());
+    EXPECT_TRUE(WaitForSystemCursor("play-outside", false)) << "no cursor on the desktop beside the level";
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    EXPECT_TRUE(WaitForSystemCursor("play-back", true)) << "the system cursor shows over the level once back";
+    ASSERT_TRUE(m_Input->Focus(m_Window));
+    ASSERT_TRUE(HoldKey("Escape", "escape", OtherThan(level))) << "Escape did not open the dialog";
+    Screenshot dialog;
+    ASSERT_TRUE(WaitForSettled("dialog", kSettledBelow, OtherThan(level), &dialog));
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    EXPECT_TRUE(WaitForSystemCursor("dialog-hidden", true)) << "the system cursor shows over the dialog";
+}
+
+// The same in full screen, and in the window again after it.
+TEST_F(GameOnADesktopTest, TheSystemCursorIsHiddenOverTheGameInFullScreenAndAfter) {
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("system-cursor-full", "space", &menu));
+    int width = 0, height = 0;
+    ASSERT_TRUE(m_Display.WindowSize(m_Window, &width, &height));
+    const auto windowIs = [&](int wantedWidth, int wantedHeight) {
+        return [&, wantedWidth, wantedHeight](const Screenshot&) {
+            int nowWidth = 0, nowHeight = 0;
+            return m_Display.WindowSize(m_Window, &nowWidth, &nowHeight) && nowWidth == wantedWidth &&
+                   nowHeight == wantedHeight;
+        };
+    };
+    // Full screen once the window covers the screen: the manager may place it a moment
+    // after it took the screen's size.
+    const auto coversTheScreen = [&](const Screenshot& look) {
+        int x = -1, y = -1;
+        return windowIs(kDisplayWidth, kDisplayHeight)(look) && m_Display.WindowPlace(m_Window, &x, &y) && x == 0 &&
+               y == 0;
+    };
+    ASSERT_TRUE(HoldKey("F12", "f12-full", coversTheScreen)) << "F12 gave no full screen";
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    EXPECT_TRUE(WaitForSystemCursor("full-hidden", true)) << "the system cursor shows in full screen";
+    ASSERT_TRUE(PointAt(kPlay));
+    EXPECT_TRUE(WaitForSystemCursor("full-moved", true)) << "the system cursor shows in full screen";
+
+    ASSERT_TRUE(HoldKey("F12", "f12-window", windowIs(width, height))) << "F12 did not give the window back";
+    ASSERT_TRUE(PointAtDesktop());
+    EXPECT_TRUE(WaitForSystemCursor("window-outside", false)) << "no cursor on the desktop after full screen";
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    EXPECT_TRUE(WaitForSystemCursor("window-back", true)) << "the system cursor shows over the window again";
+}
+
+// A click on the game while another window has the focus gives the game the focus, and it
+// acts at once as the click it is: on the menu, in the pause dialog and in play.
+TEST_F(GameOnADesktopTest, TheClickThatFocusesTheGameActs) {
+    ASSERT_NO_FATAL_FAILURE(OpenOtherWindow(false));
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("focus-click", "space", &menu));
+
+    ASSERT_TRUE(FocusOtherWindow()) << "the other window did not take the focus";
+    ASSERT_TRUE(ClickOnce(kPlay, "play")) << "the click that focused the game did not press play";
+    EXPECT_EQ(m_Display.FocusedWindow(), m_Window) << "the click gave the game the focus";
+    Screenshot level;
+    ASSERT_TRUE(WaitForSettled("tutorial", kSettledBelow, NewScreen(menu), &level)) << "the tutorial did not come";
+
+    ASSERT_TRUE(HoldKey("Escape", "escape", OtherThan(level))) << "Escape did not open the dialog";
+    Screenshot dialog;
+    ASSERT_TRUE(WaitForSettled("dialog", kSettledBelow, OtherThan(level), &dialog));
+    ASSERT_TRUE(FocusOtherWindow()) << "the other window did not take the focus";
+    ASSERT_TRUE(ClickOnce(kDialogNo, "no")) << "the click that focused the game did not answer the dialog";
+    EXPECT_EQ(m_Display.FocusedWindow(), m_Window) << "the click gave the game the focus";
+    Screenshot closed;
+    ASSERT_TRUE(WaitForSettled("dialog-closed", kSettledBelow, OtherThan(dialog), &closed));
+    EXPECT_LT(closed.DifferenceFraction(level, kContentTolerance), kOtherScreenAbove) << "the level as before";
+}
+
 } // namespace
+

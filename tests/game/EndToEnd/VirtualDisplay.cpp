@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <fcntl.h>
@@ -52,6 +53,26 @@ unsigned long WindowPid(Display* display, Window window) {
     return pid;
 }
 
+// The first viewable window below `parent` (depth first) that carries the process id: a
+// window manager puts each top-level window into a frame of its own.
+unsigned long FindViewableWindowOf(Display* display, Window parent, unsigned long pid) {
+    Window root = 0, grandparent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (WindowPid(display, children[i]) == pid)
+            found = children[i];
+        else
+            found = FindViewableWindowOf(display, children[i], pid);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
 } // namespace
 
 VirtualDisplay::VirtualDisplay() {
@@ -77,19 +98,11 @@ VirtualDisplay::~VirtualDisplay() {
 
 unsigned long VirtualDisplay::FindWindowOf(int pid) const {
     if (m_Display == nullptr) return 0;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    unsigned long found = 0;
-    if (!XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_Display, children[i], &attributes)) continue;
-        if (attributes.map_state == IsViewable && WindowPid(m_Display, children[i]) == static_cast<unsigned long>(pid))
-            found = children[i];
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+    return FindViewableWindowOf(m_Display, DefaultRootWindow(m_Display), static_cast<unsigned long>(pid));
+}
+
+unsigned long VirtualDisplay::DesktopWindow() const {
+    return m_Display == nullptr ? 0 : DefaultRootWindow(m_Display);
 }
 
 bool VirtualDisplay::MovePointer(unsigned long window, int x, int y) const {
@@ -131,6 +144,33 @@ bool VirtualDisplay::WindowSize(unsigned long window, int* width, int* height) c
     *width = attributes.width;
     *height = attributes.height;
     return true;
+}
+
+bool VirtualDisplay::WindowPlace(unsigned long window, int* x, int* y) const {
+    Window child = 0;
+    return m_Display != nullptr &&
+           XTranslateCoordinates(m_Display, window, DefaultRootWindow(m_Display), 0, 0, x, y, &child);
+}
+
+int VirtualDisplay::CursorOpaquePixels() const {
+    int eventBase = 0, errorBase = 0;
+    if (m_Display == nullptr || !XFixesQueryExtension(m_Display, &eventBase, &errorBase)) return -1;
+    XFixesCursorImage* image = XFixesGetCursorImage(m_Display);
+    if (image == nullptr) return -1;
+    int opaque = 0;
+    // One ARGB value a pixel, in an unsigned long whatever its width.
+    for (int at = 0; at < image->width * image->height; ++at)
+        if (((image->pixels[at] >> 24) & 0xffu) != 0) ++opaque;
+    XFree(image);
+    return opaque;
+}
+
+unsigned long VirtualDisplay::FocusedWindow() const {
+    if (m_Display == nullptr) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_Display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 Screenshot VirtualDisplay::Capture(unsigned long window) const {

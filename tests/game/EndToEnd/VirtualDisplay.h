@@ -24,8 +24,11 @@ public:
     bool Ready() const { return m_Display != nullptr; }
     // The DISPLAY value of the server, ":<number>".
     const std::string& Name() const { return m_Name; }
-    // The mapped top-level window the process made (by its _NET_WM_PID), or 0.
+    // The mapped top-level window the process made (by its _NET_WM_PID), or 0; under a
+    // window manager, the one inside its frame.
     unsigned long FindWindowOf(int pid) const;
+    // The screen's root window: the desktop, outside every other window.
+    unsigned long DesktopWindow() const;
     // What the window shows now; empty when it cannot be read (gone or unmapped).
     Screenshot Capture(unsigned long window) const;
     // Moves the pointer to (x, y) of the window, counted from its top-left pixel, through
@@ -43,6 +46,16 @@ public:
     std::string WindowTitle(unsigned long window) const;
     // The window's size in pixels; false when it is gone.
     bool WindowSize(unsigned long window, int* width, int* height) const;
+    // Where the window's top-left pixel is on the screen; false when it is gone.
+    bool WindowPlace(unsigned long window, int* x, int* y) const;
+    // How many pixels of the cursor the server shows now, where the pointer is, are not
+    // transparent (the cursor image of the fixes extension): 0 for a hidden cursor, -1
+    // when it cannot be read. A screenshot never holds the cursor; this does.
+    int CursorOpaquePixels() const;
+    // The window that has the keyboard focus (0 for none).
+    unsigned long FocusedWindow() const;
+    // The connection, for the test's own windows.
+    ::_XDisplay* Connection() const { return m_Display; }
 
 private:
     std::unique_ptr<ChildProcess> m_Server;

@@ -1,0 +1,28 @@
+// A window of the test's own beside the game's, as another program's window on a desktop:
+// it takes the focus from the game when clicked, and may show no cursor at all.
+#pragma once
+
+namespace EndToEnd {
+
+class VirtualDisplay;
+
+class OwnWindow {
+public:
+    // A window of `width` x `height` at (x, y) of the screen, mapped; with `blankCursor`
+    // the pointer shows nothing over it. Ready() tells whether it shows.
+    OwnWindow(const VirtualDisplay& display, int x, int y, int width, int height, bool blankCursor);
+    ~OwnWindow();
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+
+    bool Ready() const { return m_Ready; }
+    unsigned long Id() const { return m_Window; }
+
+private:
+    const VirtualDisplay& m_Display;
+    unsigned long m_Window = 0;
+    unsigned long m_Cursor = 0;
+    bool m_Ready = false;
+};
+
+} // namespace EndToEnd
