@@ -69,11 +69,11 @@ protected:
         m_Harness.Step(120);
     }
 
-    // The hunter is put a little above the ground beside (x, y) and, once it stands,
+    // The hunter is dropped onto the ground at x from above `groundY` and, once it stands,
     // squats until the spear is in its hand (or 90 frames went by); true when it is.
     bool SquatBeside(float x, float groundY) {
-        Hunter()->SetOldPosition(Math::Point2D(x, groundY + 40.0f));
-        m_Harness.Step(40);
+        Hunter()->SetOldPosition(Math::Point2D(x, groundY + 80.0f));
+        m_Harness.Step(60);
         m_Harness.SetKey(CharacterClass::kSquatKey, true);
         const int frames = m_Harness.StepUntil([&] { return Spear()->inHand; }, 90);
         m_Harness.SetKey(CharacterClass::kSquatKey, false);
