@@ -16,7 +16,7 @@ namespace {
 // rests on it.
 constexpr float kBeyondThickness = 1.0f;
 
-// Each contact point of the character with a ground line, with the line's normal there
+// For each contact point of the character with a ground line: the line's normal there
 // and how far the character's centre lies in front of the line (negative: behind).
 template <class Visit>
 void ForEachGroundPoint(const Kelvane::GameObject& character, std::uint32_t groundUserId, Visit visit) {
@@ -27,8 +27,7 @@ void ForEachGroundPoint(const Kelvane::GameObject& character, std::uint32_t grou
         if (contact == nullptr || contact->userId != groundUserId) continue;
         const std::int32_t points = contact->numberOfIntersectedPoints < 4 ? contact->numberOfIntersectedPoints : 4;
         for (std::int32_t k = 0; k < points; ++k)
-            visit(contact->contactPoint[k], contact->normal[k],
-                  Math::DotProduct(centre.Subtract(contact->contactPoint[k]), contact->normal[k]));
+            visit(contact->normal[k], Math::DotProduct(centre.Subtract(contact->contactPoint[k]), contact->normal[k]));
     }
 }
 
@@ -36,7 +35,7 @@ void ForEachGroundPoint(const Kelvane::GameObject& character, std::uint32_t grou
 
 bool Touches(const Kelvane::GameObject& character, std::uint32_t groundUserId) {
     bool inFront = false;
-    ForEachGroundPoint(character, groundUserId, [&](const Math::Point2D&, const Math::Vector2D&, float front) {
+    ForEachGroundPoint(character, groundUserId, [&](const Math::Vector2D&, float front) {
         inFront |= front > 0.0f;
     });
     return inFront;
@@ -49,7 +48,7 @@ bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUs
     bool inFront = false;
     bool behind = false;
     Math::Vector2D out;
-    ForEachGroundPoint(character, groundUserId, [&](const Math::Point2D&, const Math::Vector2D& normal, float front) {
+    ForEachGroundPoint(character, groundUserId, [&](const Math::Vector2D& normal, float front) {
         if (front > 0.0f) {
             inFront = true;
         } else {

@@ -1,8 +1,10 @@
 // Every way a thrown spear can meet the ground, on every stage of the real game, ends with
 // the spear where the squatting hunter picks it up: point first, tail first, flat, on a
-// slope, and turned back by a bird that stopped it in the air (the one-way stop of the
-// summit's flock gives it back a third of its speed, reversed), which lets a spear fall
-// tail first through the ground line until its point meets it.
+// slope, and turned back by a bird that stopped it in the air. A companion of the summit's
+// golden bird stops the spear one way and gives it back a third of its speed, reversed:
+// it falls tail first, and its shaft went through the ground line until its point met it.
+// The summit plays that with the real flock; every stage plays the same turn-back as a
+// velocity set in flight.
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
 
@@ -27,6 +29,8 @@ struct StageGround {
     float flatY;
     bool slope;
     float slopeX0, slopeY0, slopeX1, slopeY1;
+    // The golden bird's flock flies over it.
+    bool flock;
 
     float GroundAt(float x) const {
         if (slope && x >= slopeX0 && x <= slopeX1) return slopeY0 + (slopeY1 - slopeY0) * (x - slopeX0) / (slopeX1 - slopeX0);
@@ -34,7 +38,7 @@ struct StageGround {
     }
 };
 
-enum class Landing { PointFirst, TailFirst, Flat, OnSlope, StoppedByBird };
+enum class Landing { PointFirst, TailFirst, Flat, OnSlope, StoppedByBird, IntoTheFlock };
 const char* Name(Landing landing) {
     switch (landing) {
     case Landing::PointFirst: return "point first";
@@ -42,9 +46,14 @@ const char* Name(Landing landing) {
     case Landing::Flat: return "flat";
     case Landing::OnSlope: return "on a slope";
     case Landing::StoppedByBird: return "stopped by a bird";
+    case Landing::IntoTheFlock: return "into the golden bird's flock";
     }
     return "";
 }
+
+// Where the golden bird starts its patrol, high over the summit.
+constexpr float kGoldenBirdPatrolX = 1000.0f;
+constexpr float kGoldenBirdPatrolY = 40.0f;
 
 class SpearLandingPlay : public ::testing::Test {
 protected:
@@ -92,8 +101,10 @@ protected:
         // Up and ahead of the hunter, wherever the camera shows it.
         const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
         ASSERT_NE(camera, nullptr);
+        // High for the flock, which it meets in the air; low ahead for the rest.
+        const float aimAbove = landing == Landing::IntoTheFlock ? 250.0f : 30.0f;
         m_Harness.PointAt(hunter->GetPositionX() + 250.0f - camera->GetPositionX(),
-                          hunter->GetPositionY() + 30.0f - camera->GetPositionY());
+                          hunter->GetPositionY() + aimAbove - camera->GetPositionY());
         m_Harness.Step(2);
         m_Harness.SetMouseButton(0, true);
         m_Harness.Step(1);
@@ -121,7 +132,11 @@ protected:
             break;
         }
         case Landing::StoppedByBird:
-            spear->SetVelocity(Math::Vector2D(-0.3f * v.x, 0.0f));
+            // As a companion's one-way stop leaves it (restitution 0.3).
+            spear->SetVelocity(Math::Vector2D(-0.3f * v.x, -0.3f * v.y));
+            break;
+        case Landing::IntoTheFlock:
+            ASSERT_NO_FATAL_FAILURE(BringTheFlockInTheWay());
             break;
         }
         ASSERT_NE(m_Harness.StepUntil([&] { return spear->MovingSM->GetCurrentIndex() == SpearClass::kParticleEffect ||
@@ -130,15 +145,51 @@ protected:
         m_Harness.Step(40);
     }
 
+    // The golden bird is held, frame by frame, where the companion it carries as "bird0"
+    // waits a few frames ahead on the flying spear's path, until the two meet.
+    void BringTheFlockInTheWay() {
+        SpearClass* spear = Spear();
+        Kelvane::GameObject* golden = Kelvane::FindObject<Kelvane::GameObject>("gbird");
+        Kelvane::GameObject* companion = Kelvane::FindObject<Kelvane::GameObject>("bird0");
+        ASSERT_NE(golden, nullptr);
+        ASSERT_NE(companion, nullptr);
+        const float fromX = spear->GetPositionX();
+        const float fromY = spear->GetPositionY();
+        m_Harness.Step(1);
+        constexpr float kFramesAhead = 6.0f;
+        const float waitX = spear->GetPositionX() + kFramesAhead * (spear->GetPositionX() - fromX);
+        const float waitY = spear->GetPositionY() + kFramesAhead * (spear->GetPositionY() - fromY);
+        const int frames = m_Harness.StepUntil(
+            [&] {
+                if (spear->GetCollisionData().IsCollidedWithSprite("bird0", true)) return true;
+                golden->SetOldPosition(Math::Point2D(waitX - (companion->GetPositionX() - golden->GetPositionX()),
+                                                     waitY - (companion->GetPositionY() - golden->GetPositionY())));
+                return false;
+            },
+            60);
+        ASSERT_NE(frames, -1) << "the spear meets the companion";
+        Math::Vector2D before;
+        spear->GetVelocity(before);
+        m_Harness.Step(1);
+        Math::Vector2D after;
+        spear->GetVelocity(after);
+        EXPECT_LT(after.x * before.x, 0.0f) << "stopped and turned back by the companion";
+        // The flock goes back to its patrol; the spear falls on by itself.
+        golden->SetOldPosition(Math::Point2D(kGoldenBirdPatrolX, kGoldenBirdPatrolY));
+    }
+
     void PlayStage(const StageGround& stage) {
         SCOPED_TRACE(stage.name);
+        ASSERT_EQ(m_Harness.Level(), stage.level);
         ASSERT_NO_FATAL_FAILURE(WakeHunter());
         SpearClass* spear = Spear();
         ASSERT_NE(spear, nullptr);
         ASSERT_TRUE(SquatBeside(spear->GetPositionX(), stage.GroundAt(spear->GetPositionX()))) << "where it starts";
         for (Landing landing :
-             {Landing::PointFirst, Landing::TailFirst, Landing::Flat, Landing::OnSlope, Landing::StoppedByBird}) {
+             {Landing::PointFirst, Landing::TailFirst, Landing::Flat, Landing::OnSlope, Landing::StoppedByBird,
+              Landing::IntoTheFlock}) {
             if (landing == Landing::OnSlope && !stage.slope) continue;
+            if (landing == Landing::IntoTheFlock && !stage.flock) continue;
             SCOPED_TRACE(Name(landing));
             ASSERT_NO_FATAL_FAILURE(ThrowAndLand(stage, landing));
             const float x = spear->GetPositionX();
@@ -170,10 +221,10 @@ protected:
 
 // The tutorial's meadow, the first stage's flats and its mound's slope, the waterfall
 // stage's meadow, and the summit's meadow with the rise under the golden bird's flock.
-const StageGround kTutorial{5, "tutorial", 800.0f, -256.0f, false, 0, 0, 0, 0};
-const StageGround kStage0{0, "first stage", 500.0f, -300.0f, true, 220.0f, -268.0f, 320.0f, -300.0f};
-const StageGround kStage1{1, "waterfall stage", -650.0f, -304.0f, false, 0, 0, 0, 0};
-const StageGround kStage2{2, "summit", 200.0f, -309.0f, true, 700.0f, -309.0f, 900.0f, -250.0f};
+const StageGround kTutorial{5, "tutorial", 800.0f, -256.0f, false, 0, 0, 0, 0, false};
+const StageGround kStage0{0, "first stage", 500.0f, -300.0f, true, 220.0f, -268.0f, 320.0f, -300.0f, false};
+const StageGround kStage1{1, "waterfall stage", -650.0f, -304.0f, false, 0, 0, 0, 0, false};
+const StageGround kStage2{2, "summit", 200.0f, -309.0f, true, 700.0f, -309.0f, 900.0f, -250.0f, true};
 
 } // namespace
 
