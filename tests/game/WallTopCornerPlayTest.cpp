@@ -1,8 +1,9 @@
-// The tutorial's pit in the real game: a jump from its left edge that falls short of the
-// far side ends in the pit or on the far side, never hung on the far wall. The wall's top
-// corner, where the far meadow's ground line ends, meets the hunter's head from behind
-// that line; taken as ground, and within the line's resting thickness, it held the hunter
-// there, head at ground level, for as long as D was held.
+// Walls topped by ground in the real game: a jump that falls short of the top ends below
+// it, never hung on the wall. The wall's top corner, where the ground line above ends,
+// meets the hunter's head from behind that line; taken as ground, and within the line's
+// resting thickness, it held the hunter there, head at the ground's height, for as long
+// as the hunter pushed against the wall. The tutorial's pit and the first stage's ledge.
+#include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_T.h"
 
 #include "GameTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,7 +26,8 @@ constexpr float kFarWallX = 1420.0f;
 constexpr float kGroundY = -256.0f;
 constexpr float kStandingAbove = 28.0f;
 
-class TutorialPit : public ::testing::Test {
+// From the logo to the tutorial, its hunter awake.
+class WallTopCorner : public ::testing::Test {
 protected:
     void SetUp() override {
         m_Harness.Step(3);
@@ -63,7 +66,7 @@ protected:
 // Runs at the pit holding D, W held `jumpFrames` frames once past `takeOffX`, D held on
 // all the while: within 4 s the hunter is dead in the pit or stands on the far meadow, and
 // it never hangs still beside the far wall in between.
-TEST_F(TutorialPit, AShortJumpAgainstTheFarWallEndsInThePitOrOnTheFarSide) {
+TEST_F(WallTopCorner, AShortJumpAtTheTutorialsPitEndsInThePitOrOnTheFarSide) {
     const struct {
         float takeOffX;
         int jumpFrames;
@@ -105,6 +108,64 @@ TEST_F(TutorialPit, AShortJumpAgainstTheFarWallEndsInThePitOrOnTheFarSide) {
         EXPECT_LT(longestStill, 10) << "hung still in the pit at (" << lastX << ", " << lastY << ")";
         EXPECT_NE(frames, -1) << "neither in the pit nor on the far side; the hunter is at (" << m_Hunter->GetPositionX()
                               << ", " << m_Hunter->GetPositionY() << ")";
+        if (longestStill >= 10) ++hungOnTheWall;
+    }
+    EXPECT_EQ(hungOnTheWall, 0);
+}
+
+namespace {
+
+// The first stage's ledge: its wall, and the ground on top of it and at its foot.
+constexpr float kLedgeWallX = 1200.0f;
+constexpr float kLedgeTopY = -160.0f;
+constexpr float kMeadowY = -300.0f;
+
+} // namespace
+
+// With the golden bunny's power (power level 1), holding D, the hunter jumps at the first
+// stage's ledge from a little too far: it ends on the meadow below or on the ledge, and
+// never hangs still on the wall with its head at the ledge's top.
+TEST_F(WallTopCorner, APoweredJumpShortOfTheFirstStagesLedgeEndsBelowOrOnIt) {
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 120), -1) << "the first stage";
+    m_Harness.Step(3);
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(kUpKey);
+    m_Harness.Step(120);
+    hunter->powerLevel = 1;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    int hungOnTheWall = 0;
+    for (float from = 1000.0f; from <= 1040.0f; from += 5.0f) {
+        SCOPED_TRACE(testing::Message() << "from x " << from);
+        hunter->SetOldPosition(Math::Point2D(from, kMeadowY + kStandingAbove));
+        m_Harness.Step(30);
+        m_Harness.SetKey(kRightKey, true);
+        m_Harness.SetKey(kUpKey, true);
+        m_Harness.Step(8);
+        m_Harness.SetKey(kUpKey, false);
+        int stillFrames = 0;
+        int longestStill = 0;
+        float lastY = hunter->GetPositionY();
+        for (int frame = 0; frame < 150; ++frame) {
+            m_Harness.Step(1);
+            const float y = hunter->GetPositionY();
+            const bool onTheWall = hunter->GetPositionX() < kLedgeWallX && y > kMeadowY + kStandingAbove + 8.0f;
+            stillFrames = onTheWall && std::fabs(y - lastY) < 0.5f ? stillFrames + 1 : 0;
+            longestStill = std::max(longestStill, stillFrames);
+            lastY = y;
+        }
+        m_Harness.SetKey(kRightKey, false);
+        const bool below = hunter->GetPositionX() < kLedgeWallX &&
+                           std::fabs(hunter->GetPositionY() - (kMeadowY + kStandingAbove)) < 4.0f;
+        const bool onTheLedge = hunter->GetPositionX() > kLedgeWallX &&
+                                std::fabs(hunter->GetPositionY() - (kLedgeTopY + kStandingAbove)) < 4.0f;
+        EXPECT_LT(longestStill, 10) << "hung on the wall at y " << lastY;
+        EXPECT_TRUE(below || onTheLedge) << "the hunter is at (" << hunter->GetPositionX() << ", "
+                                         << hunter->GetPositionY() << ")";
         if (longestStill >= 10) ++hungOnTheWall;
     }
     EXPECT_EQ(hungOnTheWall, 0);
