@@ -2,9 +2,8 @@
 #include "game/player/GroundUnderFeet.h"
 
 #include "collision/DynamicObject.h"
-#include "collision/ResultRecords.h"
-#include "framework/CollisionData.h"
 #include "framework/GameObject.h"
+#include "game/player/GroundContacts.h"
 #include "math/Point2D.h"
 #include "math/Vector2D.h"
 
@@ -16,28 +15,12 @@ namespace {
 // rests on it.
 constexpr float kBeyondThickness = 1.0f;
 
-// For each contact point of the character with a ground line: the line's normal there
-// and how far the character's centre lies in front of the line (negative: behind).
-template <class Visit>
-void ForEachGroundPoint(const Kelvane::GameObject& character, std::uint32_t groundUserId, Visit visit) {
-    const Kelvane::CollisionData data = character.GetCollisionData();
-    const Math::Point2D centre(character.GetPositionX(), character.GetPositionY());
-    for (std::size_t i = 0; i < data.GetLineSegmentsCount(); ++i) {
-        const Collision2D::ContactResult* contact = data.GetLineSegmentResult(i);
-        if (contact == nullptr || contact->userId != groundUserId) continue;
-        const std::int32_t points = contact->numberOfIntersectedPoints < 4 ? contact->numberOfIntersectedPoints : 4;
-        for (std::int32_t k = 0; k < points; ++k)
-            visit(contact->normal[k], Math::DotProduct(centre.Subtract(contact->contactPoint[k]), contact->normal[k]));
-    }
-}
-
 } // namespace
 
 bool Touches(const Kelvane::GameObject& character, std::uint32_t groundUserId) {
     bool inFront = false;
-    ForEachGroundPoint(character, groundUserId, [&](const Math::Vector2D&, float front) {
-        inFront |= front > 0.0f;
-    });
+    GroundContacts::ForEach(character, groundUserId,
+                            [&](const Math::Vector2D&, float front) { inFront |= front > 0.0f; });
     return inFront;
 }
 
@@ -48,7 +31,7 @@ bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUs
     bool inFront = false;
     bool behind = false;
     Math::Vector2D out;
-    ForEachGroundPoint(character, groundUserId, [&](const Math::Vector2D& normal, float front) {
+    GroundContacts::ForEach(character, groundUserId, [&](const Math::Vector2D& normal, float front) {
         if (front > 0.0f) {
             inFront = true;
         } else {
@@ -56,8 +39,7 @@ bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUs
             out = normal;
         }
     });
-    if (inFront || !behind || !(out.GetLength() > 0.001f)) return false;
-    out.Normalize();
+    if (inFront || !behind) return false;
     const Collision2D::DynamicObject* collision = character.GetCollisionObject();
     const float drop = (collision != nullptr ? collision->GetCollisionThickness() : 0.0f) + kBeyondThickness;
     character.SetOldPosition(Math::Point2D(character.GetPositionX() - out.x * drop, character.GetPositionY() - out.y * drop));
