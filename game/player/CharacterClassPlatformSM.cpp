@@ -3,6 +3,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterPlatformSteps.h"
+#include "game/player/GroundUnderFeet.h"
 
 #include "physics/Forces.h"
 
@@ -37,6 +38,7 @@ Core::SmartPointer<CharacterClass::Machine> BuildCharacterPlatformSM(CharacterCl
 void CharacterClass::InTheAirEnter(float) { inAir = true; }
 
 void CharacterClass::InTheAirUpdate(float) {
+    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment)) {
         if (!dead) SetCurrentAnimationIndex(kSlideAnimation, false);
@@ -56,8 +58,9 @@ void CharacterClass::OnTheGroundUpdate(float) {
     CharacterSteps::HoldOnGround(*this);
 }
 
-bool CharacterClass::TouchesGround(float) { return GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+// Ground met from behind (a wall's top corner at the character's head) is no ground.
+bool CharacterClass::TouchesGround(float) { return GroundUnderFeet::Touches(*this, kGroundSegment); }
 
 bool CharacterClass::JumpWasStarted(float) { return jumpStarted; }
 
-bool CharacterClass::TouchesNoGround(float) { return !GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+bool CharacterClass::TouchesNoGround(float) { return !GroundUnderFeet::Touches(*this, kGroundSegment); }

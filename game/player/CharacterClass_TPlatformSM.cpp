@@ -3,6 +3,7 @@
 #include "game/app/StateMachineTable.h"
 #include "game/player/CharacterClass_T.h"
 #include "game/player/CharacterPlatformSteps.h"
+#include "game/player/GroundUnderFeet.h"
 
 #include "framework/FindObject.h"
 #include "framework/ParticleSystem.h"
@@ -59,6 +60,7 @@ void CharacterClass_T::OnTheGroundUpdate(float) {
 }
 
 void CharacterClass_T::InTheAirUpdate(float) {
+    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment)) {
         if (!dead && GetCurrentAnimationIndex() != kTutorialSlideAnimation)

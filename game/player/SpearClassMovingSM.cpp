@@ -5,6 +5,7 @@
 
 #include "game/app/Camera0Class.h"
 #include "game/player/CharacterClass.h"
+#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 namespace {
@@ -61,6 +62,7 @@ void SpearClass::ThrowingUpdate(float) {
 }
 
 void SpearClass::ParticleEffectEnter(float) {
+    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
     SpearSteps::LetGo(*this);
     const float x = GetPositionX();
     const float y = GetPositionY();

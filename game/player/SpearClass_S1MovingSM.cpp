@@ -5,6 +5,7 @@
 
 #include "game/app/Camera0Class_S1.h"
 #include "game/player/CharacterClass_S1.h"
+#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 namespace {
@@ -53,6 +54,7 @@ void SpearClass_S1::ThrowingUpdate(float) {
 }
 
 void SpearClass_S1::ParticleEffectEnter(float) {
+    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
     SpearSteps::LetGo(*this);
     if (respawned) Respawn(0, 0);
     SpearSteps::Land(*this);

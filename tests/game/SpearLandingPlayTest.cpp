@@ -1,0 +1,239 @@
+// Every way a thrown spear can meet the ground, on every stage of the real game, ends with
+// the spear where the squatting hunter picks it up: point first, tail first, flat, on a
+// slope, and turned back by a bird that stopped it in the air. A companion of the summit's
+// golden bird stops the spear one way and gives it back a third of its speed, reversed:
+// it falls tail first, and its shaft went through the ground line until its point met it.
+// The summit plays that with the real flock; every stage plays the same turn-back as a
+// velocity set in flight.
+#include "game/player/CharacterClass.h"
+#include "game/player/SpearClass.h"
+
+#include "GameTestSupport.h"
+
+#include "framework/FindObject.h"
+#include "input/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kUpKey = Input::kKeyA + ('W' - 'A');
+
+// A stage's flat ground where the hunter throws from, and one sloped ground line, if any.
+struct StageGround {
+    std::uint32_t level;
+    const char* name;
+    float throwFromX;
+    float flatY;
+    bool slope;
+    float slopeX0, slopeY0, slopeX1, slopeY1;
+    // The golden bird's flock flies over it.
+    bool flock;
+
+    float GroundAt(float x) const {
+        if (slope && x >= slopeX0 && x <= slopeX1) return slopeY0 + (slopeY1 - slopeY0) * (x - slopeX0) / (slopeX1 - slopeX0);
+        return flatY;
+    }
+};
+
+enum class Landing { PointFirst, TailFirst, Flat, OnSlope, StoppedByBird, IntoTheFlock };
+const char* Name(Landing landing) {
+    switch (landing) {
+    case Landing::PointFirst: return "point first";
+    case Landing::TailFirst: return "tail first";
+    case Landing::Flat: return "flat";
+    case Landing::OnSlope: return "on a slope";
+    case Landing::StoppedByBird: return "stopped by a bird";
+    case Landing::IntoTheFlock: return "into the golden bird's flock";
+    }
+    return "";
+}
+
+// Where the golden bird starts its patrol, high over the summit.
+constexpr float kGoldenBirdPatrolX = 1000.0f;
+constexpr float kGoldenBirdPatrolY = 40.0f;
+
+class SpearLandingPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Harness.Step(3);
+        m_Harness.PressKey(Input::kKeySpace);
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
+        m_Harness.Step(5);
+        ASSERT_TRUE(m_Harness.Click("play"));
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        m_Harness.Step(1);
+    }
+
+    Kelvane::Sprite* Hunter() { return Kelvane::FindObject<Kelvane::Sprite>("character"); }
+    SpearClass* Spear() { return Kelvane::FindObject<SpearClass>("spear"); }
+
+    void WakeHunter() {
+        Kelvane::Sprite* hunter = Hunter();
+        ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+            << "lying asleep";
+        m_Harness.PressKey(kUpKey);
+        m_Harness.Step(120);
+    }
+
+    // The hunter is dropped onto the ground at x from above `groundY` and, once it stands,
+    // squats until the spear is in its hand (or 90 frames went by); true when it is.
+    bool SquatBeside(float x, float groundY) {
+        Hunter()->SetOldPosition(Math::Point2D(x, groundY + 80.0f));
+        m_Harness.Step(60);
+        m_Harness.SetKey(CharacterClass::kSquatKey, true);
+        const int frames = m_Harness.StepUntil([&] { return Spear()->inHand; }, 90);
+        m_Harness.SetKey(CharacterClass::kSquatKey, false);
+        m_Harness.Step(30);
+        return frames != -1;
+    }
+
+    // Holding the spear, the hunter throws it from the stage's flat ground up and ahead to
+    // the right; six frames into the flight the case's landing is made out of it.
+    void ThrowAndLand(const StageGround& stage, Landing landing) {
+        Kelvane::Sprite* hunter = Hunter();
+        SpearClass* spear = Spear();
+        hunter->SetOldPosition(Math::Point2D(stage.throwFromX, stage.flatY + 40.0f));
+        hunter->SetFlipHorizontal(false);
+        m_Harness.Step(40);
+        // Up and ahead of the hunter, wherever the camera shows it.
+        const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
+        ASSERT_NE(camera, nullptr);
+        // High for the flock, which it meets in the air; low ahead for the rest.
+        const float aimAbove = landing == Landing::IntoTheFlock ? 250.0f : 30.0f;
+        m_Harness.PointAt(hunter->GetPositionX() + 250.0f - camera->GetPositionX(),
+                          hunter->GetPositionY() + aimAbove - camera->GetPositionY());
+        m_Harness.Step(2);
+        m_Harness.SetMouseButton(0, true);
+        m_Harness.Step(1);
+        m_Harness.SetMouseButton(0, false);
+        ASSERT_NE(m_Harness.StepUntil([&] { return spear->flying; }, 120), -1) << "thrown";
+        m_Harness.Step(6);
+        Math::Vector2D v;
+        spear->GetVelocity(v);
+        switch (landing) {
+        case Landing::PointFirst:
+            break;
+        case Landing::TailFirst:
+            // Falling steeply backwards: the tail leads.
+            spear->SetVelocity(Math::Vector2D(-2.0f, -10.0f));
+            break;
+        case Landing::Flat:
+            // Level and low over the ground.
+            spear->SetOldPosition(Math::Point2D(spear->GetPositionX(), stage.flatY + 8.0f));
+            spear->SetVelocity(Math::Vector2D(20.0f, 0.0f));
+            break;
+        case Landing::OnSlope: {
+            const float x = (stage.slopeX0 + stage.slopeX1) / 2.0f;
+            spear->SetOldPosition(Math::Point2D(x, stage.GroundAt(x) + 120.0f));
+            spear->SetVelocity(Math::Vector2D(-2.0f, -10.0f));
+            break;
+        }
+        case Landing::StoppedByBird:
+            // As a companion's one-way stop leaves it (restitution 0.3).
+            spear->SetVelocity(Math::Vector2D(-0.3f * v.x, -0.3f * v.y));
+            break;
+        case Landing::IntoTheFlock:
+            ASSERT_NO_FATAL_FAILURE(BringTheFlockInTheWay());
+            break;
+        }
+        ASSERT_NE(m_Harness.StepUntil([&] { return spear->MovingSM->GetCurrentIndex() == SpearClass::kParticleEffect ||
+                                                   !spear->flying; }, 400), -1)
+            << "landed";
+        m_Harness.Step(40);
+    }
+
+    // The golden bird is held, frame by frame, where the companion it carries as "bird0"
+    // waits a few frames ahead on the flying spear's path, until the two meet.
+    void BringTheFlockInTheWay() {
+        SpearClass* spear = Spear();
+        Kelvane::GameObject* golden = Kelvane::FindObject<Kelvane::GameObject>("gbird");
+        Kelvane::GameObject* companion = Kelvane::FindObject<Kelvane::GameObject>("bird0");
+        ASSERT_NE(golden, nullptr);
+        ASSERT_NE(companion, nullptr);
+        const float fromX = spear->GetPositionX();
+        const float fromY = spear->GetPositionY();
+        m_Harness.Step(1);
+        constexpr float kFramesAhead = 6.0f;
+        const float waitX = spear->GetPositionX() + kFramesAhead * (spear->GetPositionX() - fromX);
+        const float waitY = spear->GetPositionY() + kFramesAhead * (spear->GetPositionY() - fromY);
+        const int frames = m_Harness.StepUntil(
+            [&] {
+                if (spear->GetCollisionData().IsCollidedWithSprite("bird0", true)) return true;
+                golden->SetOldPosition(Math::Point2D(waitX - (companion->GetPositionX() - golden->GetPositionX()),
+                                                     waitY - (companion->GetPositionY() - golden->GetPositionY())));
+                return false;
+            },
+            60);
+        ASSERT_NE(frames, -1) << "the spear meets the companion";
+        Math::Vector2D before;
+        spear->GetVelocity(before);
+        m_Harness.Step(1);
+        Math::Vector2D after;
+        spear->GetVelocity(after);
+        EXPECT_LT(after.x * before.x, 0.0f) << "stopped and turned back by the companion";
+        // The flock goes back to its patrol; the spear falls on by itself.
+        golden->SetOldPosition(Math::Point2D(kGoldenBirdPatrolX, kGoldenBirdPatrolY));
+    }
+
+    void PlayStage(const StageGround& stage) {
+        SCOPED_TRACE(stage.name);
+        ASSERT_EQ(m_Harness.Level(), stage.level);
+        ASSERT_NO_FATAL_FAILURE(WakeHunter());
+        SpearClass* spear = Spear();
+        ASSERT_NE(spear, nullptr);
+        ASSERT_TRUE(SquatBeside(spear->GetPositionX(), stage.GroundAt(spear->GetPositionX()))) << "where it starts";
+        for (Landing landing :
+             {Landing::PointFirst, Landing::TailFirst, Landing::Flat, Landing::OnSlope, Landing::StoppedByBird,
+              Landing::IntoTheFlock}) {
+            if (landing == Landing::OnSlope && !stage.slope) continue;
+            if (landing == Landing::IntoTheFlock && !stage.flock) continue;
+            SCOPED_TRACE(Name(landing));
+            ASSERT_NO_FATAL_FAILURE(ThrowAndLand(stage, landing));
+            const float x = spear->GetPositionX();
+            const float y = spear->GetPositionY();
+            const float ground = stage.GroundAt(x);
+            const float rotation = spear->GetRotationAngle();
+            if (landing == Landing::PointFirst) {
+                EXPECT_TRUE(rotation > 90.0f && rotation < 270.0f) << rotation << " at " << x;
+            } else if (landing == Landing::Flat) {
+                EXPECT_NEAR(rotation, 270.0f, 10.0f);
+            } else {
+                EXPECT_GE(rotation, 300.0f) << "tail first";
+            }
+            EXPECT_GE(y, ground - 4.0f) << "its centre above the ground; it lies at (" << x << ", " << y << ")";
+            ASSERT_TRUE(SquatBeside(x + 16.0f, stage.GroundAt(x + 16.0f)))
+                << "picked up where it lies, at (" << x << ", " << y << "), rotation " << spear->GetRotationAngle();
+        }
+    }
+
+    // From the current level to the next one of the game's order.
+    void NextLevel(std::uint32_t next) {
+        m_Harness.Game().levelComplete = true;
+        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
+        m_Harness.Step(3);
+    }
+
+    GameTest::GameHarness m_Harness;
+};
+
+// The tutorial's meadow, the first stage's flats and its mound's slope, the waterfall
+// stage's meadow, and the summit's meadow with the rise under the golden bird's flock.
+const StageGround kTutorial{5, "tutorial", 800.0f, -256.0f, false, 0, 0, 0, 0, false};
+const StageGround kStage0{0, "first stage", 500.0f, -300.0f, true, 220.0f, -268.0f, 320.0f, -300.0f, false};
+const StageGround kStage1{1, "waterfall stage", -650.0f, -304.0f, false, 0, 0, 0, 0, false};
+const StageGround kStage2{2, "summit", 200.0f, -309.0f, true, 700.0f, -309.0f, 900.0f, -250.0f, true};
+
+} // namespace
+
+TEST_F(SpearLandingPlay, EveryLandingOnEveryStageEndsWithTheSpearPickedUp) {
+    ASSERT_NO_FATAL_FAILURE(PlayStage(kTutorial));
+    ASSERT_NO_FATAL_FAILURE(NextLevel(0));
+    ASSERT_NO_FATAL_FAILURE(PlayStage(kStage0));
+    ASSERT_NO_FATAL_FAILURE(NextLevel(1));
+    ASSERT_NO_FATAL_FAILURE(PlayStage(kStage1));
+    ASSERT_NO_FATAL_FAILURE(NextLevel(2));
+    ASSERT_NO_FATAL_FAILURE(PlayStage(kStage2));
+}
