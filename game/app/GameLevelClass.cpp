@@ -29,6 +29,8 @@ constexpr float kThinnestBar = 0.3f;
 
 using ScreenSprites::FindSprite;
 
+void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"}); }
+
 } // namespace
 
 void GameLevelClass::Save(Core::File& file) {
@@ -49,6 +51,8 @@ void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {
 
 void GameLevelClass::OnStart() { StartHunger(true); }
 
+void GameLevelClass::RebuildAfterLoad() { EnsureClickBoxes(); }
+
 void GameLevelClass::Update(float dt) {
     (void)dt;
     UpdateButtons();
@@ -56,7 +60,7 @@ void GameLevelClass::Update(float dt) {
 }
 
 void GameLevelClass::StartHunger(bool drawBar) {
-    ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"});
+    EnsureClickBoxes();
     // Only the creatures' whims use the generator; each visit plays differently.
     Kelvane::SetRandomSeed(static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)));
     MyGame* game = GetMyGame();

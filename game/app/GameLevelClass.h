@@ -50,6 +50,8 @@ public:
     void Load(Core::File& file) override;
     void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
+    // The dialog's, the mute icons' and the cursor's click boxes, which no record holds.
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;
 
