@@ -1,7 +1,9 @@
 // A fresh game process that loads a saved game, as a player's next session would, and
-// answers the pause dialog: Escape and "no", play on, Escape and "yes" to the menu.
-// Usage: dialog_after_load <save folder> <save name>; exits 0 when all of it happened.
-#include "tests/game/freshprocess/PauseDialog.h"
+// clicks the screen's buttons: on a play level, Escape and "no", play on, Escape and "yes"
+// to the menu ("dialog"); on the menu, "credits" and "back" ("menu").
+// Usage: clicks_after_load <save folder> <save name> dialog|menu; exits 0 when all of it
+// happened.
+#include "tests/game/freshprocess/ScreenClicks.h"
 
 #include "framework/SaveDirectory.h"
 #include "framework/SavedGame.h"
@@ -11,8 +13,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: dialog_after_load <save folder> <save name>\n");
+    const std::string what = argc == 4 ? argv[3] : std::string();
+    if (what != "dialog" && what != "menu") {
+        std::fprintf(stderr, "usage: clicks_after_load <save folder> <save name> dialog|menu\n");
         return 2;
     }
     Kelvane::SetSaveDirectory(argv[1]);
@@ -27,7 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the save did not load: %s\n", reason.c_str());
         return 1;
     }
-    const std::string failed = FreshProcess::NoThenYes(harness);
+    const std::string failed =
+        what == "dialog" ? FreshProcess::NoThenYes(harness) : FreshProcess::CreditsAndBack(harness);
     harness.Release();
     if (!failed.empty()) {
         std::fprintf(stderr, "%s\n", failed.c_str());
