@@ -40,6 +40,7 @@ void GameLevelClass::Save(Core::File& file) {
 
 void GameLevelClass::Load(Core::File& file) {
     Kelvane::Level::Load(file);
+    m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     Kelvane::LoadFields(file, static_cast<GameLevelClassFields&>(*this));
     // The bar is drawn from its full place and moved by the blink every frame.
     if (!std::isfinite(barX) || !std::isfinite(blinkStep)) file.SetFailed();
@@ -51,7 +52,29 @@ void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {
 
 void GameLevelClass::OnStart() { StartHunger(true); }
 
-void GameLevelClass::RebuildAfterLoad() { EnsureClickBoxes(); }
+void GameLevelClass::RebuildAfterLoad() {
+    EnsureClickBoxes();
+    if (!m_FirstVersionRecord) return;
+    m_FirstVersionRecord = false;
+    ResumeHungerFromBar();
+}
+
+void GameLevelClass::ResumeHungerFromBar() {
+    MyGame* game = GetMyGame();
+    const Kelvane::Sprite* bar = FindSprite("innerbar");
+    if (game != nullptr && bar != nullptr) {
+        const float scale = bar->GetScaleX();
+        if (scale > kThinnestBar) game->food = scale * kFullFood;
+        // DrawBar turned around.
+        const float eaten = kFullFood - game->food;
+        float x = bar->GetPositionX() + eaten * 0.5f + eaten / 3.0f;
+        if (scale <= kThinnestBar) x += 30.0f - game->food;
+        barX = x;
+        blinkStep = game->food < kLowFood ? -kBlinkStep : 0.0f;
+    }
+    const Character character = FindCharacter();
+    hungerRunning = character.dead != nullptr && !*character.dead && !character.asleep;
+}
 
 void GameLevelClass::Update(float dt) {
     (void)dt;
