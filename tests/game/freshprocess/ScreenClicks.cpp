@@ -9,10 +9,10 @@ namespace {
 
 constexpr std::uint32_t kMenuLevel = 3;
 constexpr std::uint32_t kAboutLevel = 4;
-// Frames within which the game answers a key or a click (one or two at its pace), the
-// menu comes after "yes", and the hunger clock shows it runs.
+// Frames within which the game answers a key or a click (one or two at its pace), another
+// screen has come after a click, and the hunger clock shows it runs.
 constexpr int kAnswerFrames = 10;
-constexpr int kToTheMenuFrames = 300;
+constexpr int kToAnotherScreenFrames = 300;
 constexpr int kPlayOnFrames = 60;
 
 // The dialog open, by Escape unless it already is.
@@ -60,7 +60,7 @@ std::string NoThenYes(GameTest::GameHarness& harness) {
     if (std::string failed = Click(harness, "yes", true); !failed.empty()) return failed;
     const auto menu = static_cast<std::int32_t>(LevelsManagementState::Menu);
     if (harness.StepUntil([&] { return harness.State() == menu && harness.Level() == kMenuLevel; },
-                          kToTheMenuFrames) < 0)
+                          kToAnotherScreenFrames) < 0)
         return "\"yes\" did not lead to the menu";
     return std::string();
 }
@@ -71,13 +71,13 @@ std::string CreditsAndBack(GameTest::GameHarness& harness) {
     harness.Step();
     if (harness.Level() == kMenuLevel) {
         if (std::string failed = Click(harness, "credit", false); !failed.empty()) return failed;
-        if (harness.StepUntil([&] { return harness.Level() == kAboutLevel; }, kToTheMenuFrames) < 0)
+        if (harness.StepUntil([&] { return harness.Level() == kAboutLevel; }, kToAnotherScreenFrames) < 0)
             return "\"credits\" did not lead to the about screen";
         harness.Step();
     }
     if (harness.Level() != kAboutLevel) return "neither on the menu nor on the about screen";
     if (std::string failed = Click(harness, "backToMain", false); !failed.empty()) return failed;
-    if (harness.StepUntil([&] { return harness.Level() == kMenuLevel; }, kToTheMenuFrames) < 0)
+    if (harness.StepUntil([&] { return harness.Level() == kMenuLevel; }, kToAnotherScreenFrames) < 0)
         return "\"back\" did not lead to the menu";
     return std::string();
 }
