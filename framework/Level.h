@@ -49,6 +49,10 @@ public:
     // Adds what a derived level keeps beyond its objects (its own counters) to the game's
     // state hash; replays compare it.
     virtual void AddToStateHash(StateHash&) const {}
+    // Runs once a loaded game has replaced the running one, after its objects rebuilt
+    // (OnStart does not run again for a level read from a save). It makes again what the
+    // level's start made outside every record, such as the collision shapes of its buttons.
+    virtual void RebuildAfterLoad() {}
 
     std::uint32_t GetLayersCount() const { return static_cast<std::uint32_t>(m_Layers.size()); }
     Layer* GetLayer(std::uint32_t index) const;

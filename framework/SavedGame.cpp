@@ -335,7 +335,8 @@ struct SavedGameLoader {
         if (m_HasRandomState) Core::SRand(m_RandomState);
     }
 
-    // Identifier order within each layer, layers in order: the same every load.
+    // Identifier order within each layer, layers in order: the same every load; then the
+    // level itself.
     void RebuildLoadedObjects() {
         Level* level = m_Game.m_CurrentLevel.Get();
         std::vector<GameObject*> objects;
@@ -344,6 +345,7 @@ struct SavedGameLoader {
         // Held while they rebuild: a rebuild may remove another object.
         std::vector<Core::SmartPointer<GameObject>> held(objects.begin(), objects.end());
         for (const auto& object : held) object->RebuildAfterLoad();
+        level->RebuildAfterLoad();
     }
 
     // Every body that a game object of the level owns gets the object's callbacks and

@@ -48,7 +48,15 @@ Collision2D::CollisionActor* ActorFor(float width, float height) {
 } // namespace
 
 void Ensure(Kelvane::Sprite& sprite, float width, float height) {
-    if (sprite.GetCollisionIdentifier() != 0 || !(width > 0.0f) || !(height > 0.0f)) return;
+    if (!(width > 0.0f) || !(height > 0.0f)) return;
+    if (sprite.GetCollisionIdentifier() != 0) {
+        // A saved game names only the game's collision assets, so a sprite read from one
+        // keeps its collision object without the rectangle, which lives here.
+        Collision2D::DynamicObject* object = sprite.GetCollisionObject();
+        if (object != nullptr && object->GetCollisionActor() == nullptr)
+            object->AddCollisionData(ActorFor(width, height), 0, 0);
+        return;
+    }
     const auto* layer = dynamic_cast<const Kelvane::Layer*>(sprite.GetLayer());
     if (layer == nullptr) return;
     auto* object = ENGINE_NEW Collision2D::DynamicObject();

@@ -12,8 +12,9 @@ class Sprite;
 
 namespace ClickBox {
 
-// Nothing when the sprite already has a collision object, is in no layer with a collision
-// layer, or (without a size) has no picture.
+// Nothing when the sprite already has a collision object with its rectangle, is in no
+// layer with a collision layer, or (without a size) has no picture. A collision object
+// without one (a sprite read from a saved game) gets the rectangle again.
 void Ensure(Kelvane::Sprite& sprite);
 void Ensure(Kelvane::Sprite& sprite, float width, float height);
 

@@ -16,6 +16,8 @@ constexpr std::int32_t kMenuCursorFrame = 4;
 void Restart(const char* name) {
     if (auto* sound = Kelvane::FindObject<Kelvane::Sound>(Core::String(name))) sound->Play(true);
 }
+
+void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"backToMain"}); }
 } // namespace
 
 void CommonLevelsClass::Save(Core::File& file) {
@@ -33,9 +35,11 @@ void CommonLevelsClass::AddToStateHash(Kelvane::StateHash& hash) const {
 }
 
 void CommonLevelsClass::OnStart() {
-    ClickBox::EnsureCursorAndButtons({"backToMain"});
+    EnsureClickBoxes();
     static_cast<CommonLevelsClassFields&>(*this) = CommonLevelsClassFields();
 }
+
+void CommonLevelsClass::RebuildAfterLoad() { EnsureClickBoxes(); }
 
 void CommonLevelsClass::Update(float dt) {
     (void)dt;

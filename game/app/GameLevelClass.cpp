@@ -29,6 +29,8 @@ constexpr float kThinnestBar = 0.3f;
 
 using ScreenSprites::FindSprite;
 
+void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"}); }
+
 } // namespace
 
 void GameLevelClass::Save(Core::File& file) {
@@ -38,6 +40,7 @@ void GameLevelClass::Save(Core::File& file) {
 
 void GameLevelClass::Load(Core::File& file) {
     Kelvane::Level::Load(file);
+    m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     Kelvane::LoadFields(file, static_cast<GameLevelClassFields&>(*this));
     // The bar is drawn from its full place and moved by the blink every frame.
     if (!std::isfinite(barX) || !std::isfinite(blinkStep)) file.SetFailed();
@@ -49,6 +52,30 @@ void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {
 
 void GameLevelClass::OnStart() { StartHunger(true); }
 
+void GameLevelClass::RebuildAfterLoad() {
+    EnsureClickBoxes();
+    if (!m_FirstVersionRecord) return;
+    m_FirstVersionRecord = false;
+    ResumeHungerFromBar();
+}
+
+void GameLevelClass::ResumeHungerFromBar() {
+    MyGame* game = GetMyGame();
+    const Kelvane::Sprite* bar = FindSprite("innerbar");
+    if (game != nullptr && bar != nullptr) {
+        const float scale = bar->GetScaleX();
+        if (scale > kThinnestBar) game->food = scale * kFullFood;
+        // DrawBar turned around.
+        const float eaten = kFullFood - game->food;
+        float x = bar->GetPositionX() + eaten * 0.5f + eaten / 3.0f;
+        if (scale <= kThinnestBar) x += 30.0f - game->food;
+        barX = x;
+        blinkStep = game->food < kLowFood ? -kBlinkStep : 0.0f;
+    }
+    const Character character = FindCharacter();
+    hungerRunning = character.dead != nullptr && !*character.dead && !character.asleep;
+}
+
 void GameLevelClass::Update(float dt) {
     (void)dt;
     UpdateButtons();
@@ -56,7 +83,7 @@ void GameLevelClass::Update(float dt) {
 }
 
 void GameLevelClass::StartHunger(bool drawBar) {
-    ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"});
+    EnsureClickBoxes();
     // Only the creatures' whims use the generator; each visit plays differently.
     Kelvane::SetRandomSeed(static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)));
     MyGame* game = GetMyGame();

@@ -50,6 +50,9 @@ public:
     void Load(Core::File& file) override;
     void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
+    // The dialog's, the mute icons' and the cursor's click boxes, which no record holds;
+    // for a record of the first version, which holds no fields, the hunger too (below).
+    void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;
 
@@ -75,9 +78,20 @@ protected:
     void UpdateButtons();
     // Steps 2 to 5: nothing while paused; the hunger clock, the bar and its blink.
     void UpdateHunger();
+    // A game of the first record version holds neither the fields nor the food: the food
+    // is read off the bar's width (a bar at its thinnest keeps the running game's), the
+    // bar's full place worked back from where the bar step put it, the blink begun when
+    // the food is low, and the clock runs when the character is up.
+    void ResumeHungerFromBar();
 
     // "character" of the class that goes with this level class (the stage character here;
     // each variant looks for its own). A level without it neither dies of hunger nor stops
     // the clock.
     virtual Character FindCharacter();
+
+private:
+    // Derived: set by every load from the record's version, and cleared by the rebuild
+    // after it. The record was of the first version: the rebuild resumes the hunger from
+    // the bar.
+    bool m_FirstVersionRecord = false;
 };

@@ -31,6 +31,8 @@ const MenuButton kButtons[] = {{"play", 1, "click1"}, {"exit", 3, "click2"}, {"c
 
 using ScreenSprites::FindSprite;
 
+void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"}); }
+
 } // namespace
 
 void MenuClass::Save(Core::File& file) {
@@ -50,10 +52,12 @@ void MenuClass::AddToStateHash(Kelvane::StateHash& hash) const {
 }
 
 void MenuClass::OnStart() {
-    ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"});
+    EnsureClickBoxes();
     if (Kelvane::Sprite* loading = FindSprite("loading")) loading->SetVisible(false);
     static_cast<MenuClassFields&>(*this) = MenuClassFields();
 }
+
+void MenuClass::RebuildAfterLoad() { EnsureClickBoxes(); }
 
 // The first arrow of a visit picks "play"; then right steps play, credit, exit, none and
 // round again, left the other way.

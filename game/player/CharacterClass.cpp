@@ -6,8 +6,10 @@
 #include "core/Memory.h"
 #include "framework/FindObject.h"
 #include "framework/Sound.h"
+#include "framework/StateFields.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
+#include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
@@ -79,6 +81,7 @@ void CharacterClass::Save(Core::File& file) {
 
 void CharacterClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
+    m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     // A damaged sprite part leaves all three machines as they were; the fields are read
     // aside and taken only whole and sound.
     CharacterClassFields read = *this;
@@ -112,6 +115,12 @@ void CharacterClass::OnStart() {
 }
 
 void CharacterClass::RebuildAfterLoad() {
+    if (m_FirstVersionRecord) {
+        m_FirstVersionRecord = false;
+        CharacterFirstVersion::Resume(*this,
+                                      {kRespawn, kDead, kAwaken, kJump, kSquat, kEat, kCharge, kInTheAir, kPlay},
+                                      kHighestStagePowerLevel);
+    }
     CharacterSteps::ShowPowerLevel(powerLevel, kHighestStagePowerLevel);
     CharacterSteps::RemountMorpher(*this);
 }

@@ -152,6 +152,8 @@ public:
     void OnStart() override;
     // After a load: the "power" indicator at the read-back level, without the pop and the
     // transformation of a change, and "morpher" mounted again where nothing carries it.
+    // A record of the first version gets its fields from the machines and the indicator
+    // first (CharacterFirstVersion.h).
     void RebuildAfterLoad() override;
     bool IsAsleep() const { return asleep; }
     void OnEnd() override {}
@@ -203,6 +205,10 @@ protected:
     // pause's saved velocity, `won` and `morphDone` keep what they hold (a start never
     // reset them); each class's OnStart sets those it does reset.
     void StartFields(std::int32_t startPower);
+    // Derived: set by every load from the record's version, and cleared by the rebuild
+    // after it. The record was of the first version, which holds none of the fields: the
+    // rebuild works them out.
+    bool m_FirstVersionRecord = false;
 
 private:
     void BuildMachines();

@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
+#include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
@@ -110,6 +111,13 @@ void CharacterClass_S1::OnStart() {
 }
 
 void CharacterClass_S1::RebuildAfterLoad() {
+    if (m_FirstVersionRecord) {
+        m_FirstVersionRecord = false;
+        CharacterFirstVersion::Resume(*this,
+                                      {kRespawn_S1, kDead_S1, kAwaken_S1, kJump_S1, kSquat_S1, kEat_S1, kCharge_S1,
+                                       kInTheAir_S1, kPlay},
+                                      kHighestPowerLevel);
+    }
     CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
     CharacterSteps::RemountMorpher(*this);
 }

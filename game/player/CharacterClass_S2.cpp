@@ -12,6 +12,7 @@
 #include "framework/Sound.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGame.h"
+#include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
@@ -128,6 +129,13 @@ void CharacterClass_S2::OnStart() {
 }
 
 void CharacterClass_S2::RebuildAfterLoad() {
+    if (m_FirstVersionRecord) {
+        m_FirstVersionRecord = false;
+        CharacterFirstVersion::Resume(*this,
+                                      {kRespawn_S2, kDead_S2, kAwaken_S2, kJump_S2, kSquat_S2, kEat_S2, kCharge_S2,
+                                       kInTheAir_S2, kPlay},
+                                      kFullPower);
+    }
     CharacterSteps::ShowPowerLevel(powerLevel, kFullPower);
     if (powerLevel == kFullPower) OpenPoweredZ();
     CharacterSteps::RemountMorpher(*this);

@@ -10,6 +10,7 @@
 #include "framework/Level.h"
 #include "framework/StateHash.h"
 #include "game/app/GameInput.h"
+#include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
 #include "game/world/WorldObject.h"
@@ -77,7 +78,17 @@ void CharacterClass_T::OnStart() {
     ApplyPowerLevel();
 }
 
-void CharacterClass_T::RebuildAfterLoad() { CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel); }
+void CharacterClass_T::RebuildAfterLoad() {
+    if (m_FirstVersionRecord) {
+        m_FirstVersionRecord = false;
+        CharacterFirstVersion::Resume(*this,
+                                      {AnimState::kRespawn, AnimState::kDead, AnimState::kAwaken, AnimState::kJump,
+                                       AnimState::kSquat, AnimState::kEat, AnimState::kCharge,
+                                       PlatformState::kInTheAir, GameState::kPlay},
+                                      kHighestPowerLevel);
+    }
+    CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
+}
 
 void CharacterClass_T::Update(float dt) {
     if (HoldForPause()) return;
