@@ -233,8 +233,10 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     Network::NetworkAddress local;
     m_Session->GetSocketAddress(Network::kSocketClientConnection, local);
     local.UpdateText();
-    if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local,
-                              Network::kFlagThreadReceive, Network::kOptionNonBlocking) == nullptr) {
+    // Read only once the join reply has sealed it: a datagram that came before is checked
+    // against the secret then, not taken unproven.
+    if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local, 0,
+                              Network::kOptionNonBlocking) == nullptr) {
         m_Session->CloseSocket(Network::kSocketClientConnection, true);
         return false;
     }
@@ -269,6 +271,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
         return false;
     }
     m_Session->SetSocketFlags(Network::kSocketClientConnection, Network::kFlagThreadReceive);
+    m_Session->SetSocketFlags(Network::kSocketClientDatagram, Network::kFlagThreadReceive);
     m_AllPlayers->SortByID();
     m_HostAddress = hostAddress;
     if (m_Notifications != nullptr) m_Notifications->SessionJoined(m_HostAddress);

@@ -241,6 +241,9 @@ private:
     // Host handlers.
     void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
     void ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
+    // Answers an admitted join: the player's ID and the secret of its datagrams.
+    void WelcomeJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t playerId,
+                     std::uint64_t datagramSecret);
     // Answers a join that is refused and closes its connection.
     void RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
     bool PasswordAccepted(const Core::String& offered) const;

@@ -10,6 +10,7 @@
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
 #include "network/PlayerName.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
@@ -190,6 +191,16 @@ void KelNet::ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& sou
     SendOn(socketId, kMessageJoinReply, reply, sizeof(reply), source);
 }
 
+void KelNet::WelcomeJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t playerId,
+                         std::uint64_t datagramSecret) {
+    // The new player's ID, then the secret its datagrams carry; over the stream only, so
+    // nobody but the player reads it.
+    std::uint8_t reply[4 + Network::kDatagramSecretSize];
+    WriteUInt32LE(reply, static_cast<std::uint32_t>(playerId));
+    Network::WriteDatagramSecret(reply + 4, datagramSecret);
+    SendOn(socketId, kMessageJoinReply, reply, sizeof(reply), source);
+}
+
 bool KelNet::PasswordAccepted(const Core::String& offered) const {
     if (!m_Session->HasPassword()) return true;
     // Every byte of the longer text is compared, so the time taken does not tell how much
@@ -275,9 +286,14 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     // The application may have ended hosting from its callback.
     if (m_Session == nullptr || !m_Hosting) return;
     // Admitted before it hears so: its next frames are a player's, not a stranger's. A
-    // connection already gone is no player.
-    if (!m_Session->AdmitConnection(socketId, source)) return;
-    ReplyJoin(socketId, source, static_cast<std::int32_t>(player->GetID()));
+    // connection already gone is no player; one that could not be given its datagram
+    // secret is closed unanswered, as the joiner's wait then ends at once.
+    std::uint64_t datagramSecret = 0;
+    if (!m_Session->AdmitConnection(socketId, source, &datagramSecret)) {
+        m_Session->CloseConnection(socketId, source, false);
+        return;
+    }
+    WelcomeJoin(socketId, source, static_cast<std::int32_t>(player->GetID()), datagramSecret);
     for (const auto& member : m_AllPlayers->GetPlayers()) {
         SendPlayerRecord(kMessagePlayerRecord, *member, address);
     }
@@ -415,12 +431,21 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
     }
     if (messageId == kMessageJoinReply) {
         std::int32_t value = 0;
-        if (!m_JoinPending || socketId != Network::kSocketClientConnection || !reader.ReadInt32(value) ||
-            !(reader.GetBytesLeft() == 0) || m_Joined || !m_LocalPlayer) {
+        if (!m_JoinPending || socketId != Network::kSocketClientConnection || !reader.ReadInt32(value) || m_Joined ||
+            !m_LocalPlayer) {
+            return;
+        }
+        // A place comes with the secret of this player's datagrams; a refusal is the value alone.
+        std::uint64_t datagramSecret = 0;
+        if (value >= 0) {
+            const std::uint8_t* secret = reader.GetRest();
+            if (reader.GetBytesLeft() != Network::kDatagramSecretSize) return;
+            datagramSecret = Network::ReadDatagramSecret(secret);
+        } else if (reader.GetBytesLeft() != 0) {
             return;
         }
         if (m_Notifications != nullptr) m_Notifications->JoinReply(payload);
-        if (value >= 0 && m_LocalPlayer) {
+        if (value >= 0 && m_LocalPlayer && m_Session->SealDatagrams(Network::kSocketClientDatagram, datagramSecret)) {
             m_Joined = 1;
             m_Session->StopListeningForSessions(false);
             m_LocalPlayer->SetID(static_cast<std::uint32_t>(value));
