@@ -105,6 +105,8 @@ void KelNet::SetMessageCallback(NetworkMessageCallback callback) {
     if (m_OwnNotifications) m_OwnNotifications->SetCallback(callback);
 }
 
+double KelNet::Now() const { return m_Clock ? m_Clock() : Core::GetTime(); }
+
 void KelNet::SetJoinFailureLimit(std::uint32_t failures, double milliseconds) {
     m_JoinFailures.SetLimit(failures, milliseconds);
 }
@@ -340,7 +342,7 @@ void KelNet::Update(float dt) {
         if (m_Discovery != nullptr && m_Hosting) m_Discovery->RefreshAnnouncement(*this);
         m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
         // The relays the pump refused are told to their senders (one notice a sender per interval).
-        if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Core::GetTime());
+        if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Now());
         if (m_Session != nullptr && sendTick() && m_Hosting) {
             Game* game = Game::GetInstance();
             Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
@@ -522,6 +524,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     m_PingRecords.clear();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
+    m_JoinAllowance.Clear();
     if (hosting && m_Session != nullptr) m_Session->StopHosting(false);
     if (wasJoined) {
         // A client's replicas leave with the session, and browsing starts again.

@@ -217,11 +217,11 @@ bool KelNet::PasswordAccepted(const Core::String& offered) const {
 }
 
 bool KelNet::SourceRefused(const Network::NetworkAddress& source) {
-    return m_JoinFailures.IsLockedOut(source.GetIPv4(), Core::GetTime());
+    return m_JoinFailures.IsLockedOut(source.GetIPv4(), Now());
 }
 
 void KelNet::NoteFailedPassword(const Network::NetworkAddress& source) {
-    m_JoinFailures.NoteFailure(source.GetIPv4(), Core::GetTime());
+    m_JoinFailures.NoteFailure(source.GetIPv4(), Now());
 }
 
 void KelNet::RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value) {
@@ -279,6 +279,12 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         return;
     }
     player->SetName(name);
+    // A machine that joins again and again is held to a few joins a second, before its
+    // application is asked.
+    if (!m_JoinAllowance.Take(source.GetIPv4(), 1.0, Now())) {
+        RefuseJoin(socketId, source, kJoinRefused);
+        return;
+    }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
@@ -330,20 +336,11 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     Core::String text;
     if (!reader.ReadUInt32(target) || !reader.ReadText(text, kMaxTextBytes)) return;
     KelGroup* group = FindGroupByID(target, &sender);
-    if (group != nullptr) {
-        Relay(sender, kMessageText, payload, size, group, nullptr);
-        if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
-            m_Notifications->TextMessage(text, &sender);
-        }
-        return;
-    }
     // A text to one player names that player in place of a group.
-    KelPlayer* player = FindPlayerByID(target);
-    if (player == nullptr) return;
-    if (player->IsLocal()) {
-        if (m_Notifications != nullptr) m_Notifications->TextMessage(text, &sender);
-    } else {
-        Relay(sender, kMessageText, payload, size, nullptr, player);
+    KelPlayer* player = group == nullptr ? FindPlayerByID(target) : nullptr;
+    if (group == nullptr && player == nullptr) return;
+    if (Relay(sender, kMessageText, payload, size, group, player) && m_Notifications != nullptr) {
+        m_Notifications->TextMessage(text, &sender);
     }
 }
 
@@ -354,13 +351,12 @@ void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (dataSize != reader.GetBytesLeft()) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group == nullptr) return;
-    Relay(sender, kMessageData, payload, size, group, nullptr);
-    if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
+    if (Relay(sender, kMessageData, payload, size, group, nullptr) && m_Notifications != nullptr) {
         m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, &sender);
     }
 }
 
-void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+bool KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                    KelGroup* group, KelPlayer* player) {
     PlayerList receivers;
     if (player != nullptr) {
@@ -368,16 +364,19 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
     } else if (group != nullptr) {
         receivers = group->GetPlayers();
     }
-    receivers.erase(std::remove_if(receivers.begin(), receivers.end(),
-                                   [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); }),
-                    receivers.end());
-    if (receivers.empty()) return;
+    // The host's own player hears it through the host's application, which costs the host
+    // as a copy sent does: a flood of it would set the host's frame.
+    const auto local = [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); };
+    const bool hostHears = std::any_of(receivers.begin(), receivers.end(), local);
+    receivers.erase(std::remove_if(receivers.begin(), receivers.end(), local), receivers.end());
+    const std::size_t copies = receivers.size() + (hostHears ? 1 : 0);
+    if (copies == 0) return false;
     // The whole message or none of it: every receiver sees the same of a sender's messages.
-    // Each receiver's copy is charged, and a sender whose allowance is full is relayed any
+    // Each receiver's copy is charged, and an address whose allowance is full is relayed any
     // message, however many receive it (RelayBudget::Take): a 64 KiB message to 20 players
     // costs more than the burst, yet it goes, and the sender pays it back before its next.
     // A refusal is told after the host's pump (KelNet::Update).
-    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
+    if (!m_RelayBudget.Take(sender.GetAddress().GetIPv4(), sender.GetID(), size * copies, Now())) return false;
     for (const auto& receiver : receivers) {
         if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
             continue;
@@ -385,6 +384,7 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
         SendOn(Network::kSocketHostListener, messageId, payload, static_cast<std::uint32_t>(size),
                receiver->GetAddress());
     }
+    return hostHears;
 }
 
 void KelNet::TellRelayRefusals(double now) {
