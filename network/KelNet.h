@@ -213,8 +213,9 @@ public:
     // at most `addresses` addresses are remembered.
     void SetJoinFailureLimit(std::uint32_t failures, double milliseconds);
     void SetJoinFailureCapacity(std::size_t addresses) { m_JoinFailures.SetCapacity(addresses); }
-    // What a host relays for each player: bytes a second, counted once per receiver, and
-    // the most a quiet player saves up (RelayBudget's defaults unless changed).
+    // What a host relays for each sending address: bytes a second, counted once per
+    // receiver (its own application one of them), and the most a quiet address saves up
+    // (RelayBudget's defaults unless changed).
     void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
     // Joins admitted from one address: a second, and at once.
