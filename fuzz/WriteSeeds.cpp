@@ -658,8 +658,9 @@ void WriteGuiTextRecordSeeds() {
     hud.Clear();
 }
 
-// Network frames: the selector byte (even: a stream, odd: a datagram), then for a stream
-// its reads as a length byte and the bytes.
+// Network frames: the selector byte (even: a stream, 1 in its low two bits: a datagram, 3:
+// a datagram to a sealed socket, whose secret follows), then for a stream its reads as a
+// length byte and the bytes.
 void WriteNetworkFrameSeeds() {
     auto frame = [](std::int32_t messageId, const std::string& payload) {
         Bytes bytes(payload.size() + 8);
@@ -688,6 +689,15 @@ void WriteNetworkFrameSeeds() {
     const Bytes announcement = frame(0, "session announcement");
     datagram.insert(datagram.end(), announcement.begin(), announcement.end());
     Write("network_frames", "datagram", datagram);
+    // Sealed: selector 3 + 4 puts the secret in front of the datagram, 3 alone leaves it off.
+    const Bytes secret{0x5E, 0xC2, 0xE7, 0x01, 0x23, 0x45, 0x67, 0x89};
+    const Bytes ping = frame(17, "ping");
+    for (const std::uint8_t selector : {std::uint8_t{7}, std::uint8_t{3}}) {
+        Bytes sealed{selector};
+        sealed.insert(sealed.end(), secret.begin(), secret.end());
+        sealed.insert(sealed.end(), ping.begin(), ping.end());
+        Write("network_frames", selector == 7 ? "sealed_datagram" : "unsealed_to_sealed", sealed);
+    }
 }
 
 // ---- network messages ------------------------------------------------------------------

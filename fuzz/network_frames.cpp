@@ -1,7 +1,9 @@
-// Network frames as a peer sends them: a byte stream cut into reads of any size, or one
-// datagram. The first byte picks the reader (and, for streams, the frame limit); a stream
-// input then holds its reads as a length byte and that many bytes each.
+// Network frames as a peer sends them: a byte stream cut into reads of any size, one
+// datagram, or one datagram to a sealed socket (a secret, then the frame). The first byte
+// picks the reader (and, for streams, the frame limit); a stream input then holds its
+// reads as a length byte and that many bytes each.
 #include "fuzz/FuzzSupport.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/NetworkFrame.h"
 
 #include <cstddef>
@@ -71,6 +73,37 @@ void FuzzDatagram(const std::uint8_t* data, std::size_t size) {
     Network::ReleaseFrame(frame);
 }
 
+// A datagram to a sealed socket: the socket's secret is the input's first 8 bytes; the
+// datagram is the rest, or (bit 2 of the selector) that secret followed by the rest, so the
+// matching case is reached without guessing 64 bits.
+void FuzzSealedDatagram(const std::uint8_t* data, std::size_t size, std::uint8_t selector) {
+    if (size < Network::kDatagramSecretSize) return;
+    const std::uint64_t secret = Network::ReadDatagramSecret(data);
+    Bytes datagram;
+    if ((selector & 4) != 0) datagram.assign(data, data + Network::kDatagramSecretSize);
+    datagram.insert(datagram.end(), data + Network::kDatagramSecretSize, data + size);
+    std::uint8_t expected[Network::kDatagramSecretSize];
+    Network::WriteDatagramSecret(expected, secret);
+    const bool carries = datagram.size() >= Network::kDatagramSecretSize &&
+                         std::memcmp(datagram.data(), expected, sizeof(expected)) == 0;
+    FUZZ_CHECK(Network::DatagramHasSecret(datagram.data(), datagram.size(), secret) == carries);
+    std::uint8_t* frame = Network::CopySealedDatagramFrame(datagram.data(), datagram.size(), secret);
+    if (!carries) {
+        FUZZ_CHECK(frame == nullptr);
+        return;
+    }
+    // With the secret, the rest is read as any datagram is.
+    const std::uint8_t* rest = datagram.data() + Network::kDatagramSecretSize;
+    const std::size_t restSize = datagram.size() - Network::kDatagramSecretSize;
+    const bool whole = restSize >= 8 && Network::ReadFrameLength(rest) >= 8 &&
+                       static_cast<std::size_t>(Network::ReadFrameLength(rest)) <= restSize;
+    FUZZ_CHECK((frame != nullptr) == whole);
+    if (frame != nullptr) {
+        FUZZ_CHECK(std::memcmp(frame, rest, static_cast<std::size_t>(Network::ReadFrameLength(frame))) == 0);
+    }
+    Network::ReleaseFrame(frame);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) == 0) {
         Fuzz::Input input(data + 1, size - 1);
         FuzzStream(input, data[0]);
-    } else {
+    } else if ((data[0] & 2) == 0) {
         FuzzDatagram(data + 1, size - 1);
+    } else {
+        FuzzSealedDatagram(data + 1, size - 1, data[0]);
     }
     return 0;
 }

@@ -105,6 +105,8 @@ void KelNet::SetMessageCallback(NetworkMessageCallback callback) {
     if (m_OwnNotifications) m_OwnNotifications->SetCallback(callback);
 }
 
+double KelNet::Now() const { return m_Clock ? m_Clock() : Core::GetTime(); }
+
 void KelNet::SetJoinFailureLimit(std::uint32_t failures, double milliseconds) {
     m_JoinFailures.SetLimit(failures, milliseconds);
 }
@@ -233,8 +235,10 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     Network::NetworkAddress local;
     m_Session->GetSocketAddress(Network::kSocketClientConnection, local);
     local.UpdateText();
-    if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local,
-                              Network::kFlagThreadReceive, Network::kOptionNonBlocking) == nullptr) {
+    // Read only once the join reply has sealed it: a datagram that came before is checked
+    // against the secret then, not taken unproven.
+    if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local, 0,
+                              Network::kOptionNonBlocking) == nullptr) {
         m_Session->CloseSocket(Network::kSocketClientConnection, true);
         return false;
     }
@@ -269,6 +273,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
         return false;
     }
     m_Session->SetSocketFlags(Network::kSocketClientConnection, Network::kFlagThreadReceive);
+    m_Session->SetSocketFlags(Network::kSocketClientDatagram, Network::kFlagThreadReceive);
     m_AllPlayers->SortByID();
     m_HostAddress = hostAddress;
     if (m_Notifications != nullptr) m_Notifications->SessionJoined(m_HostAddress);
@@ -337,7 +342,7 @@ void KelNet::Update(float dt) {
         if (m_Discovery != nullptr && m_Hosting) m_Discovery->RefreshAnnouncement(*this);
         m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
         // The relays the pump refused are told to their senders (one notice a sender per interval).
-        if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Core::GetTime());
+        if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Now());
         if (m_Session != nullptr && sendTick() && m_Hosting) {
             Game* game = Game::GetInstance();
             Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
@@ -519,6 +524,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     m_PingRecords.clear();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
+    m_JoinAllowance.Clear();
     if (hosting && m_Session != nullptr) m_Session->StopHosting(false);
     if (wasJoined) {
         // A client's replicas leave with the session, and browsing starts again.

@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "framework/NetworkSeam.h"
 #include "input/CarriedInput.h"
+#include "network/AddressAllowance.h"
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
 #include "network/RelayBudget.h"
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +75,11 @@ public:
     // Failed passwords from one address before it is refused, and for how long.
     static constexpr std::uint32_t kDefaultJoinFailureLimit = JoinFailureTable::kDefaultFailureLimit;
     static constexpr double kDefaultJoinRefusalMilliseconds = JoinFailureTable::kDefaultLockoutMilliseconds;
+    // Joins one address may make: a few a second, a handful at once. Each join past them is
+    // refused (kJoinRefused), so leaving and joining again cannot outrun the allowances kept
+    // by address.
+    static constexpr double kDefaultJoinsPerSecond = 2.0;
+    static constexpr double kDefaultJoinBurst = 4.0;
     // Frames a connection may send before its join is accepted.
     static constexpr std::uint32_t kPreJoinFrames = 4;
     // Connections the host's listener lets wait to be accepted: enough that a burst of
@@ -206,10 +213,17 @@ public:
     // at most `addresses` addresses are remembered.
     void SetJoinFailureLimit(std::uint32_t failures, double milliseconds);
     void SetJoinFailureCapacity(std::size_t addresses) { m_JoinFailures.SetCapacity(addresses); }
-    // What a host relays for each player: bytes a second, counted once per receiver, and
-    // the most a quiet player saves up (RelayBudget's defaults unless changed).
+    // What a host relays for each sending address: bytes a second, counted once per
+    // receiver (its own application one of them), and the most a quiet address saves up
+    // (RelayBudget's defaults unless changed).
     void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
+    // Joins admitted from one address: a second, and at once.
+    void SetJoinRate(double joinsPerSecond, double burst) { m_JoinAllowance.SetRate(joinsPerSecond, burst); }
+    // The clock, in milliseconds, of the allowances and lockouts (the engine's by default;
+    // a test's own makes them independent of the machine's speed).
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+    double Now() const;
 
     // The event callbacks given to the session; each works on the facade owning the session.
     static bool HostEventCallback(Network::NetworkEvent* event);
@@ -241,6 +255,9 @@ private:
     // Host handlers.
     void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
     void ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
+    // Answers an admitted join: the player's ID and the secret of its datagrams.
+    void WelcomeJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t playerId,
+                     std::uint64_t datagramSecret);
     // Answers a join that is refused and closes its connection.
     void RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value);
     bool PasswordAccepted(const Core::String& offered) const;
@@ -252,8 +269,10 @@ private:
     void HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
     void HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_t size, PayloadReader& reader);
     // Passes a player's message on, reliably, to the group's remote members or to one
-    // player: within the sender's relay budget, and only onto receivers that keep up.
-    void Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+    // player: within the relay budget of the sender's address, and only onto receivers
+    // that keep up. The host's own player is a receiver too and is charged as one: true
+    // when the message is for it and within the budget, so the host's application hears it.
+    bool Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                KelGroup* group, KelPlayer* player);
     // Tells each sender whose relays were refused, and the host's log, at most once per
     // RelayBudget::kNoticeMilliseconds; the refusals in between are told with the next.
@@ -296,6 +315,8 @@ private:
     std::vector<PingRecord> m_PingRecords;
     JoinFailureTable m_JoinFailures;
     RelayBudget m_RelayBudget;
+    AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
+    std::function<double()> m_Clock;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
 };
 

@@ -10,6 +10,7 @@
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
 #include "network/PlayerName.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
@@ -190,6 +191,16 @@ void KelNet::ReplyJoin(std::int32_t socketId, const Network::NetworkAddress& sou
     SendOn(socketId, kMessageJoinReply, reply, sizeof(reply), source);
 }
 
+void KelNet::WelcomeJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t playerId,
+                         std::uint64_t datagramSecret) {
+    // The new player's ID, then the secret its datagrams carry; over the stream only, so
+    // nobody but the player reads it.
+    std::uint8_t reply[4 + Network::kDatagramSecretSize];
+    WriteUInt32LE(reply, static_cast<std::uint32_t>(playerId));
+    Network::WriteDatagramSecret(reply + 4, datagramSecret);
+    SendOn(socketId, kMessageJoinReply, reply, sizeof(reply), source);
+}
+
 bool KelNet::PasswordAccepted(const Core::String& offered) const {
     if (!m_Session->HasPassword()) return true;
     // Every byte of the longer text is compared, so the time taken does not tell how much
@@ -206,11 +217,11 @@ bool KelNet::PasswordAccepted(const Core::String& offered) const {
 }
 
 bool KelNet::SourceRefused(const Network::NetworkAddress& source) {
-    return m_JoinFailures.IsLockedOut(source.GetIPv4(), Core::GetTime());
+    return m_JoinFailures.IsLockedOut(source.GetIPv4(), Now());
 }
 
 void KelNet::NoteFailedPassword(const Network::NetworkAddress& source) {
-    m_JoinFailures.NoteFailure(source.GetIPv4(), Core::GetTime());
+    m_JoinFailures.NoteFailure(source.GetIPv4(), Now());
 }
 
 void KelNet::RefuseJoin(std::int32_t socketId, const Network::NetworkAddress& source, std::int32_t value) {
@@ -268,6 +279,12 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         return;
     }
     player->SetName(name);
+    // A machine that joins again and again is held to a few joins a second, before its
+    // application is asked.
+    if (!m_JoinAllowance.Take(source.GetIPv4(), 1.0, Now())) {
+        RefuseJoin(socketId, source, kJoinRefused);
+        return;
+    }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;
@@ -275,9 +292,14 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     // The application may have ended hosting from its callback.
     if (m_Session == nullptr || !m_Hosting) return;
     // Admitted before it hears so: its next frames are a player's, not a stranger's. A
-    // connection already gone is no player.
-    if (!m_Session->AdmitConnection(socketId, source)) return;
-    ReplyJoin(socketId, source, static_cast<std::int32_t>(player->GetID()));
+    // connection already gone is no player; one that could not be given its datagram
+    // secret is closed unanswered, as the joiner's wait then ends at once.
+    std::uint64_t datagramSecret = 0;
+    if (!m_Session->AdmitConnection(socketId, source, &datagramSecret)) {
+        m_Session->CloseConnection(socketId, source, false);
+        return;
+    }
+    WelcomeJoin(socketId, source, static_cast<std::int32_t>(player->GetID()), datagramSecret);
     for (const auto& member : m_AllPlayers->GetPlayers()) {
         SendPlayerRecord(kMessagePlayerRecord, *member, address);
     }
@@ -314,20 +336,11 @@ void KelNet::HostText(KelPlayer& sender, const std::uint8_t* payload, std::size_
     Core::String text;
     if (!reader.ReadUInt32(target) || !reader.ReadText(text, kMaxTextBytes)) return;
     KelGroup* group = FindGroupByID(target, &sender);
-    if (group != nullptr) {
-        Relay(sender, kMessageText, payload, size, group, nullptr);
-        if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
-            m_Notifications->TextMessage(text, &sender);
-        }
-        return;
-    }
     // A text to one player names that player in place of a group.
-    KelPlayer* player = FindPlayerByID(target);
-    if (player == nullptr) return;
-    if (player->IsLocal()) {
-        if (m_Notifications != nullptr) m_Notifications->TextMessage(text, &sender);
-    } else {
-        Relay(sender, kMessageText, payload, size, nullptr, player);
+    KelPlayer* player = group == nullptr ? FindPlayerByID(target) : nullptr;
+    if (group == nullptr && player == nullptr) return;
+    if (Relay(sender, kMessageText, payload, size, group, player) && m_Notifications != nullptr) {
+        m_Notifications->TextMessage(text, &sender);
     }
 }
 
@@ -338,13 +351,12 @@ void KelNet::HostData(KelPlayer& sender, const std::uint8_t* payload, std::size_
     if (dataSize != reader.GetBytesLeft()) return;
     KelGroup* group = FindGroupByID(target, &sender);
     if (group == nullptr) return;
-    Relay(sender, kMessageData, payload, size, group, nullptr);
-    if (m_LocalPlayer && group->ContainsPlayer(m_LocalPlayer.Get()) && m_Notifications != nullptr) {
+    if (Relay(sender, kMessageData, payload, size, group, nullptr) && m_Notifications != nullptr) {
         m_Notifications->DataMessage(value, dataSize, dataSize > 0 ? reader.GetRest() : nullptr, &sender);
     }
 }
 
-void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
+bool KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                    KelGroup* group, KelPlayer* player) {
     PlayerList receivers;
     if (player != nullptr) {
@@ -352,16 +364,19 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
     } else if (group != nullptr) {
         receivers = group->GetPlayers();
     }
-    receivers.erase(std::remove_if(receivers.begin(), receivers.end(),
-                                   [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); }),
-                    receivers.end());
-    if (receivers.empty()) return;
+    // The host's own player hears it through the host's application, which costs the host
+    // as a copy sent does: a flood of it would set the host's frame.
+    const auto local = [](const Core::SmartPointer<KelPlayer>& receiver) { return receiver->IsLocal(); };
+    const bool hostHears = std::any_of(receivers.begin(), receivers.end(), local);
+    receivers.erase(std::remove_if(receivers.begin(), receivers.end(), local), receivers.end());
+    const std::size_t copies = receivers.size() + (hostHears ? 1 : 0);
+    if (copies == 0) return false;
     // The whole message or none of it: every receiver sees the same of a sender's messages.
-    // Each receiver's copy is charged, and a sender whose allowance is full is relayed any
+    // Each receiver's copy is charged, and an address whose allowance is full is relayed any
     // message, however many receive it (RelayBudget::Take): a 64 KiB message to 20 players
     // costs more than the burst, yet it goes, and the sender pays it back before its next.
     // A refusal is told after the host's pump (KelNet::Update).
-    if (!m_RelayBudget.Take(sender.GetID(), size * receivers.size(), Core::GetTime())) return;
+    if (!m_RelayBudget.Take(sender.GetAddress().GetIPv4(), sender.GetID(), size * copies, Now())) return false;
     for (const auto& receiver : receivers) {
         if (m_Session->GetUnsentBytes(Network::kSocketHostListener, receiver->GetAddress()) >= kRelayHoldBytes) {
             continue;
@@ -369,6 +384,7 @@ void KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
         SendOn(Network::kSocketHostListener, messageId, payload, static_cast<std::uint32_t>(size),
                receiver->GetAddress());
     }
+    return hostHears;
 }
 
 void KelNet::TellRelayRefusals(double now) {
@@ -415,12 +431,21 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
     }
     if (messageId == kMessageJoinReply) {
         std::int32_t value = 0;
-        if (!m_JoinPending || socketId != Network::kSocketClientConnection || !reader.ReadInt32(value) ||
-            !(reader.GetBytesLeft() == 0) || m_Joined || !m_LocalPlayer) {
+        if (!m_JoinPending || socketId != Network::kSocketClientConnection || !reader.ReadInt32(value) || m_Joined ||
+            !m_LocalPlayer) {
+            return;
+        }
+        // A place comes with the secret of this player's datagrams; a refusal is the value alone.
+        std::uint64_t datagramSecret = 0;
+        if (value >= 0) {
+            const std::uint8_t* secret = reader.GetRest();
+            if (reader.GetBytesLeft() != Network::kDatagramSecretSize) return;
+            datagramSecret = Network::ReadDatagramSecret(secret);
+        } else if (reader.GetBytesLeft() != 0) {
             return;
         }
         if (m_Notifications != nullptr) m_Notifications->JoinReply(payload);
-        if (value >= 0 && m_LocalPlayer) {
+        if (value >= 0 && m_LocalPlayer && m_Session->SealDatagrams(Network::kSocketClientDatagram, datagramSecret)) {
             m_Joined = 1;
             m_Session->StopListeningForSessions(false);
             m_LocalPlayer->SetID(static_cast<std::uint32_t>(value));

@@ -93,13 +93,23 @@ public:
     void SetPreJoinLimits(std::int32_t frameBytes, std::uint32_t frames);
     // The user's word that a connection has joined: the join deadline and the pre-join
     // limits end for it, and its peer may send datagrams to a socket that takes them from
-    // admitted peers only. False when there is no such live connection.
-    bool AdmitConnection(std::int32_t socketId, const NetworkAddress& peer);
+    // admitted peers only. The connection is given a secret of its own (DatagramSeal.h),
+    // into `secret` when asked, for the user to hand to the peer. False when there is no
+    // such live connection or no secret could be drawn; the connection is then not admitted.
+    bool AdmitConnection(std::int32_t socketId, const NetworkAddress& peer, std::uint64_t* secret = nullptr);
     // Datagrams on `datagramSocketId` are taken only from the peers of connections admitted
-    // on `listenerSocketId`; others are dropped before they are copied. -1: from anyone.
+    // on `listenerSocketId`, sealed with that connection's secret; others are dropped
+    // before they are copied. What the socket sends goes to admitted peers only, sealed
+    // with theirs; only the I/O thread reads it. -1: from and to anyone, unsealed.
     void SetDatagramPeersOnly(std::int32_t datagramSocketId, std::int32_t listenerSocketId);
+    // Every datagram the datagram socket sends is sealed with `secret` from now on, and only
+    // datagrams sealed with it are taken. A sealed socket sends at once (no queued sends).
+    bool SealDatagrams(std::int32_t socketId, std::uint64_t secret);
     // Datagrams dropped because no admitted peer sent them.
     std::uint64_t GetStrangerDatagrams() const { return m_StrangerDatagrams.load(); }
+    // Datagrams dropped because they did not carry the secret of the peer or socket they
+    // came to: a forged source, or a peer that never joined.
+    std::uint64_t GetForgedDatagrams() const { return m_ForgedDatagrams.load(); }
     // The most bytes of events waiting for delivery (see NetworkEventQueue).
     void SetEventQueueLimit(std::size_t bytes) { m_Events.SetByteLimit(bytes); }
     // The longest a synchronous receive or a blocking connect waits.
@@ -153,7 +163,13 @@ private:
     // Whether the I/O thread reads the record this pass: not while its share of the event
     // queue is full, so the peer's own TCP window holds what it sends meanwhile.
     bool MayRead(SocketRecord* record);
-    bool IsAdmittedPeer(const NetworkAddress& sender);
+    // Under no lock: the secret of the admitted connection with that peer on the peers-only
+    // listener; false when there is none.
+    bool FindAdmittedSecret(const NetworkAddress& peer, std::uint64_t& secret);
+    // The frame of a datagram the record received (`size` bytes in its receive buffer)
+    // when the record takes it from `sender`, or null, counting what a sealed or
+    // peers-only socket refuses.
+    std::uint8_t* TakeDatagramFrame(SocketRecord* record, std::size_t size, const NetworkAddress& sender);
     // Under the list lock: the oldest connection not yet admitted, or null.
     SocketRecord* OldestUnadmitted();
     void RequestCloseLocked(SocketRecord* connection);
@@ -229,6 +245,7 @@ private:
     std::atomic<std::int32_t> m_PeersOnlyDatagramSocket{-1};
     std::atomic<std::int32_t> m_PeersOnlyListener{-1};
     std::atomic<std::uint64_t> m_StrangerDatagrams{0};
+    std::atomic<std::uint64_t> m_ForgedDatagrams{0};
     // The I/O thread's pacing of idle passes.
     Stopwatch m_Pacing;
     double m_Overshoot = 0.0;

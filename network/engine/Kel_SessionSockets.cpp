@@ -6,6 +6,7 @@
 #include "network/engine/Kel_Session.h"
 
 #include "core/Clock.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -277,8 +278,11 @@ bool Kel_Session::Send(std::int32_t socketId, std::int32_t messageId, const void
     bool result = false;
     long sent = -1;
 
+    const bool peersOnly = record->kind == kSocketDatagram && socketId == m_PeersOnlyDatagramSocket.load();
+    const bool sealed = peersOnly || (record->kind == kSocketDatagram && record->sealed.load());
     if ((record->flags & kFlagQueuedSend) != 0) {
-        std::uint8_t* frame = BuildFrame(messageId, payload, payloadSize);
+        // The I/O thread sends queued frames as they are: a sealed socket never queues.
+        std::uint8_t* frame = sealed ? nullptr : BuildFrame(messageId, payload, payloadSize);
         if (frame != nullptr) {
             NetworkEvent request = MakeEvent(kRequestSend, socketId, nullptr, target, 0);
             request.SetFrame(frame);
@@ -289,13 +293,28 @@ bool Kel_Session::Send(std::int32_t socketId, std::int32_t messageId, const void
             sent = frameSize;
         }
     } else if (record->kind == kSocketDatagram) {
-        threads.LockMutex(record->sendMutex);
-        if (record->sendBuffer.size() < static_cast<std::size_t>(frameSize)) record->sendBuffer.resize(frameSize);
-        WriteFrame(record->sendBuffer.data(), messageId, payload, payloadSize);
-        sent = PAL::SendSocketTo(record->socket, record->sendBuffer.data(), static_cast<std::size_t>(frameSize),
-                                 target.GetSocketAddress());
-        threads.UnlockMutex(record->sendMutex);
-        result = sent >= 0;
+        // A peers-only socket sends to admitted peers only, each datagram sealed with the
+        // secret of the peer's connection; a sealed socket seals with its own.
+        std::uint64_t secret = 0;
+        bool sendable = true;
+        if (peersOnly) {
+            sendable = FindAdmittedSecret(target, secret);
+        } else if (sealed) {
+            secret = record->datagramSecret.load();
+        }
+        if (sendable) {
+            const std::size_t prefix = sealed ? kDatagramSecretSize : 0;
+            const std::size_t datagramSize = prefix + static_cast<std::size_t>(frameSize);
+            threads.LockMutex(record->sendMutex);
+            if (record->sendBuffer.size() < datagramSize) record->sendBuffer.resize(datagramSize);
+            if (sealed) WriteDatagramSecret(record->sendBuffer.data(), secret);
+            WriteFrame(record->sendBuffer.data() + prefix, messageId, payload, payloadSize);
+            sent = PAL::SendSocketTo(record->socket, record->sendBuffer.data(), datagramSize,
+                                     target.GetSocketAddress());
+            threads.UnlockMutex(record->sendMutex);
+            result = sent >= 0;
+            if (result) sent = frameSize;
+        }
     } else {
         SocketRecord* connection = nullptr;
         SocketRecord* used = nullptr;
@@ -382,7 +401,7 @@ bool Kel_Session::ReceiveDatagram(SocketRecord* record, NetworkEventList& events
             result = false;
             break;
         }
-        std::uint8_t* frame = CopyDatagramFrame(record->receiveBuffer.data(), static_cast<std::size_t>(received));
+        std::uint8_t* frame = TakeDatagramFrame(record, static_cast<std::size_t>(received), sender);
         if (frame != nullptr) events.push_back(DataEvent(this, m_Callback, record, sender, frame));
     } while (PAL::WaitForSocket(record->socket, false, 0));
     threads.UnlockMutex(record->receiveMutex);
@@ -436,7 +455,10 @@ bool Kel_Session::Receive(std::int32_t socketId, NetworkEventList& events) {
     if (record == nullptr) return false;
     bool result = false;
     const bool blocking = !record->IsNonBlocking();
-    if ((record->flags & kFlagThreadReceive) == 0 && record->IsOpen()) {
+    // A peers-only socket looks its senders up under the list lock, which a synchronous
+    // receive may not take while it holds the record's receive mutex: the I/O thread reads it.
+    const bool peersOnly = socketId == m_PeersOnlyDatagramSocket.load();
+    if ((record->flags & kFlagThreadReceive) == 0 && record->IsOpen() && !peersOnly) {
         Stopwatch clock;
         clock.Start();
         if (record->kind == kSocketDatagram) {
@@ -496,14 +518,36 @@ std::size_t Kel_Session::GetUnsentBytes(std::int32_t socketId, const NetworkAddr
     return unsent;
 }
 
-bool Kel_Session::AdmitConnection(std::int32_t socketId, const NetworkAddress& peer) {
+bool Kel_Session::AdmitConnection(std::int32_t socketId, const NetworkAddress& peer, std::uint64_t* secret) {
     if (m_ListLock == nullptr || !m_Running) return false;
+    // Drawn before the lock is taken: the random source may make the caller wait.
+    std::uint64_t drawn = 0;
+    if (!DrawDatagramSecret(drawn)) return false;
     PAL::ThreadManager& threads = m_Events.GetThreadManager();
-    threads.ReadLock(m_ListLock);
+    threads.WriteLock(m_ListLock);
     SocketRecord* connection = FindConnection(socketId, peer);
-    if (connection != nullptr) connection->admitted.store(true);
+    if (connection != nullptr) {
+        // A connection keeps the secret it was first given: its peer may already use it.
+        if (!connection->admitted.load()) connection->datagramSecret.store(drawn);
+        connection->admitted.store(true);
+        if (secret != nullptr) *secret = connection->datagramSecret.load();
+    }
     threads.UnlockReadWriteLock(m_ListLock);
     return connection != nullptr;
+}
+
+bool Kel_Session::SealDatagrams(std::int32_t socketId, std::uint64_t secret) {
+    if (m_ListLock == nullptr) return false;
+    PAL::ThreadManager& threads = m_Events.GetThreadManager();
+    threads.WriteLock(m_ListLock);
+    SocketRecord* record = FindLive(socketId);
+    const bool sealable = record != nullptr && record->kind == kSocketDatagram;
+    if (sealable) {
+        record->datagramSecret.store(secret);
+        record->sealed.store(true);
+    }
+    threads.UnlockReadWriteLock(m_ListLock);
+    return sealable;
 }
 
 void Kel_Session::SetDatagramPeersOnly(std::int32_t datagramSocketId, std::int32_t listenerSocketId) {

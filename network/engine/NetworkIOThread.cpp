@@ -6,6 +6,7 @@
 #include "network/engine/Kel_Session.h"
 
 #include "core/Clock.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -308,12 +309,7 @@ void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
     NetworkAddress sender;
     const long received = ReceiveIntoBuffer(record, sender);
     if (received <= 0) return;
-    // A socket that serves players only drops a stranger's datagram before it is copied.
-    if (record->socketId == m_PeersOnlyDatagramSocket.load() && !IsAdmittedPeer(sender)) {
-        m_StrangerDatagrams.fetch_add(1);
-        return;
-    }
-    std::uint8_t* frame = CopyDatagramFrame(record->receiveBuffer.data(), static_cast<std::size_t>(received));
+    std::uint8_t* frame = TakeDatagramFrame(record, static_cast<std::size_t>(received), sender);
     if (frame == nullptr) return;
     sender.UpdateText();
     NetworkEvent event = MakeEvent(kEventData, record->socketId, record, sender, 0);
@@ -377,20 +373,41 @@ bool Kel_Session::MayRead(SocketRecord* record) {
     return m_Events.HasRoomFor(record, StreamBuffer::kReadChunk);
 }
 
-bool Kel_Session::IsAdmittedPeer(const NetworkAddress& sender) {
+bool Kel_Session::FindAdmittedSecret(const NetworkAddress& peer, std::uint64_t& secret) {
     PAL::ThreadManager& threads = m_Events.GetThreadManager();
     const std::int32_t listener = m_PeersOnlyListener.load();
     threads.ReadLock(m_ListLock);
     bool admitted = false;
     for (SocketRecord* connection : m_Connections) {
         if (connection->socketId == listener && !connection->closing && connection->admitted.load() &&
-            connection->peerAddress.IsSameEndpoint(sender)) {
+            connection->peerAddress.IsSameEndpoint(peer)) {
+            secret = connection->datagramSecret.load();
             admitted = true;
             break;
         }
     }
     threads.UnlockReadWriteLock(m_ListLock);
     return admitted;
+}
+
+std::uint8_t* Kel_Session::TakeDatagramFrame(SocketRecord* record, std::size_t size, const NetworkAddress& sender) {
+    const std::uint8_t* data = record->receiveBuffer.data();
+    std::uint64_t secret = 0;
+    if (record->socketId == m_PeersOnlyDatagramSocket.load()) {
+        // A socket that serves players only drops a stranger's datagram before it is copied,
+        // and one that comes from a player's address without that player's secret.
+        if (!FindAdmittedSecret(sender, secret)) {
+            m_StrangerDatagrams.fetch_add(1);
+            return nullptr;
+        }
+    } else if (record->sealed.load()) {
+        secret = record->datagramSecret.load();
+    } else {
+        return CopyDatagramFrame(data, size);
+    }
+    std::uint8_t* frame = CopySealedDatagramFrame(data, size, secret);
+    if (frame == nullptr && !DatagramHasSecret(data, size, secret)) m_ForgedDatagrams.fetch_add(1);
+    return frame;
 }
 
 SocketRecord* Kel_Session::OldestUnadmitted() {

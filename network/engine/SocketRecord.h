@@ -77,6 +77,12 @@ struct SocketRecord {
     std::uint32_t framesBeforeAdmission = 0;
     // A join request came before the deadline (I/O thread only).
     bool joinRequested = false;
+    // The secret of sealed datagrams (DatagramSeal.h): for an admitted connection, the one
+    // its peer's datagrams carry; for a datagram socket with `sealed` set, the one every
+    // datagram it sends or takes carries. Written before `admitted` or `sealed` is set,
+    // and read only after either is seen set.
+    std::atomic<std::uint64_t> datagramSecret{0};
+    std::atomic<bool> sealed{false};
 
     bool IsOpen() const { return socket != PAL::kInvalidSocket; }
     bool IsNonBlocking() const { return (options & kOptionNonBlocking) != 0; }

@@ -5,6 +5,7 @@
 
 #include "NetTestSupport.h"
 #include "network/NetProtocol.h"
+#include "network/engine/DatagramSeal.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
 
@@ -128,6 +129,21 @@ public:
         if (m_Received.size() < 12) return false;
         value = Network::ReadInt32(m_Received.data() + 8);
         return Network::ReadInt32(m_Received.data()) == Kelvane::kMessageJoinReply;
+    }
+    // The secret of a joined player's datagrams, which follows the ID in the join reply.
+    bool GetDatagramSecret(std::uint64_t& secret) const {
+        std::int32_t value = 0;
+        if (!GetJoinReply(value) || value < 0 || m_Received.size() < 20 || Network::ReadInt32(m_Received.data() + 4) != 20) {
+            return false;
+        }
+        secret = Network::ReadDatagramSecret(m_Received.data() + 12);
+        return true;
+    }
+    // The connection's own address and port, as the host sees them.
+    Network::NetworkAddress GetLocalAddress() const {
+        Network::NetworkAddress local;
+        PAL::GetSocketName(m_Socket, local.GetSocketAddress());
+        return local;
     }
     bool WaitJoinReply(std::int32_t& value, int timeoutMilliseconds) {
         Stopwatch clock;

@@ -256,6 +256,68 @@ TEST_F(HostilePeerTest, AJoinedClientCannotImpersonateOrOverreach) {
     ExpectSessionGoesOn("after alice overreached");
 }
 
+// A forger writes datagrams with a player's own address and port as their source, which
+// anyone on the network can; only the secret of the player's join reply is beyond it.
+// Here the player is a hand-made joiner whose datagram socket the forger shares.
+TEST_F(HostilePeerTest, ADatagramWithoutItsPlayersSecretReachesNobody) {
+    NetTest::RawStream mallory;
+    ASSERT_TRUE(mallory.Connect(m_HostAddress, NetTest::Loopback(), kOwedMilliseconds));
+    ASSERT_TRUE(mallory.SendAll(NetTest::JoinFrame("", "mallory")));
+    std::int32_t malloryId = -1;
+    ASSERT_TRUE(mallory.WaitJoinReply(malloryId, kOwedMilliseconds));
+    ASSERT_GE(malloryId, 0);
+    std::uint64_t secret = 0;
+    ASSERT_TRUE(mallory.GetDatagramSecret(secret));
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] {
+        return m_Alice.net.GetAllPlayers()->GetSize() == 4 && m_Bob.net.GetAllPlayers()->GetSize() == 4;
+    }));
+    const PAL::SocketHandle datagrams = PAL::OpenSocket(2);
+    ASSERT_TRUE(PAL::BindSocket(datagrams, mallory.GetLocalAddress().GetSocketAddress()));
+    const auto textDatagram = [&](const std::string& text) {
+        const Bytes payload = Text(static_cast<std::uint32_t>(malloryId), Kelvane::kAllPlayersGroupId, text);
+        return NetTest::RawFrame(Kelvane::kMessageText, static_cast<std::int32_t>(payload.size()) + 8, payload);
+    };
+    const auto sealed = [&](std::uint64_t with, const Bytes& frame) {
+        Bytes bytes(Network::kDatagramSecretSize);
+        Network::WriteDatagramSecret(bytes.data(), with);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        return bytes;
+    };
+    const auto send = [&](const Bytes& bytes) {
+        return PAL::SendSocketTo(datagrams, bytes.data(), bytes.size(), m_HostAddress.GetSocketAddress()) > 0;
+    };
+    const std::uint64_t forgedBefore =
+        m_Host.Run([](Kelvane::KelNet& net) { return net.GetSession()->GetForgedDatagrams(); });
+    ASSERT_TRUE(send(textDatagram("forged without a secret")));
+    ASSERT_TRUE(send(sealed(secret ^ 0x8000000000000000ull, textDatagram("forged with a wrong secret"))));
+    ASSERT_TRUE(send(sealed(0, textDatagram("forged with a zero secret"))));
+    ASSERT_TRUE(send(sealed(secret, textDatagram("mallory's own"))));
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] {
+        return m_Alice.notes.Of("text").size() == 1 && m_Bob.notes.Of("text").size() == 1 &&
+               m_Host.GetNotes().Of("text").size() == 1;
+    }));
+    EXPECT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] {
+        return m_Host.Run([](Kelvane::KelNet& net) { return net.GetSession()->GetForgedDatagrams(); }) ==
+               forgedBefore + 3;
+    }));
+    Settle(100);
+    for (Peer* peer : {&m_Alice, &m_Bob}) {
+        ASSERT_EQ(peer->notes.Of("text").size(), 1u);
+        EXPECT_EQ(peer->notes.Of("text")[0].text, "mallory's own");
+        EXPECT_EQ(peer->notes.Of("text")[0].playerId, static_cast<std::uint32_t>(malloryId));
+    }
+    ASSERT_EQ(m_Host.GetNotes().Of("text").size(), 1u);
+    EXPECT_EQ(m_Host.GetNotes().Of("text")[0].text, "mallory's own");
+    // A real client's datagrams still get through: Alice's text sent unreliably.
+    m_Bob.notes.Clear();
+    m_Host.GetNotes().Clear();
+    ASSERT_TRUE(m_Alice.net.SendTextMessage(false, "over udp", false));
+    EXPECT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] {
+        return m_Bob.notes.Of("text").size() == 1 && m_Host.GetNotes().Of("text").size() == 1;
+    }));
+    PAL::CloseSocket(datagrams);
+}
+
 TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     // Alice's datagram endpoint is her connection's local end.
     Network::NetworkAddress alice;

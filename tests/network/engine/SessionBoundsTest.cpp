@@ -1,7 +1,8 @@
 // What a session takes from peers it has not admitted and from a flood while its user does
 // not pump: frames past the queue's byte bound, strangers' datagrams, and more than a join
-// needs before admission.
+// needs before admission, and datagrams from a player's address without its secret.
 #include "SessionTestSupport.h"
+#include "network/engine/DatagramSeal.h"
 
 #include <atomic>
 #include <thread>
@@ -110,32 +111,69 @@ TEST_F(BoundsTest, BeforeAdmissionAConnectionMaySendOnlyAFewSmallFrames) {
     PAL::CloseSocket(player);
 }
 
-TEST_F(BoundsTest, ADatagramSocketForPlayersDropsStrangersBeforeCopying) {
+// A datagram as a player seals it: the secret, then the frame.
+Bytes Sealed(std::uint64_t secret, const Bytes& frame) {
+    Bytes datagram(Network::kDatagramSecretSize);
+    Network::WriteDatagramSecret(datagram.data(), secret);
+    datagram.insert(datagram.end(), frame.begin(), frame.end());
+    return datagram;
+}
+
+TEST_F(BoundsTest, ADatagramSocketForPlayersTakesOnlyTheirSealedDatagrams) {
     ASSERT_NE(m_Host->OpenSocket(Network::kSocketHostDatagram, Network::kSocketDatagram, m_HostAddress,
                                  Network::kFlagThreadReceive, Network::kOptionNonBlocking),
               nullptr);
     m_Host->SetDatagramPeersOnly(Network::kSocketHostDatagram, Network::kSocketHostListener);
-    // The player's datagrams come from its connection's own address and port.
+    // The player's datagrams come from its connection's own address and port; so do a
+    // forger's, which knows both but not the secret.
     Network::NetworkAddress seen;
     const PAL::SocketHandle connection = ConnectRaw(seen);
     const PAL::SocketHandle playerDatagrams = PAL::OpenSocket(2);
     ASSERT_TRUE(PAL::BindSocket(playerDatagrams, seen.GetSocketAddress()));
     const PAL::SocketHandle stranger = PAL::OpenSocket(2);
     ASSERT_TRUE(PAL::BindSocket(stranger, Loopback().GetSocketAddress()));
-    const Bytes datagram = FrameOf(14, 20, 'k');
-    const auto send = [&](PAL::SocketHandle from) {
+    const Bytes frame = FrameOf(14, 20, 'k');
+    const auto send = [&](PAL::SocketHandle from, const Bytes& datagram) {
         return PAL::SendSocketTo(from, datagram.data(), datagram.size(), m_HostAddress.GetSocketAddress()) > 0;
     };
 
-    ASSERT_TRUE(send(playerDatagrams));  // not admitted yet
-    ASSERT_TRUE(send(stranger));
+    ASSERT_TRUE(send(playerDatagrams, Sealed(0, frame)));  // not admitted yet
+    ASSERT_TRUE(send(stranger, frame));
     ASSERT_TRUE(PumpUntil({m_Host}, [&] { return m_Host->GetStrangerDatagrams() == 2; }));
-    ASSERT_TRUE(m_Host->AdmitConnection(Network::kSocketHostListener, seen));
-    ASSERT_TRUE(send(stranger));
-    ASSERT_TRUE(send(playerDatagrams));
-    ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventData) == 1; }));
-    EXPECT_TRUE(PumpUntil({m_Host}, [&] { return m_Host->GetStrangerDatagrams() == 3; }));
-    EXPECT_TRUE(Recorder::Get().Of(m_Host, Network::kEventData)[0].address.IsSameEndpoint(seen));
+    // Nothing goes to a peer that was never admitted.
+    EXPECT_FALSE(m_Host->Send(Network::kSocketHostDatagram, 17, frame.data(), 4, seen, nullptr));
+
+    std::uint64_t secret = 0;
+    ASSERT_TRUE(m_Host->AdmitConnection(Network::kSocketHostListener, seen, &secret));
+    std::uint64_t again = 0;
+    ASSERT_TRUE(m_Host->AdmitConnection(Network::kSocketHostListener, seen, &again));
+    EXPECT_EQ(again, secret);  // a connection keeps the secret its peer was given
+    ASSERT_TRUE(send(stranger, Sealed(secret, frame)));  // the secret alone is no player
+    // From the player's own address and port: no secret, a wrong one, one cut short.
+    ASSERT_TRUE(send(playerDatagrams, frame));
+    ASSERT_TRUE(send(playerDatagrams, Sealed(secret ^ 1u, frame)));
+    const Bytes whole = Sealed(secret, frame);
+    ASSERT_TRUE(send(playerDatagrams, Bytes(whole.begin(), whole.begin() + 7)));
+    ASSERT_TRUE(send(playerDatagrams, Sealed(secret, frame)));
+    ASSERT_TRUE(PumpUntil({m_Host}, [&] { return Count(m_Host, Network::kEventData) == 1; }, 3000))
+        << m_Host->GetStrangerDatagrams() << " from strangers, " << m_Host->GetForgedDatagrams() << " forged";
+    EXPECT_TRUE(PumpUntil({m_Host}, [&] {
+        return m_Host->GetStrangerDatagrams() == 3 && m_Host->GetForgedDatagrams() == 3;
+    }));
+    const SeenEvent delivered = Recorder::Get().Of(m_Host, Network::kEventData)[0];
+    EXPECT_TRUE(delivered.address.IsSameEndpoint(seen));
+    EXPECT_EQ(delivered.messageId, 14);
+
+    // What the host sends the player carries the player's secret before the frame.
+    const Bytes ping = {1, 2, 3, 4};
+    ASSERT_TRUE(m_Host->Send(Network::kSocketHostDatagram, 17, ping.data(), 4, seen, nullptr));
+    ASSERT_TRUE(PAL::WaitForSocket(playerDatagrams, false, 20000));
+    std::uint8_t received[64];
+    std::uint8_t from[PAL::kSocketAddressSize];
+    ASSERT_EQ(PAL::ReceiveSocketFrom(playerDatagrams, received, sizeof(received), from), 8 + 8 + 4);
+    EXPECT_EQ(Network::ReadDatagramSecret(received), secret);
+    EXPECT_EQ(Network::ReadFrameMessageId(received + 8), 17);
+    EXPECT_EQ(Network::ReadFrameLength(received + 8), 12);
     PAL::CloseSocket(stranger);
     PAL::CloseSocket(playerDatagrams);
     PAL::CloseSocket(connection);

@@ -1,5 +1,6 @@
-// Datagram sockets and the announcement broadcast over loopback.
+// Datagram sockets, sealed ones among them, and the announcement broadcast over loopback.
 #include "SessionTestSupport.h"
+#include "network/engine/DatagramSeal.h"
 
 #include <unistd.h>
 
@@ -72,6 +73,44 @@ TEST_F(DatagramTest, EmptyAndMalformedDatagramsAreIgnoredAndTheSocketStaysOpen) 
     EXPECT_EQ(data[1].payload, "after");
     EXPECT_EQ(Count(m_Session, Network::kEventSocketClosed), 0u);
     PAL::CloseSocket(stranger);
+}
+
+TEST_F(DatagramTest, ASealedSocketSendsItsSecretAndTakesOnlyDatagramsWithIt) {
+    constexpr std::uint64_t kSecret = 0x0123456789ABCDEFull;
+    ASSERT_TRUE(m_Session->SealDatagrams(Network::kSocketHostDatagram, kSecret));
+    ASSERT_TRUE(m_Session->SealDatagrams(Network::kSocketClientDatagram, kSecret));
+    EXPECT_FALSE(m_Session->SealDatagrams(9, kSecret));  // no such socket
+    // The sealed sender's own datagram goes through; a forger writing to the receiver
+    // without the secret, with another, or with the secret and no frame gets nothing in.
+    ASSERT_TRUE(m_Session->Send(Network::kSocketClientDatagram, 17, "ping", 4, m_Receiver, nullptr));
+    const PAL::SocketHandle forger = PAL::OpenSocket(2);
+    std::uint8_t frame[12] = {};
+    Network::WriteFrame(frame, 10, "fake", 4);
+    std::uint8_t wrong[20] = {};
+    Network::WriteDatagramSecret(wrong, kSecret + 1);
+    std::memcpy(wrong + 8, frame, sizeof(frame));
+    std::uint8_t bare[8] = {};
+    Network::WriteDatagramSecret(bare, kSecret);
+    ASSERT_EQ(PAL::SendSocketTo(forger, frame, sizeof(frame), m_Receiver.GetSocketAddress()), 12);
+    ASSERT_EQ(PAL::SendSocketTo(forger, wrong, sizeof(wrong), m_Receiver.GetSocketAddress()), 20);
+    ASSERT_EQ(PAL::SendSocketTo(forger, bare, sizeof(bare), m_Receiver.GetSocketAddress()), 8);
+    ASSERT_TRUE(m_Session->Send(Network::kSocketClientDatagram, 18, "last", 4, m_Receiver, nullptr));
+    ASSERT_TRUE(PumpUntil({m_Session}, [&] { return Count(m_Session, Network::kEventData) == 2; }));
+    EXPECT_TRUE(PumpUntil({m_Session}, [&] { return m_Session->GetForgedDatagrams() == 2; }));
+    const std::vector<SeenEvent> data = Recorder::Get().Of(m_Session, Network::kEventData);
+    EXPECT_EQ(data[0].payload, "ping");
+    EXPECT_EQ(data[1].payload, "last");
+    // The synchronous receive holds a sealed socket to the same.
+    ASSERT_EQ(PAL::SendSocketTo(forger, frame, sizeof(frame), m_Sender.GetSocketAddress()), 12);
+    ASSERT_TRUE(m_Session->Send(Network::kSocketHostDatagram, 19, "back", 4, m_Sender, nullptr));
+    Network::NetworkEventList events;
+    Stopwatch clock;
+    clock.Start();
+    while (events.empty() && clock.GetElapsed() < 20000) m_Session->Receive(Network::kSocketClientDatagram, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].messageId, 19);
+    m_Session->FreeEventFrames(events);
+    PAL::CloseSocket(forger);
 }
 
 TEST_F(DatagramTest, ICMPRefusalsCloseNoDatagramSocket) {
