@@ -343,7 +343,7 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
 // not the bytes. Each refusal comes with its reason; emoji sequences players use get in.
 TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharacters) {
     // Present beside the host's own player "host", "alice" and "bob": three more players.
-    const char* const others[] = {"will", "dave", "\xD7\x93\xD7\x95\xD7\x93" "123"};
+    const char* const others[] = {"will", "dave", ("\xD7\x93\xD7\x95\xD7\x93" "123")};
     std::vector<std::unique_ptr<Peer>> present;
     for (const char* name : others) {
         present.emplace_back(new Peer);
