@@ -45,6 +45,30 @@ bool IsCombiningMark(UChar32 point) { return (U_GET_GC_MASK(point) & U_GC_M_MASK
 
 bool IsPictographic(UChar32 point) { return u_hasBinaryProperty(point, UCHAR_EXTENDED_PICTOGRAPHIC); }
 
+// The marks are counted in the decomposed form (NFD), which every canonically equivalent
+// text shares: a letter with its accent built in carries that accent, and a composed
+// form (whose marks may decompose, as U+0FAC does) passes exactly when its source does.
+bool MarksWithinBound(const String& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || nfd == nullptr) return false;
+    String decomposed;
+    icu::StringByteSink<String> sink(&decomposed, static_cast<std::int32_t>(text.size()));
+    nfd->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), sink, nullptr,
+                       status);
+    if (U_FAILURE(status)) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(decomposed.data());
+    const auto length = static_cast<std::int32_t>(decomposed.size());
+    std::size_t marks = 0;
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 point = 0;
+        U8_NEXT(bytes, at, length, point);
+        marks = IsCombiningMark(point) ? marks + 1 : 0;
+        if (marks > kMaxMarksPerCharacter) return false;
+    }
+    return true;
+}
+
 // ICU measures text in int32_t.
 bool FitsIcu(const String& text) {
     return text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
@@ -76,7 +100,6 @@ bool IsShownText(const String& text) {
         points.push_back(point);
     }
     if (ShowsNothing(points.front()) || IsCombiningMark(points.front()) || ShowsNothing(points.back())) return false;
-    std::size_t marks = 0;
     bool inEmoji = false;  // the points since the last other one make an emoji (and its selector or tone)
     for (std::size_t index = 0; index < points.size(); ++index) {
         const UChar32 point = points[index];
@@ -93,15 +116,13 @@ bool IsShownText(const String& text) {
             allowed = !IsHidden(point);
         }
         if (!allowed) return false;
-        marks = IsCombiningMark(point) ? marks + 1 : 0;
-        if (marks > kMaxMarksPerCharacter) return false;
         if (IsPictographic(point)) {
             inEmoji = true;
         } else if (point != kEmojiPresentation && !u_hasBinaryProperty(point, UCHAR_EMOJI_MODIFIER)) {
             inEmoji = false;
         }
     }
-    return true;
+    return MarksWithinBound(text);
 }
 
 bool ComposeText(const String& text, String& composed) {

@@ -14,8 +14,8 @@ namespace Core {
 //   sequences are the exception, as they draw one picture: a presentation selector
 //   (U+FE0E, U+FE0F) right after an emoji ("\u2764\uFE0F", the keycap "1\uFE0F\u20E3"),
 //   and a zero-width joiner between two emoji (a family, a rainbow flag);
-// - at most 4 combining marks in a row on one character, which would otherwise draw over
-//   the lines above and below;
+// - at most 4 combining marks in a row on one character, counted in the decomposed form
+//   (NFD, so "é" carries one), which would otherwise draw over the lines above and below;
 // - not empty, and neither beginning nor ending with a character that shows nothing: white
 //   space (Unicode's White_Space) or U+2800 BRAILLE PATTERN BLANK, an empty cell drawn as a
 //   space. So text made only of such characters (blank) is refused too;

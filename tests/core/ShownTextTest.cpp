@@ -84,6 +84,9 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"joiner last", "\xF0\x9F\x91\xA8\xE2\x80\x8D", false},
         {"two joiners", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xE2\x80\x8D\xF0\x9F\x91\xA9", false},
         {"five accents on one letter", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
+        {"four accents on a letter that has one", "\xC3\xA9\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
+        // U+0FAC is two marks once composed (it is never composed back): five then.
+        {"a mark that decomposes past the bound", "9\xCC\x88\xE0\xBE\xB8\xCC\x88\xE0\xBE\xAC", false},
         {"31 accents on one letter", "a" + [] {
              std::string marks;
              for (int i = 0; i < 31; ++i) marks += "\xCC\x81";
