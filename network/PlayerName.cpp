@@ -27,7 +27,8 @@ bool MakeGroupName(const Core::String& offered, Core::String& kept) {
 std::int32_t JudgeJoinerName(const Core::String& offered, const PlayerList& players, Core::String& kept) {
     Core::String name;
     Core::LookAlikeKeys keys;
-    // A name without keys (the spoof checker missing) could look like anybody's.
+    // A name without keys (the spoof checker missing) could look like anybody's. Each
+    // present player's keys are made anew at each join, which is rare beside frames.
     if (!MakeSessionName(offered, name) || !keys.Make(name)) return kJoinNameNotAllowed;
     for (const auto& player : players) {
         if (player->GetName() == name) return kJoinNameTaken;

@@ -12,8 +12,8 @@ namespace Kelvane {
 // passing the shown-text rule (core/ShownText.h: well-formed UTF-8; no control, format,
 // separator, private-use, unassigned, noncharacter or default-ignorable code point but
 // within emoji sequences; not blank, no space at either end, no combining mark first, at
-// most 4 marks on one character). The same for a joiner and for the host's own player. True with `kept` the composed
-// (NFC) form; otherwise false and `kept` is left as it was.
+// most 4 marks on one character). The same for a joiner and for the host's own player.
+// True with `kept` the composed (NFC) form; otherwise false and `kept` is left as it was.
 bool MakeSessionName(const Core::String& offered, Core::String& kept);
 
 // A group's name as it is kept: a script's groups are nameless, and nothing shows then;
