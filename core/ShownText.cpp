@@ -1,11 +1,10 @@
-// The shown-text rule over ICU's Unicode tables: categories and properties, composition
-// and the confusable skeletons.
+// The shown-text rule over ICU's Unicode tables: categories and properties, emoji
+// sequences and composition.
 #include "core/ShownText.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/uspoof.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -17,8 +16,12 @@ namespace Core {
 namespace {
 
 constexpr UChar32 kBraillePatternBlank = 0x2800;
-// The most room a skeleton's first attempt takes, in bytes.
-constexpr std::size_t kSkeletonGuessLimit = 1u << 20;
+constexpr UChar32 kZeroWidthJoiner = 0x200D;
+constexpr UChar32 kTextPresentation = 0xFE0E;
+constexpr UChar32 kEmojiPresentation = 0xFE0F;
+// Marks stacked on one character: more draw over the lines above and below in a list,
+// and no script needs them in a name (Unicode's stream-safe limit, 30, is for any text).
+constexpr std::size_t kMaxMarksPerCharacter = 4;
 
 // Categories of code points that never show as themselves: controls, invisible format and
 // direction characters, line and paragraph breaks, private agreements, code points Unicode
@@ -40,6 +43,32 @@ bool ShowsNothing(UChar32 point) {
 
 bool IsCombiningMark(UChar32 point) { return (U_GET_GC_MASK(point) & U_GC_M_MASK) != 0; }
 
+bool IsPictographic(UChar32 point) { return u_hasBinaryProperty(point, UCHAR_EXTENDED_PICTOGRAPHIC); }
+
+// The marks are counted in the decomposed form (NFD), which every canonically equivalent
+// text shares: a letter with its accent built in carries that accent, and a composed
+// form (whose marks may decompose, as U+0FAC does) passes exactly when its source does.
+bool MarksWithinBound(const String& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || nfd == nullptr) return false;
+    String decomposed;
+    icu::StringByteSink<String> sink(&decomposed, static_cast<std::int32_t>(text.size()));
+    nfd->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), sink, nullptr,
+                       status);
+    if (U_FAILURE(status)) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(decomposed.data());
+    const auto length = static_cast<std::int32_t>(decomposed.size());
+    std::size_t marks = 0;
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 point = 0;
+        U8_NEXT(bytes, at, length, point);
+        marks = IsCombiningMark(point) ? marks + 1 : 0;
+        if (marks > kMaxMarksPerCharacter) return false;
+    }
+    return true;
+}
+
 // ICU measures text in int32_t.
 bool FitsIcu(const String& text) {
     return text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
@@ -57,36 +86,43 @@ bool IsWellFormedUtf8(const String& text) {
     return true;
 }
 
-// The checker is made once and only read afterwards: ICU's checks and skeletons on a
-// checker that is not changed may run on several threads at once.
-const USpoofChecker* SpoofChecker() {
-    static const USpoofChecker* const checker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* made = uspoof_open(&status);
-        if (U_FAILURE(status)) {
-            if (made != nullptr) uspoof_close(made);
-            return static_cast<USpoofChecker*>(nullptr);
-        }
-        return made;
-    }();
-    return checker;
-}
-
 } // namespace
 
 bool IsShownText(const String& text) {
     if (text.empty() || !FitsIcu(text)) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
-    UChar32 point = 0;
+    std::vector<UChar32> points;
     for (std::int32_t at = 0; at < length;) {
-        const bool first = at == 0;
+        UChar32 point = 0;
         U8_NEXT(bytes, at, length, point);
-        if (point < 0 || IsHidden(point)) return false;
-        if (first && (ShowsNothing(point) || IsCombiningMark(point))) return false;
+        if (point < 0) return false;
+        points.push_back(point);
     }
-    // `point` is the last character now.
-    return !ShowsNothing(point);
+    if (ShowsNothing(points.front()) || IsCombiningMark(points.front()) || ShowsNothing(points.back())) return false;
+    bool inEmoji = false;  // the points since the last other one make an emoji (and its selector or tone)
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        const UChar32 point = points[index];
+        bool allowed = false;
+        if (point == kTextPresentation || point == kEmojiPresentation) {
+            // A presentation selector picks how the emoji just before it is drawn; anywhere
+            // else it shows nothing.
+            allowed = index > 0 && u_hasBinaryProperty(points[index - 1], UCHAR_EMOJI);
+        } else if (point == kZeroWidthJoiner) {
+            // A joiner between two emoji makes them one picture (a family, a flag); beside
+            // anything else it only hides a difference.
+            allowed = inEmoji && index + 1 < points.size() && IsPictographic(points[index + 1]);
+        } else {
+            allowed = !IsHidden(point);
+        }
+        if (!allowed) return false;
+        if (IsPictographic(point)) {
+            inEmoji = true;
+        } else if (point != kEmojiPresentation && !u_hasBinaryProperty(point, UCHAR_EMOJI_MODIFIER)) {
+            inEmoji = false;
+        }
+    }
+    return MarksWithinBound(text);
 }
 
 bool ComposeText(const String& text, String& composed) {
@@ -113,26 +149,6 @@ bool MakeShownText(const String& text, String& shown) {
     if (!IsShownText(text) || !ComposeText(text, composed) || !IsShownText(composed)) return false;
     shown.swap(composed);
     return true;
-}
-
-String GetLookAlikeKey(const String& text) {
-    const USpoofChecker* checker = SpoofChecker();
-    if (checker == nullptr || !IsWellFormedUtf8(text)) return String();
-    const auto length = static_cast<std::int32_t>(text.size());
-    // A skeleton is seldom much longer than its text; a longer one is asked for again.
-    const std::size_t guess = text.size() < kSkeletonGuessLimit ? text.size() * 2 + 16 : kSkeletonGuessLimit;
-    std::vector<char> skeleton(guess);
-    UErrorCode status = U_ZERO_ERROR;
-    std::int32_t size = uspoof_getSkeletonUTF8(checker, 0, text.data(), length, skeleton.data(),
-                                                static_cast<std::int32_t>(skeleton.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        skeleton.resize(static_cast<std::size_t>(size) + 1);
-        status = U_ZERO_ERROR;
-        size = uspoof_getSkeletonUTF8(checker, 0, text.data(), length, skeleton.data(),
-                                      static_cast<std::int32_t>(skeleton.size()), &status);
-    }
-    if (U_FAILURE(status) || size < 0) return String();
-    return String(skeleton.data(), static_cast<String::size_type>(size));
 }
 
 } // namespace Core

@@ -1,5 +1,5 @@
 // The one rule for text that people see as a name (saves, players, groups): it shows as
-// what it is, and two names that look alike can be told to be one.
+// what it is. Whether two such names look alike is core/LookAlike.h.
 #pragma once
 
 #include "core/String.h"
@@ -10,7 +10,12 @@ namespace Core {
 // - well-formed UTF-8 (no over-long forms, surrogates or code points past U+10FFFF);
 // - no control (Cc), format (Cf), line or paragraph separator (Zl, Zp), private-use (Co),
 //   unassigned (Cn) or noncharacter code point, and none of Unicode's default-ignorable
-//   code points (U+034F, U+3164, the variation selectors ...), which show nothing;
+//   code points (U+034F, U+3164, the variation selectors ...), which show nothing. Emoji
+//   sequences are the exception, as they draw one picture: a presentation selector
+//   (U+FE0E, U+FE0F) right after an emoji ("\u2764\uFE0F", the keycap "1\uFE0F\u20E3"),
+//   and a zero-width joiner between two emoji (a family, a rainbow flag);
+// - at most 4 combining marks in a row on one character, counted in the decomposed form
+//   (NFD, so "é" carries one), which would otherwise draw over the lines above and below;
 // - not empty, and neither beginning nor ending with a character that shows nothing: white
 //   space (Unicode's White_Space) or U+2800 BRAILLE PATTERN BLANK, an empty cell drawn as a
 //   space. So text made only of such characters (blank) is refused too;
@@ -27,11 +32,5 @@ bool ComposeText(const String& text, String& composed);
 // True when `text` passes IsShownText; `shown` then holds its composed form, which passes
 // too. Otherwise false and `shown` is left as it was.
 bool MakeShownText(const String& text, String& shown);
-
-// Texts that people could take for one another share this key: Unicode's confusable
-// skeleton (as ICU's spoof checker computes it), so "аlice" with a Cyrillic "а" and
-// "alice" share one, as do a composed and a decomposed "é". Letter case stays: "Alice" and
-// "alice" differ. Empty for text that is not well-formed UTF-8.
-String GetLookAlikeKey(const String& text);
 
 } // namespace Core

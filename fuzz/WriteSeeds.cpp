@@ -421,7 +421,12 @@ void WriteScriptNameSeeds() {
 void WriteShownTextSeeds() {
     const char* const names[] = {"alice", "\xD0\xB0lice", "Zoe\xCC\x88", "\342\200\256ecila", "bob ", "   ",
                                  "\xE3\x85\xA4", "\xE2\xA0\x80", "\xCC\x81", "\xF0\x9F\x90\xA6 bird",
-                                 "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xFF", "\xE0\xA5\x98"};
+                                 "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xFF", "\xE0\xA5\x98",
+                                 // emoji sequences: a heart with its selector, a keycap, a family
+                                 "\xE2\x9D\xA4\xEF\xB8\x8F", "1\xEF\xB8\x8F\xE2\x83\xA3",
+                                 "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+                                 // five accents on one letter, and mixed directions with digits
+                                 "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85", "123\xD7\x93\xD7\x95\xD7\x93"};
     int index = 0;
     for (const char* name : names) {
         const std::string text(name);

@@ -3,6 +3,7 @@
 #include "network/KelNet.h"
 
 #include "core/Clock.h"
+#include "core/LookAlike.h"
 #include "core/ShownText.h"
 #include "framework/Game.h"
 #include "framework/Level.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -50,16 +52,30 @@ void UnregisterFacade(const Network::Kel_Session* session) {
     Facades().erase(session);
 }
 
-// Names travel with their zero byte and are capped: a local name is cut at its first zero
-// byte and at the cap, so that every peer reads it back as it was sent. It is composed
-// (NFC) first, the form in which the host keeps every player's name.
-Core::String WireName(const Core::String& name) {
-    std::size_t length = name.find('\0');
-    if (length == Core::String::npos) length = name.size();
-    Core::String wire(name.data(), length);
-    Core::ComposeText(wire, wire);
-    if (wire.size() > kMaxNameBytes) wire.resize(kMaxNameBytes);
-    return wire;
+// The name the local player goes by: composed, as the host keeps every player's name, and
+// passing the same rule as a joiner's (network/PlayerName.h). A name that does not is
+// refused here, where it was given, and never cut: a cut one would be another name, or
+// broken text inside a character.
+bool MakeLocalName(const Core::String& offered, Core::String& kept, Core::String& failure) {
+    Core::String composed;
+    // Malformed text has no composed form; the rule below refuses it.
+    if (!Core::ComposeText(offered, composed)) composed = offered;
+    if (composed.size() > kMaxNameBytes) {
+        char words[256];
+        std::snprintf(words, sizeof(words),
+                      "The player name is %zu bytes long; a name may have at most %zu bytes (in UTF-8, where an "
+                      "accented letter takes 2 bytes and an emoji 4 or more). Choose a shorter name.",
+                      composed.size(), kMaxNameBytes);
+        failure = words;
+        return false;
+    }
+    if (!MakeSessionName(composed, kept)) {
+        failure = "The player name cannot be shown as it is: it is empty or blank, begins or ends with a space, "
+                  "begins with an accent, stacks more than 4 accents on one letter, or holds a control, invisible "
+                  "or private character.";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -118,8 +134,15 @@ bool KelNet::StartSession(bool host, NetworkNotifications* notifications, const 
                           const Core::String& password, std::int32_t pumpBudget, std::int32_t pumpMinimum,
                           std::int32_t sendRate, std::uint16_t announcementPort, std::uint16_t listenerPort) {
     if (m_Session != nullptr) return false;
+    m_Failure.clear();
     // A password no peer could send is refused here rather than locking every client out.
     if (host && password.size() > kMaxPasswordBytes) return false;
+    // Without the spoof checker no joiner's name could be told apart from a player's: a
+    // host would refuse them all, and nobody would know why.
+    if (host && !Core::IsLookAlikeCheckAvailable()) {
+        return Fail("Cannot host a session: ICU's checker of look-alike characters could not be opened, so the "
+                    "names of joiners could not be told apart from the players'.");
+    }
     Network::Kel_Session* session =
         host ? m_Manager.CreateSession(sessionName, password, !password.empty(), &KelNet::HostEventCallback, 0, false,
                                        0, 0, 1)
@@ -159,6 +182,9 @@ bool KelNet::HostSession(const Core::String& playerName, std::int32_t maximumPla
 bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPlayers, std::int32_t destinationKind,
                          float broadcastPeriod) {
     if (m_Session == nullptr || !m_IsServer || m_Hosting || !m_AllPlayers) return false;
+    m_Failure.clear();
+    Core::String localName;
+    if (!MakeLocalName(playerName, localName, m_Failure)) return Fail(m_Failure);
     Network::NetworkAddress listen;
     Network::ResolveAddress(m_Session->GetLocalAddressText().c_str(), m_ListenerPort, listen);
     const std::int32_t backlog = static_cast<std::int32_t>(std::max<std::uint32_t>(
@@ -204,12 +230,18 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     }
     if (m_Notifications != nullptr) m_Notifications->SessionHosted(m_HostAddress);
     m_Hosting = 1;
-    Core::SmartPointer<KelPlayer> local(new KelPlayer(WireName(playerName), true, true, m_HostAddress));
+    Core::SmartPointer<KelPlayer> local(new KelPlayer(localName, true, true, m_HostAddress));
     local->SetID(NextPlayerId());
     m_LocalPlayer = local;
     PlayerJoined(local.Get());
     m_HostAddress = local->GetAddress();
     return true;
+}
+
+bool KelNet::Fail(const Core::String& words) {
+    if (&words != &m_Failure) m_Failure = words;
+    std::fprintf(stderr, "%s\n", m_Failure.c_str());
+    return false;
 }
 
 void KelNet::ClearJoinAttempt() {
@@ -224,6 +256,9 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
                              const Core::String& password) {
     if (m_Session == nullptr || m_IsServer || m_Joined || !m_AllPlayers) return false;
     if (password.size() > kMaxPasswordBytes || password.find('\0') != Core::String::npos) return false;
+    m_Failure.clear();
+    Core::String localName;
+    if (!MakeLocalName(playerName, localName, m_Failure)) return Fail(m_Failure);
     Network::NetworkAddress any;
     if (m_Session->OpenSocket(Network::kSocketClientConnection, Network::kSocketStream, any, 0, 0) == nullptr) {
         return false;
@@ -242,7 +277,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
         m_Session->CloseSocket(Network::kSocketClientConnection, true);
         return false;
     }
-    m_LocalPlayer = new KelPlayer(WireName(playerName), true, false, local);
+    m_LocalPlayer = new KelPlayer(localName, true, false, local);
     PlayerJoined(m_LocalPlayer.Get());
 
     const std::size_t size = password.size() + 1 + m_LocalPlayer->GetPlayerRecordSize();
@@ -261,15 +296,19 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     if (!m_Session->Receive(Network::kSocketClientConnection, events) || events.empty()) {
         m_Session->FreeEventFrames(events);
         ClearJoinAttempt();
-        return false;
+        return Fail("Could not join the session: the host did not answer.");
     }
     m_JoinPending = true;
+    m_JoinReply = 0;
     m_Session->DispatchEvents(events);
     m_Session->FreeEventFrames(events);
     m_JoinPending = false;
     if (!m_Joined || !m_LocalPlayer) {
         m_Joined = 0;
         ClearJoinAttempt();
+        if (m_JoinReply < 0) {
+            return Fail(Core::String("Could not join the session: ") + DescribeJoinReply(m_JoinReply) + ".");
+        }
         return false;
     }
     m_Session->SetSocketFlags(Network::kSocketClientConnection, Network::kFlagThreadReceive);

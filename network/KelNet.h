@@ -130,6 +130,9 @@ public:
                      float broadcastPeriod);
     bool JoinNetworkGame(const Core::String& playerName, const Network::NetworkAddress& hostAddress,
                          const Core::String& password);
+    // Why the last HostSession or JoinNetworkGame of this facade failed, in words (also
+    // written to the standard error); empty after one that succeeded.
+    const Core::String& GetFailure() const { return m_Failure; }
     bool NetworkShutdown() override;
     bool ListenForSessions();
 
@@ -251,6 +254,8 @@ private:
     void SendPlayerRecord(std::int32_t messageId, KelPlayer& player, const Network::NetworkAddress& target);
     void EndLocalSession(bool wasHost);
     void ClearJoinAttempt();
+    // Keeps `words` as the failure of the call in progress and writes them out; false.
+    bool Fail(const Core::String& words);
 
     // Host handlers.
     void HostJoinRequest(std::int32_t socketId, const Network::NetworkAddress& source, PayloadReader& reader);
@@ -318,6 +323,8 @@ private:
     AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
     std::function<double()> m_Clock;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
+    std::int32_t m_JoinReply = 0;  // the host's answer to the join in flight
+    Core::String m_Failure;
 };
 
 } // namespace Kelvane

@@ -271,18 +271,19 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         return;
     }
     // A name nobody could show as it is, or one people could take for a present player's
-    // (the host's own included): the host refuses the player, as an application would (the
-    // answer every peer knows), before anything of it is printed or relayed.
+    // (the host's own included), is refused with its own answer, before anything of it is
+    // printed or relayed.
     Core::String name;
-    if (!MakeSessionName(player->GetName(), name) || IsNameTaken(name, m_AllPlayers->GetPlayerList())) {
-        RefuseJoin(socketId, source, kJoinRefused);
+    const std::int32_t verdict = JudgeJoinerName(player->GetName(), m_AllPlayers->GetPlayerList(), name);
+    if (verdict != 0) {
+        RefuseJoin(socketId, source, verdict);
         return;
     }
     player->SetName(name);
     // A machine that joins again and again is held to a few joins a second, before its
     // application is asked.
     if (!m_JoinAllowance.Take(source.GetIPv4(), 1.0, Now())) {
-        RefuseJoin(socketId, source, kJoinRefused);
+        RefuseJoin(socketId, source, kJoinTooOften);
         return;
     }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
@@ -445,6 +446,7 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
             return;
         }
         if (m_Notifications != nullptr) m_Notifications->JoinReply(payload);
+        m_JoinReply = value;
         if (value >= 0 && m_LocalPlayer && m_Session->SealDatagrams(Network::kSocketClientDatagram, datagramSecret)) {
             m_Joined = 1;
             m_Session->StopListeningForSessions(false);

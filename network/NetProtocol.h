@@ -38,7 +38,18 @@ enum JoinReplyValue : std::int32_t {
     // Beyond the four the protocol began with: the address has guessed wrong too often and
     // is refused for a while, whatever it offers.
     kJoinLockedOut = -5,
+    // The name offered: a present player's own (the same once composed), one that looks
+    // like a present player's (core/LookAlike.h), or one no list could show as it is. A
+    // client of an earlier build takes each as a failed join, as it does any negative value.
+    kJoinNameTaken = -6,
+    kJoinNameLooksTaken = -7,
+    kJoinNameNotAllowed = -8,
+    // The address has joined more often than a few times a second; it may try again shortly.
+    kJoinTooOften = -9,
 };
+
+// What a join reply below 0 means, in words for the person who asked to join.
+const char* DescribeJoinReply(std::int32_t value);
 
 // The group ID of every player of the session in messages.
 constexpr std::uint32_t kAllPlayersGroupId = 1;

@@ -1,6 +1,7 @@
 // The host's check of the names of joiners and of players' groups.
 #include "network/PlayerName.h"
 
+#include "core/LookAlike.h"
 #include "core/ShownText.h"
 #include "network/NetProtocol.h"
 
@@ -23,12 +24,21 @@ bool MakeGroupName(const Core::String& offered, Core::String& kept) {
     return MakeSessionName(offered, kept);
 }
 
-bool IsNameTaken(const Core::String& name, const PlayerList& players) {
-    const Core::String key = Core::GetLookAlikeKey(name);
+std::int32_t JudgeJoinerName(const Core::String& offered, const PlayerList& players, Core::String& kept) {
+    Core::String name;
+    Core::LookAlikeKeys keys;
+    // A name without keys (the spoof checker missing) could look like anybody's. Each
+    // present player's keys are made anew at each join, which is rare beside frames.
+    if (!MakeSessionName(offered, name) || !keys.Make(name)) return kJoinNameNotAllowed;
     for (const auto& player : players) {
-        if (player->GetName() == name || Core::GetLookAlikeKey(player->GetName()) == key) return true;
+        if (player->GetName() == name) return kJoinNameTaken;
     }
-    return false;
+    for (const auto& player : players) {
+        Core::LookAlikeKeys present;
+        if (!present.Make(player->GetName()) || present.Matches(keys)) return kJoinNameLooksTaken;
+    }
+    kept.swap(name);
+    return 0;
 }
 
 } // namespace Kelvane

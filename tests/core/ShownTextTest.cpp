@@ -1,5 +1,6 @@
 // The rule for names people see: what shows as itself passes, what hides, turns or fakes
-// text does not; names are composed before they are kept, and look-alikes share a key.
+// text does not; names are composed before they are kept.
+#include "core/LookAlike.h"
 #include "core/ShownText.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"blank braille cell inside", "a\xE2\xA0\x80" "b", true},
         {"Arabic ligature just below the noncharacters", "\xEF\xB7\x8F", true},
         {"Arabic ligature just above the noncharacters", "\xEF\xB7\xB0", true},
+        {"heart with its emoji selector", "\xE2\x9D\xA4\xEF\xB8\x8F", true},
+        {"heart with its text selector", "\xE2\x9D\xA4\xEF\xB8\x8E", true},
+        {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", true},
+        {"family joined", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", true},
+        {"rainbow flag: selector, then joiner",
+         "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", true},
+        {"toned coder: modifier, then joiner",
+         "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB", true},
+        {"four accents on one letter", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84", true},
 
         {"empty", "", false},
         {"spaces only", "   ", false},
@@ -65,6 +75,23 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"Hangul filler inside (default-ignorable)", "a\xE3\x85\xA4" "b", false},
         {"halfwidth Hangul filler (default-ignorable)", "a\xEF\xBE\xA0", false},
         {"variation selector (default-ignorable)", "a\xEF\xB8\x8F", false},
+        {"emoji selector first", "\xEF\xB8\x8F" "a", false},
+        {"emoji selector after a selector", "\xE2\x9D\xA4\xEF\xB8\x8F\xEF\xB8\x8F", false},
+        {"other variation selector after an emoji", "\xE2\x9D\xA4\xEF\xB8\x80", false},
+        {"joiner after an emoji, before a letter", "\xF0\x9F\x91\xA8\xE2\x80\x8D" "a", false},
+        {"joiner after a letter, before an emoji", "a\xE2\x80\x8D\xF0\x9F\x91\xA8", false},
+        {"joiner between digits", "1\xE2\x80\x8D" "2", false},
+        {"joiner last", "\xF0\x9F\x91\xA8\xE2\x80\x8D", false},
+        {"two joiners", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xE2\x80\x8D\xF0\x9F\x91\xA9", false},
+        {"five accents on one letter", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
+        {"four accents on a letter that has one", "\xC3\xA9\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
+        // U+0FAC is two marks once composed (it is never composed back): five then.
+        {"a mark that decomposes past the bound", "9\xCC\x88\xE0\xBE\xB8\xCC\x88\xE0\xBE\xAC", false},
+        {"31 accents on one letter", "a" + [] {
+             std::string marks;
+             for (int i = 0; i < 31; ++i) marks += "\xCC\x81";
+             return marks;
+         }(), false},
         {"stray continuation byte", "\x80" "abc", false},
         {"invalid byte", "caf\xFF", false},
         {"over-long slash", "\xC0\xAF", false},
@@ -96,30 +123,6 @@ TEST(ShownText, NamesAreComposedBeforeTheyAreKept) {
     kept = "unchanged";
     EXPECT_FALSE(Core::ComposeText(Text("caf\xC3"), kept));
     EXPECT_EQ(kept, "unchanged");
-    EXPECT_TRUE(Core::GetLookAlikeKey(Text("caf\xC3")).empty());
+    EXPECT_FALSE(Core::LookAlike(Text("caf\xC3"), Text("caf\xC3")));
 }
 
-TEST(ShownText, NamesThatLookAlikeShareAKey) {
-    struct Pair {
-        const char* what;
-        std::string first, second;
-        bool alike;
-    };
-    const Pair pairs[] = {
-        {"the same name", "alice", "alice", true},
-        {"a Cyrillic a", "alice", "\xD0\xB0lice", true},
-        {"a Cyrillic dze", "host", "ho\xD1\x95t", true},
-        {"composed and decomposed", "Zo\xC3\xAB", "Zoe\xCC\x88", true},
-        {"r and n for m", "tim", "tirn", true},
-        {"letter case", "alice", "Alice", false},
-        {"another name", "bob", "bobby", false},
-        {"Cyrillic words", "\xD0\xB1\xD0\xBE\xD0\xB1", "\xD0\xB1\xD0\xBE\xD0\xB1\xD0\xB0", false},
-    };
-    for (const Pair& pair : pairs) {
-        SCOPED_TRACE(pair.what);
-        const Core::String first = Core::GetLookAlikeKey(Text(pair.first));
-        const Core::String second = Core::GetLookAlikeKey(Text(pair.second));
-        EXPECT_FALSE(first.empty());
-        EXPECT_EQ(first == second, pair.alike);
-    }
-}

@@ -345,7 +345,10 @@ TEST_F(HostilePeerTest, AClientTakesHostMessagesOnlyFromTheHost) {
     ExpectSessionGoesOn("after the fake host");
 }
 
+// A name nobody could show as it is: refused with its own answer, and the connection closed.
 TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
+    std::string stackedAccents = "a";
+    for (int mark = 0; mark < 31; ++mark) stackedAccents += "\xCC\x81";
     struct NameCase {
         const char* what;
         std::string name;
@@ -356,6 +359,7 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
         {"accented", "Zo\xC3\xAB", true},
         {"four-byte character", "\xF0\x9F\x90\xA6" "bird", true},
         {"at the cap", std::string(Kelvane::kMaxNameBytes, 'n'), true},
+        {"four accents on a letter", "e\xCC\x81\xCC\x82\xCC\x83\xCC\x84", true},
         {"empty", "", false},
         {"over the cap", std::string(Kelvane::kMaxNameBytes + 1, 'n'), false},
         {"bell", "ding\a", false},
@@ -369,47 +373,81 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
         {"surrogate", "\xED\xA0\x80", false},
         {"cut sequence", "euro\xE2\x82", false},
         {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"31 accents on a letter", stackedAccents, false},
+        {"five accents on a letter", "e\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
+        {"emoji selector after a letter", "a\xEF\xB8\x8F", false},
+        {"joiner between letters", "a\xE2\x80\x8D" "b", false},
     };
     std::uint32_t index = 10;
+    std::size_t admitted = 0;
     for (const NameCase& item : cases) {
+        SCOPED_TRACE(item.what);
         NetTest::RawStream joiner;
-        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), kOwedMilliseconds)) << item.what;
-        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name))) << item.what;
+        ASSERT_TRUE(joiner.Connect(m_HostAddress, NetTest::StrangerAddress(index++), kOwedMilliseconds));
+        ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name)));
         std::int32_t reply = 0;
-        ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds)) << item.what;
+        ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds));
         if (item.admitted) {
-            EXPECT_GE(reply, 0) << item.what;
+            EXPECT_GE(reply, 0);
+            ++admitted;
         } else {
-            EXPECT_EQ(reply, Kelvane::kJoinRefused) << item.what;
-            EXPECT_TRUE(joiner.WaitClosed(kOwedMilliseconds)) << item.what;
+            EXPECT_EQ(reply, Kelvane::kJoinNameNotAllowed);
+            EXPECT_TRUE(joiner.WaitClosed(kOwedMilliseconds));
         }
         // An admitted joiner leaves again at the end of its case, keeping slots free.
     }
     // Only the good names ever reached the application.
-    EXPECT_EQ(m_Host.GetNotes().Of("request").size(), 4u);
+    EXPECT_EQ(m_Host.GetNotes().Of("request").size(), admitted);
     ExpectSessionGoesOn("after the names");
 }
 
+// One rule for "could be taken for a present player's": what a player reads in a list,
+// not the bytes. Each refusal comes with its reason; emoji sequences players use get in.
 TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharacters) {
-    // Present: the host's own player "host", "alice" and "bob".
+    // Present beside the host's own player "host", "alice" and "bob": three more players.
+    const char* const others[] = {"will", "dave", ("\xD7\x93\xD7\x95\xD7\x93" "123")};
+    std::vector<std::unique_ptr<Peer>> present;
+    for (const char* name : others) {
+        present.emplace_back(new Peer);
+        ASSERT_TRUE(present.back()->StartClient());
+        ASSERT_TRUE(present.back()->net.JoinNetworkGame(name, m_HostAddress, "")) << name;
+    }
+    ASSERT_EQ(m_Host.PlayerCount(), 6u);
+    m_Host.GetNotes().Clear();
+    std::string stackedAccents = "a";
+    for (int mark = 0; mark < 31; ++mark) stackedAccents += "\xCC\x81";
     const struct {
         const char* what;
         std::string name;
+        std::int32_t reply;
     } refused[] = {
-        {"a second alice", "alice"},
-        {"the host's name", "host"},
-        {"a trailing space", "bob "},
-        {"right-to-left override, shown as alice", "\xE2\x80\xAE" "ecila"},
-        {"zero-width joiner", "al\xE2\x80\x8Dice"},
-        {"byte order mark", "\xEF\xBB\xBF" "alice"},
-        {"zero-width space", "bob\xE2\x80\x8B"},
-        {"Cyrillic a", "\xD0\xB0lice"},
-        {"line separator", "\xE2\x80\xA8"},
-        {"noncharacter U+FFFF", "\xEF\xBF\xBF"},
-        {"tag character", "\xF3\xA0\x81\x81"},
-        {"Hangul filler alone", "\xE3\x85\xA4"},
-        {"spaces only", "   "},
-        {"lone combining mark", "\xCC\x81"},
+        {"a second alice", "alice", Kelvane::kJoinNameTaken},
+        {"the host's name", "host", Kelvane::kJoinNameTaken},
+        {"a second bob", "bob", Kelvane::kJoinNameTaken},
+        {"letter case", "Alice", Kelvane::kJoinNameLooksTaken},
+        {"capitals", "ALICE", Kelvane::kJoinNameLooksTaken},
+        {"capital I for l", "AIice", Kelvane::kJoinNameLooksTaken},
+        {"a dot above the i", "ali\xCC\x87" "ce", Kelvane::kJoinNameLooksTaken},
+        {"a small capital A", "\xE1\xB4\x80lice", Kelvane::kJoinNameLooksTaken},
+        {"zero for o", "b0b", Kelvane::kJoinNameLooksTaken},
+        {"zero for o in the host's", "h0st", Kelvane::kJoinNameLooksTaken},
+        {"v v for w", "vvill", Kelvane::kJoinNameLooksTaken},
+        {"c l for d", "clave", Kelvane::kJoinNameLooksTaken},
+        {"Cyrillic a", "\xD0\xB0lice", Kelvane::kJoinNameLooksTaken},
+        {"fullwidth letters", "\xEF\xBD\x82\xEF\xBD\x8F\xEF\xBD\x82", Kelvane::kJoinNameLooksTaken},
+        {"digits at a direction boundary, shown alike", "123\xD7\x93\xD7\x95\xD7\x93", Kelvane::kJoinNameLooksTaken},
+        {"a trailing space", "bob ", Kelvane::kJoinNameNotAllowed},
+        {"right-to-left override, shown as alice", "\xE2\x80\xAE" "ecila", Kelvane::kJoinNameNotAllowed},
+        {"zero-width joiner", "al\xE2\x80\x8Dice", Kelvane::kJoinNameNotAllowed},
+        {"byte order mark", "\xEF\xBB\xBF" "alice", Kelvane::kJoinNameNotAllowed},
+        {"zero-width space", "bob\xE2\x80\x8B", Kelvane::kJoinNameNotAllowed},
+        {"line separator", "\xE2\x80\xA8", Kelvane::kJoinNameNotAllowed},
+        {"noncharacter U+FFFF", "\xEF\xBF\xBF", Kelvane::kJoinNameNotAllowed},
+        {"tag character", "\xF3\xA0\x81\x81", Kelvane::kJoinNameNotAllowed},
+        {"Hangul filler alone", "\xE3\x85\xA4", Kelvane::kJoinNameNotAllowed},
+        {"spaces only", "   ", Kelvane::kJoinNameNotAllowed},
+        {"lone combining mark", "\xCC\x81", Kelvane::kJoinNameNotAllowed},
+        {"31 accents drawn over the list", stackedAccents, Kelvane::kJoinNameNotAllowed},
     };
     std::uint32_t index = 100;
     for (const auto& item : refused) {
@@ -419,23 +457,28 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         ASSERT_TRUE(joiner.SendAll(NetTest::JoinFrame("", item.name)));
         std::int32_t reply = 0;
         ASSERT_TRUE(joiner.WaitJoinReply(reply, kOwedMilliseconds));
-        EXPECT_EQ(reply, Kelvane::kJoinRefused);
+        EXPECT_EQ(reply, item.reply);
         EXPECT_TRUE(joiner.WaitClosed(kOwedMilliseconds));
     }
     EXPECT_TRUE(m_Host.GetNotes().Of("request").empty());
 
-    // Plain names get in, kept composed: as the host's application and the players see them.
+    // Plain names and emoji get in, kept composed: as the host's application and the
+    // players see them.
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
     const struct {
         const char* what;
         std::string name, kept;
     } admitted[] = {
         {"Latin", "carol", "carol"},
-        {"capitals of a present name", "ALICE", "ALICE"},
         {"Cyrillic", "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9",
          "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9"},
         {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
         {"accented, decomposed", "Zoe\xCC\x88 Ame\xCC\x81lie", "Zo\xC3\xAB Am\xC3\xA9lie"},
         {"emoji", "\xF0\x9F\x90\xA6 bird", "\xF0\x9F\x90\xA6 bird"},
+        {"heart with its emoji selector", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},
+        {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", "1\xEF\xB8\x8F\xE2\x83\xA3"},
+        {"family joined by ZWJ", family, family},
+        {"Hebrew with other digits", "\xD7\x93\xD7\x95\xD7\x93" "124", "\xD7\x93\xD7\x95\xD7\x93" "124"},
         {"64 bytes", std::string(Kelvane::kMaxNameBytes, 'n'), std::string(Kelvane::kMaxNameBytes, 'n')},
     };
     for (const auto& item : admitted) {
@@ -459,8 +502,11 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         EXPECT_EQ(seenByAlice, item.kept);
         // It leaves before the next one comes, so that the players stay within the limit.
         joiner.Close();
-        ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
+        ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 6; }));
     }
+    for (auto& peer : present) peer->net.NetworkShutdown();
+    ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
+
     // A joining client keeps its own name as the host keeps it.
     Peer noel;
     ASSERT_TRUE(noel.StartClient());

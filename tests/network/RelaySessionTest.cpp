@@ -244,7 +244,7 @@ TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
         ASSERT_TRUE(sender.StartClient());
         if (!sender.net.JoinNetworkGame(("again" + std::to_string(round)).c_str(), address, "")) {
             ASSERT_FALSE(sender.notes.Of("reply").empty()) << "round " << round << " was not answered";
-            EXPECT_EQ(sender.notes.Of("reply").back().value, Kelvane::kJoinRefused) << "round " << round;
+            EXPECT_EQ(sender.notes.Of("reply").back().value, Kelvane::kJoinTooOften) << "round " << round;
             ++refusedJoins;
             continue;
         }

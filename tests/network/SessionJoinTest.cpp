@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -259,6 +260,157 @@ TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
     ASSERT_TRUE(client.net.NetworkShutdown());
     host.Stop();
     ASSERT_TRUE(host.Net().NetworkShutdown());
+}
+
+// Every refusal reaches the joiner as its own answer, and the joining side says it in words.
+TEST_F(SessionJoinTest, ARefusedJoinerIsToldWhyInWords) {
+    HostRunner host;
+    ASSERT_TRUE(host.Start("", 4));
+    const Network::NetworkAddress hostAddress = host.GetAddress();
+    Peer alice;
+    ASSERT_TRUE(alice.StartClient());
+    ASSERT_TRUE(alice.net.JoinNetworkGame("alice", hostAddress, ""));
+    EXPECT_TRUE(alice.net.GetFailure().empty());
+
+    Peer client;
+    ASSERT_TRUE(client.StartClient());
+    const struct {
+        const char* name;
+        bool admit;
+        std::int32_t reply;
+        const char* words;
+    } cases[] = {
+        {"alice", true, Kelvane::kJoinNameTaken, "a player of the session has this name"},
+        {"AIice", true, Kelvane::kJoinNameLooksTaken, "looks like the name of a player"},
+        {"h0st", true, Kelvane::kJoinNameLooksTaken, "looks like the name of a player"},
+        {"carol", false, Kelvane::kJoinRefused, "the host's game said no"},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        host.GetNotes().admit.store(item.admit);
+        EXPECT_FALSE(client.net.JoinNetworkGame(item.name, hostAddress, ""));
+        ASSERT_FALSE(client.notes.Of("reply").empty());
+        EXPECT_EQ(client.notes.Of("reply").back().value, item.reply);
+        const std::string failure = client.net.GetFailure().c_str();
+        EXPECT_NE(failure.find("Could not join the session: "), std::string::npos) << failure;
+        EXPECT_NE(failure.find(item.words), std::string::npos) << failure;
+    }
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("looks like the name of a player"), std::string::npos) << output;
+    EXPECT_NE(output.find("the host's game said no"), std::string::npos) << output;
+    // Every reply the host gives has its own words.
+    for (std::int32_t reply = Kelvane::kJoinNameNotAllowed; reply < 0; ++reply) {
+        for (std::int32_t other = reply + 1; other < 0; ++other) {
+            EXPECT_STRNE(Kelvane::DescribeJoinReply(reply), Kelvane::DescribeJoinReply(other));
+        }
+    }
+    host.GetNotes().admit.store(true);
+    EXPECT_TRUE(client.net.JoinNetworkGame("carol", hostAddress, ""));
+    EXPECT_TRUE(client.net.GetFailure().empty());
+
+    client.net.NetworkShutdown();
+    alice.net.NetworkShutdown();
+    host.Stop();
+    host.Net().NetworkShutdown();
+}
+
+// A name over 64 bytes is refused where it is given, with the reason, and never cut: not a
+// joiner's, not the host's own. What fits arrives whole, on every side.
+TEST_F(SessionJoinTest, NamesAreNeverCutAndTheHostsOwnFollowsTheRule) {
+    std::string accents;  // 33 "é": 66 bytes, 33 letters
+    for (int letter = 0; letter < 33; ++letter) accents += "\xC3\xA9";
+    const std::string hostTooLong = std::string(63, 'n') + "\xC3\xA9";
+    {
+        HostRunner refused;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(refused.Start("", 4, hostTooLong.c_str()));
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find("65 bytes"), std::string::npos) << output;
+        EXPECT_FALSE(refused.Net().IsNetworkGame());
+        EXPECT_EQ(refused.Net().GetLocalPlayer(), nullptr);
+        // A host's name nobody could show is refused the same way.
+        EXPECT_FALSE(refused.Net().HostSession("host\xE2\x80\x8B", 4u, 3, 0.05f));
+        EXPECT_NE(std::string(refused.Net().GetFailure().c_str()).find("cannot be shown"), std::string::npos);
+        refused.Net().NetworkShutdown();
+    }
+    // A host whose name is an emoji family and accents: every client sees it byte for byte.
+    const std::string hostName = "Zo\xC3\xAB \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    HostRunner host;
+    ASSERT_TRUE(host.Start("", 4, hostName.c_str()));
+    const Network::NetworkAddress hostAddress = host.GetAddress();
+    const std::uint32_t hostId = host.Run([](Kelvane::KelNet& net) { return net.GetLocalPlayer()->GetID(); });
+
+    Peer client;
+    ASSERT_TRUE(client.StartClient());
+    const struct {
+        const char* what;
+        std::string name;
+        const char* words;
+    } tooLong[] = {
+        {"65 bytes cut inside a character", std::string(63, 'n') + "\xC3\xA9", "65 bytes"},
+        {"33 accented letters", accents, "66 bytes"},
+        {"65 plain letters", std::string(65, 'n'), "65 bytes"},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& item : tooLong) {
+        SCOPED_TRACE(item.what);
+        EXPECT_FALSE(client.net.JoinNetworkGame(item.name.c_str(), hostAddress, ""));
+        EXPECT_NE(std::string(client.net.GetFailure().c_str()).find(item.words), std::string::npos);
+        EXPECT_EQ(client.net.GetLocalPlayer(), nullptr);
+    }
+    // Refused before anything was sent: the host heard of no joiner, the client got no reply.
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("at most 64 bytes"), std::string::npos) << output;
+    EXPECT_TRUE(client.notes.Of("reply").empty());
+    EXPECT_TRUE(host.GetNotes().Of("request").empty());
+    // The host's own name is a present player's: a joiner cannot take what looks like it.
+    EXPECT_FALSE(client.net.JoinNetworkGame("ZO\xC3\x8B \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+                                            hostAddress, ""));
+    EXPECT_EQ(client.notes.Of("reply").back().value, Kelvane::kJoinNameLooksTaken);
+
+    // 32 "é" fit exactly (64 bytes) and arrive whole.
+    const std::string fits = accents.substr(0, 64);
+    ASSERT_TRUE(client.net.JoinNetworkGame(fits.c_str(), hostAddress, ""));
+    EXPECT_EQ(std::string(client.net.GetLocalPlayer()->GetName().c_str()), fits);
+    const std::uint32_t clientId = client.net.GetLocalPlayer()->GetID();
+    EXPECT_EQ(host.Run([&](Kelvane::KelNet& net) {
+        const Kelvane::KelPlayer* player = net.FindPlayerByID(clientId);
+        return player != nullptr ? std::string(player->GetName().c_str()) : std::string("none");
+    }),
+              fits);
+    const Kelvane::KelPlayer* hostSeen = nullptr;
+    ASSERT_TRUE(UpdateUntil({&client.net}, [&] { return (hostSeen = client.net.FindPlayerByID(hostId)) != nullptr; }));
+    EXPECT_EQ(std::string(hostSeen->GetName().c_str()), hostName);
+
+    client.net.NetworkShutdown();
+    host.Stop();
+    host.Net().NetworkShutdown();
+}
+
+// Without ICU's spoof checker no joiner's name could be told apart from a player's: the
+// host program says so at its start and does not host, rather than refusing every joiner.
+TEST_F(SessionJoinTest, AHostWithoutTheLookAlikeCheckerSaysSoAndDoesNotHost) {
+    const auto run = [](const std::string& preload) {
+        const std::string command = preload + " ASAN_OPTIONS=\"${ASAN_OPTIONS}:verify_asan_link_order=0\" " +
+                                    NET_PEER_PROGRAM + " host " + std::to_string(NetTest::AnnouncementPort()) +
+                                    " - </dev/null 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        if (pipe == nullptr) return output;
+        char buffer[512];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
+        pclose(pipe);
+        return output;
+    };
+    const std::string without = run(std::string("LD_PRELOAD=") + NO_SPOOF_CHECKER_LIBRARY);
+    EXPECT_NE(without.find("hostfailed"), std::string::npos) << without;
+    EXPECT_NE(without.find("checker of look-alike characters could not be opened"), std::string::npos) << without;
+    EXPECT_EQ(without.find("hostid"), std::string::npos) << without;
+    // The same program with ICU whole hosts (and ends with its input).
+    const std::string with = run("");
+    EXPECT_NE(with.find("hostid"), std::string::npos) << with;
 }
 
 } // namespace
