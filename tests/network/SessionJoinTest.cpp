@@ -300,7 +300,7 @@ TEST_F(SessionJoinTest, ARefusedJoinerIsToldWhyInWords) {
     EXPECT_NE(output.find("looks like the name of a player"), std::string::npos) << output;
     EXPECT_NE(output.find("the host's game said no"), std::string::npos) << output;
     // Every reply the host gives has its own words.
-    for (std::int32_t reply = Kelvane::kJoinNameNotAllowed; reply < 0; ++reply) {
+    for (std::int32_t reply = Kelvane::kJoinTooOften; reply < 0; ++reply) {
         for (std::int32_t other = reply + 1; other < 0; ++other) {
             EXPECT_STRNE(Kelvane::DescribeJoinReply(reply), Kelvane::DescribeJoinReply(other));
         }
