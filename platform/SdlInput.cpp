@@ -217,8 +217,8 @@ int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode) {
 }
 
 SdlInput::SdlInput() {
-    // The display's own key events tell its repeats from presses (KeyHolds).
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // The display's own key events, which tell its repeats from presses (KeyHolds), are
+    // turned on where SDL's events start (Video.cpp).
     AddEventListener(&SdlInput::OnEvent, this);
 }
 

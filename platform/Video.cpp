@@ -26,6 +26,13 @@ void SetProcessHints() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
+// The display's own events (SDL_SYSWMEVENT) tell a held key's repeats from presses
+// (KeyHolds) and a window destroyed from outside (WindowLoss). Starting SDL's event
+// subsystem turns them off, so they are turned on each time after it may have started.
+void ListenToTheDisplay() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 void QuitEventsAtExit() {
     if (s_EventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     s_EventsStarted = false;
@@ -66,6 +73,7 @@ void StartVideo() {
     // and loading it again with the next costs time and strands the driver's own records.
     SDL_GL_LoadLibrary(nullptr);
     s_VideoStarted = true;
+    ListenToTheDisplay();
     // The input source hears the display's events from its start: made at its first use
     // instead, it would miss a button pressed and pumped before then.
     GetSdlInput();
@@ -94,6 +102,7 @@ bool EnsureEventQueue() {
     if (s_EventsStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
     s_EventsStarted = true;
+    ListenToTheDisplay();
     std::atexit(QuitEventsAtExit);
     return true;
 }

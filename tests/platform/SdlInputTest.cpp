@@ -18,8 +18,10 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -466,6 +468,104 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     Run("xdotool mouseup 3", 0);
     mouse.Update();
     EXPECT_TRUE(mouse.IsUp(2));
+}
+
+// The X window of a PAL window, as xdotool names it.
+std::string XWindowId(const PAL::Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetHandle()), &info)) return "0";
+    return std::to_string(info.info.x11.window);
+}
+
+// Pumps and updates the keyboard until `done` holds, for up to 30 s: the server delivers
+// what xdotool sent when it gets to it, late on a busy machine. False when it never held.
+template <typename Done>
+bool UpdateUntil(Input::KeyboardImp& keyboard, Done done) {
+    for (int waited = 0; waited < 30000; waited += 5) {
+        PAL::PumpMessages();
+        keyboard.Update();
+        if (done()) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// F12 held down on the display while the focus leaves the window and comes back: SDL lets
+// go of the key with the focus and takes the display's next repeat for a fresh press; the
+// display's own events tell it is the same hold. Run in a fresh process, the input source
+// made before the event queue, as a test program makes them: starting SDL's events must
+// not leave the display's events switched off. Returns what went wrong, empty when nothing.
+std::string HoldF12ThroughAFocusChange() {
+    PAL::GetSdlInput();
+    if (!PAL::EnsureEventQueue()) return "no event queue";
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) return reason;
+    PAL::Window other(64, 64);
+    other.SetPosition(0, 0);
+    other.SetVisible(true);
+    const auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+    const auto focus = [&](const PAL::Window& target) {
+        return run("xdotool windowfocus --sync " + XWindowId(target));
+    };
+
+    // SDL's presses and releases of F12, whatever the keyboard makes of them.
+    static int s_Presses = 0;
+    static int s_Releases = 0;
+    const PAL::EventListener count = [](const SDL_Event& event, void*) {
+        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.scancode == SDL_SCANCODE_F12)
+            ++(event.type == SDL_KEYDOWN ? s_Presses : s_Releases);
+    };
+    PAL::AddEventListener(count, nullptr);
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    constexpr int kF12 = Input::kKeyF1 + 11;
+    const auto inWindow = [&] { return SDL_GetKeyboardFocus() == window->GetHandle(); };
+
+    if (!focus(*window) || !UpdateUntil(keyboard, inWindow)) return "the window never got the focus";
+    if (!UpdateUntil(keyboard, [&] { return !keyboard.IsIgnoringInput(); })) return "the keyboard never settled";
+    if (!run("xdotool keydown F12") || !UpdateUntil(keyboard, [&] { return keyboard.IsTriggered(kF12); }))
+        return "the press never came";
+
+    // From here on F12 stays held: it must not act again, while the focus goes and comes
+    // back, nor at the display's repeats after that.
+    int triggers = 0;
+    const auto heldUntil = [&](const std::function<bool()>& done) {
+        return UpdateUntil(keyboard, [&] {
+            if (keyboard.IsTriggered(kF12)) ++triggers;
+            return done();
+        });
+    };
+    if (!focus(other) || !heldUntil([&] { return !inWindow(); })) return "the focus never left";
+    if (!focus(*window) || !heldUntil(inWindow)) return "the focus never came back";
+    const int pressesBefore = s_Presses;
+    if (!heldUntil([&] { return s_Presses >= pressesBefore + 2; })) return "the display's repeats never came";
+    if (triggers != 0) return "the held key acted again after the focus came back";
+
+    // Let go and pressed again: a second press.
+    const int releasesBefore = s_Releases;
+    if (!run("xdotool keyup F12") || !UpdateUntil(keyboard, [&] { return s_Releases > releasesBefore; }))
+        return "the release never came";
+    if (!run("xdotool keydown F12") || !UpdateUntil(keyboard, [&] { return keyboard.IsTriggered(kF12); }))
+        return "a new press was lost";
+    run("xdotool keyup F12");
+    PAL::RemoveEventListener(count, nullptr);
+    return {};
+}
+
+TEST(SdlDisplay, AHeldKeyActsOnceThroughAFocusChange) {
+    REQUIRE_PROGRAM("xdotool", "xdotool");
+    // Checked without opening the display: the fresh process runs the test from its start.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string fault = HoldF12ThroughAFocusChange();
+            std::fprintf(stderr, "%s\n", fault.c_str());
+            std::exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Pointer events of the window, as a remote desktop or injected input makes them (no
