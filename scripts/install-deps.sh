@@ -14,8 +14,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev
   # Programs the tests run: Xvfb and xvfb-run (xvfb, xauth), xdotool, xprop and xwininfo
-  # (x11-utils), and the scripts' checks and their tests (python3).
-  xvfb xauth xdotool x11-utils
+  # (x11-utils), a window manager for the game on a player's desktop (openbox), and the
+  # scripts' checks and their tests (python3).
+  xvfb xauth xdotool x11-utils openbox
   python3
 )
 

@@ -337,9 +337,9 @@ TEST_F(SdlEvents, TheLocalKeyboardReadsTheSdlSourceByDefault) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// A key held through a change of focus (F12's switch to full screen hides and shows the
-// window): SDL lets go of it when the focus goes and takes the display's next repeat of it
-// for a fresh press. The display's own events show it is the same hold: it acts once.
+// A key held through a change of focus (another window takes it for a moment): SDL lets
+// go of it when the focus goes and takes the display's next repeat of it for a fresh
+// press. The display's own events show it is the same hold: it acts once.
 TEST_F(SdlEvents, TheDisplaysRepeatOfAKeyHeldThroughAFocusChangeIsNoSecondPress) {
     static SDL_SysWMmsg messages[8];
     int used = 0;

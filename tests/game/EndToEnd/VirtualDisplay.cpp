@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <vector>
+
 namespace EndToEnd {
 
 namespace {
@@ -54,12 +56,13 @@ unsigned long WindowPid(Display* display, Window window) {
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(DesktopKind kind) {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string screen = std::to_string(kind.width) + "x" + std::to_string(kind.height) + "x24";
     m_Server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                                       "-screen", "0", "1024x768x24", "-nolisten",
+                                                                       "-screen", "0", screen, "-nolisten",
                                                                        "tcp", "-noreset"});
     close(fds[1]);
     const std::string number = ReadDisplayNumber(fds[0]);
@@ -68,28 +71,93 @@ VirtualDisplay::VirtualDisplay() {
     m_Name = ":" + number;
     XSetErrorHandler(IgnoreXError);
     m_Display = XOpenDisplay(m_Name.c_str());
+    if (m_Display != nullptr && kind.windowManager && !StartWindowManager()) {
+        XCloseDisplay(m_Display);
+        m_Display = nullptr;
+    }
+}
+
+bool VirtualDisplay::StartWindowManager() {
+    m_WindowManager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                                     std::vector<std::string>{"DISPLAY=" + m_Name});
+    if (!m_WindowManager->Started()) return false;
+    // It runs once it announces itself on the root window (bounded: a manager that never
+    // comes fails the test that asked for it).
+    const Atom check = XInternAtom(m_Display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline && !m_WindowManager->ExitCode()) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool announced = XGetWindowProperty(m_Display, DefaultRootWindow(m_Display), check, 0, 1, False,
+                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                               count == 1;
+        if (data != nullptr) XFree(data);
+        if (announced) return WindowManagerMapsWindows(deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool VirtualDisplay::WindowManagerMapsWindows(std::chrono::steady_clock::time_point deadline) const {
+    // The manager announces itself before it has finished starting, and drops a window
+    // mapped in between: windows of the test's own are mapped until one shows, a new one
+    // now and then, as a late one shows as well.
+    std::vector<Window> probes;
+    bool shown = false;
+    auto nextProbe = std::chrono::steady_clock::now();
+    while (!shown && std::chrono::steady_clock::now() < deadline && !m_WindowManager->ExitCode()) {
+        if (std::chrono::steady_clock::now() >= nextProbe) {
+            const Window probe = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
+            XMapWindow(m_Display, probe);
+            probes.push_back(probe);
+            nextProbe = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        }
+        for (const Window probe : probes) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_Display, probe, &attributes) && attributes.map_state == IsViewable) shown = true;
+        }
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const Window probe : probes) XDestroyWindow(m_Display, probe);
+    XSync(m_Display, False);
+    return shown;
 }
 
 VirtualDisplay::~VirtualDisplay() {
     if (m_Display != nullptr) XCloseDisplay(m_Display);
+    m_WindowManager.reset();
     m_Server.reset();
 }
 
 unsigned long VirtualDisplay::FindWindowOf(int pid) const {
-    if (m_Display == nullptr) return 0;
-    Window root = 0, parent = 0;
+    return m_Display != nullptr ? FindWindowOf(pid, DefaultRootWindow(m_Display)) : 0;
+}
+
+unsigned long VirtualDisplay::FindWindowOf(int pid, unsigned long parent) const {
+    Window root = 0, itsParent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     unsigned long found = 0;
-    if (!XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(m_Display, parent, &root, &itsParent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_Display, children[i], &attributes)) continue;
-        if (attributes.map_state == IsViewable && WindowPid(m_Display, children[i]) == static_cast<unsigned long>(pid))
+        if (!XGetWindowAttributes(m_Display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (WindowPid(m_Display, children[i]) == static_cast<unsigned long>(pid))
             found = children[i];
+        else
+            found = FindWindowOf(pid, children[i]);  // a window manager's frame holds the window
     }
     if (children != nullptr) XFree(children);
     return found;
+}
+
+bool VirtualDisplay::PointerIn(unsigned long window, int* x, int* y) const {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int buttons = 0;
+    return m_Display != nullptr && XQueryPointer(m_Display, window, &root, &child, &rootX, &rootY, x, y, &buttons);
 }
 
 bool VirtualDisplay::MovePointer(unsigned long window, int x, int y) const {

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "Screenshot.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,19 @@ struct _XDisplay;
 
 namespace EndToEnd {
 
+// The desktop's size, and whether a window manager runs on it, as on a player's desktop
+// (it frames the windows, gives the focus and carries out full-screen requests, later).
+struct DesktopKind {
+    int width = 1024;
+    int height = 768;
+    bool windowManager = false;
+};
+
 class VirtualDisplay {
 public:
-    // Starts the server (1024 x 768, 24 bits) and connects to it; Ready() tells whether it worked.
-    VirtualDisplay();
+    // Starts the server (24 bits) and, when asked, the window manager, and connects to it;
+    // Ready() tells whether it worked.
+    explicit VirtualDisplay(DesktopKind kind = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -24,7 +34,8 @@ public:
     bool Ready() const { return m_Display != nullptr; }
     // The DISPLAY value of the server, ":<number>".
     const std::string& Name() const { return m_Name; }
-    // The mapped top-level window the process made (by its _NET_WM_PID), or 0.
+    // The mapped window the process made (by its _NET_WM_PID), at the top or inside a
+    // window manager's frame, or 0.
     unsigned long FindWindowOf(int pid) const;
     // What the window shows now; empty when it cannot be read (gone or unmapped).
     Screenshot Capture(unsigned long window) const;
@@ -39,13 +50,20 @@ public:
     // moved, so a program that reads the device's state instead never sees it move.
     // False when the pointer did not get there.
     bool WarpPointer(unsigned long window, int x, int y) const;
+    // Where the pointer is, in pixels from the window's top-left; false when it cannot tell.
+    bool PointerIn(unsigned long window, int* x, int* y) const;
     // The window's title; empty when it has none or is gone.
     std::string WindowTitle(unsigned long window) const;
     // The window's size in pixels; false when it is gone.
     bool WindowSize(unsigned long window, int* width, int* height) const;
 
 private:
+    bool StartWindowManager();
+    bool WindowManagerMapsWindows(std::chrono::steady_clock::time_point deadline) const;
+    unsigned long FindWindowOf(int pid, unsigned long parent) const;
+
     std::unique_ptr<ChildProcess> m_Server;
+    std::unique_ptr<ChildProcess> m_WindowManager;
     std::string m_Name;
     ::_XDisplay* m_Display = nullptr;
 };
