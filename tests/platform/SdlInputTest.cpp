@@ -798,6 +798,86 @@ TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
     EXPECT_TRUE(mouse.IsInWindow());
 }
 
+// Where the X server has the pointer, as another client reads it; false when it cannot.
+bool ReadServerPointer(int& x, int& y) {
+    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
+    if (pipe == nullptr) return false;
+    bool haveX = false, haveY = false;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (std::sscanf(line, "X=%d", &x) == 1) haveX = true;
+        if (std::sscanf(line, "Y=%d", &y) == 1) haveY = true;
+    }
+    pclose(pipe);
+    return haveX && haveY;
+}
+
+// A change of mode moves and scales the picture under the pointer: the pointer held over
+// the picture is put over the same pixel of it, and again when the window is moved later
+// (a window manager carrying the change out), until the player moves it.
+TEST(SdlDisplay, APointerHeldOverThePictureFollowsItsPixelUntilThePlayerMovesIt) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    REQUIRE_PROGRAM("xdotool", "xdotool");
+    SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());
+    PAL::SdlInput& input = PAL::GetSdlInput();
+    window->SetPosition(100, 100);
+    window->SetClientSize(400, 300);
+    TakeServerEvents();
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    SDL_WarpMouseGlobal(left + 100, top + 75);
+    TakeServerEvents();
+
+    // The picture's pixel (100, 75) shows at (200, 150) of the window once it is scaled by 2
+    // (the picture's last pixel at the area's last).
+    const auto expectPointerAt = [&](int clientX, int clientY) {
+        SDL_GetWindowPosition(native, &left, &top);
+        int x = 0, y = 0;
+        ASSERT_TRUE(ReadServerPointer(x, y));
+        EXPECT_NEAR(x, left + clientX, 1);
+        EXPECT_NEAR(y, top + clientY, 1);
+    };
+    input.HoldCursorOnPicture();
+    window->SetPosition(0, 0);
+    window->SetClientSize(800, 600);
+    window->SetPictureSize(400, 300);
+    input.RereadCursor();
+    {
+        SCOPED_TRACE("after the change");
+        expectPointerAt(200, 150);
+    }
+
+    // Moved from outside: each move of the window reaches the program as an event.
+    const auto moveWindow = [&](int x, int y) {
+        const std::string move = "xdotool windowmove " + XWindowId(*window) + " " + std::to_string(x) + " " +
+                                 std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0) << move;
+        for (int waited = 0; waited < 30000; waited += 5) {
+            PAL::PumpMessages();
+            SDL_GetWindowPosition(native, &left, &top);
+            if (left == x && top == y) return;
+            SDL_Delay(5);
+        }
+        FAIL() << "the window's move never came";
+    };
+    moveWindow(30, 20);
+    {
+        SCOPED_TRACE("after a later move");
+        expectPointerAt(200, 150);
+    }
+
+    // The player moves the pointer: the next move of the window leaves it there.
+    ASSERT_EQ(std::system("xdotool mousemove 50 60"), 0);
+    moveWindow(10, 10);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ReadServerPointer(x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    window->SetPictureSize(0, 0);
+}
+
 TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {
     struct Case {
         int areaWidth, areaHeight, pictureWidth, pictureHeight;
