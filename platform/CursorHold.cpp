@@ -1,3 +1,4 @@
+// The pointer held over a pixel of a window's picture through a change of mode.
 #include "platform/CursorHold.h"
 
 #include "platform/DesktopPointer.h"

@@ -1,3 +1,4 @@
+// The pointer's place asked of the X server itself, through Xlib as SDL loaded it.
 #include "platform/DesktopPointer.h"
 
 #include <SDL.h>

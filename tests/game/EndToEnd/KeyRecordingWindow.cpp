@@ -1,3 +1,4 @@
+// A terminal-like window of the test's own that counts the keys reaching it.
 #include "KeyRecordingWindow.h"
 
 #include <X11/Xlib.h>
