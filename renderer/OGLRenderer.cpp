@@ -217,8 +217,9 @@ void OGLRenderer::ToggleFullScreen() {
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
     // The picture's place in the window changed: every pixel rectangle is placed anew,
-    // the bars are blackened anew, and the pointer is read again, as the window moved or
-    // was scaled under it and no event need say so.
+    // the bars are blackened anew, and the pointer is put back over its pixel of the
+    // picture (or read again), as the window moved or was scaled under it and no event
+    // need say so.
     SetViewport(m_Viewport);
     SetScissor(m_Scissor);
     m_BarsBlack = false;
