@@ -35,9 +35,14 @@ public:
     virtual void GetCursorPosition(int& x, int& y) const = 0;
     // Moves the system cursor to a screen position.
     virtual void SetCursorPosition(int x, int y) = 0;
-    // The game's window changed its place, size or scale (a change of mode) under a
-    // pointer that may not have moved: no motion event tells of that, so the cursor is
-    // read again from where the system has it. Nothing for a source without a system cursor.
+    // The game's window is about to change its place, size or scale (a change of mode):
+    // the pixel of its picture under the pointer is taken, so that the pointer stays over
+    // it (RereadCursor). Nothing for a source without a system cursor.
+    virtual void HoldCursorOnPicture() {}
+    // The game's window changed its place, size or scale under a pointer that may not have
+    // moved: no motion event tells of that. The pointer held over the picture is put back
+    // over its pixel (the window's later moves, a window manager's steps, do the same until
+    // the player moves it); any other is read again from where the system has it.
     virtual void RereadCursor() {}
 
     // The window's client area in screen coordinates: top-left corner and size in pixels.

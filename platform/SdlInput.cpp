@@ -2,12 +2,13 @@
 #include "platform/SdlInput.h"
 
 #include "input/VirtualKeys.h"
+#include "platform/DesktopPointer.h"
 #include "platform/EventPump.h"
+#include "platform/PictureMapping.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace PAL {
@@ -149,47 +150,6 @@ int VirtualKeyFromSdlButton(int button) {
     }
 }
 
-// One axis of a scaled picture: `offset` pixels from the first of the `area` screen pixels
-// it covers, as one of its own `picture` pixels. Inside, the area's first and last pixels
-// are the picture's first and last, the rest spread evenly between them, so every edge
-// is reached whichever way the picture is scaled (shown smaller, it has fewer screen
-// pixels than its own). Outside, the place stays outside: a bar is not the picture.
-int ClientToPictureAxis(int offset, int area, int picture) {
-    if (offset < 0 || offset >= area)
-        return static_cast<int>(std::floor(static_cast<double>(offset) * picture / area));
-    if (area == 1) return 0;
-    // Rounded to the nearest: offset * (picture - 1) / (area - 1) + 1/2, in integers.
-    return static_cast<int>((2LL * offset * (picture - 1) + (area - 1)) / (2LL * (area - 1)));
-}
-
-// The other way: the screen pixel of the area that reads back as `value`, where one does.
-int PictureToClientAxis(int value, int area, int picture) {
-    if (value < 0 || value >= picture)
-        return static_cast<int>(std::floor((static_cast<double>(value) + 0.5) * area / picture));
-    if (picture == 1) return area / 2;
-    return static_cast<int>((2LL * value * (area - 1) + (picture - 1)) / (2LL * (picture - 1)));
-}
-
-// A window that shows a fixed-size picture scaled (Window::SetPictureSize) measures the
-// pointer in the picture's pixels: the game reads its 800 x 600 whatever the screen.
-void ClientToPicture(const Window* window, int& x, int& y) {
-    if (window == nullptr || !window->HasPictureSize()) return;
-    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
-    if (areaWidth <= 0 || areaHeight <= 0) return;
-    x = ClientToPictureAxis(x - areaX, areaWidth, window->GetPictureWidth());
-    y = ClientToPictureAxis(y - areaY, areaHeight, window->GetPictureHeight());
-}
-
-void PictureToClient(const Window* window, int& x, int& y) {
-    if (window == nullptr || !window->HasPictureSize()) return;
-    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-    window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
-    if (areaWidth <= 0 || areaHeight <= 0) return;
-    x = areaX + PictureToClientAxis(x, areaWidth, window->GetPictureWidth());
-    y = areaY + PictureToClientAxis(y, areaHeight, window->GetPictureHeight());
-}
-
 // Whether the video driver knows where the pointer is on the desktop. X11 asks the server;
 // the others this runs on (offscreen, dummy, Wayland) would answer with a window's own
 // last position, or none, measured from elsewhere.
@@ -217,8 +177,8 @@ int VirtualKeyFromSdlKey(std::int32_t keycode, int scancode) {
 }
 
 SdlInput::SdlInput() {
-    // The display's own key events tell its repeats from presses (KeyHolds).
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // The display's own key events, which tell its repeats from presses (KeyHolds), are
+    // turned on where SDL's events start (Video.cpp).
     AddEventListener(&SdlInput::OnEvent, this);
 }
 
@@ -260,8 +220,12 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         }
         // A window moved or resized by someone else (the window manager, or late, a
         // change of mode it carried out) has moved under a pointer that may be still.
-        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            RereadCursorIn(SDL_GetWindowFromID(event.window.windowID));
+        // A pointer held over the picture is put back over its pixel instead.
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+            if (window == nullptr || window != m_CursorHold.GetWindow() || !PlaceHeldCursor(true))
+                RereadCursorIn(window);
+        }
         break;
     case SDL_MOUSEMOTION:
         m_Pointer.OnMotion(SDL_GetWindowFromID(event.motion.windowID), event.motion.x, event.motion.y);
@@ -381,6 +345,8 @@ Input::WindowHandle SdlInput::CursorWindow() const {
 
 void SdlInput::SetCursorPosition(int x, int y) {
     if (!VideoIsUp()) return;
+    // The program places the pointer itself: no hold keeps it elsewhere.
+    m_CursorHold.End();
     Input::WindowHandle window = CursorWindow();
     int left = 0, top = 0, width = 0, height = 0;
     if (!GetClientArea(window, left, top, width, height)) {
@@ -396,14 +362,30 @@ void SdlInput::SetCursorPosition(int x, int y) {
     m_Pointer.Place(window, clientX, clientY);
 }
 
+void SdlInput::HoldCursorOnPicture() {
+    m_CursorHold.End();
+    const Window* window = Window::FromHandle(CursorWindow());
+    if (VideoIsUp() && window != nullptr && HasDesktopPointer()) m_CursorHold.Begin(*window);
+}
+
 void SdlInput::RereadCursor() {
-    RereadCursorIn(CursorWindow());
+    const Input::WindowHandle window = CursorWindow();
+    if (window != nullptr && window == m_CursorHold.GetWindow() && PlaceHeldCursor(false)) return;
+    RereadCursorIn(window);
+}
+
+bool SdlInput::PlaceHeldCursor(bool endIfMoved) {
+    int x = 0, y = 0;
+    const Input::WindowHandle window = const_cast<void*>(m_CursorHold.GetWindow());
+    if (!m_CursorHold.Place(endIfMoved, x, y)) return false;
+    m_Pointer.Place(window, x, y);
+    return true;
 }
 
 void SdlInput::RereadCursorIn(Input::WindowHandle window) {
     if (!VideoIsUp() || Window::FromHandle(window) == nullptr || !HasDesktopPointer()) return;
     int x = 0, y = 0, left = 0, top = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    ReadDesktopPointer(window, x, y);
     SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &left, &top);
     m_Pointer.Place(window, x - left, y - top);
 }

@@ -6,6 +6,7 @@
 
 #include "input/InputSource.h"
 #include "input/PointerTracker.h"
+#include "platform/CursorHold.h"
 #include "platform/KeyHolds.h"
 
 #include <cstdint>
@@ -39,7 +40,8 @@ public:
     bool IsKeyToggled(int virtualKey) const override;
     void GetCursorPosition(int& x, int& y) const override;
     void SetCursorPosition(int x, int y) override;
-    // Reads the cursor again in CursorWindow().
+    void HoldCursorOnPicture() override;
+    // Puts the held cursor back, else reads it again, in CursorWindow().
     void RereadCursor() override;
     bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override;
     void ShowCursor(bool show) override;
@@ -62,6 +64,9 @@ private:
     // The system's pointer, in the client area of `window` (a live window), taken as the
     // pointer's place at once: events still waiting were measured where the window was.
     void RereadCursorIn(Input::WindowHandle window);
+    // The pointer held over the picture put back over its pixel (CursorHold::Place) and
+    // taken as the pointer's place; false when none is held.
+    bool PlaceHeldCursor(bool endIfMoved);
     static constexpr int kScancodeCount = 512;  // SDL_NUM_SCANCODES
 
     std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode as taken, 0 up
@@ -74,6 +79,7 @@ private:
     int m_Wheel = 0;
     Input::PointerTracker m_Pointer;
     KeyHolds m_KeyHolds;
+    CursorHold m_CursorHold;
 };
 
 // The process-wide SDL input source (created on first use).

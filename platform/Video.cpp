@@ -31,6 +31,13 @@ void SetProcessHints() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
+// The display's own events (SDL_SYSWMEVENT) tell a held key's repeats from presses
+// (KeyHolds) and a window destroyed from outside (WindowLoss). Starting SDL's event
+// subsystem turns them off, so they are turned on each time after it may have started.
+void ListenToTheDisplay() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 void QuitEventsAtExit() {
     if (s_EventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     s_EventsStarted = false;
@@ -71,6 +78,7 @@ void StartVideo() {
     // and loading it again with the next costs time and strands the driver's own records.
     SDL_GL_LoadLibrary(nullptr);
     s_VideoStarted = true;
+    ListenToTheDisplay();
     // The input source hears the display's events from its start: made at its first use
     // instead, it would miss a button pressed and pumped before then.
     GetSdlInput();
@@ -99,6 +107,7 @@ bool EnsureEventQueue() {
     if (s_EventsStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
     s_EventsStarted = true;
+    ListenToTheDisplay();
     std::atexit(QuitEventsAtExit);
     return true;
 }

@@ -81,7 +81,7 @@ void InstallHandler() {
     if (setHandler == nullptr) return;
     s_PreviousHandler = setHandler(&OnXError);
     s_HandlerInstalled = true;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // The DestroyNotify comes with the display's own events, which Video.cpp turns on.
     AddEventListener(&OnEvent, nullptr);
     // The library stays loaded with the handler in it for the rest of the process.
 }

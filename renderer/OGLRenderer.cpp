@@ -167,6 +167,11 @@ void OGLRenderer::Present() {
 void OGLRenderer::ToggleFullScreen() {
     PAL::Window& window = *m_Settings.window;
     bool toFullScreen = m_Settings.fullScreen != 1;
+    // The pointer stays over the pixel of the picture it was over, wherever the change
+    // puts the picture.
+    Input::GetInputSource().HoldCursorOnPicture();
+    // The window stays mapped throughout: hidden, it would lose the keyboard's focus for
+    // a moment, and the keys typed then would reach whatever window lies behind it.
     if (!toFullScreen) {
         glFinish();
         SetAdapterFullScreen(false);
@@ -180,7 +185,6 @@ void OGLRenderer::ToggleFullScreen() {
         Adapter* adapter = Adapter::GetInstancePointer();
         glFinish();
         window.GetPosition(m_SavedWindowX, m_SavedWindowY);
-        window.SetVisible(false);
         if (modeOffered) {
             SetAdapterFullScreen(true);
         } else if (adapter != nullptr) {
@@ -199,7 +203,6 @@ void OGLRenderer::ToggleFullScreen() {
             }
         }
         if (adapter == nullptr || !adapter->IsFullScreen()) {
-            window.SetVisible(true);
             SetVSync();
             // The window came back where it was, which may not be where the pointer left it.
             Input::GetInputSource().RereadCursor();
@@ -211,12 +214,12 @@ void OGLRenderer::ToggleFullScreen() {
             window.SetClientSize(m_Settings.width, m_Settings.height);
         }
     }
-    window.SetVisible(true);
     window.SetTopMost(toFullScreen);
     m_Settings.fullScreen = toFullScreen ? 1 : 0;
     // The picture's place in the window changed: every pixel rectangle is placed anew,
-    // the bars are blackened anew, and the pointer is read again, as the window moved or
-    // was scaled under it and no event need say so.
+    // the bars are blackened anew, and the pointer is put back over its pixel of the
+    // picture (or read again), as the window moved or was scaled under it and no event
+    // need say so.
     SetViewport(m_Viewport);
     SetScissor(m_Scissor);
     m_BarsBlack = false;

@@ -18,8 +18,10 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -335,9 +337,9 @@ TEST_F(SdlEvents, TheLocalKeyboardReadsTheSdlSourceByDefault) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// A key held through a change of focus (F12's switch to full screen hides and shows the
-// window): SDL lets go of it when the focus goes and takes the display's next repeat of it
-// for a fresh press. The display's own events show it is the same hold: it acts once.
+// A key held through a change of focus (another window takes it for a moment): SDL lets
+// go of it when the focus goes and takes the display's next repeat of it for a fresh
+// press. The display's own events show it is the same hold: it acts once.
 TEST_F(SdlEvents, TheDisplaysRepeatOfAKeyHeldThroughAFocusChangeIsNoSecondPress) {
     static SDL_SysWMmsg messages[8];
     int used = 0;
@@ -466,6 +468,104 @@ TEST(SdlDisplay, ButtonHeldAtCreationWaitsForItsRelease) {
     Run("xdotool mouseup 3", 0);
     mouse.Update();
     EXPECT_TRUE(mouse.IsUp(2));
+}
+
+// The X window of a PAL window, as xdotool names it.
+std::string XWindowId(const PAL::Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetHandle()), &info)) return "0";
+    return std::to_string(info.info.x11.window);
+}
+
+// Pumps and updates the keyboard until `done` holds, for up to 30 s: the server delivers
+// what xdotool sent when it gets to it, late on a busy machine. False when it never held.
+template <typename Done>
+bool UpdateUntil(Input::KeyboardImp& keyboard, Done done) {
+    for (int waited = 0; waited < 30000; waited += 5) {
+        PAL::PumpMessages();
+        keyboard.Update();
+        if (done()) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// F12 held down on the display while the focus leaves the window and comes back: SDL lets
+// go of the key with the focus and takes the display's next repeat for a fresh press; the
+// display's own events tell it is the same hold. Run in a fresh process, the input source
+// made before the event queue, as a test program makes them: starting SDL's events must
+// not leave the display's events switched off. Returns what went wrong, empty when nothing.
+std::string HoldF12ThroughAFocusChange() {
+    PAL::GetSdlInput();
+    if (!PAL::EnsureEventQueue()) return "no event queue";
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) return reason;
+    PAL::Window other(64, 64);
+    other.SetPosition(0, 0);
+    other.SetVisible(true);
+    const auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+    const auto focus = [&](const PAL::Window& target) {
+        return run("xdotool windowfocus --sync " + XWindowId(target));
+    };
+
+    // SDL's presses and releases of F12, whatever the keyboard makes of them.
+    static int s_Presses = 0;
+    static int s_Releases = 0;
+    const PAL::EventListener count = [](const SDL_Event& event, void*) {
+        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.scancode == SDL_SCANCODE_F12)
+            ++(event.type == SDL_KEYDOWN ? s_Presses : s_Releases);
+    };
+    PAL::AddEventListener(count, nullptr);
+    Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+    constexpr int kF12 = Input::kKeyF1 + 11;
+    const auto inWindow = [&] { return SDL_GetKeyboardFocus() == window->GetHandle(); };
+
+    if (!focus(*window) || !UpdateUntil(keyboard, inWindow)) return "the window never got the focus";
+    if (!UpdateUntil(keyboard, [&] { return !keyboard.IsIgnoringInput(); })) return "the keyboard never settled";
+    if (!run("xdotool keydown F12") || !UpdateUntil(keyboard, [&] { return keyboard.IsTriggered(kF12); }))
+        return "the press never came";
+
+    // From here on F12 stays held: it must not act again, while the focus goes and comes
+    // back, nor at the display's repeats after that.
+    int triggers = 0;
+    const auto heldUntil = [&](const std::function<bool()>& done) {
+        return UpdateUntil(keyboard, [&] {
+            if (keyboard.IsTriggered(kF12)) ++triggers;
+            return done();
+        });
+    };
+    if (!focus(other) || !heldUntil([&] { return !inWindow(); })) return "the focus never left";
+    if (!focus(*window) || !heldUntil(inWindow)) return "the focus never came back";
+    const int pressesBefore = s_Presses;
+    if (!heldUntil([&] { return s_Presses >= pressesBefore + 2; })) return "the display's repeats never came";
+    if (triggers != 0) return "the held key acted again after the focus came back";
+
+    // Let go and pressed again: a second press.
+    const int releasesBefore = s_Releases;
+    if (!run("xdotool keyup F12") || !UpdateUntil(keyboard, [&] { return s_Releases > releasesBefore; }))
+        return "the release never came";
+    if (!run("xdotool keydown F12") || !UpdateUntil(keyboard, [&] { return keyboard.IsTriggered(kF12); }))
+        return "a new press was lost";
+    run("xdotool keyup F12");
+    PAL::RemoveEventListener(count, nullptr);
+    return {};
+}
+
+TEST(SdlDisplay, AHeldKeyActsOnceThroughAFocusChange) {
+    REQUIRE_PROGRAM("xdotool", "xdotool");
+    // Checked without opening the display: the fresh process runs the test from its start.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string fault = HoldF12ThroughAFocusChange();
+            std::fprintf(stderr, "%s\n", fault.c_str());
+            std::exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Pointer events of the window, as a remote desktop or injected input makes them (no
@@ -696,6 +796,86 @@ TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
     EXPECT_EQ(mouse.GetPositionX(), 60);
     EXPECT_EQ(mouse.GetPositionY(), 239 - 50);
     EXPECT_TRUE(mouse.IsInWindow());
+}
+
+// Where the X server has the pointer, as another client reads it; false when it cannot.
+bool ReadServerPointer(int& x, int& y) {
+    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
+    if (pipe == nullptr) return false;
+    bool haveX = false, haveY = false;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (std::sscanf(line, "X=%d", &x) == 1) haveX = true;
+        if (std::sscanf(line, "Y=%d", &y) == 1) haveY = true;
+    }
+    pclose(pipe);
+    return haveX && haveY;
+}
+
+// A change of mode moves and scales the picture under the pointer: the pointer held over
+// the picture is put over the same pixel of it, and again when the window is moved later
+// (a window manager carrying the change out), until the player moves it.
+TEST(SdlDisplay, APointerHeldOverThePictureFollowsItsPixelUntilThePlayerMovesIt) {
+    std::string reason;
+    std::unique_ptr<PAL::Window> window = OpenWindow(reason);
+    if (!window) GTEST_SKIP() << reason;
+    REQUIRE_PROGRAM("xdotool", "xdotool");
+    SDL_Window* native = static_cast<SDL_Window*>(window->GetHandle());
+    PAL::SdlInput& input = PAL::GetSdlInput();
+    window->SetPosition(100, 100);
+    window->SetClientSize(400, 300);
+    TakeServerEvents();
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    SDL_WarpMouseGlobal(left + 100, top + 75);
+    TakeServerEvents();
+
+    // The picture's pixel (100, 75) shows at (200, 150) of the window once it is scaled by 2
+    // (the picture's last pixel at the area's last).
+    const auto expectPointerAt = [&](int clientX, int clientY) {
+        SDL_GetWindowPosition(native, &left, &top);
+        int x = 0, y = 0;
+        ASSERT_TRUE(ReadServerPointer(x, y));
+        EXPECT_NEAR(x, left + clientX, 1);
+        EXPECT_NEAR(y, top + clientY, 1);
+    };
+    input.HoldCursorOnPicture();
+    window->SetPosition(0, 0);
+    window->SetClientSize(800, 600);
+    window->SetPictureSize(400, 300);
+    input.RereadCursor();
+    {
+        SCOPED_TRACE("after the change");
+        expectPointerAt(200, 150);
+    }
+
+    // Moved from outside: each move of the window reaches the program as an event.
+    const auto moveWindow = [&](int x, int y) {
+        const std::string move = "xdotool windowmove " + XWindowId(*window) + " " + std::to_string(x) + " " +
+                                 std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0) << move;
+        for (int waited = 0; waited < 30000; waited += 5) {
+            PAL::PumpMessages();
+            SDL_GetWindowPosition(native, &left, &top);
+            if (left == x && top == y) return;
+            SDL_Delay(5);
+        }
+        FAIL() << "the window's move never came";
+    };
+    moveWindow(30, 20);
+    {
+        SCOPED_TRACE("after a later move");
+        expectPointerAt(200, 150);
+    }
+
+    // The player moves the pointer: the next move of the window leaves it there.
+    ASSERT_EQ(std::system("xdotool mousemove 50 60"), 0);
+    moveWindow(10, 10);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ReadServerPointer(x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    window->SetPictureSize(0, 0);
 }
 
 TEST(PictureArea, TheLargestFitOfThePicturesProportionsCentred) {

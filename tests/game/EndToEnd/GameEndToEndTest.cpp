@@ -83,6 +83,11 @@ constexpr double kNotBlankAbove = 0.01;
 // A menu button lit by the keyboard changes this share of the screen (the menu at rest
 // changes less than kSettledBelow between looks).
 constexpr double kButtonLitAbove = 0.005;
+// A lit "Play" differs from an unlit one in this share of its place (the cursor alone
+// covers less).
+constexpr double kButtonLitShare = 0.15;
+// A player's fast presses, this far apart.
+constexpr int kFastPressGapMs = 80;
 // Two screens are different screens when more than this share of their pixels differ;
 // the cursor alone covers far less.
 constexpr double kOtherScreenAbove = 0.02;
@@ -154,6 +159,8 @@ std::string OutputDirectory() {
 
 class GameEndToEndTest : public ::testing::Test {
 protected:
+    explicit GameEndToEndTest(DesktopKind desktop = {}) : m_Display(desktop) {}
+
     void SetUp() override {
         const char* executable = std::getenv("GAME_EXECUTABLE");
         ASSERT_NE(executable, nullptr) << "GAME_EXECUTABLE names the built game";
@@ -307,12 +314,29 @@ protected:
         EXPECT_TRUE(picture.SavePng(m_Output + "/" + m_Run + "-" + name + ".png")) << name;
     }
 
+    // Where the game's picture lies in its window: all of it, or scaled to fit a full screen
+    // of other proportions, centred between bars.
+    struct PictureArea {
+        int x, y, width, height;
+    };
+    bool GamePictureArea(PictureArea* area) const {
+        int width = 0, height = 0;
+        if (!m_Display.WindowSize(m_Window, &width, &height)) return false;
+        *area = PictureArea{0, 0, width, height};
+        if (width * kGameHeight > height * kGameWidth)
+            area->width = height * kGameWidth / kGameHeight;
+        else
+            area->height = width * kGameHeight / kGameWidth;
+        area->x = (width - area->width) / 2;
+        area->y = (height - area->height) / 2;
+        return true;
+    }
     // The window pixel (from its top-left) of a point in the game's coordinates.
     bool WindowPoint(GamePoint point, int* x, int* y) const {
-        int width = kGameWidth, height = kGameHeight;
-        if (!m_Display.WindowSize(m_Window, &width, &height)) return false;
-        *x = width / 2 + point.x * width / kGameWidth;
-        *y = height / 2 - point.y * height / kGameHeight;
+        PictureArea area{};
+        if (!GamePictureArea(&area)) return false;
+        *x = area.x + area.width / 2 + point.x * area.width / kGameWidth;
+        *y = area.y + area.height / 2 - point.y * area.height / kGameHeight;
         return true;
     }
     // Moves the pointer to a point in the game's coordinates; false when it cannot.
@@ -441,6 +465,15 @@ protected:
              {std::pair{kSheetAboveFrom, kSheetAboveTo}, std::pair{kSheetBelowFrom, kSheetBelowTo}})
             if (RegionDifference(look, sheet, corner, opposite, kSheetTolerance) >= kSheetAloneBelow) return false;
         return RegionDifference(look, sheet, from, to) > above;
+    }
+
+    // The game's window is `width` x `height` (its own size in a window, the desktop's in
+    // full screen).
+    std::function<bool(const Screenshot&)> WindowIs(int width, int height) const {
+        return [this, width, height](const Screenshot&) {
+            int nowWidth = 0, nowHeight = 0;
+            return m_Display.WindowSize(m_Window, &nowWidth, &nowHeight) && nowWidth == width && nowHeight == height;
+        };
     }
 
     static std::function<bool(const Screenshot&)> OtherThan(const Screenshot& before,
@@ -661,23 +694,15 @@ TEST_F(GameEndToEndTest, FullScreenKeyAndAltF4) {
     EXPECT_EQ(CountInLog(kWindowFallBack), 1) << "the game starts in its window";
     // This display offers no 800 x 600 mode: F12 gives the desktop's full screen, the
     // picture scaled to it, and F12 again the window.
-    const auto windowIs = [&](int wantedWidth, int wantedHeight) {
-        return [&, wantedWidth, wantedHeight](const Screenshot&) {
-            int nowWidth = 0, nowHeight = 0;
-            return m_Display.WindowSize(m_Window, &nowWidth, &nowHeight) && nowWidth == wantedWidth &&
-                   nowHeight == wantedHeight;
-        };
-    };
-    // Held well past the display's key repeat, through the focus change of the switch: one
-    // press, one switch.
-    ASSERT_TRUE(HoldKey("F12", "f12-full", windowIs(kDisplayWidth, kDisplayHeight), kLongHold))
+    // Held well past the display's key repeat: one press, one switch.
+    ASSERT_TRUE(HoldKey("F12", "f12-full", WindowIs(kDisplayWidth, kDisplayHeight), kLongHold))
         << "F12 gave no full screen";
     Screenshot full;
     ASSERT_TRUE(WaitForSettled("after-f12", kSettledBelow, NotBlank, &full)) << "the game draws on in full screen";
     Keep(full, "f12-full");
-    EXPECT_TRUE(windowIs(kDisplayWidth, kDisplayHeight)(full)) << "the held F12 switched back to the window";
+    EXPECT_TRUE(WindowIs(kDisplayWidth, kDisplayHeight)(full)) << "the held F12 switched back to the window";
     EXPECT_EQ(full.width, kDisplayWidth);
-    ASSERT_TRUE(HoldKey("F12", "f12-window", windowIs(width, height))) << "F12 did not give the window back";
+    ASSERT_TRUE(HoldKey("F12", "f12-window", WindowIs(width, height))) << "F12 did not give the window back";
     Screenshot windowed;
     ASSERT_TRUE(WaitForSettled("after-f12-again", kSettledBelow, NotBlank, &windowed)) << "the game draws on after F12";
     Keep(windowed, "f12-window");
@@ -714,24 +739,25 @@ TEST_F(GameEndToEndTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
     EXPECT_EQ(CountInLog("device not closed"), 0);
 }
 
-// The game on a desktop: a window manager frames its window and focuses what is clicked,
-// and a window of the test's own stands beside it, as another program's would.
-class GameOnADesktopTest : public GameEndToEndTest {
+// The game on a player's desktop: a window manager frames its window, gives the focus and
+// carries out its full-screen requests, later and a step at a time.
+class DesktopGameTest : public GameEndToEndTest {
 protected:
+    explicit DesktopGameTest(DesktopKind desktop = {kDisplayWidth, kDisplayHeight, true})
+        : GameEndToEndTest(desktop) {}
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GameEndToEndTest::SetUp());
         REQUIRE_PROGRAM(WindowManager::kProgram, WindowManager::kPackage);
-        // Cases run side by side write to the same folder: each names its own files.
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Manager = std::make_unique<WindowManager>(m_Display, m_Output + "/" + name + "-window-manager-settings",
-                                                    m_Output + "/" + name + "-window-manager.log");
-        ASSERT_TRUE(m_Manager->Ready()) << "the window manager did not take the display";
+        GameEndToEndTest::SetUp();
     }
+};
 
+// The game on a desktop with a window of the test's own beside it, as another program's
+// would be.
+class GameOnADesktopTest : public DesktopGameTest {
+protected:
     void TearDown() override {
-        GameEndToEndTest::TearDown();
+        DesktopGameTest::TearDown();
         m_Other.reset();
-        m_Manager.reset();
     }
 
     // The other window, in the screen's bottom-right corner, clear of the game's window,
@@ -796,7 +822,6 @@ protected:
     // Only a bound on a broken manager: it moves the focus at once.
     static constexpr auto kFocusTimeout = 30s;
 
-    std::unique_ptr<WindowManager> m_Manager;
     std::unique_ptr<OwnWindow> m_Other;
 };
 
@@ -900,6 +925,120 @@ TEST_F(GameOnADesktopTest, TheClickThatFocusesTheGameActs) {
     Screenshot closed;
     ASSERT_TRUE(WaitForSettled("dialog-closed", kSettledBelow, OtherThan(dialog), &closed));
     EXPECT_LT(closed.DifferenceFraction(level, kContentTolerance), kOtherScreenAbove) << "the level as before";
+}
+
+// On "Play", away from its centre: a pointer kept at its offset from the window's corner,
+// or at its place on the desktop, leaves this pixel of the picture.
+constexpr GamePoint kOnPlay{-45, 48};
+// The "Play" button's place, where lighting it shows.
+constexpr GamePoint kPlayFrom{-90, 65};
+constexpr GamePoint kPlayTo{90, 15};
+
+struct DesktopSize {
+    int width;
+    int height;
+};
+
+class FullScreenPointerTest : public DesktopGameTest, public ::testing::WithParamInterface<DesktopSize> {
+protected:
+    FullScreenPointerTest() : DesktopGameTest(DesktopKind{GetParam().width, GetParam().height, true}) {}
+
+    // The picture's pixel (its own 800 x 600, from its top-left) the pointer is over.
+    bool GamePixelUnderPointer(int* x, int* y) const {
+        int windowX = 0, windowY = 0;
+        PictureArea area{};
+        if (!m_Display.PointerIn(m_Window, &windowX, &windowY) || !GamePictureArea(&area)) return false;
+        *x = (windowX - area.x) * kGameWidth / area.width;
+        *y = (windowY - area.y) * kGameHeight / area.height;
+        return true;
+    }
+    // The pointer lies on the screen pixels that show the picture's pixel (x, y), give or
+    // take one screen pixel; `where` says where it is.
+    bool PointerOverGamePixel(int x, int y, std::string* where) const {
+        int windowX = 0, windowY = 0;
+        PictureArea area{};
+        if (!m_Display.PointerIn(m_Window, &windowX, &windowY) || !GamePictureArea(&area)) return false;
+        const auto covers = [](int screen, int origin, int extent, int pixel, int pixels) {
+            const double from = origin + static_cast<double>(pixel) * extent / pixels;
+            const double to = origin + static_cast<double>(pixel + 1) * extent / pixels;
+            return screen >= from - 1.0 && screen < to + 1.0;
+        };
+        *where = "the pointer is at (" + std::to_string(windowX) + ", " + std::to_string(windowY) +
+                 ") of the window, the picture's (" + std::to_string(x) + ", " + std::to_string(y) + ") at (" +
+                 std::to_string(area.x + x * area.width / kGameWidth) + ", " +
+                 std::to_string(area.y + y * area.height / kGameHeight) + ")";
+        return covers(windowX, area.x, area.width, x, kGameWidth) &&
+               covers(windowY, area.y, area.height, y, kGameHeight);
+    }
+};
+
+// F12 both ways with the pointer on a lit "Play": the pointer stays over the same pixel of
+// the picture, and the button stays lit.
+TEST_P(FullScreenPointerTest, ThePointerStaysOverItsPixelOfThePictureAndWhatWasLitStaysLit) {
+    const DesktopSize desktop = GetParam();
+    const std::string size = std::to_string(desktop.width) + "x" + std::to_string(desktop.height);
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("f12-pointer-" + size, "Return", &menu));
+    ASSERT_TRUE(PointAt(kOnPlay));
+    const auto playLit = [&](const Screenshot& unlit) {
+        return [this, unlit](const Screenshot& now) {
+            return RegionDifference(now, unlit, kPlayFrom, kPlayTo) > kButtonLitShare;
+        };
+    };
+    Screenshot lit;
+    ASSERT_TRUE(WaitForSettled("play-lit", kSettledBelow, playLit(menu), &lit)) << "the pointer did not light Play";
+    Keep(lit, "lit");
+    int pixelX = 0, pixelY = 0;
+    ASSERT_TRUE(GamePixelUnderPointer(&pixelX, &pixelY));
+    std::string where;
+
+    ASSERT_TRUE(HoldKey("F12", "f12-full", WindowIs(desktop.width, desktop.height))) << "F12 gave no full screen";
+    Screenshot full;
+    ASSERT_TRUE(WaitForSettled("full", kSettledBelow, NotBlank, &full));
+    Keep(full, "full");
+    EXPECT_TRUE(PointerOverGamePixel(pixelX, pixelY, &where)) << "in full screen " << where;
+
+    ASSERT_TRUE(HoldKey("F12", "f12-window", WindowIs(kGameWidth, kGameHeight))) << "F12 gave no window";
+    Screenshot windowed;
+    ASSERT_TRUE(WaitForSettled("windowed", kSettledBelow, NotBlank, &windowed));
+    Keep(windowed, "windowed");
+    EXPECT_TRUE(PointerOverGamePixel(pixelX, pixelY, &where)) << "back in the window " << where;
+    EXPECT_TRUE(playLit(menu)(windowed)) << "Play went dark back in the window";
+
+    // Play lit in full screen: against full screen with the pointer away from it.
+    ASSERT_TRUE(PointAt(kQuietCorner));
+    ASSERT_TRUE(HoldKey("F12", "f12-full-away", WindowIs(desktop.width, desktop.height)));
+    Screenshot fullAway;
+    ASSERT_TRUE(WaitForSettled("full-away", kSettledBelow, NotBlank, &fullAway));
+    EXPECT_TRUE(playLit(fullAway)(full)) << "Play went dark in full screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoDesktops, FullScreenPointerTest,
+                         ::testing::Values(DesktopSize{kDisplayWidth, kDisplayHeight}, DesktopSize{1280, 720}),
+                         [](const ::testing::TestParamInfo<DesktopSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// Ten fast F12 presses with a terminal of the test's own behind the game, which had the
+// focus before the game came: every key stays the game's, and the game ends in the mode
+// the presses give (ten: the window it started in; nine more: full screen).
+TEST_F(DesktopGameTest, FastFullScreenPressesNeverReachTheWindowBehind) {
+    OwnWindow terminal(m_Display, 0, 0, kDisplayWidth, kDisplayHeight, false);
+    ASSERT_TRUE(terminal.Ready());
+    ASSERT_TRUE(m_Input->Focus(terminal.Id()));
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("f12-fast", "Return", &menu));
+    ASSERT_EQ(terminal.KeysReceived(), 0) << "the game did not have the focus";
+    for (const auto& [presses, full] : {std::pair{10, false}, std::pair{9, true}}) {
+        SCOPED_TRACE(std::to_string(presses) + " presses");
+        ASSERT_TRUE(m_Input->Taps("F12", presses, kFastPressGapMs));
+        Screenshot after;
+        EXPECT_TRUE(WaitForSettled("after-" + std::to_string(presses), kSettledBelow,
+                                   full ? WindowIs(kDisplayWidth, kDisplayHeight) : WindowIs(kGameWidth, kGameHeight),
+                                   &after))
+            << "the game is not in the mode the presses give";
+        EXPECT_EQ(terminal.KeysReceived(), 0) << "keys reached the window behind the game";
+    }
 }
 
 } // namespace

@@ -51,6 +51,7 @@ OwnWindow::OwnWindow(const VirtualDisplay& display, int x, int y, int width, int
     hints.flags = InputHint;
     hints.input = True;
     XSetWMHints(connection, window, &hints);
+    XSelectInput(connection, window, KeyPressMask);
     if (blankCursor) {
         m_Cursor = BlankCursor(connection, window);
         XDefineCursor(connection, window, m_Cursor);
@@ -64,6 +65,15 @@ OwnWindow::OwnWindow(const VirtualDisplay& display, int x, int y, int width, int
         if (m_Ready || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(kPollInterval);
     }
+}
+
+int OwnWindow::KeysReceived() {
+    Display* connection = m_Display.Connection();
+    if (connection == nullptr || m_Window == 0) return m_Keys;
+    XSync(connection, False);
+    XEvent event;
+    while (XCheckWindowEvent(connection, m_Window, KeyPressMask, &event)) ++m_Keys;
+    return m_Keys;
 }
 
 OwnWindow::~OwnWindow() {

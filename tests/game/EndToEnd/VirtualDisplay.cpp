@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#include "WindowManager.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +13,8 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+
+#include <vector>
 
 namespace EndToEnd {
 
@@ -75,12 +79,13 @@ unsigned long FindViewableWindowOf(Display* display, Window parent, unsigned lon
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(DesktopKind kind) {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string screen = std::to_string(kind.width) + "x" + std::to_string(kind.height) + "x24";
     m_Server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                                       "-screen", "0", "1024x768x24", "-nolisten",
+                                                                       "-screen", "0", screen, "-nolisten",
                                                                        "tcp", "-noreset"});
     close(fds[1]);
     const std::string number = ReadDisplayNumber(fds[0]);
@@ -89,10 +94,16 @@ VirtualDisplay::VirtualDisplay() {
     m_Name = ":" + number;
     XSetErrorHandler(IgnoreXError);
     m_Display = XOpenDisplay(m_Name.c_str());
+    if (m_Display != nullptr && kind.windowManager &&
+        !(m_WindowManager = std::make_unique<WindowManager>(*this))->Ready()) {
+        XCloseDisplay(m_Display);
+        m_Display = nullptr;
+    }
 }
 
 VirtualDisplay::~VirtualDisplay() {
     if (m_Display != nullptr) XCloseDisplay(m_Display);
+    m_WindowManager.reset();
     m_Server.reset();
 }
 
@@ -103,6 +114,13 @@ unsigned long VirtualDisplay::FindWindowOf(int pid) const {
 
 unsigned long VirtualDisplay::DesktopWindow() const {
     return m_Display == nullptr ? 0 : DefaultRootWindow(m_Display);
+}
+
+bool VirtualDisplay::PointerIn(unsigned long window, int* x, int* y) const {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int buttons = 0;
+    return m_Display != nullptr && XQueryPointer(m_Display, window, &root, &child, &rootX, &rootY, x, y, &buttons);
 }
 
 bool VirtualDisplay::MovePointer(unsigned long window, int x, int y) const {

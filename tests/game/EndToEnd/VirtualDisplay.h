@@ -13,10 +13,21 @@ struct _XDisplay;
 
 namespace EndToEnd {
 
+class WindowManager;
+
+// The desktop's size, and whether a window manager runs on it, as on a player's desktop
+// (it frames the windows, gives the focus and carries out full-screen requests, later).
+struct DesktopKind {
+    int width = 1024;
+    int height = 768;
+    bool windowManager = false;
+};
+
 class VirtualDisplay {
 public:
-    // Starts the server (1024 x 768, 24 bits) and connects to it; Ready() tells whether it worked.
-    VirtualDisplay();
+    // Starts the server (24 bits) and, when asked, the window manager, and connects to it;
+    // Ready() tells whether it worked.
+    explicit VirtualDisplay(DesktopKind kind = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -24,8 +35,8 @@ public:
     bool Ready() const { return m_Display != nullptr; }
     // The DISPLAY value of the server, ":<number>".
     const std::string& Name() const { return m_Name; }
-    // The mapped top-level window the process made (by its _NET_WM_PID), or 0; under a
-    // window manager, the one inside its frame.
+    // The mapped window the process made (by its _NET_WM_PID), at the top or inside a
+    // window manager's frame, or 0.
     unsigned long FindWindowOf(int pid) const;
     // The screen's root window: the desktop, outside every other window.
     unsigned long DesktopWindow() const;
@@ -42,6 +53,8 @@ public:
     // moved, so a program that reads the device's state instead never sees it move.
     // False when the pointer did not get there.
     bool WarpPointer(unsigned long window, int x, int y) const;
+    // Where the pointer is, in pixels from the window's top-left; false when it cannot tell.
+    bool PointerIn(unsigned long window, int* x, int* y) const;
     // The window's title; empty when it has none or is gone.
     std::string WindowTitle(unsigned long window) const;
     // The window's size in pixels; false when it is gone.
@@ -59,6 +72,7 @@ public:
 
 private:
     std::unique_ptr<ChildProcess> m_Server;
+    std::unique_ptr<WindowManager> m_WindowManager;
     std::string m_Name;
     ::_XDisplay* m_Display = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -52,9 +53,13 @@ bool FramesWindows(Display* display, ChildProcess& manager, std::chrono::steady_
 
 } // namespace
 
-WindowManager::WindowManager(const VirtualDisplay& display, const std::string& configDirectory,
-                             const std::string& logFile) {
+WindowManager::WindowManager(const VirtualDisplay& display, std::string configDirectory, const std::string& logFile) {
     if (display.Connection() == nullptr) return;
+    if (configDirectory.empty()) {
+        char folder[] = "/tmp/window-manager-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        m_TemporaryDirectory = configDirectory = folder;
+    }
     std::filesystem::create_directories(configDirectory);
     m_Process = std::make_unique<ChildProcess>(
         std::vector<std::string>{kProgram, "--sm-disable"},
@@ -66,6 +71,8 @@ WindowManager::WindowManager(const VirtualDisplay& display, const std::string& c
 
 WindowManager::~WindowManager() {
     if (m_Process) m_Process->Stop();
+    std::error_code ignored;
+    if (!m_TemporaryDirectory.empty()) std::filesystem::remove_all(m_TemporaryDirectory, ignored);
 }
 
 } // namespace EndToEnd

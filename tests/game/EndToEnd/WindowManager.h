@@ -13,9 +13,11 @@ class VirtualDisplay;
 
 class WindowManager {
 public:
-    // Starts it on the display with its stock settings (none of the user's); `logFile`
-    // takes its output. Ready() tells whether it took the display.
-    WindowManager(const VirtualDisplay& display, const std::string& configDirectory, const std::string& logFile);
+    // Starts it on the display with its stock settings (none of the user's), kept in
+    // `configDirectory` (a temporary folder of its own, removed with it, when empty);
+    // `logFile` takes its output (empty: the test's). Ready() tells whether it took the
+    // display.
+    WindowManager(const VirtualDisplay& display, std::string configDirectory = {}, const std::string& logFile = {});
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
@@ -28,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<ChildProcess> m_Process;
+    std::string m_TemporaryDirectory;
     bool m_Ready = false;
 };
 

@@ -15,6 +15,12 @@ bool XdoTool::KeyDown(const std::string& keys) const { return Run({"keydown", ke
 bool XdoTool::KeyUp(const std::string& keys) const { return Run({"keyup", keys}); }
 bool XdoTool::Tap(const std::string& keys) const { return Run({"key", "--delay", "5", keys}); }
 
+bool XdoTool::Taps(const std::string& key, int count, int gapMs) const {
+    std::vector<std::string> arguments{"key", "--delay", std::to_string(gapMs)};
+    for (int tap = 0; tap < count; ++tap) arguments.push_back(key);
+    return Run(arguments);
+}
+
 bool XdoTool::Focus(unsigned long window) const {
     return Run({"windowfocus", "--sync", std::to_string(window)});
 }

@@ -18,6 +18,8 @@ public:
     bool KeyUp(const std::string& keys) const;
     // Pressed and released at once (a few milliseconds apart): a tap shorter than a frame.
     bool Tap(const std::string& keys) const;
+    // `count` taps of the key, `gapMs` milliseconds apart, as a player presses it fast.
+    bool Taps(const std::string& key, int count, int gapMs) const;
     // Gives the window the keyboard focus.
     bool Focus(unsigned long window) const;
     // Destroys the window from outside, as a session that ends or a tool that kills
