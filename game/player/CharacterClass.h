@@ -1,8 +1,9 @@
 // The player character of the stages: a sprite that reads the keyboard, moves under
 // physics forces and runs three state machines: PlatformSM (on the ground or in the air),
 // AnimationSM (what the character is doing) and GameSM (playing, winning, leaving the
-// level); a stage variant puts its own in their place. The creatures, the spear, the level class and the camera find it under the name
-// "character" and read or write its fields.
+// level); a stage variant puts its own in their place. The creatures, the spear, the
+// level class and the camera find it under the name "character" and read or write its
+// fields.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -207,6 +208,7 @@ protected:
     // and then dropped.
     void SaveVariantBasePart(Core::File& file);
     void LoadVariantBasePart(Core::File& file);
+
     // The game's pause for any character class: holds the body and the animation while
     // the game's `pause` is set and gives them back on the first frame after it. True
     // when the frame is paused and the update must stop here.
