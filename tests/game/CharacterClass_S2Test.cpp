@@ -2,7 +2,7 @@
 // every power level and by falling only without the golden bird's power, has its fall
 // capped, its bounds and its jump off the cliff, a damped push at walls and the hover;
 // the ending (credits, walls, fade, closing scene, the game's food); the hunger of its
-// level class; and its own machines apart from the base's, on the one copy of the fields.
+// level class; and its own machines in the base's places, on the one copy of the fields.
 #include "tests/game/Stage2LevelSupport.h"
 #include "tests/game/CharacterTestSupport.h"
 
