@@ -15,6 +15,10 @@ static data member that is not a constant counts the same way: no record holds i
 A state struct (a struct with a VisitFields) must list every one of its members in the
 visit: a member left out would be neither saved nor compared by a replay.
 
+No class may declare a data member or a static of the name of one of its bases' (a
+constant excepted): code that reaches the object through the base would read the base's
+copy, which the variant's own code never touches.
+
 Prints every fault and exits 1 when there is one.
 """
 
@@ -100,6 +104,14 @@ def main():
                 return True
         return False
 
+    def ancestors(name, seen=()):
+        for base in bases_of.get(name, []):
+            if base in bodies and base not in seen:
+                yield base
+                yield from ancestors(base, seen + (name,))
+
+    members_of = {name: members(body_lines(text, brace)) for name, (_, text, brace) in bodies.items()}
+
     faults = []
     checked = 0
     for name, (header, text, brace) in sorted(bodies.items()):
@@ -115,6 +127,13 @@ def main():
                 kind = "static member" if static else "member"
                 faults.append(f"{relative}: {name}::{member}: a {kind} that no record holds "
                               f"(move it into the class's state struct, or mark it '// Derived: <why>')")
+        for base in dict.fromkeys(ancestors(name)):
+            hidden = {member for member, _, _, _ in members_of[base]}
+            for member, static, _, _ in members_of[name]:
+                if member in hidden:
+                    kind = "static member" if static else "member"
+                    faults.append(f"{relative}: {name}::{member}: a {kind} that hides {base}::{member} (code "
+                                  f"that reaches the object as a {base} reads the other copy)")
         body = "\n".join(line for line, _ in lines)
         visit = re.search(r"void\s+VisitFields\s*\([^)]*\)\s*\{(.*?)\n\s*\}", body, re.S)
         if visit:

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 template <class T>
 struct StateRow {
@@ -56,4 +57,31 @@ Core::SmartPointer<Kelvane::StateMachine<T>> BuildStateMachine(const StateRow<T>
     Core::SmartPointer<Kelvane::StateMachine<T>> machine(ENGINE_NEW Kelvane::StateMachine<T>(list, initial, minimumTime, owner));
     machine->SetName(name);
     return machine;
+}
+
+// A variant's machine, built from its own tables but typed for its base class `Base`, so
+// that the base part holds, copies, saves and runs it as its own, and code that reaches
+// the object through the base reads the machine that runs. Each step becomes a pointer to
+// a member of `Base` that still names T's function: the machine must only ever run on an
+// owner whose class is T or derived from it, as its owner, the object it is built for, is.
+template <class Base, class T, std::size_t StateCount, std::size_t TransitionCount>
+Core::SmartPointer<Kelvane::StateMachine<Base>> BuildStateMachineAs(const StateRow<T> (&states)[StateCount],
+                                                                   const TransitionRow<T> (&transitions)[TransitionCount],
+                                                                   std::int32_t initial, float minimumTime, T* owner,
+                                                                   const char* name) {
+    static_assert(std::is_base_of<Base, T>::value, "the machine's type is a base of its owner's class");
+    using Step = void (Base::*)(float dt);
+    using Condition = bool (Base::*)(float dt);
+    StateRow<Base> baseStates[StateCount];
+    for (std::size_t i = 0; i < StateCount; ++i) {
+        const StateRow<T>& row = states[i];
+        baseStates[i] = {row.name, row.minimumTime, static_cast<Step>(row.enter), static_cast<Step>(row.update),
+                         static_cast<Step>(row.exit)};
+    }
+    TransitionRow<Base> baseTransitions[TransitionCount];
+    for (std::size_t i = 0; i < TransitionCount; ++i) {
+        const TransitionRow<T>& row = transitions[i];
+        baseTransitions[i] = {row.from, row.to, static_cast<Condition>(row.condition), row.holdTime};
+    }
+    return BuildStateMachine(baseStates, baseTransitions, initial, minimumTime, static_cast<Base*>(owner), name);
 }

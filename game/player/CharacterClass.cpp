@@ -74,18 +74,32 @@ void CharacterClass::BuildMachines() {
 
 Core::Object* CharacterClass::Clone() { return ENGINE_NEW CharacterClass(*this); }
 
-void CharacterClass::Save(Core::File& file) {
-    Kelvane::Sprite::Save(file);
-    WorldObject::SaveOwnRecord(file, static_cast<CharacterClassFields&>(*this), PlatformSM, AnimationSM, GameSM);
+void CharacterClass::Save(Core::File& file) { SavePart(file, PlatformSM, AnimationSM, GameSM); }
+
+void CharacterClass::Load(Core::File& file) { LoadPart(file, PlatformSM, AnimationSM, GameSM); }
+
+void CharacterClass::SaveVariantBasePart(Core::File& file) {
+    SavePart(file, BuildCharacterPlatformSM(this), BuildCharacterAnimationSM(this), BuildCharacterGameSM(this));
 }
 
-void CharacterClass::Load(Core::File& file) {
+void CharacterClass::LoadVariantBasePart(Core::File& file) {
+    LoadPart(file, BuildCharacterPlatformSM(this), BuildCharacterAnimationSM(this), BuildCharacterGameSM(this));
+}
+
+void CharacterClass::SavePart(Core::File& file, const Core::SmartPointer<Machine>& platform,
+                              const Core::SmartPointer<Machine>& animation, const Core::SmartPointer<Machine>& game) {
+    Kelvane::Sprite::Save(file);
+    WorldObject::SaveOwnRecord(file, static_cast<CharacterClassFields&>(*this), platform, animation, game);
+}
+
+void CharacterClass::LoadPart(Core::File& file, const Core::SmartPointer<Machine>& platform,
+                              const Core::SmartPointer<Machine>& animation, const Core::SmartPointer<Machine>& game) {
     Kelvane::Sprite::Load(file);
     m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     // A damaged sprite part leaves all three machines as they were; the fields are read
     // aside and taken only whole and sound.
     CharacterClassFields read = *this;
-    WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
+    WorldObject::LoadOwnRecord(file, read, platform, animation, game);
     if (file.HasFailed()) return;
     if (!read.IsSound()) {
         file.SetFailed();

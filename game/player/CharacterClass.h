@@ -1,8 +1,9 @@
 // The player character of the stages: a sprite that reads the keyboard, moves under
 // physics forces and runs three state machines: PlatformSM (on the ground or in the air),
 // AnimationSM (what the character is doing) and GameSM (playing, winning, leaving the
-// level). The creatures, the spear, the level class and the camera find it under the name
-// "character" and read or write its fields.
+// level); a stage variant puts its own in their place. The creatures, the spear, the
+// level class and the camera find it under the name "character" and read or write its
+// fields.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -162,21 +163,24 @@ public:
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
+    // The operations each stage does its own way: virtual, so that the creatures, the
+    // spear and the level, which reach any stage's character as a CharacterClass, get the
+    // stage's own.
     // Reads the keys into this frame's forces and flags.
-    void HandleInput();
+    virtual void HandleInput();
     // Gives the jump impulse when a jump is left and allowed, on the ground, once a frame.
-    void Jump();
+    virtual void Jump();
     // All forces removed, then gravity of `gravity` downwards.
-    void ApplyGravity();
+    virtual void ApplyGravity();
     // This frame's (forceX, forceY) for 1/85 s, unless the level is finished.
-    void ApplyMoveForce();
+    virtual void ApplyMoveForce();
     // Sets `dead` on a deadly segment, below y -500 or against a bull that is not stopped.
-    void CheckDeath();
+    virtual void CheckDeath();
     // Teleports to the respawn point that the bull's presence and the power level choose.
-    void MoveToRespawnPoint();
+    virtual void MoveToRespawnPoint();
     // Re-applies `powerLevel`: jump force, the "power" and "morpher" frames and, when the
     // "power" frame changed, the "pCopy" pop and the transformation.
-    void ApplyPowerLevel();
+    virtual void ApplyPowerLevel();
 
     // PlatformSM (CharacterClassPlatformSM.cpp).
     CHARACTER_PLATFORM_STEPS
@@ -192,11 +196,21 @@ public:
 
     static const LuaMethodEntry<CharacterClass> s_ScriptMethods[];
 
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> PlatformSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> AnimationSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass>> GameSM;
+    // The character's one set of machines, the ones that run: this class's, or a stage
+    // variant's, built from the variant's tables (BuildStateMachineAs) in their place.
+    Core::SmartPointer<Machine> PlatformSM;
+    Core::SmartPointer<Machine> AnimationSM;
+    Core::SmartPointer<Machine> GameSM;
 
 protected:
+    // The CharacterClass part of a stage variant's record. That record has always held,
+    // after the sprite part, this class's three machines as built (they never ran in a
+    // variant), then CharacterClassFields; the variant's own machines follow. These write
+    // those places from machines built afresh, and read them into such machines, checked
+    // and then dropped.
+    void SaveVariantBasePart(Core::File& file);
+    void LoadVariantBasePart(Core::File& file);
+
     // The game's pause for any character class: holds the body and the animation while
     // the game's `pause` is set and gives them back on the first frame after it. True
     // when the frame is paused and the update must stop here.
@@ -212,6 +226,12 @@ protected:
 
 private:
     void BuildMachines();
+    // The CharacterClass part's record with `platform`, `animation` and `game` in the
+    // machines' places.
+    void SavePart(Core::File& file, const Core::SmartPointer<Machine>& platform,
+                  const Core::SmartPointer<Machine>& animation, const Core::SmartPointer<Machine>& game);
+    void LoadPart(Core::File& file, const Core::SmartPointer<Machine>& platform,
+                  const Core::SmartPointer<Machine>& animation, const Core::SmartPointer<Machine>& game);
     // Update's steps after the machines.
     void UpdateSlide();
     void UpdateFallenTree();

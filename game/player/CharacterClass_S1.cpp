@@ -51,20 +51,13 @@ CharacterClass_S1::CharacterClass_S1() {
     powerLevel = kStartPowerLevel;
 }
 
-CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source)
-    : CharacterClass(source),
-      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
-      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
-      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {
+CharacterClass_S1::CharacterClass_S1(const CharacterClass_S1& source) : CharacterClass(source) {
     powerLevel = kStartPowerLevel;
 }
 
-CharacterClass_S1::~CharacterClass_S1() {
-    GameSM = nullptr;
-    AnimationSM = nullptr;
-    PlatformSM = nullptr;
-}
+CharacterClass_S1::~CharacterClass_S1() = default;
 
+// In the places of the base's machines, which go.
 void CharacterClass_S1::BuildMachines_S1() {
     PlatformSM = BuildCharacter_S1PlatformSM(this);
     AnimationSM = BuildCharacter_S1AnimationSM(this);
@@ -74,12 +67,12 @@ void CharacterClass_S1::BuildMachines_S1() {
 Core::Object* CharacterClass_S1::Clone() { return ENGINE_NEW CharacterClass_S1(*this); }
 
 void CharacterClass_S1::Save(Core::File& file) {
-    CharacterClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S1Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S1::Load(Core::File& file) {
-    CharacterClass::Load(file);
+    LoadVariantBasePart(file);
     CharacterClass_S1Fields read = *this;
     WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
     if (file.HasFailed()) return;
@@ -92,8 +85,8 @@ void CharacterClass_S1::Load(Core::File& file) {
 
 void CharacterClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
     CharacterClass::AddToStateHash(hash);
-    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S1Fields&>(*this), PlatformSM, AnimationSM,
-                              GameSM);
+    // The machines are in the CharacterClass part's.
+    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S1Fields&>(*this));
 }
 
 void CharacterClass_S1::OnStart() {

@@ -2,8 +2,8 @@
 // and spear handling, with four power levels (vines climbable at 3), death in the water,
 // walls that damp pushing, three respawn points chosen by x, and a platform machine that
 // also climbs the vines and the slope. It shares the character's fields, adds its own for
-// climbing, and runs its own three machines; the base part's machines are carried for
-// the layout of saved games and never run.
+// climbing, and runs three machines built from its own tables, held in the base part's
+// places.
 #pragma once
 
 #include "game/player/CharacterClass.h"
@@ -31,8 +31,6 @@ struct CharacterClass_S1Fields {
 class CharacterClass_S1 : public CharacterClass, public CharacterClass_S1Fields {
     CORE_DECLARE_CLASS(CharacterClass_S1)
 public:
-    using Machine = Kelvane::StateMachine<CharacterClass_S1>;
-
     static constexpr const char* kScriptName = "CharacterClass_S1";
     static constexpr bool kHasObjectScript = false;
 
@@ -74,19 +72,19 @@ public:
         kInTheAir_S1 = 8,
     };
 
-    // The base part with its machines, then this class's PlatformSM, AnimationSM, GameSM;
-    // the power level is the start's.
+    // The base part, with this class's PlatformSM, AnimationSM and GameSM in place of its
+    // machines; the power level is the start's.
     CharacterClass_S1();
     explicit CharacterClass_S1(lua_State* state);
-    // As CharacterClass's copy, with this class's machines; the fields come from OnStart.
+    // As CharacterClass's copy, which copies the machines; the fields come from OnStart.
     CharacterClass_S1(const CharacterClass_S1& source);
     CharacterClass_S1& operator=(const CharacterClass_S1&) = delete;
     ~CharacterClass_S1() override;
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part's record (sprite, its three machines and CharacterClassFields), then
-    // this class's three machines and CharacterClass_S1Fields.
+    // The base part's record (sprite, the places of that class's three machines and
+    // CharacterClassFields), then this class's three machines and CharacterClass_S1Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     // The fields' start values at power level 2, the vines' Z open and the trunk's closed,
@@ -99,18 +97,18 @@ public:
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
-    // The operations of CharacterClass as this stage does them; its machines call these.
-    void HandleInput();
-    void Jump();
-    void ApplyGravity();
+    // The operations of CharacterClass as this stage does them.
+    void HandleInput() override;
+    void Jump() override;
+    void ApplyGravity() override;
     // Not held back by the finished level.
-    void ApplyMoveForce();
+    void ApplyMoveForce() override;
     // Water, a deadly segment or a fall below y -500.
-    void CheckDeath();
+    void CheckDeath() override;
     // One of three points, by x.
-    void MoveToRespawnPoint();
+    void MoveToRespawnPoint() override;
     // Four levels: 0 to 3. The monkey, its projectile and the mushroom call it.
-    void ApplyPowerLevel();
+    void ApplyPowerLevel() override;
 
     // PlatformSM (CharacterClass_S1PlatformSM.cpp, CharacterClass_S1Climbing.cpp).
     void GroundEnter(float dt);
@@ -164,10 +162,6 @@ public:
     CHARACTER_ANIMATION_CONDITIONS
 
     static const LuaMethodEntry<CharacterClass_S1> s_ScriptMethods[];
-
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> PlatformSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> AnimationSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S1>> GameSM;
 
 private:
     void BuildMachines_S1();

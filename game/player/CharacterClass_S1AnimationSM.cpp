@@ -72,7 +72,7 @@ bool TouchesWall(const Kelvane::GameObject& self) {
 } // namespace
 
 Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1AnimationSM(CharacterClass_S1* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kAwaken_S1, 0.0f, owner, "AnimationSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kAwaken_S1, 0.0f, owner, "AnimationSM");
 }
 
 void CharacterClass_S1::UpdateChargeGauge() { CharacterSteps::UpdateChargeGauge(*this); }

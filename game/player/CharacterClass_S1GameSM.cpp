@@ -29,7 +29,7 @@ const TransitionRow<C> kTransitions[] = {
 } // namespace
 
 Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1GameSM(CharacterClass_S1* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
 }
 
 void CharacterClass_S1::TransitEnter(float) {}

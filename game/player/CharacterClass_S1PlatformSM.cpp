@@ -102,7 +102,7 @@ float SlopeTop(const Kelvane::Sprite& end) { return end.GetPositionY() + kMarker
 } // namespace
 
 Core::SmartPointer<CharacterClass_S1::Machine> BuildCharacter_S1PlatformSM(CharacterClass_S1* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kOnTheGround_S1, 0.0f, owner, "PlatformSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kOnTheGround_S1, 0.0f, owner, "PlatformSM");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -63,20 +63,13 @@ CharacterClass_S2::CharacterClass_S2() {
     powerLevel = kStartPowerLevel;
 }
 
-CharacterClass_S2::CharacterClass_S2(const CharacterClass_S2& source)
-    : CharacterClass(source),
-      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
-      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
-      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {
+CharacterClass_S2::CharacterClass_S2(const CharacterClass_S2& source) : CharacterClass(source) {
     powerLevel = kStartPowerLevel;
 }
 
-CharacterClass_S2::~CharacterClass_S2() {
-    GameSM = nullptr;
-    AnimationSM = nullptr;
-    PlatformSM = nullptr;
-}
+CharacterClass_S2::~CharacterClass_S2() = default;
 
+// In the places of the base's machines, which go.
 void CharacterClass_S2::BuildMachines() {
     PlatformSM = BuildCharacterPlatformSM_S2(this);
     AnimationSM = BuildCharacterAnimationSM_S2(this);
@@ -86,12 +79,12 @@ void CharacterClass_S2::BuildMachines() {
 Core::Object* CharacterClass_S2::Clone() { return ENGINE_NEW CharacterClass_S2(*this); }
 
 void CharacterClass_S2::Save(Core::File& file) {
-    CharacterClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S2Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_S2::Load(Core::File& file) {
-    CharacterClass::Load(file);
+    LoadVariantBasePart(file);
     CharacterClass_S2Fields read = *this;
     WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
     if (file.HasFailed()) return;
@@ -104,8 +97,8 @@ void CharacterClass_S2::Load(Core::File& file) {
 
 void CharacterClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
     CharacterClass::AddToStateHash(hash);
-    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S2Fields&>(*this), PlatformSM, AnimationSM,
-                              GameSM);
+    // The machines are in the CharacterClass part's.
+    WorldObject::HashOwnState(hash, static_cast<const CharacterClass_S2Fields&>(*this));
 }
 
 void CharacterClass_S2::OnStart() {

@@ -1,5 +1,5 @@
-// The player character of the last stage: a CharacterClass with its own machines and the
-// fields of its take-off and its ending. It starts at power level 3 and reaches 4 by
+// The player character of the last stage: a CharacterClass with machines built from its
+// own tables (in the base part's places) and the fields of its take-off and its ending. It starts at power level 3 and reaches 4 by
 // eating the golden bird (hover, no death by falling); past x 1660 it jumps off the cliff
 // by itself, and the goal below starts the ending: credits over scrolling cliff walls,
 // the fade, the closing scene, and the way back to the menu through the game's food.
@@ -29,8 +29,6 @@ struct CharacterClass_S2Fields {
 class CharacterClass_S2 : public CharacterClass, public CharacterClass_S2Fields {
     CORE_DECLARE_CLASS(CharacterClass_S2)
 public:
-    using Machine = Kelvane::StateMachine<CharacterClass_S2>;
-
     static constexpr const char* kScriptName = "CharacterClass_S2";
     static constexpr bool kHasObjectScript = false;
 
@@ -62,19 +60,19 @@ public:
     };
     enum PlatformState_S2 : std::int32_t { kOnTheGround_S2 = 0, kInTheAir_S2 = 1 };
 
-    // The base part (with its machines), then this class's own three machines; the power
-    // level is the start's.
+    // The base part, with this class's own three machines in place of its machines; the
+    // power level is the start's.
     CharacterClass_S2();
     explicit CharacterClass_S2(lua_State* state);
-    // As CharacterClass's copy, with this class's machines; the fields come from OnStart.
+    // As CharacterClass's copy, which copies the machines; the fields come from OnStart.
     CharacterClass_S2(const CharacterClass_S2& source);
     CharacterClass_S2& operator=(const CharacterClass_S2&) = delete;
     ~CharacterClass_S2() override;
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part (sprite, its three machines and CharacterClassFields), then
-    // PlatformSM, AnimationSM, GameSM and CharacterClass_S2Fields.
+    // The base part (sprite, the places of that class's three machines and
+    // CharacterClassFields), then PlatformSM, AnimationSM, GameSM and CharacterClass_S2Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     // The fields' start values at power level 3 (`won` too), the goal's Z closed, the
@@ -87,15 +85,15 @@ public:
     void Update(float dt) override;
     void AddToStateHash(Kelvane::StateHash& hash) override;
 
-    // Same names as the base's operations, as this stage does them; its machines call these.
-    void HandleInput();
-    void Jump();
-    void ApplyGravity();
-    void ApplyMoveForce();
-    void CheckDeath();
-    void MoveToRespawnPoint();
+    // The base's operations as this stage does them.
+    void HandleInput() override;
+    void Jump() override;
+    void ApplyGravity() override;
+    void ApplyMoveForce() override;
+    void CheckDeath() override;
+    void MoveToRespawnPoint() override;
     // Levels 0 to 4; the golden bird sets 4 and calls this.
-    void ApplyPowerLevel();
+    void ApplyPowerLevel() override;
 
     // PlatformSM.
     CHARACTER_PLATFORM_STEPS
@@ -110,10 +108,6 @@ public:
     CHARACTER_ANIMATION_CONDITIONS
 
     static const LuaMethodEntry<CharacterClass_S2> s_ScriptMethods[];
-
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> PlatformSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> AnimationSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_S2>> GameSM;
 
 private:
     void BuildMachines();

@@ -75,7 +75,7 @@ bool ViewMovesOn() {
 } // namespace
 
 Core::SmartPointer<C::Machine> BuildCharacterAnimationSM_S2(CharacterClass_S2* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kAwaken_S2, 0.0f, owner, "AnimationSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kAwaken_S2, 0.0f, owner, "AnimationSM");
 }
 
 void CharacterClass_S2::UpdateChargeGauge() { CharacterSteps::UpdateChargeGauge(*this); }

@@ -65,7 +65,7 @@ Kelvane::Sprite* FindNumbered(const char* prefix, int index) {
 } // namespace
 
 Core::SmartPointer<C::Machine> BuildCharacterGameSM_S2(CharacterClass_S2* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kPlay, 0.0f, owner, "GameSM");
 }
 
 void CharacterClass_S2::PlayEnter(float) { CharacterSteps::PlayEnter(); }

@@ -46,7 +46,7 @@ Kelvane::ParticleSystem* FindDust() { return Kelvane::FindObject<Kelvane::Partic
 } // namespace
 
 Core::SmartPointer<C::Machine> BuildCharacterPlatformSM_S2(CharacterClass_S2* owner) {
-    return BuildStateMachine(kStates, kTransitions, C::kOnTheGround_S2, 0.0f, owner, "PlatformSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, C::kOnTheGround_S2, 0.0f, owner, "PlatformSM");
 }
 
 void CharacterClass_S2::InTheAirEnter(float) { inAir = true; }

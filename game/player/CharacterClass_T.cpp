@@ -8,7 +8,6 @@
 #include "framework/FindObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
-#include "framework/StateHash.h"
 #include "game/app/GameInput.h"
 #include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
@@ -34,18 +33,11 @@ const Math::Point2D kRespawnPoint(-750.0f, -101.0f);
 
 CharacterClass_T::CharacterClass_T() { BuildOwnMachines(); }
 
-CharacterClass_T::CharacterClass_T(const CharacterClass_T& source)
-    : CharacterClass(source),
-      PlatformSM(WorldObject::CloneMachine(source.PlatformSM, this)),
-      AnimationSM(WorldObject::CloneMachine(source.AnimationSM, this)),
-      GameSM(WorldObject::CloneMachine(source.GameSM, this)) {}
+CharacterClass_T::CharacterClass_T(const CharacterClass_T& source) : CharacterClass(source) {}
 
-CharacterClass_T::~CharacterClass_T() {
-    GameSM = nullptr;
-    AnimationSM = nullptr;
-    PlatformSM = nullptr;
-}
+CharacterClass_T::~CharacterClass_T() = default;
 
+// In the places of the base's machines, which go.
 void CharacterClass_T::BuildOwnMachines() {
     PlatformSM = BuildCharacterTPlatformSM(this);
     AnimationSM = BuildCharacterTAnimationSM(this);
@@ -55,20 +47,13 @@ void CharacterClass_T::BuildOwnMachines() {
 Core::Object* CharacterClass_T::Clone() { return ENGINE_NEW CharacterClass_T(*this); }
 
 void CharacterClass_T::Save(Core::File& file) {
-    CharacterClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveMachines(file, PlatformSM, AnimationSM, GameSM);
 }
 
 void CharacterClass_T::Load(Core::File& file) {
-    CharacterClass::Load(file);
+    LoadVariantBasePart(file);
     WorldObject::LoadMachines(file, PlatformSM, AnimationSM, GameSM);
-}
-
-void CharacterClass_T::AddToStateHash(Kelvane::StateHash& hash) {
-    CharacterClass::AddToStateHash(hash);
-    hash.AddRecord(*PlatformSM);
-    hash.AddRecord(*AnimationSM);
-    hash.AddRecord(*GameSM);
 }
 
 void CharacterClass_T::OnStart() {

@@ -1,8 +1,8 @@
 // The tutorial's player character: the stage character without bull, tree or
 // transformation, which can jump off a slide and wins only at a goal segment once the
-// pineapple has given it collision Z 10. It runs three machines of its own; the three of
-// its CharacterClass part are carried (saved, loaded, cloned) but never run. Its state is
-// CharacterClassFields; it has no fields of its own.
+// pineapple has given it collision Z 10. Its three machines are built from its own tables
+// and held in CharacterClass's places. Its state is CharacterClassFields; it has no fields
+// of its own.
 #pragma once
 
 #include "game/player/CharacterClass.h"
@@ -10,8 +10,6 @@
 class CharacterClass_T : public CharacterClass {
     CORE_DECLARE_CLASS(CharacterClass_T)
 public:
-    using Machine = Kelvane::StateMachine<CharacterClass_T>;
-
     static constexpr const char* kScriptName = "CharacterClass_T";
     static constexpr bool kHasObjectScript = false;
 
@@ -43,18 +41,18 @@ public:
         enum : std::int32_t { kTransit = 0, kPlay = 1, kWin = 2 };
     };
 
-    // The CharacterClass part (with its machines), then PlatformSM, AnimationSM, GameSM.
+    // The CharacterClass part, with this class's machines in place of its own.
     CharacterClass_T();
     explicit CharacterClass_T(lua_State* state);
-    // The CharacterClass part, then its own machines cloned and owned by the copy.
+    // The CharacterClass part, which copies the machines.
     CharacterClass_T(const CharacterClass_T& source);
     CharacterClass_T& operator=(const CharacterClass_T&) = delete;
     ~CharacterClass_T() override;
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The CharacterClass record (sprite, its three machines and the fields), then its own
-    // three machines.
+    // The CharacterClass part's record (sprite, the places of that class's three machines
+    // and the fields), then its own three machines.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     // The fields' start values at power level 0, out of reach of the goal's Z 10.
@@ -62,14 +60,13 @@ public:
     // The "power" indicator at the read-back level; no "morpher" rides on this character.
     void RebuildAfterLoad() override;
     void Update(float dt) override;
-    void AddToStateHash(Kelvane::StateHash& hash) override;
 
-    void HandleInput();
-    void ApplyMoveForce();
-    void MoveToRespawnPoint();
-    void ApplyPowerLevel();
+    void HandleInput() override;
+    void ApplyMoveForce() override;
+    void MoveToRespawnPoint() override;
+    void ApplyPowerLevel() override;
     // A deadly segment or a fall below y -500 kills; there is no bull here.
-    void CheckDeath();
+    void CheckDeath() override;
 
     // PlatformSM (CharacterClass_TPlatformSM.cpp).
     void OnTheGroundEnter(float dt);
@@ -104,10 +101,6 @@ public:
     bool PickOver(float dt);
 
     static const LuaMethodEntry<CharacterClass_T> s_ScriptMethods[];
-
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> PlatformSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> AnimationSM;
-    Core::SmartPointer<Kelvane::StateMachine<CharacterClass_T>> GameSM;
 
 private:
     void BuildOwnMachines();

@@ -44,7 +44,7 @@ const auto& kTransitions = CharacterAnimationTransitions<C, A>::rows;
 } // namespace
 
 Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTAnimationSM(CharacterClass_T* owner) {
-    return BuildStateMachine(kStates, kTransitions, A::kAwaken, 0.0f, owner, "AnimationSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, A::kAwaken, 0.0f, owner, "AnimationSM");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ const TransitionRow<C> kTransitions[] = {
 } // namespace
 
 Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTGameSM(CharacterClass_T* owner) {
-    return BuildStateMachine(kStates, kTransitions, G::kPlay, 0.0f, owner, "GameSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, G::kPlay, 0.0f, owner, "GameSM");
 }
 
 void CharacterClass_T::TransitUpdate(float) { CharacterSteps::TransitUpdate(*this); }

@@ -45,7 +45,7 @@ bool KeyHeld(int code) {
 } // namespace
 
 Core::SmartPointer<CharacterClass_T::Machine> BuildCharacterTPlatformSM(CharacterClass_T* owner) {
-    return BuildStateMachine(kStates, kTransitions, P::kOnTheGround, 0.0f, owner, "PlatformSM");
+    return BuildStateMachineAs<CharacterClass>(kStates, kTransitions, P::kOnTheGround, 0.0f, owner, "PlatformSM");
 }
 
 void CharacterClass_T::OnTheGroundEnter(float dt) {

@@ -68,15 +68,23 @@ SpearClass::~SpearClass() { MovingSM = nullptr; }
 
 Core::Object* SpearClass::Clone() { return ENGINE_NEW SpearClass(*this); }
 
-void SpearClass::Save(Core::File& file) {
+void SpearClass::Save(Core::File& file) { SavePart(file, MovingSM); }
+
+void SpearClass::Load(Core::File& file) { LoadPart(file, MovingSM); }
+
+void SpearClass::SaveVariantBasePart(Core::File& file) { SavePart(file, BuildSpearMovingSM(this)); }
+
+void SpearClass::LoadVariantBasePart(Core::File& file) { LoadPart(file, BuildSpearMovingSM(this)); }
+
+void SpearClass::SavePart(Core::File& file, const Core::SmartPointer<Machine>& machine) {
     Kelvane::Sprite::Save(file);
-    WorldObject::SaveOwnRecord(file, static_cast<SpearClassFields&>(*this), MovingSM);
+    WorldObject::SaveOwnRecord(file, static_cast<SpearClassFields&>(*this), machine);
 }
 
-void SpearClass::Load(Core::File& file) {
+void SpearClass::LoadPart(Core::File& file, const Core::SmartPointer<Machine>& machine) {
     Kelvane::Sprite::Load(file);
     // A damaged sprite part leaves the machine and the fields as they were.
-    WorldObject::LoadOwnRecord(file, static_cast<SpearClassFields&>(*this), MovingSM);
+    WorldObject::LoadOwnRecord(file, static_cast<SpearClassFields&>(*this), machine);
     if (file.HasFailed()) return;
     // The throw count goes up each frame: kept within the longest throw it cannot run past
     // its type. An angle or a velocity that is not a number would reach the sprite's

@@ -3,7 +3,8 @@
 // thrown, sticks into the ground with a small burst and a sound, and lies there marked by
 // an arrow, with hints at the screen edges while it is out of view. MovingSM
 // (SpearClassMovingSM.cpp) runs the hold, throw, landing and lying states. The stage
-// variants (SpearClass_T, _S1, _S2) share this class's state: one copy of each member.
+// variants (SpearClass_T, _S1, _S2) share this class's state, its machine's place
+// included: one copy of each member.
 #pragma once
 
 #include "core/LuaMethodEntry.h"
@@ -60,6 +61,8 @@ class SpearClass : public Kelvane::Sprite, public SpearClassFields {
     friend struct SpearSteps;
 
 public:
+    using Machine = Kelvane::StateMachine<SpearClass>;
+
     static constexpr const char* kScriptName = "SpearClass";
     // Runs no script: its update is its own.
     static constexpr bool kHasObjectScript = false;
@@ -98,8 +101,9 @@ public:
 
     // Puts the spear back in play at (x, y), or at the stage's default point for (0, 0):
     // forces removed, rotation 230, no sweep from the old place, the arrow shown above it.
-    // The velocity is kept.
-    void Respawn(std::int32_t x, std::int32_t y);
+    // The velocity is kept. Each stage puts it back its own way; the bull and the monkey
+    // call it through this class.
+    virtual void Respawn(std::int32_t x, std::int32_t y);
 
     // MovingSM's steps (SpearClassMovingSM.cpp). A stage variant's machine takes the
     // touch, pick-up, lying and always-true steps from here unless it declares its own;
@@ -118,10 +122,18 @@ public:
 
     static const LuaMethodEntry<SpearClass> s_ScriptMethods[];
 
-    // A stage variant carries this machine in its record but runs its own.
-    Core::SmartPointer<Kelvane::StateMachine<SpearClass>> MovingSM;
+    // The one machine that runs: this class's, or a stage variant's built from its own
+    // steps (SpearSteps::BuildMachine) in its place.
+    Core::SmartPointer<Machine> MovingSM;
 
 protected:
+    // The SpearClass part of a stage variant's record. That record has always held, after
+    // the sprite part, this class's machine as built (it never ran in a variant), then
+    // SpearClassFields; the variant's own machine follows. These write that place from a
+    // machine built afresh, and read it into such a machine, checked and then dropped.
+    void SaveVariantBasePart(Core::File& file);
+    void LoadVariantBasePart(Core::File& file);
+
     // Helpers the stage variants share with this class.
 
     // A throw that has not landed after this many frames is put back.
@@ -188,7 +200,12 @@ protected:
     // Put at `place` without a sweep from the old one, at the respawn rotation, with the
     // arrow above it.
     void PlaceAt(const Math::Point2D& place);
+
+private:
+    // The SpearClass part's record with `machine` in the machine's place.
+    void SavePart(Core::File& file, const Core::SmartPointer<Machine>& machine);
+    void LoadPart(Core::File& file, const Core::SmartPointer<Machine>& machine);
 };
 
 // MovingSM over its four states, starting at NOTHOLDING, owned by `owner`.
-Core::SmartPointer<Kelvane::StateMachine<SpearClass>> BuildSpearMovingSM(SpearClass* owner);
+Core::SmartPointer<SpearClass::Machine> BuildSpearMovingSM(SpearClass* owner);

@@ -25,7 +25,7 @@ constexpr float kNoBullReturnX = 1435.0f;
 
 // A click is seen in one frame only, so the aim's hold is met only by a frame of at least
 // 0.01 s.
-Core::SmartPointer<Kelvane::StateMachine<SpearClass>> BuildSpearMovingSM(SpearClass* owner) {
+Core::SmartPointer<SpearClass::Machine> BuildSpearMovingSM(SpearClass* owner) {
     return SpearSteps::BuildMachine(owner, 0.01f);
 }
 

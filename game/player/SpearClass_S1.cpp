@@ -24,28 +24,29 @@ constexpr std::uint8_t kVineZHigh = 2;
 
 } // namespace
 
-SpearClass_S1::SpearClass_S1() : MovingSM(BuildSpear_S1MovingSM(this)) {}
+// In the place of the base's machine, which goes.
+SpearClass_S1::SpearClass_S1() { MovingSM = BuildSpear_S1MovingSM(this); }
 
-SpearClass_S1::SpearClass_S1(const SpearClass_S1& source)
-    : SpearClass(source), SpearClass_S1Fields(), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+SpearClass_S1::SpearClass_S1(const SpearClass_S1& source) : SpearClass(source), SpearClass_S1Fields() {}
 
-SpearClass_S1::~SpearClass_S1() { MovingSM = nullptr; }
+SpearClass_S1::~SpearClass_S1() = default;
 
 Core::Object* SpearClass_S1::Clone() { return ENGINE_NEW SpearClass_S1(*this); }
 
 void SpearClass_S1::Save(Core::File& file) {
-    SpearClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveOwnRecord(file, static_cast<SpearClass_S1Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S1::Load(Core::File& file) {
-    SpearClass::Load(file);
+    LoadVariantBasePart(file);
     WorldObject::LoadOwnRecord(file, static_cast<SpearClass_S1Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S1::AddToStateHash(Kelvane::StateHash& hash) {
     SpearClass::AddToStateHash(hash);
-    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S1Fields&>(*this), MovingSM);
+    // The machine is in the SpearClass part's.
+    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S1Fields&>(*this));
 }
 
 void SpearClass_S1::OnStart() {

@@ -1,8 +1,8 @@
 // The spear of the waterfall stage: SpearClass's hold, throw, landing and pick-up with the
 // stage-1 character and camera, its own respawn points, and a throw into the water or
 // out of play that ends at once (`respawned`). Its state is SpearClass's and
-// SpearClass_S1Fields; it runs its own MovingSM, and the base part's machine is carried
-// and never run.
+// SpearClass_S1Fields; its MovingSM, built from its own steps, is held in the base part's
+// place.
 #pragma once
 
 #include "game/player/SpearClass.h"
@@ -24,7 +24,6 @@ struct SpearClass_S1Fields {
 class SpearClass_S1 : public SpearClass, public SpearClass_S1Fields {
     CORE_DECLARE_CLASS(SpearClass_S1)
 public:
-    using Machine = Kelvane::StateMachine<SpearClass_S1>;
 
     static constexpr const char* kScriptName = "SpearClass_S1";
     static constexpr bool kHasObjectScript = false;
@@ -37,11 +36,11 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part's record (sprite, its machine and its fields), then this class's
-    // MovingSM, then SpearClass_S1Fields.
+    // The base part's record (sprite, the place of that class's machine and its fields),
+    // then this class's MovingSM, then SpearClass_S1Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
-    // SpearClass's, then SpearClass_S1Fields and this class's MovingSM.
+    // SpearClass's (with the machine), then SpearClass_S1Fields.
     void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnStart() override;
     void OnEnd() override {}
@@ -49,7 +48,7 @@ public:
 
     // Stops the spear and puts it at (x, y), or for (0, 0) at the stage's point by the
     // character's x; sets `respawned`, so that a throw ends at once.
-    void Respawn(std::int32_t x, std::int32_t y);
+    void Respawn(std::int32_t x, std::int32_t y) override;
 
     // MovingSM (SpearClass_S1MovingSM.cpp); the steps not named here are SpearClass's.
     void HoldingEnter(float dt);
@@ -62,8 +61,6 @@ public:
     bool TouchCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_S1> s_ScriptMethods[];
-
-    Core::SmartPointer<Machine> MovingSM;
 };
 
 Core::SmartPointer<SpearClass_S1::Machine> BuildSpear_S1MovingSM(SpearClass_S1* owner);

@@ -4,9 +4,7 @@
 #include "game/app/GameClassScriptMethods.h"
 #include "game/player/SpearClass_S1.h"
 
-// The base part builds its machine only when animations were given; this class's own is
-// always built.
-SpearClass_S1::SpearClass_S1(lua_State* state) : SpearClass(state), MovingSM(BuildSpear_S1MovingSM(this)) {}
+SpearClass_S1::SpearClass_S1(lua_State* state) : SpearClass(state) { MovingSM = BuildSpear_S1MovingSM(this); }
 
 int SpearClass_S1::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 

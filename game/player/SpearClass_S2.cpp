@@ -24,30 +24,31 @@ constexpr float kLeftHintsBelowX = 1610.0f;
 
 } // namespace
 
-SpearClass_S2::SpearClass_S2() : MovingSM(BuildSpearMovingSM_S2(this)) {}
+// In the place of the base's machine, which goes.
+SpearClass_S2::SpearClass_S2() { MovingSM = BuildSpearMovingSM_S2(this); }
 
-SpearClass_S2::SpearClass_S2(lua_State* state) : SpearClass(state), MovingSM(BuildSpearMovingSM_S2(this)) {}
+SpearClass_S2::SpearClass_S2(lua_State* state) : SpearClass(state) { MovingSM = BuildSpearMovingSM_S2(this); }
 
-SpearClass_S2::SpearClass_S2(const SpearClass_S2& source)
-    : SpearClass(source), SpearClass_S2Fields(), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+SpearClass_S2::SpearClass_S2(const SpearClass_S2& source) : SpearClass(source), SpearClass_S2Fields() {}
 
-SpearClass_S2::~SpearClass_S2() { MovingSM = nullptr; }
+SpearClass_S2::~SpearClass_S2() = default;
 
 Core::Object* SpearClass_S2::Clone() { return ENGINE_NEW SpearClass_S2(*this); }
 
 void SpearClass_S2::Save(Core::File& file) {
-    SpearClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveOwnRecord(file, static_cast<SpearClass_S2Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S2::Load(Core::File& file) {
-    SpearClass::Load(file);
+    LoadVariantBasePart(file);
     WorldObject::LoadOwnRecord(file, static_cast<SpearClass_S2Fields&>(*this), MovingSM);
 }
 
 void SpearClass_S2::AddToStateHash(Kelvane::StateHash& hash) {
     SpearClass::AddToStateHash(hash);
-    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S2Fields&>(*this), MovingSM);
+    // The machine is in the SpearClass part's.
+    WorldObject::HashOwnState(hash, static_cast<const SpearClass_S2Fields&>(*this));
 }
 
 void SpearClass_S2::OnStart() {

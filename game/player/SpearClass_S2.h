@@ -1,4 +1,4 @@
-// The last stage's spear: a SpearClass with its own machine, working with the stage's
+// The last stage's spear: a SpearClass with a machine of its own steps, working with the stage's
 // character and camera; its state is SpearClass's and SpearClass_S2Fields. A throw that goes out of play ends at once (`respawned`),
 // no throw starts past the cliff's edge, and once the camera moves on towards the ending
 // the spear stands still and the cursor shows that no throw is possible.
@@ -21,11 +21,10 @@ struct SpearClass_S2Fields {
 class SpearClass_S2 : public SpearClass, public SpearClass_S2Fields {
     CORE_DECLARE_CLASS(SpearClass_S2)
 public:
-    using Machine = Kelvane::StateMachine<SpearClass_S2>;
     static constexpr const char* kScriptName = "SpearClass_S2";
     static constexpr bool kHasObjectScript = false;
 
-    // The base part (with its machine), then this class's own MovingSM.
+    // The base part, with this class's own MovingSM in place of its machine.
     SpearClass_S2();
     explicit SpearClass_S2(lua_State* state);
     SpearClass_S2(const SpearClass_S2& source);
@@ -34,18 +33,18 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The base part (sprite, its machine and its fields), then the own MovingSM, then
-    // SpearClass_S2Fields.
+    // The base part (sprite, the place of that class's machine and its fields), then the
+    // own MovingSM, then SpearClass_S2Fields.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
-    // SpearClass's, then SpearClass_S2Fields and the own MovingSM.
+    // SpearClass's (with the machine), then SpearClass_S2Fields.
     void AddToStateHash(Kelvane::StateHash& hash) override;
     void OnStart() override;
     void Update(float dt) override;
 
     // Stops the spear and puts it at (x, y), or at the stage's point for (0, 0); marks the
     // throw as over (`respawned`).
-    void Respawn(std::int32_t x, std::int32_t y);
+    void Respawn(std::int32_t x, std::int32_t y) override;
 
     // MovingSM (SpearClass_S2MovingSM.cpp); the steps not named here are SpearClass's.
     void HoldingEnter(float dt);
@@ -58,8 +57,6 @@ public:
     bool TouchCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_S2> s_ScriptMethods[];
-
-    Core::SmartPointer<Machine> MovingSM;
 };
 
 Core::SmartPointer<SpearClass_S2::Machine> BuildSpearMovingSM_S2(SpearClass_S2* owner);

@@ -19,33 +19,25 @@ constexpr std::uint32_t kOutOfPlay = 3;
 
 } // namespace
 
-SpearClass_T::SpearClass_T() : MovingSM(BuildSpearTMovingSM(this)) {}
+// In the place of the base's machine, which goes.
+SpearClass_T::SpearClass_T() { MovingSM = BuildSpearTMovingSM(this); }
 
-SpearClass_T::SpearClass_T(lua_State* state) : SpearClass(state), MovingSM(BuildSpearTMovingSM(this)) {}
+SpearClass_T::SpearClass_T(lua_State* state) : SpearClass(state) { MovingSM = BuildSpearTMovingSM(this); }
 
-SpearClass_T::SpearClass_T(const SpearClass_T& source)
-    : SpearClass(source), MovingSM(WorldObject::CloneMachine(source.MovingSM, this)) {}
+SpearClass_T::SpearClass_T(const SpearClass_T& source) : SpearClass(source) {}
 
-SpearClass_T::~SpearClass_T() { MovingSM = nullptr; }
+SpearClass_T::~SpearClass_T() = default;
 
 Core::Object* SpearClass_T::Clone() { return ENGINE_NEW SpearClass_T(*this); }
 
 void SpearClass_T::Save(Core::File& file) {
-    SpearClass::Save(file);
+    SaveVariantBasePart(file);
     WorldObject::SaveMachines(file, MovingSM);
 }
 
 void SpearClass_T::Load(Core::File& file) {
-    SpearClass::Load(file);
+    LoadVariantBasePart(file);
     WorldObject::LoadMachines(file, MovingSM);
-}
-
-void SpearClass_T::AddToStateHash(Kelvane::StateHash& hash) {
-    SpearClass::AddToStateHash(hash);
-    if (MovingSM)
-        hash.AddRecord(*MovingSM);
-    else
-        hash.AddBool(false);
 }
 
 void SpearClass_T::Update(float dt) {

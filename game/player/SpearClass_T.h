@@ -1,7 +1,6 @@
 // The tutorial's spear: the stage spear with the tutorial character and camera, its own
 // respawn point, and an out-of-play test that runs in every state. Its state is
-// SpearClass's; it runs its own MovingSM, and the machine of its SpearClass part is
-// carried but never run.
+// SpearClass's; its MovingSM, built from its own steps, is held in SpearClass's place.
 #pragma once
 
 #include "game/player/SpearClass.h"
@@ -20,16 +19,15 @@ public:
 
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The SpearClass record (sprite, its machine and its fields), then its own MovingSM.
+    // The SpearClass part's record (sprite, the place of that class's machine and its
+    // fields), then its own MovingSM.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
-    // SpearClass's, then its own MovingSM.
-    void AddToStateHash(Kelvane::StateHash& hash) override;
     void Update(float dt) override;
 
     // At (x, y), or at the tutorial's point for (0, 0); only the throw count is reset:
     // forces and velocity stay, so the spear falls on from there.
-    void Respawn(std::int32_t x, std::int32_t y);
+    void Respawn(std::int32_t x, std::int32_t y) override;
 
     // MovingSM (SpearClass_TMovingSM.cpp); the hold, the lying and the steps not named
     // here are SpearClass's.
@@ -40,8 +38,6 @@ public:
     bool CancelCondition(float dt);
 
     static const LuaMethodEntry<SpearClass_T> s_ScriptMethods[];
-
-    Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> MovingSM;
 };
 
-Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> BuildSpearTMovingSM(SpearClass_T* owner);
+Core::SmartPointer<SpearClass::Machine> BuildSpearTMovingSM(SpearClass_T* owner);

@@ -9,7 +9,7 @@
 #include "game/player/SpearSteps.h"
 
 // No hold on the aim: a click starts a throw at any frame time.
-Core::SmartPointer<Kelvane::StateMachine<SpearClass_T>> BuildSpearTMovingSM(SpearClass_T* owner) {
+Core::SmartPointer<SpearClass::Machine> BuildSpearTMovingSM(SpearClass_T* owner) {
     return SpearSteps::BuildMachine(owner, 0.0f);
 }
 

@@ -44,10 +44,11 @@ struct SpearSteps {
         return Kelvane::FindObject<Camera>(Core::String("camera0"));
     }
 
-    // MovingSM over the four states, starting at NOTHOLDING. `aimHold` is the time the
-    // aim condition must hold (the stages differ in it).
+    // MovingSM over the four states, starting at NOTHOLDING, with `Spear`'s steps, for
+    // SpearClass's place. `aimHold` is the time the aim condition must hold (the stages
+    // differ in it).
     template <class Spear>
-    static Core::SmartPointer<Kelvane::StateMachine<Spear>> BuildMachine(Spear* owner, float aimHold) {
+    static Core::SmartPointer<SpearClass::Machine> BuildMachine(Spear* owner, float aimHold) {
         using S = Spear;
         const StateRow<S> states[] = {
             {"HOLDING", 0.0f, &S::HoldingEnter, nullptr, nullptr},
@@ -62,7 +63,7 @@ struct SpearSteps {
             {S::kParticleEffect, S::kNotHolding, &S::Always, 0.0f},
             {S::kNotHolding, S::kHolding, &S::PickUpCondition, 0.0f},
         };
-        return BuildStateMachine(states, transitions, S::kNotHolding, 0.0f, owner, "MovingSM");
+        return BuildStateMachineAs<SpearClass>(states, transitions, S::kNotHolding, 0.0f, owner, "MovingSM");
     }
 
     // The aim condition: the stage's character seen through the stage's camera.

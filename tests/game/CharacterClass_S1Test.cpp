@@ -30,18 +30,16 @@ TEST_F(Stage1, StartsAtPowerTwoWithOneCopyOfTheFieldsAndItsOwnMachines) {
     EXPECT_TRUE(character.asleep);
     WakeUp1();
     // Seen as a CharacterClass (as the creatures and the level class find it) it is the
-    // same character; only the base part's machines are apart, and never move.
+    // same character, its machines included.
     CharacterClass& base = character;
     EXPECT_EQ(base.powerLevel, 2);
     EXPECT_FALSE(base.dead);
     EXPECT_FALSE(base.asleep);
-    EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
-    EXPECT_EQ(base.PlatformSM->GetCurrentIndex(), CharacterClass::kOnTheGround);
-    EXPECT_EQ(Animation1(), C::kStand_S1);
+    EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), C::kStand_S1);
+    EXPECT_EQ(base.PlatformSM->GetCurrentIndex(), C::kOnTheGround_S1);
     // Laid to sleep through the base, this stage's machine lies it down.
     base.asleep = true;
-    EXPECT_GE(StepUntil([&] { return Animation1() == C::kAwaken_S1; }, 10), 0);
-    EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
+    EXPECT_GE(StepUntil([&] { return base.AnimationSM->GetCurrentIndex() == C::kAwaken_S1; }, 10), 0);
 }
 
 TEST_F(Stage1, PowerLevelsSetJumpAndIndicator) {
@@ -419,11 +417,9 @@ TEST_F(Stage1, SaveStartsWithTheBaseRecordAndLoadRestoresOwnMachines) {
     StartStage1();
     WakeUp1();
     CharacterClass_S1& character = S1();
-    Core::MemoryFile baseFile;
-    character.CharacterClass::Save(baseFile);
+    const std::string base = CharacterTest::VariantBasePart(character);
     Core::MemoryFile file;
     character.Save(file);
-    const std::string base(reinterpret_cast<const char*>(baseFile.GetData()), baseFile.GetSize());
     const std::string all(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
     ASSERT_GT(all.size(), base.size());
     EXPECT_EQ(all.substr(0, base.size()), base);
@@ -441,10 +437,9 @@ TEST_F(Stage1, SaveStartsWithTheBaseRecordAndLoadRestoresOwnMachines) {
     character.Load(reader);
     EXPECT_EQ(reader.GetBytesLeft(), 0u);
     EXPECT_EQ(Animation1(), C::kWalk_S1);
-    EXPECT_EQ(character.CharacterClass::AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
 }
 
-TEST_F(Stage1, CloneCarriesBothPartsMachines) {
+TEST_F(Stage1, CloneCarriesTheMachines) {
     StartStage1();
     WakeUp1();
     Core::SmartPointer<Core::Object> copy(S1().Clone());
@@ -454,7 +449,6 @@ TEST_F(Stage1, CloneCarriesBothPartsMachines) {
     EXPECT_EQ(clone->AnimationSM->GetCurrentIndex(), C::kStand_S1);
     EXPECT_EQ(clone->AnimationSM->GetOwner(), clone);
     EXPECT_EQ(clone->PlatformSM->GetOwner(), clone);
-    EXPECT_EQ(clone->CharacterClass::AnimationSM->GetOwner(), static_cast<CharacterClass*>(clone));
     EXPECT_NE(clone->AnimationSM.Get(), S1().AnimationSM.Get());
 }
 

@@ -2,8 +2,9 @@
 // every power level and by falling only without the golden bird's power, has its fall
 // capped, its bounds and its jump off the cliff, a damped push at walls and the hover;
 // the ending (credits, walls, fade, closing scene, the game's food); the hunger of its
-// level class; and its own machines apart from the base's, on the one copy of the fields.
+// level class; and its own machines in the base's places, on the one copy of the fields.
 #include "tests/game/Stage2LevelSupport.h"
+#include "tests/game/CharacterTestSupport.h"
 
 #include "collision/DynamicObject.h"
 #include "core/File.h"
@@ -229,24 +230,26 @@ TEST_F(CharacterS2Test, TheEndingCreditsWallsFadeClosingSceneAndTheGamesFood) {
     EXPECT_GT(Find("msg")->GetOpacity(), 0.5f);
 }
 
-TEST_F(CharacterS2Test, ItsOwnMachinesRunTheBasesAreCarriedThroughRecordsAndClones) {
+TEST_F(CharacterS2Test, ItsMachinesRunAndComeThroughRecordsAndClones) {
     StartStage();
     WakeUp();
     CharacterClass& base = Character();
-    // The base part's machines stay as they were built; its fields are the character's.
-    EXPECT_EQ(base.CharacterClass::AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
-    EXPECT_FLOAT_EQ(base.CharacterClass::AnimationSM->GetTimeInState(), 0.0f);
+    // Seen as a CharacterClass, the machines are the ones that run.
+    EXPECT_EQ(base.AnimationSM->GetCurrentIndex(), C::kStand_S2);
     EXPECT_EQ(base.powerLevel, 3);
 
     Core::MemoryFile out;
     Character().Save(out);
+    // The record keeps the places of the CharacterClass part's machines as built.
+    const std::string basePart = CharacterTest::VariantBasePart(Character());
+    ASSERT_GT(out.GetSize(), basePart.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), basePart.size()), basePart);
     auto* copy = new CharacterClass_S2();
     Core::SmartPointer<Core::Object> held(copy);
     Core::MemoryFile in(out.GetData(), out.GetSize());
     copy->Load(in);
     ASSERT_FALSE(in.HasFailed());
     EXPECT_EQ(copy->AnimationSM->GetCurrentIndex(), C::kStand_S2);
-    EXPECT_EQ(copy->CharacterClass::AnimationSM->GetCurrentIndex(), CharacterClass::kAwaken);
     EXPECT_EQ(copy->GameSM->GetCurrentIndex(), CharacterClass::kPlay);
     // A record cut inside the own machines (before this class's fields) leaves those as
     // they were.
@@ -264,7 +267,7 @@ TEST_F(CharacterS2Test, ItsOwnMachinesRunTheBasesAreCarriedThroughRecordsAndClon
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->AnimationSM->GetCurrentIndex(), C::kStand_S2);
     EXPECT_EQ(twin->AnimationSM->GetOwner(), twin);
-    EXPECT_EQ(twin->CharacterClass::GameSM->GetOwner(), static_cast<CharacterClass*>(twin));
+    EXPECT_EQ(twin->GameSM->GetOwner(), twin);
     EXPECT_STREQ(twin->GetClassName(), "CharacterClass_S2");
 }
 

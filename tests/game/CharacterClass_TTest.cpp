@@ -1,5 +1,5 @@
 // The tutorial character on its stage: waking with W only, walking on past a finished
-// level, its own machines (the CharacterClass part's carried but never run), the goal
+// level, its own machines (in the CharacterClass part's places), the goal
 // that needs the pineapple's collision Z 10, the slide jump, death and its respawn point,
 // the power pop without a transformation, and hunger through the tutorial's level class.
 #include "tests/game/TutorialTestSupport.h"
@@ -58,9 +58,8 @@ TEST_F(TutorialCharacterTest, OnlyWWakesItAndAFinishedLevelDoesNotHoldItBack) {
     ASSERT_GE(StepUntilOwnState(A::kAwaken, 60), 0);
 }
 
-TEST_F(TutorialCharacterTest, ItsRecordHoldsSixMachinesAndTheBaseThreeNeverRun) {
+TEST_F(TutorialCharacterTest, ItsRecordKeepsTheBasePlacesAndItsOwnThreeMachines) {
     StartTutorial();
-    const std::string base = BaseMachineRecords();
     WakeTutorial();
     Hold(C::kRightKey);
     Step(10);
@@ -68,40 +67,33 @@ TEST_F(TutorialCharacterTest, ItsRecordHoldsSixMachinesAndTheBaseThreeNeverRun) 
     Hold(C::kSquatKey);
     Step(3);
     ASSERT_EQ(OwnAnimationState(), A::kSquat);
-    EXPECT_EQ(BaseMachineRecords(), base) << "the CharacterClass part's machines were run";
 
-    // Saved mid-squat: the CharacterClass record, then the own three machines.
+    // Saved mid-squat: the CharacterClass part with the places of that class's machines
+    // as built, then the own three machines.
     Core::MemoryFile saved;
     Tutorial().Save(saved);
-    Core::MemoryFile stageOnly;
-    Tutorial().CharacterClass::Save(stageOnly);
+    const std::string basePart = CharacterTest::VariantBasePart(Tutorial());
     Core::MemoryFile own;
     Tutorial().PlatformSM->Save(own);
     Tutorial().AnimationSM->Save(own);
     Tutorial().GameSM->Save(own);
-    ASSERT_EQ(saved.GetSize(), stageOnly.GetSize() + own.GetSize());
     const std::string record(reinterpret_cast<const char*>(saved.GetData()), saved.GetSize());
-    EXPECT_EQ(record.substr(stageOnly.GetSize()),
-              std::string(reinterpret_cast<const char*>(own.GetData()), own.GetSize()));
+    EXPECT_EQ(record, basePart + std::string(reinterpret_cast<const char*>(own.GetData()), own.GetSize()));
 
     Release(C::kSquatKey);
     ASSERT_GE(StepUntilOwnState(A::kStand, 30), 0);
     Core::MemoryFile in(saved.GetData(), saved.GetSize());
     Tutorial().Load(in);
     EXPECT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
     EXPECT_EQ(OwnAnimationState(), A::kSquat);
-    EXPECT_EQ(BaseMachineRecords(), base);
 
-    // A copy carries all six, each owned by the copy, and is a tutorial character.
+    // A copy carries the three, each owned by the copy, and is a tutorial character.
     Core::SmartPointer<C> copy(dynamic_cast<C*>(Tutorial().Clone()));
     ASSERT_NE(copy.Get(), nullptr);
     EXPECT_STREQ(copy->GetClassName(), "CharacterClass_T");
     EXPECT_EQ(copy->AnimationSM->GetCurrentIndex(), A::kSquat);
     for (C::Machine* machine : {copy->PlatformSM.Get(), copy->AnimationSM.Get(), copy->GameSM.Get()})
-        EXPECT_EQ(machine->GetOwner(), copy.Get());
-    for (CharacterClass::Machine* machine :
-         {copy->CharacterClass::PlatformSM.Get(), copy->CharacterClass::AnimationSM.Get(),
-          copy->CharacterClass::GameSM.Get()})
         EXPECT_EQ(machine->GetOwner(), copy.Get());
     Core::MemoryFile copiedOwn;
     copy->PlatformSM->Save(copiedOwn);

@@ -235,12 +235,9 @@ std::uint64_t StateHashOf(C& character) {
 }
 
 // The record's own parts after the base part: a variant's machines, then its fields of
-// `ownFields` bytes.
-std::size_t BasePartSize(C& character) {
-    Core::MemoryFile file;
-    character.CharacterClass::Save(file);
-    return file.GetSize();
-}
+// `ownFields` bytes. A machine's record has the same size in every state, so the base
+// part's size is that of the layout every class's record starts with.
+std::size_t BasePartSize(C& character) { return CharacterTest::VariantBasePart(character).size(); }
 
 // The record as a build before the fields wrote it: the sprite and the machines only.
 std::vector<std::uint8_t> OlderLayout(C& character, std::size_t ownFields) {
@@ -253,7 +250,7 @@ std::vector<std::uint8_t> OlderLayout(C& character, std::size_t ownFields) {
     return older;
 }
 
-// The base part's three machines and the variant's own three, as saved.
+// The machines that run, then the record's machines after the base part (a variant's).
 std::vector<std::uint8_t> SixMachineBytes(C& character, std::size_t ownFields) {
     std::vector<std::uint8_t> all = MachineBytes(character);
     const std::vector<std::uint8_t> record = Bytes(character);

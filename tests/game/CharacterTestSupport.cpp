@@ -6,6 +6,7 @@
 #include "framework/ParticleSystem.h"
 #include "framework/Sound.h"
 #include "framework/SpriteAnimation.h"
+#include "framework/StateFields.h"
 #include "game/app/Camera0Class.h"
 #include "game/app/Camera0Class_T.h"
 #include "game/app/GameLevelClass.h"
@@ -263,6 +264,16 @@ Math::Vector2D CharacterStage::Velocity() {
     Math::Vector2D velocity;
     Character().GetVelocity(velocity);
     return velocity;
+}
+
+std::string VariantBasePart(CharacterClass& character) {
+    Core::MemoryFile file;
+    character.Kelvane::Sprite::Save(file);
+    BuildCharacterPlatformSM(&character)->Save(file);
+    BuildCharacterAnimationSM(&character)->Save(file);
+    BuildCharacterGameSM(&character)->Save(file);
+    Kelvane::SaveFields(file, static_cast<CharacterClassFields&>(character));
+    return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
 }
 
 std::string CharacterStage::Record() {

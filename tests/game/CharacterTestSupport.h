@@ -54,6 +54,10 @@ struct StageContents {
     bool tree = true;
 };
 
+// The CharacterClass part of a stage variant's record, as every build has laid it out: the
+// sprite part, the three machines of a CharacterClass as built, then CharacterClassFields.
+std::string VariantBasePart(CharacterClass& character);
+
 // Seven levels, as the game needs; 0, 1 and 2 are stages as above (only 0 is played).
 class StageLevels : public Kelvane::LevelFactory {
 public:

@@ -1,5 +1,5 @@
 // The waterfall stage's spear: its respawn points, the water and the other ways out of
-// play that end a throw at once, its own machine beside the carried one, the pause and
+// play that end a throw at once, its own machine in the base part's place, the pause and
 // its records.
 #include "tests/game/SpearRecordSupport.h"
 #include "tests/game/Stage1TestSupport.h"
@@ -46,7 +46,7 @@ public:
     }
 };
 
-TEST_F(Stage1Spear, StartsLyingWithItsOwnMachineAndTheBasesCarried) {
+TEST_F(Stage1Spear, StartsLyingWithItsOwnMachineInTheBasesPlace) {
     StartStage1();
     SpearClass_S1& spear = Spear1();
     EXPECT_EQ(SpearState(), S::kNotHolding);
@@ -54,18 +54,18 @@ TEST_F(Stage1Spear, StartsLyingWithItsOwnMachineAndTheBasesCarried) {
     const SpearClass& base = spear;
     EXPECT_NE(base.MovingSM.Get(), nullptr);
     EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kNotHolding);
-    // One copy of the spear's members: what this class's machine writes, the base part
-    // reads; the base part's machine stays where it started.
+    // One copy of the spear's members, its machine included: what this class's machine
+    // writes, the base part reads.
     PickUpAndThrow();
     EXPECT_TRUE(spear.flying);
     EXPECT_TRUE(base.flying);
     EXPECT_EQ(&base.throwFrames, &spear.throwFrames);
-    EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kNotHolding);
+    EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kThrowing);
     EXPECT_EQ(SpearState(), S::kThrowing);
 }
 
 // Held and mid-throw, a new object read from the record has the spear's fields, its own
-// `respawned` and both machines as they were; a record of the first version reads its
+// `respawned` and its machine as they were; a record of the first version reads its
 // old layout (the fields keep what they held).
 TEST_F(Stage1Spear, HeldAndMidThrowARecordBringsItBack) {
     StartStage1();
@@ -87,12 +87,11 @@ TEST_F(Stage1Spear, HeldAndMidThrowARecordBringsItBack) {
         EXPECT_EQ(read->respawned, thrown);
         EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
         EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
-        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
 
-        // The machines of this spear, the sprite part of one in no level.
+        // The machine of this spear, the sprite part of one in no level.
         Core::SmartPointer<S> detached(new S());
         Core::MemoryFile first;
-        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        SpearRecord::WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
         S old;
         Core::MemoryFile in(first.GetData(), first.GetSize());
         in.SetRecordVersion(1);
@@ -205,12 +204,10 @@ TEST_F(Stage1Spear, PauseSaveLoadAndClone) {
     Find("yesno")->SetPositionY(660.0f);
     Step();
 
-    // The record: the base part's record first, then this class's machine and fields.
-    Core::MemoryFile baseFile;
-    spear.SpearClass::Save(baseFile);
+    // The record: the base part's layout first, then this class's machine and fields.
+    const std::string base = SpearRecord::VariantBasePart(spear);
     Core::MemoryFile file;
     spear.Save(file);
-    const std::string base(reinterpret_cast<const char*>(baseFile.GetData()), baseFile.GetSize());
     const std::string all(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
     ASSERT_GT(all.size(), base.size());
     EXPECT_EQ(all.substr(0, base.size()), base);
@@ -219,7 +216,6 @@ TEST_F(Stage1Spear, PauseSaveLoadAndClone) {
     loaded.Load(reader);
     EXPECT_EQ(reader.GetBytesLeft(), 0u);
     EXPECT_EQ(loaded.MovingSM->GetCurrentIndex(), S::kThrowing);
-    EXPECT_EQ(loaded.SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
 
     Core::SmartPointer<Core::Object> copy(spear.Clone());
     auto* clone = dynamic_cast<SpearClass_S1*>(copy.Get());

@@ -1,7 +1,7 @@
 // The last stage's spear in its running level: its collision layers, the respawn that
 // stops it at its own point and ends a throw at once, the pick-up far above the
 // character, no throw from past the cliff's edge, the freeze once the view moves on, and
-// its own machine apart from the base's through records, clones and the pause.
+// its own machine in the base's place through records, clones and the pause.
 #include "tests/game/SpearRecordSupport.h"
 #include "tests/game/Stage2LevelSupport.h"
 
@@ -126,26 +126,28 @@ TEST_F(SpearS2Test, OnceTheViewMovesOnTheSpearStandsStillWithoutHints) {
     EXPECT_TRUE(Character().SpearReachable(WorldTest::kFrameSeconds));
 }
 
-TEST_F(SpearS2Test, ItsOwnMachineRunsTheBasesIsCarriedThroughRecordsClonesAndPauses) {
+TEST_F(SpearS2Test, ItsOwnMachineRunsInTheBasesPlaceThroughRecordsClonesAndPauses) {
     StartStage();
     WakeUp();
     Character().SetCurrentAnimationIndex(6, false);
     Frame(3);
     ASSERT_EQ(SpearState(), S::kHolding);
     const SpearClass& base = Spear();
-    EXPECT_EQ(base.SpearClass::MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
-    EXPECT_FLOAT_EQ(base.SpearClass::MovingSM->GetTimeInState(), 0.0f);
+    EXPECT_EQ(base.MovingSM->GetCurrentIndex(), S::kHolding) << "the machine that runs";
     EXPECT_TRUE(base.SpearClass::inHand) << "one copy of the spear's members";
 
     Core::MemoryFile out;
     Spear().Save(out);
+    // The record keeps the place of the SpearClass part's machine as built.
+    const std::string basePart = SpearRecord::VariantBasePart(Spear());
+    ASSERT_GT(out.GetSize(), basePart.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), basePart.size()), basePart);
     auto* copy = new SpearClass_S2();
     Core::SmartPointer<Core::Object> held(copy);
     Core::MemoryFile in(out.GetData(), out.GetSize());
     copy->Load(in);
     ASSERT_FALSE(in.HasFailed());
     EXPECT_EQ(copy->MovingSM->GetCurrentIndex(), S::kHolding);
-    EXPECT_EQ(copy->SpearClass::MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
 
     Core::SmartPointer<Core::Object> clone(Spear().Clone());
     auto* twin = dynamic_cast<SpearClass_S2*>(clone.Get());
@@ -170,7 +172,7 @@ TEST_F(SpearS2Test, ItsOwnMachineRunsTheBasesIsCarriedThroughRecordsClonesAndPau
 }
 
 // Held and mid-throw, a new object read from the record has the spear's fields, its own
-// `respawned` and both machines as they were; a record of the first version reads its
+// `respawned` and its machine as they were; a record of the first version reads its
 // old layout (the fields keep what they held).
 TEST_F(SpearS2Test, HeldAndMidThrowARecordBringsItBack) {
     StartStage();
@@ -199,12 +201,11 @@ TEST_F(SpearS2Test, HeldAndMidThrowARecordBringsItBack) {
         EXPECT_EQ(read->respawned, thrown);
         EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
         EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
-        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
 
-        // The machines of this spear, the sprite part of one in no level.
+        // The machine of this spear, the sprite part of one in no level.
         Core::SmartPointer<S> detached(new S());
         Core::MemoryFile first;
-        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        SpearRecord::WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
         S old;
         Core::MemoryFile in(first.GetData(), first.GetSize());
         in.SetRecordVersion(1);

@@ -1,5 +1,5 @@
-// The tutorial spear with the tutorial character: picked up into its own machine (the
-// SpearClass part's never runs, but the members are the one copy both parts share), put
+// The tutorial spear with the tutorial character: picked up into its own machine (in the
+// SpearClass part's place: the members are the one copy both parts share), put
 // back when it lies below the level, flies too long or meets a deadly line, at its own
 // point and keeping its velocity; records and copies.
 #include "tests/game/SpearRecordSupport.h"
@@ -23,7 +23,6 @@ public:
         TutorialSpear().AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0e6f, Math::Point2D()), 0);
     }
     std::int32_t OwnState() { return TutorialSpear().MovingSM->GetCurrentIndex(); }
-    std::int32_t BaseState() { return TutorialSpear().SpearClass::MovingSM->GetCurrentIndex(); }
     std::string Bytes(const Core::MemoryFile& file) {
         return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
     }
@@ -34,8 +33,6 @@ public:
 TEST_F(TutorialSpearTest, TheTutorialCharacterPicksItUpIntoItsOwnMachine) {
     StartTutorial();
     S& spear = TutorialSpear();
-    Core::MemoryFile baseBefore;
-    spear.SpearClass::MovingSM->Save(baseBefore);
     EXPECT_EQ(OwnState(), S::kNotHolding);
     EXPECT_FALSE(spear.owned);
     WakeTutorial();
@@ -49,33 +46,26 @@ TEST_F(TutorialSpearTest, TheTutorialCharacterPicksItUpIntoItsOwnMachine) {
     EXPECT_TRUE(spear.owned);
     EXPECT_TRUE(spear.inHand);
     EXPECT_FALSE(spear.GetVisible());
-    EXPECT_EQ(BaseState(), S::kNotHolding);
-    Core::MemoryFile baseAfter;
-    spear.SpearClass::MovingSM->Save(baseAfter);
-    EXPECT_EQ(Bytes(baseAfter), Bytes(baseBefore)) << "the SpearClass part's machine was run";
 
-    // The record: the SpearClass part's, then the own machine; loading brings HOLDING back.
+    // The record: the SpearClass part's layout, then the own machine; loading brings
+    // HOLDING back.
     Core::MemoryFile saved;
     spear.Save(saved);
-    Core::MemoryFile basePart;
-    spear.SpearClass::Save(basePart);
     Core::MemoryFile own;
     spear.MovingSM->Save(own);
-    ASSERT_EQ(saved.GetSize(), basePart.GetSize() + own.GetSize());
-    EXPECT_EQ(Bytes(saved).substr(basePart.GetSize()), Bytes(own));
+    EXPECT_EQ(Bytes(saved), SpearRecord::VariantBasePart(spear) + Bytes(own));
     Core::SmartPointer<S> fresh(new S());
     Core::MemoryFile in(saved.GetData(), saved.GetSize());
     fresh->Load(in);
     EXPECT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
     EXPECT_EQ(fresh->MovingSM->GetCurrentIndex(), S::kHolding);
-    EXPECT_EQ(fresh->SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
 
     Core::SmartPointer<S> copy(dynamic_cast<S*>(spear.Clone()));
     ASSERT_NE(copy.Get(), nullptr);
     EXPECT_STREQ(copy->GetClassName(), "SpearClass_T");
     EXPECT_EQ(copy->MovingSM->GetCurrentIndex(), S::kHolding);
     EXPECT_EQ(copy->MovingSM->GetOwner(), copy.Get());
-    EXPECT_EQ(copy->SpearClass::MovingSM->GetOwner(), copy.Get());
 }
 
 TEST_F(TutorialSpearTest, OutOfPlayInAnyStateItComesBackAtItsPointKeepingItsVelocity) {
@@ -173,12 +163,11 @@ TEST_F(TutorialSpearTest, HeldAndMidThrowARecordBringsItBack) {
         EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
         EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
         EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
-        EXPECT_EQ(read->SpearClass::MovingSM->GetCurrentIndex(), S::kNotHolding);
 
-        // The machines of this spear, the sprite part of one in no level.
+        // The machine of this spear, the sprite part of one in no level.
         Core::SmartPointer<S> detached(new S());
         Core::MemoryFile first;
-        SpearRecord::WriteFirstVersionRecord(first, *detached, spear.SpearClass::MovingSM, spear.MovingSM);
+        SpearRecord::WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
         Core::SmartPointer<S> old(new S());
         Core::MemoryFile in(first.GetData(), first.GetSize());
         in.SetRecordVersion(1);

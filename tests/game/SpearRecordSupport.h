@@ -32,8 +32,19 @@ Core::SmartPointer<Spear> ReadBack(Spear& spear) {
     return Core::SmartPointer<Spear>(dynamic_cast<Spear*>(read.Get()));
 }
 
+// The SpearClass part of a stage variant's record, as every build has laid it out: the
+// sprite part, a SpearClass machine as built, then SpearClassFields.
+inline std::string VariantBasePart(SpearClass& spear) {
+    Core::MemoryFile file;
+    spear.Kelvane::Sprite::Save(file);
+    BuildSpearMovingSM(&spear)->Save(file);
+    Kelvane::SaveFields(file, static_cast<SpearClassFields&>(spear));
+    return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+}
+
 // The record of a build before the game state rode in records: the sprite part of
-// `spritePart`, then the machines in order (the SpearClass part's first). The sprite part
+// `spritePart`, then the machines in order (the SpearClass part's place first: a variant's
+// wrote a SpearClass machine as built there). The sprite part
 // should come from a spear in no level: the level's objects would be written into the
 // stream with it, in the newest layout.
 template <class... Machines>

@@ -1,5 +1,5 @@
 // The tutorial's classes in scripts: each is made by `new` under its own class name with
-// its own machines (and its base part's), offering the game classes' list; the camera
+// its own machines, offering the game classes' list; the camera
 // takes its field of view from the script.
 #include "tests/game/GameTestSupport.h"
 
@@ -36,14 +36,13 @@ TEST_F(TutorialScripts, EachSpriteClassIsMadeByNewWithItsOwnMachines) {
         {"CharacterClass_T",
          [](Kelvane::Sprite& s) {
              auto& c = static_cast<CharacterClass_T&>(s);
-             return c.PlatformSM && c.AnimationSM && c.GameSM && c.CharacterClass::AnimationSM &&
-                    c.AnimationSM->GetOwner() == &c &&
+             return c.PlatformSM && c.AnimationSM && c.GameSM && c.AnimationSM->GetOwner() == &c &&
                     c.AnimationSM->GetCurrentIndex() == CharacterClass_T::AnimState::kAwaken;
          }},
         {"SpearClass_T",
          [](Kelvane::Sprite& s) {
              auto& spear = static_cast<SpearClass_T&>(s);
-             return spear.MovingSM && spear.SpearClass::MovingSM && spear.MovingSM->GetOwner() == &spear;
+             return spear.MovingSM && spear.MovingSM->GetOwner() == &spear;
          }},
         {"Mushroom_T",
          [](Kelvane::Sprite& s) {

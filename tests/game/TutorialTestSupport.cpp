@@ -22,13 +22,4 @@ void TutorialStage::WakeTutorial() {
     Step();
 }
 
-std::string TutorialStage::BaseMachineRecords() {
-    Core::MemoryFile file;
-    CharacterClass& base = Tutorial();
-    base.CharacterClass::PlatformSM->Save(file);
-    base.CharacterClass::AnimationSM->Save(file);
-    base.CharacterClass::GameSM->Save(file);
-    return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
-}
-
 } // namespace TutorialTest

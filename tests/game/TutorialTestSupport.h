@@ -34,8 +34,6 @@ public:
     void WakeTutorial();
     // Opens or closes the yes/no dialog, which pauses the game from the next frame on.
     void ShowDialog(bool shown) { Find("yesno")->SetPositionY(shown ? 0.0f : 660.0f); }
-    // The records of the three machines of the CharacterClass part, as saved.
-    std::string BaseMachineRecords();
 };
 
 } // namespace TutorialTest

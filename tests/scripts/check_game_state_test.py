@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game-state checker on small headers of its own: it finds a member no record holds,
-a static that is game state and a state struct that leaves a member out of its visit, and
-passes the same headers once each is kept or marked derived."""
+a static that is game state, a state struct that leaves a member out of its visit and a
+variant's member or static that hides its base's, and passes the same headers once each is
+kept, marked derived or left to the base."""
 
 import pathlib
 import subprocess
@@ -32,13 +33,17 @@ public:
 
 class Runner : public Critter {
     float lastX = 0.0f;
+    static constexpr int kReach = 40;
+    WorldObject::Machine<Runner> moveSM;
+    static int hunger;
 };
 """
 
 FIXED = FAULTY.replace("visit(hunger);", "visit(hunger, speed);") \
     .replace("    int counter = 0;", "    // Derived: counted afresh from zero every frame.\n    int counter = 0;") \
     .replace("    static bool asleep;\n", "") \
-    .replace("float lastX = 0.0f;", "float lastX = 0.0f;  // Derived: the position before this frame's move")
+    .replace("float lastX = 0.0f;", "float lastX = 0.0f;  // Derived: the position before this frame's move") \
+    .replace("    WorldObject::Machine<Runner> moveSM;\n    static int hunger;\n", "")
 
 
 def run(header_text):
@@ -54,9 +59,13 @@ class CheckGameState(unittest.TestCase):
         code, out = run(FAULTY)
         self.assertEqual(code, 1, out)
         for fault in ("CritterFields::speed: not listed in VisitFields", "Critter::counter: a member",
-                      "Critter::asleep: a static member", "Runner::lastX: a member"):
+                      "Critter::asleep: a static member", "Runner::lastX: a member",
+                      "Runner::moveSM: a member that hides Critter::moveSM",
+                      "Runner::hunger: a static member that hides CritterFields::hunger"):
             self.assertIn(fault, out)
-        self.assertIn("2 game classes checked, 4 faults", out)
+        # The constant of the same name is the variant's own value, not state.
+        self.assertNotIn("kReach", out)
+        self.assertIn("2 game classes checked, 7 faults", out)
 
     def test_kept_or_derived_members_pass(self):
         code, out = run(FIXED)
