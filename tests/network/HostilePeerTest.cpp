@@ -406,6 +406,11 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
 TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharacters) {
     // Present beside the host's own player "host", "alice" and "bob": three more players.
     const char* const others[] = {"will", "dave", ("\xD7\x93\xD7\x95\xD7\x93" "123")};
+    // Every player here joins from 127.0.0.1: more joins at once than one address may make.
+    m_Host.Run([](Kelvane::KelNet& net) {
+        net.SetJoinRate(1000.0, 1000.0);
+        return 0;
+    });
     std::vector<std::unique_ptr<Peer>> present;
     for (const char* name : others) {
         present.emplace_back(new Peer);
