@@ -3,14 +3,11 @@
 // to the menu ("dialog"); on the menu, "credits" and "back" ("menu").
 // Usage: clicks_after_load <save folder> <save name> dialog|menu; exits 0 when all of it
 // happened.
+#include "tests/game/freshprocess/PlayScript.h"
 #include "tests/game/freshprocess/ScreenClicks.h"
-
-#include "framework/SaveDirectory.h"
-#include "framework/SavedGame.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 int main(int argc, char** argv) {
     const std::string what = argc == 4 ? argv[3] : std::string();
@@ -18,16 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: clicks_after_load <save folder> <save name> dialog|menu\n");
         return 2;
     }
-    Kelvane::SetSaveDirectory(argv[1]);
-    // The game as a player starts it: the executable's own levels, on the logo.
     GameTest::GameHarness harness;
-    harness.Step();
-    std::vector<std::uint8_t> bytes;
-    const Kelvane::SaveReadResult read =
-        Kelvane::ReadSaveFile(Kelvane::GetSavePath(argv[2]), Kelvane::kMaximumSaveFileSize, bytes);
-    std::string reason = read.failure;
-    if (!read.read || !Kelvane::LoadGameFromFileBytes(harness.Game(), bytes.data(), bytes.size(), reason)) {
-        std::fprintf(stderr, "the save did not load: %s\n", reason.c_str());
+    const std::string unloaded = FreshProcess::LoadAsANextSession(harness, argv[1], argv[2]);
+    if (!unloaded.empty()) {
+        std::fprintf(stderr, "%s\n", unloaded.c_str());
         return 1;
     }
     const std::string failed =

@@ -3,9 +3,6 @@
 // left. Usage: play_on_from_save <save folder> <save name> <records file>
 #include "tests/game/freshprocess/PlayScript.h"
 
-#include "framework/SaveDirectory.h"
-#include "framework/SavedGame.h"
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,16 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: play_on_from_save <save folder> <save name> <records file>\n");
         return 2;
     }
-    Kelvane::SetSaveDirectory(argv[1]);
-    // The game as a player starts it: the executable's own levels, on the logo.
     GameTest::GameHarness harness;
-    harness.Step();
-    std::vector<std::uint8_t> bytes;
-    const Kelvane::SaveReadResult read =
-        Kelvane::ReadSaveFile(Kelvane::GetSavePath(argv[2]), Kelvane::kMaximumSaveFileSize, bytes);
-    std::string reason = read.failure;
-    if (!read.read || !Kelvane::LoadGameFromFileBytes(harness.Game(), bytes.data(), bytes.size(), reason)) {
-        std::fprintf(stderr, "the save did not load: %s\n", reason.c_str());
+    const std::string unloaded = FreshProcess::LoadAsANextSession(harness, argv[1], argv[2]);
+    if (!unloaded.empty()) {
+        std::fprintf(stderr, "%s\n", unloaded.c_str());
         return 1;
     }
     std::vector<FreshProcess::FrameRecord> records;

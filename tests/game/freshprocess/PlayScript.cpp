@@ -5,6 +5,8 @@
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
+#include "framework/SaveDirectory.h"
+#include "framework/SavedGame.h"
 #include "framework/StateHash.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/MyLevelFactory.h"
@@ -94,6 +96,18 @@ const PlayLevel* FindPlayLevel(const std::string& name) {
     for (const PlayLevel& level : PlayLevels())
         if (name == level.name) return &level;
     return nullptr;
+}
+
+std::string LoadAsANextSession(GameTest::GameHarness& harness, const char* folder, const char* name) {
+    Kelvane::SetSaveDirectory(folder);
+    harness.Step();
+    std::vector<std::uint8_t> bytes;
+    const Kelvane::SaveReadResult read =
+        Kelvane::ReadSaveFile(Kelvane::GetSavePath(name), Kelvane::kMaximumSaveFileSize, bytes);
+    std::string reason = read.failure;
+    if (!read.read || !Kelvane::LoadGameFromFileBytes(harness.Game(), bytes.data(), bytes.size(), reason))
+        return "the save did not load: " + reason;
+    return {};
 }
 
 std::unique_ptr<GameTest::GameHarness> StartLevel(const PlayLevel& level) {

@@ -26,6 +26,11 @@ struct PlayLevel {
 const std::vector<PlayLevel>& PlayLevels();
 const PlayLevel* FindPlayLevel(const std::string& name);
 
+// The game as a player's next session starts it (the executable's own levels, on the logo)
+// with the save `name` of `folder` loaded: in `harness`, run one frame here. An empty
+// string, or why the save did not load.
+std::string LoadAsANextSession(GameTest::GameHarness& harness, const char* folder, const char* name);
+
 // The game started on the level under its flow state, as a player reaches it.
 std::unique_ptr<GameTest::GameHarness> StartLevel(const PlayLevel& level);
 
