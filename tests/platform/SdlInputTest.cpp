@@ -9,6 +9,7 @@
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "tests/support/RequiredProgram.h"
+#include "tests/support/ServerPointer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -798,20 +799,6 @@ TEST(SdlDisplay, AWindowMovedUnderAStillPointerReadsItAgain) {
     EXPECT_TRUE(mouse.IsInWindow());
 }
 
-// Where the X server has the pointer, as another client reads it; false when it cannot.
-bool ReadServerPointer(int& x, int& y) {
-    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
-    if (pipe == nullptr) return false;
-    bool haveX = false, haveY = false;
-    char line[128];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        if (std::sscanf(line, "X=%d", &x) == 1) haveX = true;
-        if (std::sscanf(line, "Y=%d", &y) == 1) haveY = true;
-    }
-    pclose(pipe);
-    return haveX && haveY;
-}
-
 // A change of mode moves and scales the picture under the pointer: the pointer held over
 // the picture is put over the same pixel of it, and again when the window is moved later
 // (a window manager carrying the change out), until the player moves it.
@@ -835,7 +822,7 @@ TEST(SdlDisplay, APointerHeldOverThePictureFollowsItsPixelUntilThePlayerMovesIt)
     const auto expectPointerAt = [&](int clientX, int clientY) {
         SDL_GetWindowPosition(native, &left, &top);
         int x = 0, y = 0;
-        ASSERT_TRUE(ReadServerPointer(x, y));
+        ASSERT_TRUE(TestSupport::ReadServerPointer(x, y));
         EXPECT_NEAR(x, left + clientX, 1);
         EXPECT_NEAR(y, top + clientY, 1);
     };
@@ -872,7 +859,7 @@ TEST(SdlDisplay, APointerHeldOverThePictureFollowsItsPixelUntilThePlayerMovesIt)
     ASSERT_EQ(std::system("xdotool mousemove 50 60"), 0);
     moveWindow(10, 10);
     int x = 0, y = 0;
-    ASSERT_TRUE(ReadServerPointer(x, y));
+    ASSERT_TRUE(TestSupport::ReadServerPointer(x, y));
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 60);
     window->SetPictureSize(0, 0);

@@ -8,6 +8,7 @@
 #include "platform/Adapter.h"
 #include "platform/EventPump.h"
 #include "tests/support/RequiredProgram.h"
+#include "tests/support/ServerPointer.h"
 
 #include <GL/gl.h>
 
@@ -183,20 +184,6 @@ TEST_F(FullScreenTest, EachViewOfAScaledPictureKeepsItsDrawingAndTheBarsAreBlack
     }
 }
 
-// Where the X server has the pointer, as another client reads it; false when it cannot.
-bool ReadSystemPointer(int& x, int& y) {
-    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
-    if (pipe == nullptr) return false;
-    bool haveX = false, haveY = false;
-    char line[128];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        if (std::sscanf(line, "X=%d", &x) == 1) haveX = true;
-        if (std::sscanf(line, "Y=%d", &y) == 1) haveY = true;
-    }
-    pclose(pipe);
-    return haveX && haveY;
-}
-
 // The pointer across changes of mode: the window moves and is scaled under a pointer that
 // need not move with it, and no motion event says where it now lies in the window. It is
 // read again at once, so the first frame after the change hovers what is under it, and the
@@ -215,7 +202,7 @@ TEST_F(FullScreenDisplay, ThePointerIsReadAgainAfterEveryChangeOfMode) {
     // the first frame, before any event of the change is taken, and once they are.
     const auto expectSystemPointer = [&] {
         int pointerX = 0, pointerY = 0;
-        ASSERT_TRUE(ReadSystemPointer(pointerX, pointerY));
+        ASSERT_TRUE(TestSupport::ReadServerPointer(pointerX, pointerY));
         int left = 0, top = 0, width = 0, height = 0;
         ASSERT_TRUE(Input::GetInputSource().GetClientArea(m_Window->GetHandle(), left, top, width, height));
         int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
