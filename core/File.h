@@ -65,6 +65,14 @@ public:
     // after a whole record.
     virtual bool HasFailed() const { return m_Failed; }
     void SetFailed() { m_Failed = true; }
+    // Fails the stream for a value its reader will not play on, in words that name the
+    // record and the value ("the bull's range is 2147483647, outside 0 to 300"). Only the
+    // first refusal of a stream is kept: what follows a failure is never read.
+    void Refuse(const std::string& what);
+    // The first refusal's words, empty when none was made.
+    const std::string& GetRefusal() const { return m_Refusal; }
+    // The class of the innermost object record being read, or null outside every record.
+    const char* GetReadingClassName() const { return m_ReadingClass; }
 
     // Primitives, little-endian. Readers leave the target unchanged on failure and
     // return false.
@@ -102,7 +110,10 @@ public:
 protected:
     // Each opened file starts a fresh identifier space; the objects held are released.
     void ResetObjectTable();
-    void ClearFailed() { m_Failed = false; }
+    void ClearFailed() {
+        m_Failed = false;
+        m_Refusal.clear();
+    }
 
 private:
     struct ObjectEntry {
@@ -132,6 +143,8 @@ private:
     bool m_LastReadCreated = false;
     bool m_LastReadHandedOver = false;  // the last outermost read gave up the stream's hold
     bool m_Failed = false;
+    std::string m_Refusal;
+    const char* m_ReadingClass = nullptr;  // the name inside the record being read
     std::uint32_t m_RecordVersion = kNewestRecordVersion;
 };
 

@@ -512,15 +512,23 @@ bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t siz
         reason = check.reason;
         return false;
     }
-    if (!LoadGameFromBytes(game, data, check.recordSize, check.version)) {
-        reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
-                                                     : "it is damaged or not a saved game";
+    std::string refusal;
+    if (!LoadGameFromBytes(game, data, check.recordSize, check.version, &refusal)) {
+        // A sealed record was written whole; a value in it that play cannot give was put
+        // there afterwards, and the refusal names it.
+        if (!refusal.empty())
+            reason = refusal;
+        else
+            reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
+                                                         : "it is damaged or not a saved game";
         return false;
     }
     return true;
 }
 
-bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, std::uint32_t recordVersion) {
+bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, std::uint32_t recordVersion,
+                       std::string* refusal) {
+    if (refusal != nullptr) refusal->clear();
     if (game.IsShutDown() || game.GetHUD() == nullptr || game.GetPhysicsEngine() == nullptr || data == nullptr ||
         size == 0)
         return false;
@@ -530,6 +538,7 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, s
         Core::BorrowedBytesFile file(data, size);
         file.SetRecordVersion(recordVersion);
         read = loader.Read(file);
+        if (!read && refusal != nullptr) *refusal = file.GetRefusal();
         // Leaving the scope frees what only the stream held, into the engines read.
     }
     if (!read) return false;  // the loader puts everything back

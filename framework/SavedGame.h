@@ -24,8 +24,10 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 // and nothing follows it is the running game torn down and replaced by what was read.
 // False, with the game as it was, for a truncated, foreign or damaged record.
 // `recordVersion` is the version the record was written in (a file's trailer names it).
+// When a reader refused a value play cannot give, `refusal` (when given) takes its words,
+// naming the record and the value; it is left empty for any other failure.
 bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size,
-                       std::uint32_t recordVersion = kSavedGameSeal.version);
+                       std::uint32_t recordVersion = kSavedGameSeal.version, std::string* refusal = nullptr);
 
 // The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
 // into the file at `path` (WriteSaveFileAtomically), and how that went.

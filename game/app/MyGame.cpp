@@ -9,6 +9,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "framework/StateFields.h"
+#include "game/world/RecordBounds.h"
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/ScreenSprites.h"
@@ -45,10 +46,31 @@ constexpr float kMusicFadePerFrame = 0.005f;
 // "gameover" is placed and played only while the player starved, not in the closing scene.
 constexpr float kStarvedAbove = -50.0f;
 constexpr float kGameOverFood = 1.0f;
+// What a save may hold: food is eaten up to 100 and beyond by a meal, and runs down to the
+// ending's -110; a menu choice is 0 to 3; the logo phase counts up from its wait to 1.
+constexpr float kFarthestFood = 1000.0f;
+constexpr std::int32_t kLastMenuChoice = 3;
+constexpr std::int32_t kLogoFadeOutPhase = 1;
 
 bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || index == 2 || index == 5; }
 
 using ScreenSprites::FindSprite;
+
+// Refuses the game's shared values read from a save that play cannot give; false then.
+bool IsPlayable(Core::File& file, const MyGameFields& read, std::int32_t levelState) {
+    // Only a play stage opens the dialog that pauses the game.
+    bool onAStage = false;
+    for (LevelsManagementState stage : {LevelsManagementState::Level0, LevelsManagementState::Level1,
+                                        LevelsManagementState::Level2, LevelsManagementState::Tutorial})
+        onAStage = onAStage || levelState == static_cast<std::int32_t>(stage);
+    Core::RecordCheck(file, "the game")
+        .Within("food", read.food, -kFarthestFood, kFarthestFood)
+        .Within("menu choice", read.menuChoice, 0, kLastMenuChoice)
+        .Within("logo phase", read.logoPhase, -kLogoWaitFrames, kLogoFadeOutPhase)
+        .Within("logo count", read.logoCounter, 0, RecordBounds::kLargestCount)
+        .Keeps(!read.pause || onAStage, "the pause is set outside a stage, where no dialog opens");
+    return !file.HasFailed();
+}
 
 } // namespace
 
@@ -85,12 +107,16 @@ void MyGame::SaveApplicationRecord(Core::File& file) {
 bool MyGame::LoadApplicationRecord(Core::File& file) {
     m_LoadedMachineRecord.clear();
     m_LoadedStateRead = false;
+    // Without the machine the pause is taken as a stage's.
+    std::int32_t readState = static_cast<std::int32_t>(LevelsManagementState::Level0);
     if (levelsManagementSM) {
         // Read into a copy first: the running machine must not change before the whole
         // save is known good. The copy's own record is what the commit reads back.
         Core::SmartPointer<Kelvane::StateBase<MyGame>> staged(levelsManagementSM->Clone());
         staged->Load(file);
         if (file.HasFailed()) return false;
+        if (const auto* machine = dynamic_cast<const Kelvane::StateMachine<MyGame>*>(staged.Get()))
+            readState = machine->GetCurrentIndex();
         Core::MemoryFile record;
         staged->Save(record);
         m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
@@ -98,7 +124,7 @@ bool MyGame::LoadApplicationRecord(Core::File& file) {
     if (!Kelvane::RecordsCarryGameState(file)) return true;
     m_LoadedState = MyGameFields();
     Kelvane::LoadFields(file, m_LoadedState);
-    if (file.HasFailed() || !std::isfinite(m_LoadedState.food)) return false;
+    if (!IsPlayable(file, m_LoadedState, readState)) return false;
     m_LoadedStateRead = true;
     return true;
 }
