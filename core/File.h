@@ -238,9 +238,17 @@ public:
     const std::uint8_t* GetData() const { return m_Bytes.data(); }
     std::size_t GetSize() const { return m_Bytes.size(); }
     std::size_t GetReadPosition() const { return m_ReadCursor; }
+    // The most bytes the stream may hold: a write that would take it past them writes
+    // nothing and fails the stream, and once it has failed nothing more is written, so a
+    // record too large to keep is never built whole in memory.
+    void SetWriteLimit(std::size_t bytes) { m_WriteLimit = bytes; }
+    // A write was refused for the limit.
+    bool ReachedWriteLimit() const { return m_ReachedWriteLimit; }
 
 private:
     std::size_t m_ReadCursor = 0;
+    std::size_t m_WriteLimit = static_cast<std::size_t>(-1);
+    bool m_ReachedWriteLimit = false;
     std::vector<std::uint8_t> m_Bytes;
 };
 

@@ -15,8 +15,20 @@ namespace Kelvane {
 
 class Game;
 
-// The game's record (Game::Save) into `out`, which it replaces. False when the game has
-// no level or engines to save.
+// What became of a game's record.
+enum class SaveRecordOutcome {
+    kMade,
+    kNoLevel,   // the game has no level or engines to save
+    kTooLarge,  // the record would pass the limit; its writing stopped there
+    kFailed,    // a writer failed the stream
+};
+
+// The game's record (Game::Save) into `out`, which it replaces (empty unless made). The
+// record stops being written as soon as it would pass `limit` bytes.
+SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit);
+
+// SaveGameToRecord within what a saved game's file may hold, trailer included. False when
+// the record was not made.
 bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 
 // Reads a record that SaveGameToBytes made. Everything is read into new objects off to

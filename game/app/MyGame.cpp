@@ -39,6 +39,8 @@ constexpr std::uint32_t kLogoLevel = 6;
 constexpr std::uint32_t kLastStageLevel = 2;
 // The dialog is on screen while its panel is above this y.
 constexpr float kDialogShownBelow = 300.0f;
+// The dialog's panel.
+constexpr const char* kDialogPanel = "yesno";
 // The music's layer in every level that plays it.
 constexpr std::uint32_t kMusicLayer = 1;
 constexpr float kMusicIntensity = 10.0f;
@@ -56,19 +58,28 @@ bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || inde
 
 using ScreenSprites::FindSprite;
 
+// Whether `level` has the yes/no dialog's panel, the only thing that pauses the game.
+bool HoldsDialog(const Kelvane::Level* level) {
+    if (level == nullptr) return false;
+    for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        const Kelvane::Layer* layer = level->GetLayer(i);
+        const Kelvane::Layer::ObjectList* panels = layer != nullptr ? layer->FindNameList(kDialogPanel) : nullptr;
+        if (panels != nullptr && !panels->empty()) return true;
+    }
+    return false;
+}
+
 // Refuses the game's shared values read from a save that play cannot give; false then.
-bool IsPlayable(Core::File& file, const MyGameFields& read, std::int32_t levelState) {
-    // Only a play stage opens the dialog that pauses the game.
-    bool onAStage = false;
-    for (LevelsManagementState stage : {LevelsManagementState::Level0, LevelsManagementState::Level1,
-                                        LevelsManagementState::Level2, LevelsManagementState::Tutorial})
-        onAStage = onAStage || levelState == static_cast<std::int32_t>(stage);
+// The pause is checked against the level of the same save: set in a level without the
+// dialog, nothing could ever clear it there. Whether the panel is on screen is not asked:
+// a save taken the frame after the dialog closed still holds the pause.
+bool IsPlayable(Core::File& file, const MyGameFields& read, const Kelvane::Level* level) {
     Core::RecordCheck(file, "the game")
         .Within("food", read.food, -kFarthestFood, kFarthestFood)
         .Within("menu choice", read.menuChoice, 0, kLastMenuChoice)
         .Within("logo phase", read.logoPhase, -kLogoWaitFrames, kLogoFadeOutPhase)
         .Within("logo count", read.logoCounter, 0, RecordBounds::kLargestCount)
-        .Keeps(!read.pause || onAStage, "the pause is set outside a stage, where no dialog opens");
+        .Keeps(!read.pause || HoldsDialog(level), "the pause is set in a level without the dialog");
     return !file.HasFailed();
 }
 
@@ -107,16 +118,12 @@ void MyGame::SaveApplicationRecord(Core::File& file) {
 bool MyGame::LoadApplicationRecord(Core::File& file) {
     m_LoadedMachineRecord.clear();
     m_LoadedStateRead = false;
-    // Without the machine the pause is taken as a stage's.
-    std::int32_t readState = static_cast<std::int32_t>(LevelsManagementState::Level0);
     if (levelsManagementSM) {
         // Read into a copy first: the running machine must not change before the whole
         // save is known good. The copy's own record is what the commit reads back.
         Core::SmartPointer<Kelvane::StateBase<MyGame>> staged(levelsManagementSM->Clone());
         staged->Load(file);
         if (file.HasFailed()) return false;
-        if (const auto* machine = dynamic_cast<const Kelvane::StateMachine<MyGame>*>(staged.Get()))
-            readState = machine->GetCurrentIndex();
         Core::MemoryFile record;
         staged->Save(record);
         m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
@@ -124,7 +131,7 @@ bool MyGame::LoadApplicationRecord(Core::File& file) {
     if (!Kelvane::RecordsCarryGameState(file)) return true;
     m_LoadedState = MyGameFields();
     Kelvane::LoadFields(file, m_LoadedState);
-    if (!IsPlayable(file, m_LoadedState, readState)) return false;
+    if (!IsPlayable(file, m_LoadedState, GetLevelBeingLoaded())) return false;
     m_LoadedStateRead = true;
     return true;
 }
@@ -196,7 +203,7 @@ void MyGame::PreLevelUpdate(float dt) {
 }
 
 void MyGame::UpdatePause() {
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     if (panel == nullptr || !(panel->GetPositionY() < kDialogShownBelow)) {
         pause = false;
         return;
@@ -252,7 +259,7 @@ void MyGame::RunGameOverFade() {
 }
 
 void MyGame::OpenDialog() {
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     Sprite* yes = FindSprite("yes");
     Sprite* no = FindSprite("no");
     Sprite* handle = FindSprite("barhandle");
@@ -275,6 +282,6 @@ void MyGame::ApplyMasterVolume() {
         SetMasterVolume(0.0f);
         return;
     }
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     SetMasterVolume(panel != nullptr && panel->GetPositionY() <= 0.0f ? volume / 3.0f : volume);
 }

@@ -290,9 +290,9 @@ TEST_F(UnsoundSave, OnTheMenuThePauseAndTheChoicesAreRefused) {
     ExpectEveryRowRefused<MenuClass>("the menu", {
         {"chosen button", [](MenuClass& m) { m.selected = 99; }},
     });
-    // No dialog opens off the stages, so nothing there can have paused the game.
+    // The menu has no dialog, so nothing there can have paused the game.
     const Bytes paused = SpoiledSave<MyGame>([](MyGame& g) { g.pause = true; });
-    ExpectRefused(paused, "the game", "the pause is set outside a stage");
+    ExpectRefused(paused, "the game", "the pause is set in a level without the dialog");
 }
 
 // A flag is written as 0 or 1; any other byte in its place is refused, the record named.
