@@ -841,11 +841,7 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     Core::MemoryFile first;
     SpearRecord::WriteFirstVersionRecord(first, *spear, spear->MovingSM);
     Core::SmartPointer<SpearClass> old(new SpearClass());
-    Core::MemoryFile in(first.GetData(), first.GetSize());
-    in.SetRecordVersion(1);
-    old->Load(in);
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    ASSERT_TRUE(FirstVersion::LoadInto(*old, first));
     EXPECT_EQ(old->MovingSM->GetCurrentIndex(), SpearClass::kParticleEffect);
     EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*old), SpearRecord::FieldBytes(SpearClassFields()));
 }
