@@ -531,8 +531,10 @@ bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t siz
         if (!refusal.empty())
             reason = refusal;
         else
-            reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
-                                                         : "it is damaged or not a saved game";
+            reason = check.outcome == SealCheck::kSealed
+                         ? "its record does not read back (changed after it was written, or written by a "
+                           "different build)"
+                         : "it is damaged or not a saved game";
         return false;
     }
     return true;

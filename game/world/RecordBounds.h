@@ -30,7 +30,8 @@ void CheckSavedVelocity(Core::RecordCheck& check, const XY& savedVelocity) {
 // A place given in whole pixels, as where a creature starts.
 inline void CheckPlace(Core::RecordCheck& check, const std::string& name, std::int32_t x, std::int32_t y) {
     const std::int32_t farthest = static_cast<std::int32_t>(kLargestCoordinate);
-    check.Within((name + "'s x").c_str(), x, -farthest, farthest).Within((name + "'s y").c_str(), y, -farthest, farthest);
+    check.Within((name + "'s x").c_str(), x, -farthest, farthest)
+        .Within((name + "'s y").c_str(), y, -farthest, farthest);
 }
 
 // An eating or catching window: its half width is the shared reach (0 before the start
