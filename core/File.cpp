@@ -49,6 +49,12 @@ void File::ResetObjectTable() {
     m_LastIdentifier = 0;
 }
 
+void File::Refuse(const std::string& what) {
+    if (HasFailed()) return;
+    m_Refusal = what;
+    SetFailed();
+}
+
 // ---- primitives -------------------------------------------------------------------
 
 void File::WriteUInt32(std::uint32_t value) {
@@ -264,9 +270,17 @@ Object* File::ReadObjectRecord(ReadEntry*& entry) {
     entry = &m_ObjectWith.emplace(identifier, ReadEntry{object, m_Held.size() - 1}).first->second;
     struct DepthGuard {
         int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }  // also when a Load throws
-    } guard(m_ReadDepth);
+        const char*& reading;
+        const char* outer;
+        DepthGuard(int& d, const char*& r, const char* name) : depth(d), reading(r), outer(r) {
+            ++depth;
+            reading = name;
+        }
+        ~DepthGuard() {  // also when a Load throws
+            --depth;
+            reading = outer;
+        }
+    } guard(m_ReadDepth, m_ReadingClass, name.c_str());
     object->Load(*this);
     m_LastReadCreated = true;  // after Load, whose nested reads set it too
     return object;

@@ -65,6 +65,14 @@ public:
     // after a whole record.
     virtual bool HasFailed() const { return m_Failed; }
     void SetFailed() { m_Failed = true; }
+    // Fails the stream for a value its reader will not play on, in words that name the
+    // record and the value ("the bull's range is 2147483647, outside 0 to 300"). Only the
+    // first refusal of a stream is kept: what follows a failure is never read.
+    void Refuse(const std::string& what);
+    // The first refusal's words, empty when none was made.
+    const std::string& GetRefusal() const { return m_Refusal; }
+    // The class of the innermost object record being read, or null outside every record.
+    const char* GetReadingClassName() const { return m_ReadingClass; }
 
     // Primitives, little-endian. Readers leave the target unchanged on failure and
     // return false.
@@ -102,7 +110,10 @@ public:
 protected:
     // Each opened file starts a fresh identifier space; the objects held are released.
     void ResetObjectTable();
-    void ClearFailed() { m_Failed = false; }
+    void ClearFailed() {
+        m_Failed = false;
+        m_Refusal.clear();
+    }
 
 private:
     struct ObjectEntry {
@@ -132,6 +143,8 @@ private:
     bool m_LastReadCreated = false;
     bool m_LastReadHandedOver = false;  // the last outermost read gave up the stream's hold
     bool m_Failed = false;
+    std::string m_Refusal;
+    const char* m_ReadingClass = nullptr;  // the name inside the record being read
     std::uint32_t m_RecordVersion = kNewestRecordVersion;
 };
 
@@ -225,9 +238,17 @@ public:
     const std::uint8_t* GetData() const { return m_Bytes.data(); }
     std::size_t GetSize() const { return m_Bytes.size(); }
     std::size_t GetReadPosition() const { return m_ReadCursor; }
+    // The most bytes the stream may hold: a write that would take it past them writes
+    // nothing and fails the stream, and once it has failed nothing more is written, so a
+    // record too large to keep is never built whole in memory.
+    void SetWriteLimit(std::size_t bytes) { m_WriteLimit = bytes; }
+    // A write was refused for the limit.
+    bool ReachedWriteLimit() const { return m_ReachedWriteLimit; }
 
 private:
     std::size_t m_ReadCursor = 0;
+    std::size_t m_WriteLimit = static_cast<std::size_t>(-1);
+    bool m_ReachedWriteLimit = false;
     std::vector<std::uint8_t> m_Bytes;
 };
 

@@ -14,6 +14,14 @@ MemoryFile::MemoryFile(const void* data, std::size_t count) {
 
 void MemoryFile::Write(const void* data, std::size_t count) {
     if (count == 0) return;
+    if (m_WriteLimit != static_cast<std::size_t>(-1)) {
+        if (HasFailed()) return;
+        if (m_Bytes.size() > m_WriteLimit || count > m_WriteLimit - m_Bytes.size()) {
+            m_ReachedWriteLimit = true;
+            SetFailed();
+            return;
+        }
+    }
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
     m_Bytes.insert(m_Bytes.end(), bytes, bytes + count);
 }

@@ -302,6 +302,9 @@ protected:
     // the load is known good; false refuses the whole save.
     virtual void SaveApplicationRecord(Core::File&) {}
     virtual bool LoadApplicationRecord(Core::File&) { return true; }
+    // While LoadApplicationRecord runs: the level read from the same save, not yet running,
+    // against which the application's values are checked. Null at any other time.
+    const Level* GetLevelBeingLoaded() const { return m_LevelBeingLoaded; }
     // The load was good and has replaced the running game: what LoadApplicationRecord
     // kept takes effect.
     virtual void CommitApplicationRecord() {}
@@ -342,6 +345,7 @@ private:
     void WritePendingReplay();
     void ProcessSaveLoad();
     void ProcessLevelSwitch();
+    const Level* m_LevelBeingLoaded = nullptr;  // see GetLevelBeingLoaded
     friend struct SavedGameLoader;
     // Builds the level of the current index and makes it current; false (after reporting
     // and asking the run loop to end) when the factory gives none.

@@ -222,8 +222,10 @@ void Game::ProcessReplayRead() {
         m_ReplayOutcome = ReplayOutcome::kStopped;
         return;
     }
-    // Without the live game put aside there would be nothing to come back to. Saved games
-    // do not hold the random generator: it is kept beside them.
+    // Without the live game put aside there would be nothing to come back to. A saved game
+    // holds the random generator, but a snapshot recorded by the build before the game's
+    // state was saved does not, and loading it leaves the generator as the playback left
+    // it: the live game's generator is kept beside it too.
     m_LiveRandomState = Core::GetRandState();
     if (!SaveReplaySnapshot(kLiveGameFile) || !LoadReplaySnapshot(m_ReplayName + kSnapshotSuffix)) {
         m_ReplayFrames.clear();

@@ -32,7 +32,8 @@ struct ReplayFrame {
 // What a recording knows of its start and end, so that a playback can tell whether it
 // reproduced the recorded run.
 struct ReplayCheck {
-    // The random generator's state when the snapshot was taken: saved games do not hold it.
+    // The random generator's state when the snapshot was taken. A snapshot holds it too,
+    // but one recorded by the build before the game's state was saved does not.
     std::uint32_t startRandomState = 0;
     // Game::ComputeStateHash after the last frame written.
     std::uint64_t endStateHash = 0;

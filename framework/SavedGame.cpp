@@ -201,7 +201,10 @@ struct SavedGameLoader {
         // The random generator, so that a loaded game draws the numbers the saved one would.
         m_HasRandomState = RecordsCarryGameState(file);
         if (m_HasRandomState && !file.ReadUInt32(m_RandomState)) return Fail(file);
-        if (!m_Game.LoadApplicationRecord(file) || file.HasFailed()) return Fail(file);
+        m_Game.m_LevelBeingLoaded = m_Level.Get();
+        const bool application = m_Game.LoadApplicationRecord(file);
+        m_Game.m_LevelBeingLoaded = nullptr;
+        if (!application || file.HasFailed()) return Fail(file);
         if (file.GetBytesLeft() != 0) return Fail(file);
         m_ReadPhysics.reset(new Physics2D::PhysicsSettingsSnapshot());
         m_ReadState.reset(new ProcessState());
@@ -477,34 +480,43 @@ bool Game::LoadGame(Core::File& file) {
     return true;
 }
 
-bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
+SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit) {
     out.clear();
-    if (game.IsShutDown() || game.GetCurrentLevel() == nullptr || game.GetHUD() == nullptr) return false;
+    if (game.IsShutDown() || game.GetCurrentLevel() == nullptr || game.GetHUD() == nullptr)
+        return SaveRecordOutcome::kNoLevel;
     Core::MemoryFile file;
+    file.SetWriteLimit(limit);
     game.Save(file);
-    if (file.HasFailed()) return false;
+    if (file.ReachedWriteLimit()) return SaveRecordOutcome::kTooLarge;
+    if (file.HasFailed()) return SaveRecordOutcome::kFailed;
     out.assign(file.GetData(), file.GetData() + file.GetSize());
-    return true;
+    return SaveRecordOutcome::kMade;
+}
+
+bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
+    return SaveGameToRecord(game, out, static_cast<std::size_t>(kMaximumSaveFileSize) - kSealSize) ==
+           SaveRecordOutcome::kMade;
 }
 
 SaveWriteResult SaveGameToFile(Game& game, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!SaveGameToBytes(game, bytes)) {
+    const SaveRecordOutcome outcome =
+        SaveGameToRecord(game, bytes, static_cast<std::size_t>(kMaximumSaveFileSize) - kSealSize);
+    if (outcome != SaveRecordOutcome::kMade) {
         SaveWriteResult result;
-        result.failure = "the game has no level to save";
-        // Nothing was attempted: a save already there is untouched.
+        // Written, a record past the bound would be refused by every load: nothing is saved
+        // that cannot load.
+        if (outcome == SaveRecordOutcome::kTooLarge)
+            result.failure = "the game's record is more than the " + std::to_string(kMaximumSaveFileSize >> 20) +
+                             " MiB a saved game may take";
+        else
+            result.failure = outcome == SaveRecordOutcome::kNoLevel ? "the game has no level to save"
+                                                                    : "the game's record could not be written";
+        // Nothing was written: a save already there is untouched.
         result.hadPrevious = IsPlainSaveFile(path);
         return result;
     }
     AppendSeal(bytes, kSavedGameSeal);
-    if (bytes.size() > kMaximumSaveFileSize) {
-        // Written, it would be refused by every load: nothing is saved that cannot load.
-        SaveWriteResult result;
-        result.failure = "the game's record is " + std::to_string(bytes.size() >> 20) + " MiB, more than the " +
-                         std::to_string(kMaximumSaveFileSize >> 20) + " MiB a saved game may take";
-        result.hadPrevious = IsPlainSaveFile(path);
-        return result;
-    }
     return WriteSaveFileAtomically(path, bytes.data(), bytes.size());
 }
 
@@ -514,15 +526,25 @@ bool LoadGameFromFileBytes(Game& game, const std::uint8_t* data, std::size_t siz
         reason = check.reason;
         return false;
     }
-    if (!LoadGameFromBytes(game, data, check.recordSize, check.version)) {
-        reason = check.outcome == SealCheck::kSealed ? "its record does not read back (a different build wrote it)"
-                                                     : "it is damaged or not a saved game";
+    std::string refusal;
+    if (!LoadGameFromBytes(game, data, check.recordSize, check.version, &refusal)) {
+        // A sealed record was written whole; a value in it that play cannot give was put
+        // there afterwards, and the refusal names it.
+        if (!refusal.empty())
+            reason = refusal;
+        else
+            reason = check.outcome == SealCheck::kSealed
+                         ? "its record does not read back (changed after it was written, or written by a "
+                           "different build)"
+                         : "it is damaged or not a saved game";
         return false;
     }
     return true;
 }
 
-bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, std::uint32_t recordVersion) {
+bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, std::uint32_t recordVersion,
+                       std::string* refusal) {
+    if (refusal != nullptr) refusal->clear();
     if (game.IsShutDown() || game.GetHUD() == nullptr || game.GetPhysicsEngine() == nullptr || data == nullptr ||
         size == 0)
         return false;
@@ -532,6 +554,7 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size, s
         Core::BorrowedBytesFile file(data, size);
         file.SetRecordVersion(recordVersion);
         read = loader.Read(file);
+        if (!read && refusal != nullptr) *refusal = file.GetRefusal();
         // Leaving the scope frees what only the stream held, into the engines read.
     }
     if (!read) return false;  // the loader puts everything back

@@ -15,8 +15,20 @@ namespace Kelvane {
 
 class Game;
 
-// The game's record (Game::Save) into `out`, which it replaces. False when the game has
-// no level or engines to save.
+// What became of a game's record.
+enum class SaveRecordOutcome {
+    kMade,
+    kNoLevel,   // the game has no level or engines to save
+    kTooLarge,  // the record would pass the limit; its writing stopped there
+    kFailed,    // a writer failed the stream
+};
+
+// The game's record (Game::Save) into `out`, which it replaces (empty unless made). The
+// record stops being written as soon as it would pass `limit` bytes.
+SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit);
+
+// SaveGameToRecord within what a saved game's file may hold, trailer included. False when
+// the record was not made.
 bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 
 // Reads a record that SaveGameToBytes made. Everything is read into new objects off to
@@ -24,8 +36,10 @@ bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
 // and nothing follows it is the running game torn down and replaced by what was read.
 // False, with the game as it was, for a truncated, foreign or damaged record.
 // `recordVersion` is the version the record was written in (a file's trailer names it).
+// When a reader refused a value play cannot give, `refusal` (when given) takes its words,
+// naming the record and the value; it is left empty for any other failure.
 bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size,
-                       std::uint32_t recordVersion = kSavedGameSeal.version);
+                       std::uint32_t recordVersion = kSavedGameSeal.version, std::string* refusal = nullptr);
 
 // The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
 // into the file at `path` (WriteSaveFileAtomically), and how that went.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/File.h"
+#include "core/RecordCheck.h"
 #include "core/String.h"
 #include "framework/StateHash.h"
 #include "math/Point2D.h"
@@ -64,7 +65,9 @@ private:
     Core::File& m_File;
 };
 
-// Each field in turn; once the stream has failed the rest keep what they held.
+// Each field in turn; once the stream has failed the rest keep what they held. A flag
+// stored as any byte but 0 or 1 refuses the record; every other value is checked by its
+// class (core/RecordCheck.h) against what play gives.
 class FieldReader {
 public:
     explicit FieldReader(Core::File& file) : m_File(file) {}
@@ -74,7 +77,7 @@ public:
     }
 
 private:
-    void Read(bool& value) { m_File.ReadBool(value); }
+    void Read(bool& value) { Core::ReadFlag(m_File, value); }
     void Read(std::int32_t& value) { m_File.ReadInt32(value); }
     void Read(std::uint32_t& value) { m_File.ReadUInt32(value); }
     void Read(std::uint8_t& value) { m_File.ReadByte(value); }

@@ -18,9 +18,10 @@ constexpr std::size_t kLargeBlockBytes = 2 * 1024 * 1024;
 
 // The same three thresholds for a game whose levels load and drop tens of megabytes of
 // textures. Large blocks get mappings of their own, so a level's textures go back to the
-// system the moment they are freed, and the heap is never trimmed: trimming gives back
-// the free pages the next frames reuse too (the driver's upload buffer), and play would
-// fault them in again one by one. Call it before the first level loads.
+// system the moment they are freed, and the heap is trimmed only once more than two large
+// blocks lie free at its top: trimming at every free would give back the pages the next
+// frames reuse too (the driver's upload buffer), and play would fault them in again one by
+// one. Call it before the first level loads.
 void TuneHeapForLevels();
 
 } // namespace PAL

@@ -14,6 +14,7 @@
 #include "game/world/BullClass.h"
 #include "game/world/BullTreeClass.h"
 #include "game/world/TreeClass.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -66,7 +67,11 @@ void Camera0Class::Load(Core::File& file) {
         return;
     }
     WorldObject::LoadOwnRecord(file, static_cast<Camera0ClassFields&>(*this));
-    if (!IsUsableCoordinate(followX) || !IsUsableCoordinate(followY)) file.SetFailed();
+    // The shakes and the moving limits truncate the point to a 32-bit whole number.
+    using RecordBounds::kLargestCoordinate;
+    Core::RecordCheck(file, "the camera")
+        .Within("follow point's x", followX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("follow point's y", followY, -kLargestCoordinate, kLargestCoordinate);
 }
 
 void Camera0Class::AddToStateHash(Kelvane::StateHash& hash) {
@@ -159,12 +164,6 @@ void Camera0Class::StartFollowOnCharacter() {
     const Kelvane::Sprite* character = Find<Kelvane::Sprite>("character");
     followX = character != nullptr ? character->GetPositionX() : GetPositionX();
     followY = character != nullptr ? character->GetPositionY() : GetPositionY();
-}
-
-bool Camera0Class::IsUsableCoordinate(float value) {
-    // The shakes and the moving limits truncate the point to a 32-bit whole number.
-    constexpr float kFarthest = 2.0e9f;
-    return std::isfinite(value) && std::fabs(value) <= kFarthest;
 }
 
 bool Camera0Class::IsGamePaused() {

@@ -80,7 +80,4 @@ protected:
     static bool IsGamePaused();
     // The follow point starts on the character, or where the camera stands without one.
     void StartFollowOnCharacter();
-    // A coordinate read from a record that the camera can stand on: finite, and within
-    // the range that the shakes' and limits' whole-number steps can hold.
-    static bool IsUsableCoordinate(float value);
 };

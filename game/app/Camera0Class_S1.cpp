@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/player/CharacterClass_S1.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(Camera0Class_S1, "Camera0Class_S1")
@@ -48,6 +49,10 @@ void Camera0Class_S1::Save(Core::File& file) {
 void Camera0Class_S1::Load(Core::File& file) {
     Camera0Class::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
+    // The limit rests at the left end, or has taken the view's place, which may trail the
+    // character anywhere in the stage; it then climbs by a step at most to its top.
+    const std::int32_t farthest = static_cast<std::int32_t>(RecordBounds::kLargestCoordinate);
+    Core::RecordCheck(file, "the waterfall's camera").Within("left bound", leftBound, -farthest, farthest);
 }
 
 void Camera0Class_S1::AddToStateHash(Kelvane::StateHash& hash) {

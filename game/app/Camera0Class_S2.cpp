@@ -7,6 +7,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -61,8 +62,14 @@ void Camera0Class_S2::Save(Core::File& file) {
 void Camera0Class_S2::Load(Core::File& file) {
     Camera0Class::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
-    // The sun stands at the view plus this offset.
-    if (!std::isfinite(sunOffset)) file.SetFailed();
+    // The limits are the stage's or have followed the view, the ceiling above the floor;
+    // the sun stands at the view plus its offset, which climbs to its height and no further.
+    const std::int32_t farthest = static_cast<std::int32_t>(RecordBounds::kLargestCoordinate);
+    Core::RecordCheck(file, "the summit's camera")
+        .Within("left bound", minX, -farthest, farthest)
+        .Within("floor", minY, kFloorAtTheEnd, kFloorBeforeTheEnd)
+        .Within("ceiling", maxY, minY, farthest)
+        .Within("sun's climb", sunOffset, 0.0f, kSunClimbHeight + kSunClimbStep);
 }
 
 void Camera0Class_S2::AddToStateHash(Kelvane::StateHash& hash) {

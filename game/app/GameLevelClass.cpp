@@ -9,6 +9,7 @@
 #include "game/app/MyGame.h"
 #include "game/app/ScreenSprites.h"
 #include "game/player/CharacterClass.h"
+#include "game/world/RecordBounds.h"
 
 #include <cmath>
 
@@ -43,7 +44,10 @@ void GameLevelClass::Load(Core::File& file) {
     m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     Kelvane::LoadFields(file, static_cast<GameLevelClassFields&>(*this));
     // The bar is drawn from its full place and moved by the blink every frame.
-    if (!std::isfinite(barX) || !std::isfinite(blinkStep)) file.SetFailed();
+    using RecordBounds::kLargestCoordinate;
+    Core::RecordCheck(file, "the level's hunger bar")
+        .Within("full place", barX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("blink step", blinkStep, -kBlinkStep, kBlinkStep);
 }
 
 void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {

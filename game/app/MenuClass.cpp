@@ -44,7 +44,7 @@ void MenuClass::Load(Core::File& file) {
     Kelvane::Level::Load(file);
     Kelvane::LoadFields(file, static_cast<MenuClassFields&>(*this));
     // The arrows step through 0 to 3 and wrap only at its ends.
-    if (selected < 0 || selected > kLastButton) file.SetFailed();
+    Core::RecordCheck(file, "the menu").Within("chosen button", selected, 0, kLastButton);
 }
 
 void MenuClass::AddToStateHash(Kelvane::StateHash& hash) const {

@@ -9,6 +9,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "framework/StateFields.h"
+#include "game/world/RecordBounds.h"
 #include "framework/script/ScriptEngine.h"
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/ScreenSprites.h"
@@ -38,6 +39,8 @@ constexpr std::uint32_t kLogoLevel = 6;
 constexpr std::uint32_t kLastStageLevel = 2;
 // The dialog is on screen while its panel is above this y.
 constexpr float kDialogShownBelow = 300.0f;
+// The dialog's panel.
+constexpr const char* kDialogPanel = "yesno";
 // The music's layer in every level that plays it.
 constexpr std::uint32_t kMusicLayer = 1;
 constexpr float kMusicIntensity = 10.0f;
@@ -45,10 +48,40 @@ constexpr float kMusicFadePerFrame = 0.005f;
 // "gameover" is placed and played only while the player starved, not in the closing scene.
 constexpr float kStarvedAbove = -50.0f;
 constexpr float kGameOverFood = 1.0f;
+// What a save may hold: food is eaten up to 100 and beyond by a meal, and runs down to the
+// ending's -110; a menu choice is 0 to 3; the logo phase counts up from its wait to 1.
+constexpr float kFarthestFood = 1000.0f;
+constexpr std::int32_t kLastMenuChoice = 3;
+constexpr std::int32_t kLogoFadeOutPhase = 1;
 
 bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || index == 2 || index == 5; }
 
 using ScreenSprites::FindSprite;
+
+// Whether `level` has the yes/no dialog's panel, the only thing that pauses the game.
+bool HoldsDialog(const Kelvane::Level* level) {
+    if (level == nullptr) return false;
+    for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        const Kelvane::Layer* layer = level->GetLayer(i);
+        const Kelvane::Layer::ObjectList* panels = layer != nullptr ? layer->FindNameList(kDialogPanel) : nullptr;
+        if (panels != nullptr && !panels->empty()) return true;
+    }
+    return false;
+}
+
+// Refuses the game's shared values read from a save that play cannot give; false then.
+// The pause is checked against the level of the same save: set in a level without the
+// dialog, nothing could ever clear it there. Whether the panel is on screen is not asked:
+// a save taken the frame after the dialog closed still holds the pause.
+bool IsPlayable(Core::File& file, const MyGameFields& read, const Kelvane::Level* level) {
+    Core::RecordCheck(file, "the game")
+        .Within("food", read.food, -kFarthestFood, kFarthestFood)
+        .Within("menu choice", read.menuChoice, 0, kLastMenuChoice)
+        .Within("logo phase", read.logoPhase, -kLogoWaitFrames, kLogoFadeOutPhase)
+        .Within("logo count", read.logoCounter, 0, RecordBounds::kLargestCount)
+        .Keeps(!read.pause || HoldsDialog(level), "the pause is set in a level without the dialog");
+    return !file.HasFailed();
+}
 
 } // namespace
 
@@ -98,7 +131,7 @@ bool MyGame::LoadApplicationRecord(Core::File& file) {
     if (!Kelvane::RecordsCarryGameState(file)) return true;
     m_LoadedState = MyGameFields();
     Kelvane::LoadFields(file, m_LoadedState);
-    if (file.HasFailed() || !std::isfinite(m_LoadedState.food)) return false;
+    if (!IsPlayable(file, m_LoadedState, GetLevelBeingLoaded())) return false;
     m_LoadedStateRead = true;
     return true;
 }
@@ -170,7 +203,7 @@ void MyGame::PreLevelUpdate(float dt) {
 }
 
 void MyGame::UpdatePause() {
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     if (panel == nullptr || !(panel->GetPositionY() < kDialogShownBelow)) {
         pause = false;
         return;
@@ -226,7 +259,7 @@ void MyGame::RunGameOverFade() {
 }
 
 void MyGame::OpenDialog() {
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     Sprite* yes = FindSprite("yes");
     Sprite* no = FindSprite("no");
     Sprite* handle = FindSprite("barhandle");
@@ -249,6 +282,6 @@ void MyGame::ApplyMasterVolume() {
         SetMasterVolume(0.0f);
         return;
     }
-    Sprite* panel = FindSprite("yesno");
+    Sprite* panel = FindSprite(kDialogPanel);
     SetMasterVolume(panel != nullptr && panel->GetPositionY() <= 0.0f ? volume / 3.0f : volume);
 }

@@ -47,8 +47,6 @@ constexpr std::uint32_t kAboutLevel = 4;
 constexpr std::uint32_t kTutorialLevel = 5;
 // Frames the logos are held.
 constexpr std::int32_t kLogoHoldFrames = 120;
-// Frames before the first logo fades in (logoPhase counts up from minus this).
-constexpr std::int32_t kLogoWaitFrames = 120;
 constexpr std::int32_t kGameOverLastFrame = 24;
 constexpr float kCreditsEnd = 850.0f;
 constexpr float kFoodFull = 100.0f;

@@ -20,5 +20,8 @@ enum class LevelsManagementState : std::int32_t {
     Tutorial = 6,
 };
 
+// Frames before the first logo fades in (logoPhase counts up from minus this).
+constexpr std::int32_t kLogoWaitFrames = 120;
+
 // The machine named "levelsManagementSM", starting on the logo, owned by `owner`.
 Core::SmartPointer<Kelvane::StateMachine<MyGame>> BuildLevelsManagementSM(MyGame* owner);

@@ -12,6 +12,7 @@
 #include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
@@ -33,22 +34,32 @@ constexpr std::int32_t kHighestStagePowerLevel = 2;
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
 constexpr std::int32_t kFearEndFrame = 7;
-// What a record may hold: the highest power level of any stage, and a bound on counts
-// and forces far beyond the game's own (thousands at most) that keeps their sums and
-// steps from overflowing.
-constexpr std::int32_t kHighestPowerLevel = 4;
-constexpr std::int32_t kRecordValueBound = 1 << 20;
-
-bool WithinBound(std::int32_t value) { return value >= -kRecordValueBound && value <= kRecordValueBound; }
+// The highest power level of the bull's stage.
+constexpr std::int32_t kHighestPowerLevel = 2;
+// What a record may hold: forces beyond the game's own (the strongest, a slide's jump, is
+// 3000 with gravity), a walk force beyond a charge's, a pull beyond the game's 100 and
+// more jumps than a landing allows are no values of play.
+constexpr std::int32_t kLargestForce = 4000;
+constexpr std::int32_t kLargestWalkForce = 1000;
+constexpr std::int32_t kLargestGravity = 1000;
+constexpr std::int32_t kMostJumps = 16;
 
 } // namespace
 
-bool CharacterClassFields::IsSound() const {
-    for (std::int32_t value : {forceX, forceY, walkForce, gravity, jumpForce, jumpsDone, maxJumps, chargeCounter})
-        if (!WithinBound(value)) return false;
-    return powerLevel >= 0 && powerLevel <= kHighestPowerLevel && std::isfinite(savedVelocity.x) &&
-           std::isfinite(savedVelocity.y);
+void CharacterClassFields::CheckRecord(Core::RecordCheck& check, std::int32_t highestPowerLevel) const {
+    check.Within("horizontal force", forceX, -kLargestForce, kLargestForce)
+        .Within("vertical force", forceY, -kLargestForce, kLargestForce)
+        .Within("walk force", walkForce, 0, kLargestWalkForce)
+        .Within("gravity", gravity, 0, kLargestGravity)
+        .Within("jump force", jumpForce, 0, kLargestForce)
+        .Within("jumps done", jumpsDone, 0, kMostJumps)
+        .Within("most jumps", maxJumps, 0, kMostJumps)
+        .Within("power level", powerLevel, 0, highestPowerLevel)
+        .Within("charge count", chargeCounter, 0, RecordBounds::kLargestCount);
+    RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
+
+std::int32_t CharacterClass::GetHighestPowerLevel() const { return kHighestPowerLevel; }
 
 CharacterClass::CharacterClass() { BuildMachines(); }
 
@@ -101,10 +112,9 @@ void CharacterClass::LoadPart(Core::File& file, const Core::SmartPointer<Machine
     CharacterClassFields read = *this;
     WorldObject::LoadOwnRecord(file, read, platform, animation, game);
     if (file.HasFailed()) return;
-    if (!read.IsSound()) {
-        file.SetFailed();
-        return;
-    }
+    Core::RecordCheck check(file, "the hero");
+    read.CheckRecord(check, GetHighestPowerLevel());
+    if (!check.Passed()) return;
     static_cast<CharacterClassFields&>(*this) = read;
 }
 

@@ -18,6 +18,9 @@
 
 struct lua_State;
 class LuaScript;
+namespace Core {
+class RecordCheck;
+}
 
 // The character's own state, one copy for every character class (the stage variants use
 // these, not copies of their own): its record and the state hash hold them. The
@@ -63,10 +66,10 @@ struct CharacterClassFields {
               controlsEnabled, walkDirection, morphDone, morphBegun, paused, savedVelocity, wasPlaying, won, asleep,
               levelFinished);
     }
-    // Whether values read from a record can be played on: every count and force within
-    // reach of the game's own (so no sum overflows), a power level some stage knows, and a
-    // velocity that is a number.
-    bool IsSound() const;
+    // Refuses values read from a record that cannot be played on: counts and forces beyond
+    // the game's own (whose sums would overflow or fling the character), a power level
+    // above the stage's highest, a velocity that is no number.
+    void CheckRecord(Core::RecordCheck& check, std::int32_t highestPowerLevel) const;
 };
 
 class CharacterClass : public Kelvane::Sprite, public CharacterClassFields {
@@ -156,6 +159,8 @@ public:
     // A record of the first version gets its fields from the machines and the indicator
     // first (CharacterFirstVersion.h).
     void RebuildAfterLoad() override;
+    // The highest power level of the character's stage; a record holds none above it.
+    virtual std::int32_t GetHighestPowerLevel() const;
     bool IsAsleep() const { return asleep; }
     void OnEnd() override {}
     // One frame: pause, input, PlatformSM, horizontal damping, AnimationSM, GameSM, then

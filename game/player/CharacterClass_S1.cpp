@@ -10,6 +10,7 @@
 #include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
@@ -41,9 +42,12 @@ constexpr std::int32_t kHighestClimbIndex = 1 << 20;
 
 } // namespace
 
-bool CharacterClass_S1Fields::IsSound() const {
-    return std::isfinite(climbDistX) && std::isfinite(climbDistY) && std::isfinite(climbOffsetX) && climbIndex >= -1 &&
-           climbIndex <= kHighestClimbIndex;
+void CharacterClass_S1Fields::CheckRecord(Core::RecordCheck& check) const {
+    using RecordBounds::kLargestCoordinate;
+    check.Within("climb distance's x", climbDistX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("climb distance's y", climbDistY, -kLargestCoordinate, kLargestCoordinate)
+        .Within("climb offset", climbOffsetX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("climb index", climbIndex, -1, kHighestClimbIndex);
 }
 
 CharacterClass_S1::CharacterClass_S1() {
@@ -76,10 +80,9 @@ void CharacterClass_S1::Load(Core::File& file) {
     CharacterClass_S1Fields read = *this;
     WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
     if (file.HasFailed()) return;
-    if (!read.IsSound()) {
-        file.SetFailed();
-        return;
-    }
+    Core::RecordCheck check(file, "the hero");
+    read.CheckRecord(check);
+    if (!check.Passed()) return;
     static_cast<CharacterClass_S1Fields&>(*this) = read;
 }
 

@@ -23,9 +23,9 @@ struct CharacterClass_S1Fields {
     void VisitFields(Visit& visit) {
         visit(climbDistX, climbDistY, climbIndex, climbOffsetX, climbFromTop);
     }
-    // Numbers for the distances and the offset, which place the character; an index a
-    // segment's number could be (the steps to the next one never overflow).
-    bool IsSound() const;
+    // Refuses distances and an offset that place the character off the world, and an index
+    // no segment's number could be (the steps to the next one never overflow).
+    void CheckRecord(Core::RecordCheck& check) const;
 };
 
 class CharacterClass_S1 : public CharacterClass, public CharacterClass_S1Fields {
@@ -37,6 +37,7 @@ public:
     // The power level at the start (and of a character not started yet); 3 climbs vines.
     static constexpr std::int32_t kStartPowerLevel = 2;
     static constexpr std::int32_t kHighestPowerLevel = 3;
+    std::int32_t GetHighestPowerLevel() const override { return kHighestPowerLevel; }
 
     // Static line segments of this stage: walls damp pushing.
     static constexpr std::uint32_t kWallSegment = 4;

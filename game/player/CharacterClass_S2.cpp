@@ -15,6 +15,7 @@
 #include "game/player/CharacterFirstVersion.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterUpdateSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "input/KeyCodes.h"
 #include "input/Keyboard.h"
@@ -50,12 +51,12 @@ const Math::Point2D kRespawnPoint(-702.0f, -365.0f);
 // The ending's counts stay in the hundreds; far beyond that a record is damaged.
 constexpr std::int32_t kEndingCountBound = 1 << 20;
 
-bool WithinEndingBound(std::int32_t value) { return value >= -kEndingCountBound && value <= kEndingCountBound; }
-
 } // namespace
 
-bool CharacterClass_S2Fields::IsSound() const {
-    return WithinEndingBound(fallSpeed) && WithinEndingBound(creditPage) && WithinEndingBound(endingFrames);
+void CharacterClass_S2Fields::CheckRecord(Core::RecordCheck& check) const {
+    check.Within("fall speed", fallSpeed, -kEndingCountBound, kEndingCountBound)
+        .Within("credit page", creditPage, -kEndingCountBound, kEndingCountBound)
+        .Within("ending frames", endingFrames, -kEndingCountBound, kEndingCountBound);
 }
 
 CharacterClass_S2::CharacterClass_S2() {
@@ -88,10 +89,9 @@ void CharacterClass_S2::Load(Core::File& file) {
     CharacterClass_S2Fields read = *this;
     WorldObject::LoadOwnRecord(file, read, PlatformSM, AnimationSM, GameSM);
     if (file.HasFailed()) return;
-    if (!read.IsSound()) {
-        file.SetFailed();
-        return;
-    }
+    Core::RecordCheck check(file, "the hero");
+    read.CheckRecord(check);
+    if (!check.Passed()) return;
     static_cast<CharacterClass_S2Fields&>(*this) = read;
 }
 

@@ -22,8 +22,8 @@ struct CharacterClass_S2Fields {
     void VisitFields(Visit& visit) {
         visit(tookOff, fallSpeed, creditPage, endingFrames);
     }
-    // Counts within reach of the ending's own, so no step overflows.
-    bool IsSound() const;
+    // Refuses counts beyond reach of the ending's own, so no step overflows.
+    void CheckRecord(Core::RecordCheck& check) const;
 };
 
 class CharacterClass_S2 : public CharacterClass, public CharacterClass_S2Fields {
@@ -36,6 +36,7 @@ public:
     // bird's.
     static constexpr std::int32_t kStartPowerLevel = 3;
     static constexpr std::int32_t kFullPowerLevel = 4;
+    std::int32_t GetHighestPowerLevel() const override { return kFullPowerLevel; }
 
     // Segment user ids this stage adds to the base's.
     static constexpr std::uint32_t kWallSegment = 2;

@@ -15,6 +15,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/SpearSteps.h"
 #include "game/world/BullClass.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "input/Mouse.h"
 #include "physics/Forces.h"
@@ -53,7 +54,11 @@ void SetHint(const char* name, bool visible) {
     if (Sprite* hint = FindSprite(name)) hint->SetVisible(visible);
 }
 
-bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// What a record may hold: the flight angle is an arc tangent in degrees, the offset 0 or
+// -180 by the facing, and the pick-up box is the character's size (48), not a stage's.
+constexpr float kRightAngle = 90.0f;
+constexpr float kFacingLeftOffset = -180.0f;
+constexpr std::int32_t kLargestPickUpReach = 1000;
 
 } // namespace
 
@@ -86,12 +91,15 @@ void SpearClass::LoadPart(Core::File& file, const Core::SmartPointer<Machine>& m
     // A damaged sprite part leaves the machine and the fields as they were.
     WorldObject::LoadOwnRecord(file, static_cast<SpearClassFields&>(*this), machine);
     if (file.HasFailed()) return;
-    // The throw count goes up each frame: kept within the longest throw it cannot run past
-    // its type. An angle or a velocity that is not a number would reach the sprite's
-    // rotation and the body.
-    if (throwFrames < 0) throwFrames = 0;
-    if (throwFrames > kLongestThrowFrames) throwFrames = kLongestThrowFrames;
-    if (!std::isfinite(flightAngle) || !std::isfinite(angleOffset) || !IsFinite(savedVelocity)) file.SetFailed();
+    // The throw count goes up each frame and a throw ends at the longest (a frame's count may
+    // pass it before the end is seen). The angle is an arc tangent's, the offset one of the
+    // two facings'; they and the velocity reach the sprite's rotation and the body.
+    Core::RecordCheck check(file, "the spear");
+    check.Within("throw count", throwFrames, 0, kLongestThrowFrames + 1)
+        .Within("flight angle", flightAngle, -kRightAngle, kRightAngle)
+        .Within("angle offset", angleOffset, kFacingLeftOffset, 0.0f)
+        .Within("pick-up reach", pickUpReach, 0, kLargestPickUpReach);
+    RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
 
 void SpearClass::AddToStateHash(Kelvane::StateHash& hash) {

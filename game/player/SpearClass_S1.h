@@ -6,20 +6,12 @@
 #pragma once
 
 #include "game/player/SpearClass.h"
+#include "game/player/SpearRespawnFields.h"
 
 #include <cstdint>
 
-// The stage-1 spear's own state, after SpearClass's in its record and hash; OnStart sets
-// it to these start values.
-struct SpearClass_S1Fields {
-    // Put back by Respawn during a throw: the throw lands at once and respawns again.
-    bool respawned = false;
-
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(respawned);
-    }
-};
+// The stage-1 spear's own state: the summit spear's too.
+using SpearClass_S1Fields = SpearRespawnFields;
 
 class SpearClass_S1 : public SpearClass, public SpearClass_S1Fields {
     CORE_DECLARE_CLASS(SpearClass_S1)

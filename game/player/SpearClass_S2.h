@@ -5,18 +5,10 @@
 #pragma once
 
 #include "game/player/SpearClass.h"
+#include "game/player/SpearRespawnFields.h"
 
-// The last stage spear's own state, after SpearClass's in its record and hash; OnStart
-// sets it to these start values.
-struct SpearClass_S2Fields {
-    // Put back during a throw: the landing follows at once.
-    bool respawned = false;
-
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(respawned);
-    }
-};
+// The last stage spear's own state: the waterfall spear's too.
+using SpearClass_S2Fields = SpearRespawnFields;
 
 class SpearClass_S2 : public SpearClass, public SpearClass_S2Fields {
     CORE_DECLARE_CLASS(SpearClass_S2)

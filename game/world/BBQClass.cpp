@@ -7,6 +7,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
 #include "game/world/CritterSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 CORE_IMPLEMENT_CLASS(BBQClass, "BBQClass")
@@ -21,6 +22,8 @@ void BBQClass::Save(Core::File& file) {
 void BBQClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BBQFields&>(*this));
+    Core::RecordCheck check(file, "the roast");
+    RecordBounds::CheckReachWindow(check, reach, biasLeft, biasRight);
 }
 
 void BBQClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -8,6 +8,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_T.h"
 #include "game/world/CritterSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -29,7 +30,8 @@ void BBQFruitClass_T::Save(Core::File& file) {
 void BBQFruitClass_T::Load(Core::File& file) {
     BBQClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BBQFruitFields&>(*this), pineSM);
-    if (!std::isfinite(savedVelocity.x) || !std::isfinite(savedVelocity.y)) file.SetFailed();
+    Core::RecordCheck check(file, "the pineapple");
+    RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
 
 void BBQFruitClass_T::AddToStateHash(Kelvane::StateHash& hash) {

@@ -9,6 +9,7 @@
 #include "game/player/CharacterClass.h"
 #include "game/world/BirdSteps.h"
 #include "game/world/CritterSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
 
@@ -30,9 +31,14 @@ constexpr const char* kFlySound = "birdFly";
 
 // A record is outside input: a value that play never gives (a negative frame count, a
 // velocity or opacity that is no number) is refused rather than played with.
-bool IsPlayable(const BirdFields& fields) {
-    return fields.counter >= 0 && std::isfinite(fields.opacity) && std::isfinite(fields.savedVelocity.x) &&
-           std::isfinite(fields.savedVelocity.y);
+void CheckRecord(Core::File& file, const BirdFields& fields) {
+    using namespace RecordBounds;
+    Core::RecordCheck check(file, "the bird");
+    check.Within("count", fields.counter, 0, kLargestCount)
+        .Within("opacity", fields.opacity, kLowestOpacity, kHighestOpacity);
+    CheckPlace(check, "start", fields.startX, fields.startY);
+    CheckReachWindow(check, fields.reach, fields.biasLeft, fields.biasRight);
+    CheckSavedVelocity(check, fields.savedVelocity);
 }
 
 void Push(Kelvane::GameObject& object, float x) {
@@ -59,7 +65,7 @@ void BirdClass::Save(Core::File& file) {
 void BirdClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BirdFields&>(*this), birdSM);
-    if (!IsPlayable(*this)) file.SetFailed();
+    CheckRecord(file, *this);
 }
 
 void BirdClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -6,6 +6,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
+#include "game/world/RecordBounds.h"
 
 #include <cmath>
 #include <limits>
@@ -44,6 +45,10 @@ void BullClass::Save(Core::File& file) {
 void BullClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
+    // The chase range is a distance within the stage.
+    Core::RecordCheck check(file, "the bull");
+    check.Within("range", range, 0, static_cast<std::int32_t>(RecordBounds::kLargestCoordinate));
+    RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
 
 void BullClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -28,7 +28,7 @@ void BullTreeClass::Save(Core::File& file) {
 void BullTreeClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
-    if (!FallingTree::IsPlayable(*this)) file.SetFailed();
+    FallingTree::CheckRecord(file, *this);
 }
 
 void BullTreeClass::AddToStateHash(Kelvane::StateHash& hash) {

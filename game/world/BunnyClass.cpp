@@ -8,6 +8,7 @@
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
 #include "game/world/CritterSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -20,11 +21,6 @@ constexpr std::uint32_t kGroundLine = 0;
 constexpr std::uint32_t kPitLine = 3;
 // Pull of a bunny in the air, one more force every airborne frame.
 constexpr float kAirGravity = 32.0f;
-// A count read from a record must leave room to count on: 2^30 frames are over 200 days.
-constexpr std::int32_t kLargestCount = 1 << 30;
-
-bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 } // namespace
 
 BunnyClass::BunnyClass() : animationSM(BuildAnimationSM(this)) {}
@@ -43,9 +39,14 @@ void BunnyClass::Save(Core::File& file) {
 void BunnyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BunnyFields&>(*this), animationSM);
-    if (counter < 0 || counter > kLargestCount || duration < 0 || duration > kLongestDuration ||
-        !std::isfinite(opacity) || !IsFinite(savedVelocity))
-        file.SetFailed();
+    using namespace RecordBounds;
+    Core::RecordCheck check(file, "the bunny");
+    check.Within("count", counter, 0, kLargestCount)
+        .Within("duration", duration, 0, kLongestDuration)
+        .Within("opacity", opacity, kLowestOpacity, kHighestOpacity);
+    CheckPlace(check, "start", startX, startY);
+    CheckReachWindow(check, reach, biasLeft, biasRight);
+    CheckSavedVelocity(check, savedVelocity);
 }
 
 void BunnyClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -1,6 +1,7 @@
 // The fall shared by the two falling trees.
 #include "game/world/FallingTree.h"
 
+#include "core/RecordCheck.h"
 #include "framework/FindObject.h"
 #include "framework/Sprite.h"
 
@@ -37,9 +38,10 @@ void SettleDust(const char* dustName) {
     dust->Play(false);
 }
 
-bool IsPlayable(const FallingTreeFields& fall) {
-    return std::isfinite(fall.angle) && std::fabs(fall.angle) <= kFarthestAngle && fall.fallStep >= 0 &&
-           fall.fallStep <= kLargestFallStep;
+void CheckRecord(Core::File& file, const FallingTreeFields& fall) {
+    Core::RecordCheck(file, "the falling tree")
+        .Within("angle", fall.angle, -kFarthestAngle, kFarthestAngle)
+        .Within("fall step", fall.fallStep, 0, kLargestFallStep);
 }
 
 } // namespace FallingTree

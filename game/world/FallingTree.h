@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace Core {
+class File;
+}
+
 // States of FallingSM, in the machine's order (saved games keep it).
 enum class FallingState : std::int32_t {
     Fell = 0,
@@ -47,9 +51,10 @@ void Step(FallingTreeFields& fall, const char* dustName);
 // frame. Nothing when there is no such sprite.
 void SettleDust(const char* dustName);
 
-// Whether a fall read from a record can be played on: a finite angle no further than
-// 100000 degrees from upright and a step from 0 to 2^20. From such an angle the step
-// brings the tree down long before it could overflow; a placed tree stands within a turn.
-bool IsPlayable(const FallingTreeFields& fall);
+// Refuses a fall read from a record that could not be played on: the angle must be a
+// number no further than 100000 degrees from upright and the step from 0 to 2^20. From
+// such an angle the step brings the tree down long before it could overflow; a placed
+// tree stands within a turn.
+void CheckRecord(Core::File& file, const FallingTreeFields& fall);
 
 } // namespace FallingTree

@@ -9,6 +9,7 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/SpearClass_S1.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -42,12 +43,16 @@ void MonkeyClass::Save(Core::File& file) {
 void MonkeyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MonkeyFields&>(*this), atkSM);
-    // Outside input: counts that play never gives (a negative one, more knocks answered
-    // than received, a wait beyond its draw) and a velocity that is no number are refused.
-    const bool playable = counter >= 0 && hitsHandled >= 0 && hits >= hitsHandled && attackDelay >= 0 &&
-                          attackDelay <= kMaximumAttackDelay && std::isfinite(savedVelocity.x) &&
-                          std::isfinite(savedVelocity.y);
-    if (!playable) file.SetFailed();
+    // Outside input: counts that play never gives (a negative one, one too near the top of
+    // its type to count on, more knocks answered than received, a wait beyond its draw) and
+    // a velocity that is no number are refused. Knocks on a falling monkey still count, so
+    // they are bounded as a count.
+    Core::RecordCheck check(file, "the monkey");
+    check.Within("count", counter, 0, RecordBounds::kLargestCount)
+        .Within("hits", hits, 0, RecordBounds::kLargestCount)
+        .Within("hits handled", hitsHandled, 0, hits)
+        .Within("attack delay", attackDelay, 0, kMaximumAttackDelay);
+    RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
 
 void MonkeyClass::AddToStateHash(Kelvane::StateHash& hash) {

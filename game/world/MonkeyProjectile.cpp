@@ -7,11 +7,20 @@
 #include "game/app/MyGame.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/world/DebrisBurst.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
 
 CORE_IMPLEMENT_CLASS(MonkeyProjectile, "MonkeyProjectile")
+
+namespace {
+
+// A spin read from a record, in degrees per second: a throw gives at most 360 either way,
+// and a knock or a fall adds little to that.
+constexpr float kLargestSpin = 1.0e4f;
+
+} // namespace
 
 Core::Object* MonkeyProjectile::Clone() { return ENGINE_NEW MonkeyProjectile(*this); }
 
@@ -23,7 +32,8 @@ void MonkeyProjectile::Save(Core::File& file) {
 void MonkeyProjectile::Load(Core::File& file) {
     MonkeyClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MonkeyProjectileFields&>(*this));
-    if (!std::isfinite(savedAngularVelocity)) file.SetFailed();
+    Core::RecordCheck(file, "the monkey's projectile")
+        .Within("saved spin", savedAngularVelocity, -kLargestSpin, kLargestSpin);
 }
 
 void MonkeyProjectile::AddToStateHash(Kelvane::StateHash& hash) {

@@ -8,6 +8,7 @@
 #include "core/SmartPointer.h"
 #include "framework/StateMachine.h"
 #include "game/app/StateMachineTable.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 
 #include <cmath>
@@ -27,11 +28,13 @@ struct MushroomFields {
 
 namespace MushroomMachine {
 
-// Whether a mushroom's state read from a record can be played on: "grow" counts up to the
-// regrowth time and no further, and the fade is a number.
+// Refuses a mushroom's state read from a record that play cannot give: "grow" counts up
+// to the regrowth time and no further, and the fade is an opacity.
 template <class Mushroom>
-bool IsPlayable(const MushroomFields& fields) {
-    return fields.counter >= 0 && fields.counter <= Mushroom::kRegrowFrames && std::isfinite(fields.opacity);
+void CheckRecord(Core::File& file, const MushroomFields& fields) {
+    Core::RecordCheck(file, "the mushroom")
+        .Within("count", fields.counter, 0, Mushroom::kRegrowFrames)
+        .Within("opacity", fields.opacity, RecordBounds::kLowestOpacity, RecordBounds::kHighestOpacity);
 }
 
 // The machine starts in STOP: a placed mushroom stands and fades in.

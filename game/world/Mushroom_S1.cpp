@@ -25,7 +25,7 @@ void Mushroom_S1::Save(Core::File& file) {
 void Mushroom_S1::Load(Core::File& file) {
     BBQClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
-    if (!MushroomMachine::IsPlayable<Mushroom_S1>(*this)) file.SetFailed();
+    MushroomMachine::CheckRecord<Mushroom_S1>(file, *this);
 }
 
 void Mushroom_S1::AddToStateHash(Kelvane::StateHash& hash) {

@@ -25,7 +25,7 @@ void Mushroom_T::Save(Core::File& file) {
 void Mushroom_T::Load(Core::File& file) {
     BBQClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
-    if (!MushroomMachine::IsPlayable<Mushroom_T>(*this)) file.SetFailed();
+    MushroomMachine::CheckRecord<Mushroom_T>(file, *this);
 }
 
 void Mushroom_T::AddToStateHash(Kelvane::StateHash& hash) {

@@ -10,6 +10,7 @@
 #include "game/player/CharacterClass_S2.h"
 #include "game/world/BirdBuddyClass.h"
 #include "game/world/CritterSteps.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "physics/Forces.h"
 
@@ -58,10 +59,12 @@ void SuperBirdClass::Save(Core::File& file) {
 void SuperBirdClass::Load(Core::File& file) {
     BirdClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<SuperBirdFields&>(*this), goldenSM);
-    // Outside input: the scatter is a factor of the companions' push, the phase a number.
-    if (!std::isfinite(orbitAngle) || !std::isfinite(orbitStep) || scatter < -kLargestScatter ||
-        scatter > kLargestScatter)
-        file.SetFailed();
+    // Outside input: the scatter is a factor of the companions' push; the phase swings
+    // between 0 and 360 degrees, passing an end by at most one fast step.
+    Core::RecordCheck(file, "the golden bird")
+        .Within("orbit angle", orbitAngle, -kFastOrbit, kOrbitEnd + kFastOrbit)
+        .Within("orbit step", orbitStep, -kOrbitStep, kOrbitStep)
+        .Within("scatter", scatter, -kLargestScatter, kLargestScatter);
 }
 
 void SuperBirdClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -34,7 +34,7 @@ void TreeClass::Save(Core::File& file) {
 void TreeClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
-    if (!FallingTree::IsPlayable(*this)) file.SetFailed();
+    FallingTree::CheckRecord(file, *this);
 }
 
 void TreeClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -2,6 +2,7 @@
 #include "game/world/Vines.h"
 
 #include "core/Memory.h"
+#include "core/RecordCheck.h"
 #include "game/world/VineChain.h"
 #include "game/world/WorldObject.h"
 
@@ -20,7 +21,7 @@ void Vines::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<VinesFields&>(*this));
     const std::int32_t last = LastSegment();
-    if (lastIndex < 0 || lastIndex > last || index < 0 || index > last) file.SetFailed();
+    Core::RecordCheck(file, "the vine").Within("last number", lastIndex, 0, last).Within("number", index, 0, last);
 }
 
 void Vines::AddToStateHash(Kelvane::StateHash& hash) {

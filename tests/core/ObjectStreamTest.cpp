@@ -165,6 +165,37 @@ TEST(ObjectStreamFormat, ShortReadFailsStickilyAndLeavesTargetsUnchanged) {
     EXPECT_EQ(reader.GetReadPosition(), 0u);
 }
 
+// A stream with a write limit stops at it: the write that would pass it writes nothing,
+// and neither does any after it, however much is written (an object whose record is larger
+// than the limit included).
+TEST(ObjectStreamFormat, AWriteLimitStopsTheRecordWhereItWouldPassIt) {
+    MemoryFile out;
+    out.SetWriteLimit(10);
+    out.WriteUInt32(1);
+    out.WriteUInt32(2);
+    EXPECT_FALSE(out.HasFailed());
+    out.WriteUInt32(3);  // 12 bytes would pass 10
+    EXPECT_TRUE(out.HasFailed());
+    EXPECT_TRUE(out.ReachedWriteLimit());
+    EXPECT_EQ(out.GetSize(), 8u);
+    out.WriteByte(4);  // it would fit, but the record is cut already
+    const std::string large(1 << 20, 'x');
+    Core::WriteString(out, Core::String(large.c_str()));
+    EXPECT_EQ(out.GetSize(), 8u);
+
+    MemoryFile exact;
+    exact.SetWriteLimit(8);
+    exact.WriteUInt32(1);
+    exact.WriteUInt32(2);
+    EXPECT_FALSE(exact.HasFailed()) << "the limit itself is reached, not passed";
+    EXPECT_FALSE(exact.ReachedWriteLimit());
+
+    // Without a limit a stream takes everything written.
+    MemoryFile open;
+    Core::WriteString(open, Core::String(large.c_str()));
+    EXPECT_GT(open.GetSize(), large.size());
+}
+
 // ---- strings ------------------------------------------------------------------------
 
 TEST(StringStreamForm, LengthThenCharacters) {

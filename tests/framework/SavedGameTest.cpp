@@ -842,6 +842,20 @@ TEST_F(SavedGame, ASaveTooLargeToLoadIsNotWritten) {
     EXPECT_TRUE(ReadFile(m_Directory + "/kept") == kept);
 }
 
+// A record is cut where it would pass its limit rather than built whole and then refused:
+// a limit one byte short of the game's record refuses it, the record's own size takes it.
+TEST_F(SavedGame, ARecordStopsWhereItWouldPassItsLimit) {
+    using Kelvane::SaveRecordOutcome;
+    Bytes whole;
+    ASSERT_EQ(Kelvane::SaveGameToRecord(*m_Game, whole, static_cast<std::size_t>(-1)), SaveRecordOutcome::kMade);
+    Bytes cut = {1, 2, 3};
+    EXPECT_EQ(Kelvane::SaveGameToRecord(*m_Game, cut, whole.size() - 1), SaveRecordOutcome::kTooLarge);
+    EXPECT_TRUE(cut.empty());
+    Bytes fits;
+    EXPECT_EQ(Kelvane::SaveGameToRecord(*m_Game, fits, whole.size()), SaveRecordOutcome::kMade);
+    EXPECT_TRUE(fits == whole);
+}
+
 TEST_F(SavedGame, LinksPlantedInTheSaveFolderAreNeitherFollowedNorReplaced) {
     // Outside the folder: a sound save of the empty level, and a file a save must not
     // reach. Inside: links to them at every name a save or a load uses, the name of the

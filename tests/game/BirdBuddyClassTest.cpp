@@ -2,6 +2,7 @@
 // spear brings it down onto the ground as meat worth 20 food to the squatting stage
 // character, or into a pit; meat is given up after 900 frames; and it flies again only
 // after 2400 frames and only while the golden bird still flies.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/Stage2TestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -238,12 +239,9 @@ TEST_F(BirdBuddyTest, ARecordOfAnEarlierBuildReadsWithTheCompanionsConstructorVa
     const std::size_t fieldsAt = old.size() - machine.GetSize() - fields.GetSize();
     old.erase(old.begin() + static_cast<std::ptrdiff_t>(fieldsAt),
               old.begin() + static_cast<std::ptrdiff_t>(fieldsAt + fields.GetSize()));
-    Core::MemoryFile in(old.data(), old.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> earlier;
-    in >> earlier;
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    bool wholeRecord = false;
+    Core::SmartPointer<Core::Object> earlier = FirstVersion::Read(old, 0, &wholeRecord);
+    EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<BirdBuddyClass*>(earlier.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->reach, 30) << "a companion's reach from its construction on";

@@ -1,6 +1,7 @@
 // The bird in a running world: its flight and patrol, the spear's hit, the fall onto the
 // ground or into a pit, the meat the squatting character eats, the wait before it flies
 // again, and its two sounds.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/CritterTestSupport.h"
 
 #include "core/File.h"
@@ -59,15 +60,10 @@ std::uint64_t HashOf(BirdClass& bird) {
 // A record as a build before the game state wrote it: the record of an object in no layer
 // (so that it holds no other object) without its trailing `fields`, read as version 1.
 Core::SmartPointer<Core::Object> ReadAsEarlierBuild(std::vector<std::uint8_t> record, BirdFields fields) {
-    Core::MemoryFile written;
-    Kelvane::SaveFields(written, fields);
-    record.resize(record.size() - written.GetSize());
-    Core::MemoryFile in(record.data(), record.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> object;
-    in >> object;
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
-    return in.HasFailed() ? Core::SmartPointer<Core::Object>() : object;
+    bool wholeRecord = false;
+    Core::SmartPointer<Core::Object> object = FirstVersion::Read(record, FirstVersion::FieldsSize(fields), &wholeRecord);
+    EXPECT_TRUE(wholeRecord);
+    return object;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The waterfall stage's camera: the left limit that moves on with the character, the
 // waterfall's volume, the monkey's shake that takes the character's controls, the pause
 // and its records.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/Stage1TestSupport.h"
 
 #include "core/File.h"
@@ -200,12 +201,15 @@ TEST_F(Stage1Camera, ARecordKeepsTheClimbingLimitAndACloneStartsAfresh) {
     // outside a layer, whose record holds no other object's.
     Core::MemoryFile alone;
     alone.WriteObject(clone);
-    Core::MemoryFile old(alone.GetData(), alone.GetSize() - 2 * sizeof(float) - sizeof(std::int32_t));
-    old.SetRecordVersion(1);
-    Core::SmartPointer<Camera0Class_S1> fromOld;
-    old >> fromOld;
-    ASSERT_FALSE(old.HasFailed());
-    ASSERT_TRUE(fromOld);
+    const std::vector<std::uint8_t> record(alone.GetData(), alone.GetData() + alone.GetSize());
+    bool wholeRecord = false;
+    Core::SmartPointer<Core::Object> read = FirstVersion::Read(
+        record, FirstVersion::FieldsSize(static_cast<Camera0ClassFields&>(*clone)) +
+                    FirstVersion::FieldsSize(static_cast<Camera0Class_S1Fields&>(*clone)),
+        &wholeRecord);
+    EXPECT_TRUE(wholeRecord);
+    auto* fromOld = dynamic_cast<Camera0Class_S1*>(read.Get());
+    ASSERT_NE(fromOld, nullptr);
     EXPECT_EQ(fromOld->leftBound, -624);
     EXPECT_FLOAT_EQ(fromOld->followX, fromOld->GetPositionX());
 }

@@ -5,6 +5,7 @@
 // unsound fields fail without changing what they cut; and a copy carries its own machines
 // in the same states. Also its script constructor, and, in the real game, the hero of
 // each stage saved awake and awake again in the loaded game.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/CharacterTestSupport.h"
 
 #include "tests/game/Stage1TestSupport.h"
@@ -430,11 +431,7 @@ TEST_F(CharacterRecords, EachCharacterClassComesBackAwakeAtItsPowerLevelAndReads
             Core::SmartPointer<Core::Object> made(Core::CreateByName(v.className));
             C& old = dynamic_cast<C&>(*made);
             const std::vector<std::uint8_t> fresh = FieldBytes(old);
-            Core::MemoryFile versionOne(older.data(), older.size());
-            versionOne.SetRecordVersion(1);
-            old.Load(versionOne);
-            ASSERT_FALSE(versionOne.HasFailed());
-            EXPECT_EQ(versionOne.GetBytesLeft(), 0u);
+            ASSERT_TRUE(FirstVersion::LoadInto(old, older));
             EXPECT_EQ(SixMachineBytes(old, ownFields), SixMachineBytes(copy, ownFields));
             EXPECT_EQ(FieldBytes(old), fresh) << "the fields keep what they held";
             EXPECT_EQ(old.powerLevel, v.startPower);

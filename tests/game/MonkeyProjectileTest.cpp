@@ -1,6 +1,7 @@
 // The monkey's projectile: the harmful kind kills on contact and bursts into 16 pieces
 // where it lands; the fruit is harmless, lies still where it lands and is eaten for 10;
 // the spear or the trunk knocks either down under one gravity, which a pause gives back.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/StageWorldTestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -207,13 +208,9 @@ TEST_F(ProjectileTest, ARecordOfAnEarlierBuildReadsAndOneWithASpinThatIsNoNumber
     Core::MemoryFile fields;
     Kelvane::SaveFields(fields, static_cast<MonkeyFields&>(*lone));
     Kelvane::SaveFields(fields, static_cast<MonkeyProjectileFields&>(*lone));
-    const std::vector<std::uint8_t> old(record.begin(), record.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
-    Core::MemoryFile in(old.data(), old.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> earlier;
-    in >> earlier;
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    bool wholeRecord = false;
+    Core::SmartPointer<Core::Object> earlier = FirstVersion::Read(record, fields.GetSize(), &wholeRecord);
+    EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<MonkeyProjectile*>(earlier.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->falling);

@@ -740,8 +740,8 @@ TEST_F(SpearTest, ASavedGameKeepsTheSpearInHandAndMidThrow) {
 }
 
 // A record carries the machine and the fields; one cut short, with a machine index out of
-// range, or with an angle or a velocity that is no number fails; a throw count out of
-// range is brought within it; a record of the first version reads its old layout.
+// range, with a throw count past the longest throw, or with an angle or a velocity that is
+// no number fails; a record of the first version reads its old layout.
 TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     Core::SmartPointer<SpearClass> spear(new SpearClass());
     spear->SetName("spear");
@@ -815,9 +815,9 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     const float nan = std::nanf("");
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {"a throw count past the longest throw", [](SpearClass& s) { s.throwFrames = 100000; }, false, 300},
+        {"a throw count past the longest throw", [](SpearClass& s) { s.throwFrames = 100000; }, true, 0},
         {"the longest throw", [](SpearClass& s) { s.throwFrames = 300; }, false, 300},
-        {"a negative throw count", [](SpearClass& s) { s.throwFrames = -7; }, false, 0},
+        {"a negative throw count", [](SpearClass& s) { s.throwFrames = -7; }, true, 0},
         {"a flight angle that is no number", [&](SpearClass& s) { s.flightAngle = nan; }, true, 0},
         {"an infinite angle offset", [&](SpearClass& s) { s.angleOffset = -inf; }, true, 0},
         {"a saved velocity that is no number", [&](SpearClass& s) { s.savedVelocity.x = nan; }, true, 0},
@@ -841,11 +841,7 @@ TEST_F(SpearTest, ARecordRoundTripsAndADamagedOneFailsCleanly) {
     Core::MemoryFile first;
     SpearRecord::WriteFirstVersionRecord(first, *spear, spear->MovingSM);
     Core::SmartPointer<SpearClass> old(new SpearClass());
-    Core::MemoryFile in(first.GetData(), first.GetSize());
-    in.SetRecordVersion(1);
-    old->Load(in);
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    ASSERT_TRUE(FirstVersion::LoadInto(*old, first));
     EXPECT_EQ(old->MovingSM->GetCurrentIndex(), SpearClass::kParticleEffect);
     EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*old), SpearRecord::FieldBytes(SpearClassFields()));
 }

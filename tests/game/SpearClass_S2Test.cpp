@@ -195,26 +195,7 @@ TEST_F(SpearS2Test, HeldAndMidThrowARecordBringsItBack) {
         SpearClass_S2& spear = Spear();
         ASSERT_EQ(spear.inHand, !thrown);
         ASSERT_EQ(spear.flying, thrown);
-        Core::SmartPointer<S> read = SpearRecord::ReadBack(spear);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
-        EXPECT_EQ(read->respawned, thrown);
-        EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
-        EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
-
-        // The machine of this spear, the sprite part of one in no level.
-        Core::SmartPointer<S> detached(new S());
-        Core::MemoryFile first;
-        SpearRecord::WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
-        S old;
-        Core::MemoryFile in(first.GetData(), first.GetSize());
-        in.SetRecordVersion(1);
-        old.Load(in);
-        ASSERT_FALSE(in.HasFailed());
-        EXPECT_EQ(in.GetBytesLeft(), 0u);
-        EXPECT_EQ(old.MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
-        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(old), SpearRecord::FieldBytes(SpearClassFields()));
-        EXPECT_FALSE(old.respawned);
+        SpearRecord::ExpectRecordBringsBack(spear, thrown);
     }
 }
 

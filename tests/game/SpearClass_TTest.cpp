@@ -158,23 +158,6 @@ TEST_F(TutorialSpearTest, HeldAndMidThrowARecordBringsItBack) {
         ASSERT_EQ(spear.inHand, !thrown);
         ASSERT_EQ(spear.flying, thrown);
         EXPECT_EQ(spear.SpearClass::inHand, !thrown) << "one copy of the spear's members";
-        Core::SmartPointer<S> read = SpearRecord::ReadBack(spear);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*read), SpearRecord::FieldBytes<SpearClassFields>(spear));
-        EXPECT_EQ(read->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
-        EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
-
-        // The machine of this spear, the sprite part of one in no level.
-        Core::SmartPointer<S> detached(new S());
-        Core::MemoryFile first;
-        SpearRecord::WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
-        Core::SmartPointer<S> old(new S());
-        Core::MemoryFile in(first.GetData(), first.GetSize());
-        in.SetRecordVersion(1);
-        old->Load(in);
-        ASSERT_FALSE(in.HasFailed());
-        EXPECT_EQ(in.GetBytesLeft(), 0u);
-        EXPECT_EQ(old->MovingSM->GetCurrentIndex(), thrown ? S::kThrowing : S::kHolding);
-        EXPECT_EQ(SpearRecord::FieldBytes<SpearClassFields>(*old), SpearRecord::FieldBytes(SpearClassFields()));
+        SpearRecord::ExpectRecordBringsBack(spear, thrown);
     }
 }

@@ -3,12 +3,18 @@
 // and a spear's state fields as bytes, to compare two spears field by field.
 #pragma once
 
+#include "tests/game/FirstVersionRecord.h"
+
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "framework/StateFields.h"
 #include "game/player/SpearClass.h"
+#include "game/player/SpearRespawnFields.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 namespace SpearRecord {
 
@@ -51,6 +57,36 @@ template <class... Machines>
 void WriteFirstVersionRecord(Core::File& file, SpearClass& spritePart, const Machines&... machines) {
     spritePart.Kelvane::Sprite::Save(file);
     (machines->Save(file), ...);
+}
+
+// What a stage spear's record brings back, held or mid-throw (`thrown`): the state fields,
+// its one machine in its state and owned by the copy; and a record of the first version
+// sets its machine and leaves the fields at their start.
+template <class Spear>
+void ExpectRecordBringsBack(Spear& spear, bool thrown) {
+    constexpr bool kRespawns = std::is_base_of<SpearRespawnFields, Spear>::value;
+    const std::int32_t state = thrown ? Spear::kThrowing : Spear::kHolding;
+    Core::SmartPointer<Spear> read = ReadBack(spear);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FieldBytes<SpearClassFields>(*read), FieldBytes<SpearClassFields>(spear));
+    if constexpr (kRespawns) {
+        EXPECT_EQ(read->respawned, spear.respawned);
+    }
+    EXPECT_EQ(read->MovingSM->GetCurrentIndex(), state);
+    EXPECT_EQ(read->MovingSM->GetOwner(), read.Get());
+
+    // The first version kept a base-shaped machine of a spear in no level in the base's
+    // place, and this spear's own after it.
+    Core::SmartPointer<Spear> detached(new Spear());
+    Core::MemoryFile first;
+    WriteFirstVersionRecord(first, *detached, BuildSpearMovingSM(detached.Get()), spear.MovingSM);
+    Core::SmartPointer<Spear> old(new Spear());
+    ASSERT_TRUE(FirstVersion::LoadInto(*old, first));
+    EXPECT_EQ(old->MovingSM->GetCurrentIndex(), state);
+    EXPECT_EQ(FieldBytes<SpearClassFields>(*old), FieldBytes(SpearClassFields()));
+    if constexpr (kRespawns) {
+        EXPECT_FALSE(old->respawned);
+    }
 }
 
 } // namespace SpearRecord

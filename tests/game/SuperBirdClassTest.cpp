@@ -2,6 +2,7 @@
 // attack on the awake character close by (faster flapping, glows, a volley from it and
 // every flying companion), the spear's hit and the meat that gives power level 4, the
 // scatter of the companions, the pause, and its machine apart from the bird's.
+#include "tests/game/FirstVersionRecord.h"
 #include "tests/game/Stage2TestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -342,12 +343,9 @@ TEST_F(SuperBirdTest, ARecordOfAnEarlierBuildReadsAndOneWithAWildScatterIsRefuse
     const std::size_t fieldsAt = old.size() - machine.GetSize() - birdFields.GetSize();
     old.erase(old.begin() + static_cast<std::ptrdiff_t>(fieldsAt),
               old.begin() + static_cast<std::ptrdiff_t>(fieldsAt + birdFields.GetSize()));
-    Core::MemoryFile in(old.data(), old.size());
-    in.SetRecordVersion(1);
-    Core::SmartPointer<Core::Object> earlier;
-    in >> earlier;
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    bool wholeRecord = false;
+    Core::SmartPointer<Core::Object> earlier = FirstVersion::Read(old, 0, &wholeRecord);
+    EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<SuperBirdClass*>(earlier.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->reach, 30) << "the golden bird's reach from its construction on";

@@ -119,6 +119,17 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     touching->SetBodies(a.Get(), ground.Get());
     SmartPointer<Joint> touchingStranger(new Contact());
     touchingStranger->SetBodies(stranger.Get(), ground.Get());
+    // Contacts whose saved values play cannot give: a depth that is no number, a point at
+    // infinity, a friction too large to square.
+    SmartPointer<Contact> deepNoNumber(new Contact());
+    deepNoNumber->SetBodies(a.Get(), ground.Get());
+    deepNoNumber->SetPenetration(std::numeric_limits<float>::quiet_NaN());
+    SmartPointer<Contact> pointAtInfinity(new Contact());
+    pointAtInfinity->SetBodies(a.Get(), ground.Get());
+    pointAtInfinity->SetReferencePosition1(Math::Point2D(std::numeric_limits<float>::infinity(), 0.0f));
+    SmartPointer<Contact> hugeFriction(new Contact(Math::Point2D(), Math::Vector2D(1.0f, 0.0f), Math::Point2D(),
+                                                 Math::Point2D(), 0.0f, 0.0f, 3e38f, true));
+    hugeFriction->SetBodies(a.Get(), ground.Get());
 
     Record good;
     good.staticBody = ground.Get();
@@ -130,6 +141,7 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     struct Case {
         const char* name;
         std::function<void(Record&)> change;
+        const char* refusal = nullptr;  // what the stream's refusal says, when it names a value
     };
     const Case cases[] = {
         {"no static body", [](Record& r) { r.staticBody = nullptr; }},
@@ -148,6 +160,12 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         {"contact on a body of no slot", [&](Record& r) { r.contacts = {touchingStranger.Get()}; }},
         {"absent contact", [](Record& r) { r.contacts = {nullptr}; }},
         {"a joint in the contacts' place", [&](Record& r) { r.contacts = {joined.Get()}; }},
+        {"a contact's depth is no number", [&](Record& r) { r.contacts = {touching.Get(), deepNoNumber.Get()}; },
+         "a contact of the physics engine's value 39 of 41 is nan"},
+        {"a contact's place is infinite", [&](Record& r) { r.contacts = {pointAtInfinity.Get()}; },
+         "a contact of the physics engine's value 7 of 41 is inf"},
+        {"a contact's friction is too large to square", [&](Record& r) { r.contacts = {hugeFriction.Get()}; },
+         "a contact of the physics engine's value 41 of 41 is 3e+38"},
         {"accuracy below 10", [](Record& r) { r.iterations = 3; }},
         {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; }},
         {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }},
@@ -184,6 +202,9 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         Core::MemoryFile in(bytes.data(), bytes.size());
         EXPECT_FALSE(engine.LoadRecord(in)) << c.name;
         EXPECT_TRUE(in.HasFailed()) << c.name;
+        if (c.refusal != nullptr) {
+            EXPECT_NE(in.GetRefusal().find(c.refusal), std::string::npos) << in.GetRefusal();
+        }
         EXPECT_EQ(engine.GetBodySlotCount(), 1u) << c.name;
         EXPECT_TRUE(engine.GetRigidBody(kept)) << c.name;
         EXPECT_EQ(engine.GetAccuracy(), 150u) << c.name;

@@ -1,0 +1,52 @@
+// The rules of RecordCheck.h and the words of their refusals.
+#include "core/RecordCheck.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Core {
+
+namespace {
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+RecordCheck& RecordCheck::Within(const char* value, std::int32_t read, std::int32_t lowest, std::int32_t highest) {
+    if (Passed() && (read < lowest || read > highest))
+        m_File.Refuse(m_Record + "'s " + value + " is " + std::to_string(read) + ", outside " +
+                      std::to_string(lowest) + " to " + std::to_string(highest));
+    return *this;
+}
+
+RecordCheck& RecordCheck::Within(const char* value, float read, float lowest, float highest) {
+    // Written so that a NaN, which compares false with everything, is refused too.
+    if (Passed() && !(std::isfinite(read) && read >= lowest && read <= highest))
+        m_File.Refuse(m_Record + "'s " + value + " is " + Number(read) + ", outside " + Number(lowest) + " to " +
+                      Number(highest));
+    return *this;
+}
+
+RecordCheck& RecordCheck::Keeps(bool holds, const char* broken) {
+    if (Passed() && !holds) m_File.Refuse(m_Record + ": " + broken);
+    return *this;
+}
+
+bool ReadFlag(File& file, bool& value) {
+    std::uint8_t byte = 0;
+    if (!file.ReadByte(byte)) return false;
+    if (byte > 1) {
+        const char* reading = file.GetReadingClassName();
+        file.Refuse(std::string(reading != nullptr ? "the record of a " + std::string(reading) : "the record") +
+                    " holds the byte " + std::to_string(byte) + " where a flag, 0 or 1, belongs");
+        return false;
+    }
+    value = byte == 1;
+    return true;
+}
+
+} // namespace Core

@@ -1,0 +1,47 @@
+// The checks a reader of a saved record runs on the values it has read, before anything
+// plays on them: a save is outside input. Each kind of value has one rule here, and the
+// first value that breaks its rule refuses the stream in words that name the record and
+// the value ("the bull's range is 2147483647, outside 0 to 300"); later checks of a failed
+// stream do nothing, so a chain of checks reports the first fault only.
+#pragma once
+
+#include "core/File.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace Core {
+
+class RecordCheck {
+public:
+    // `record` names the record as a player would ("the bull", "the hero").
+    RecordCheck(File& file, std::string record) : m_File(file), m_Record(std::move(record)) {}
+
+    // A count, an index, a choice or a stored enumerator: from `lowest` to `highest`.
+    RecordCheck& Within(const char* value, std::int32_t read, std::int32_t lowest, std::int32_t highest);
+    // A number: finite, from `lowest` to `highest`.
+    RecordCheck& Within(const char* value, float read, float lowest, float highest);
+    // A vector or a point: both parts finite and no farther than `largest` from 0.
+    template <class XY>
+    RecordCheck& Within(const char* value, const XY& read, float largest) {
+        Within((std::string(value) + "'s x").c_str(), read.x, -largest, largest);
+        return Within((std::string(value) + "'s y").c_str(), read.y, -largest, largest);
+    }
+    // A relation between values that play keeps (`holds`); `broken` says what the record
+    // holds instead ("the pause is set outside the dialog").
+    RecordCheck& Keeps(bool holds, const char* broken);
+
+    // No value checked so far, nor anything read before, failed the stream.
+    bool Passed() const { return !m_File.HasFailed(); }
+
+private:
+    File& m_File;
+    std::string m_Record;
+};
+
+// A flag is stored as the byte 0 or 1; any other byte is no value play can give. Reads it
+// into `value` and refuses the stream (naming the record being read) for any other byte.
+bool ReadFlag(File& file, bool& value);
+
+} // namespace Core

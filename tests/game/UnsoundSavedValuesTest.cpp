@@ -1,0 +1,321 @@
+// A saved game is outside input: a sealed save of the current version that holds a value
+// play cannot give is refused whole, its message names the record and the value, and the
+// running game goes on as it was. Each class has its table of (value, unsound value) rows,
+// put into a live object of the real game on its level before the save is written.
+#include "GameTestSupport.h"
+
+#include "core/File.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/SaveFileSeal.h"
+#include "framework/SavedGame.h"
+#include "framework/StateFields.h"
+#include "game/app/Camera0Class.h"
+#include "game/app/Camera0Class_S1.h"
+#include "game/app/Camera0Class_S2.h"
+#include "game/app/GameLevelClass.h"
+#include "game/app/MenuClass.h"
+#include "game/app/MyGameLevelsManagementSM.h"
+#include "game/app/MyLevelFactory.h"
+#include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S1.h"
+#include "game/player/CharacterClass_S2.h"
+#include "game/player/CharacterClass_T.h"
+#include "game/player/SpearClass.h"
+#include "game/world/BBQClass.h"
+#include "game/world/BBQFruitClass_T.h"
+#include "game/world/BullClass.h"
+#include "game/world/BullTreeClass.h"
+#include "game/world/MonkeyClass.h"
+#include "game/world/Mushroom_S1.h"
+#include "game/world/Mushroom_T.h"
+#include "game/world/SuperBirdClass.h"
+#include "game/world/TreeClass.h"
+#include "game/world/Vines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kMostInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLeastInt = std::numeric_limits<std::int32_t>::min();
+const float kNaN = std::nanf("");
+const float kInf = std::numeric_limits<float>::infinity();
+
+// A level of the game and the levels-management state that runs it.
+struct Stage {
+    std::uint32_t level;
+    LevelsManagementState state;
+};
+constexpr Stage kMeadow{0, LevelsManagementState::Level0};
+constexpr Stage kWaterfall{1, LevelsManagementState::Level1};
+constexpr Stage kSummit{2, LevelsManagementState::Level2};
+constexpr Stage kMenu{3, LevelsManagementState::Menu};
+constexpr Stage kTutorial{5, LevelsManagementState::Tutorial};
+
+// One unsound value: the value's name in the refusal, and how a live object comes to hold
+// it.
+template <class T>
+struct Row {
+    const char* value;
+    std::function<void(T&)> spoil;
+};
+
+class UnsoundSave : public ::testing::Test {
+protected:
+    // The real game on `stage`, started as the level flow starts it, a few frames in.
+    void Start(const Stage& stage) {
+        m_Harness = std::make_unique<GameTest::GameHarness>(new MyLevelFactory(), stage.level);
+        ASSERT_TRUE(m_Harness->Step());
+        Game().GetLevelsManagementSM()->RequestState(static_cast<std::int32_t>(stage.state));
+        ASSERT_NE(m_Harness->StepUntil(
+                      [&] { return m_Harness->State() == static_cast<std::int32_t>(stage.state); }, 10),
+                  -1);
+        m_Harness->Step(3);
+        ASSERT_EQ(m_Harness->Level(), stage.level);
+        ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), m_Sound));
+    }
+
+    MyGame& Game() { return m_Harness->Game(); }
+
+    // The game itself, the running level, or the first object of exactly class T in it;
+    // null when there is none.
+    template <class T>
+    static T* First() {
+        Kelvane::Game* game = Kelvane::Game::GetInstance();
+        if constexpr (std::is_base_of<Kelvane::Game, T>::value) return dynamic_cast<T*>(game);
+        Kelvane::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+        if (level == nullptr) return nullptr;
+        if constexpr (std::is_base_of<Kelvane::Level, T>::value) {
+            return typeid(*level) == typeid(T) ? dynamic_cast<T*>(level) : nullptr;
+        } else {
+            for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+                std::vector<Kelvane::GameObject*> objects;
+                if (Kelvane::Layer* layer = level->GetLayer(i)) layer->CollectGameObjects(objects);
+                for (Kelvane::GameObject* object : objects)
+                    if (object != nullptr && typeid(*object) == typeid(T)) return dynamic_cast<T*>(object);
+            }
+            return nullptr;
+        }
+    }
+
+    // The save with `object` spoiled, sealed as a saved game's file; the running game is
+    // then the sound save again.
+    template <class T>
+    Bytes SpoiledSave(const std::function<void(T&)>& spoil) {
+        T* object = First<T>();
+        EXPECT_NE(object, nullptr) << typeid(T).name() << " is not on the level";
+        if (object == nullptr) return Bytes();
+        spoil(*object);
+        Bytes spoiled;
+        EXPECT_TRUE(Kelvane::SaveGameToBytes(Game(), spoiled));
+        Kelvane::AppendSeal(spoiled, Kelvane::kSavedGameSeal);
+        Restore();
+        return spoiled;
+    }
+
+    void Restore() { EXPECT_TRUE(Kelvane::LoadGameFromBytes(Game(), m_Sound.data(), m_Sound.size())); }
+
+    // The load of `file` is refused with `record` and `value` named, and the game goes on
+    // as it was.
+    void ExpectRefused(const Bytes& file, const std::string& record, const std::string& value) {
+        ASSERT_FALSE(file.empty());
+        const std::uint64_t before = Game().ComputeStateHash();
+        const std::uint32_t level = m_Harness->Level();
+        std::string reason;
+        EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(Game(), file.data(), file.size(), reason));
+        EXPECT_NE(reason.find(record), std::string::npos) << reason;
+        EXPECT_NE(reason.find(value), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("different build"), std::string::npos) << reason;
+        EXPECT_EQ(Game().ComputeStateHash(), before) << "the running game changed";
+        EXPECT_TRUE(m_Harness->Step()) << "the game stopped";
+        EXPECT_EQ(m_Harness->Level(), level);
+    }
+
+    template <class T>
+    void ExpectEveryRowRefused(const char* record, const std::vector<Row<T>>& rows) {
+        for (const Row<T>& row : rows) {
+            SCOPED_TRACE(std::string(record) + ": " + row.value);
+            const Bytes spoiled = SpoiledSave<T>(row.spoil);
+            ExpectRefused(spoiled, std::string(record) + "'s " + row.value, row.value);
+        }
+    }
+
+    std::unique_ptr<GameTest::GameHarness> m_Harness;
+    Bytes m_Sound;
+};
+
+TEST_F(UnsoundSave, OnTheMeadowEveryClassRefusesWhatPlayCannotGive) {
+    ASSERT_NO_FATAL_FAILURE(Start(kMeadow));
+    ExpectEveryRowRefused<MyGame>("the game", {
+        {"food", [](MyGame& g) { g.food = -1e30f; }},
+        {"food", [](MyGame& g) { g.food = kNaN; }},
+        {"menu choice", [](MyGame& g) { g.menuChoice = 99; }},
+        {"logo phase", [](MyGame& g) { g.logoPhase = kMostInt; }},
+        {"logo count", [](MyGame& g) { g.logoCounter = kMostInt; }},
+    });
+    ExpectEveryRowRefused<CharacterClass>("the hero", {
+        {"gravity", [](CharacterClass& c) { c.gravity = 1000000; }},
+        {"jump force", [](CharacterClass& c) { c.jumpForce = -1000000; }},
+        {"most jumps", [](CharacterClass& c) { c.maxJumps = -1000; }},
+        {"jumps done", [](CharacterClass& c) { c.jumpsDone = kMostInt; }},
+        {"power level", [](CharacterClass& c) { c.powerLevel = 3; }},
+        {"power level", [](CharacterClass& c) { c.powerLevel = 4; }},
+        {"horizontal force", [](CharacterClass& c) { c.forceX = kLeastInt; }},
+        {"walk force", [](CharacterClass& c) { c.walkForce = -240; }},
+        {"charge count", [](CharacterClass& c) { c.chargeCounter = kMostInt; }},
+        {"saved velocity's x", [](CharacterClass& c) { c.paused = true, c.savedVelocity.x = kNaN; }},
+    });
+    ExpectEveryRowRefused<SpearClass>("the spear", {
+        {"throw count", [](SpearClass& s) { s.throwFrames = -7; }},
+        {"flight angle", [](SpearClass& s) { s.flightAngle = kInf; }},
+        {"angle offset", [](SpearClass& s) { s.angleOffset = 90.0f; }},
+        {"pick-up reach", [](SpearClass& s) { s.pickUpReach = kMostInt; }},
+        {"saved velocity's y", [](SpearClass& s) { s.savedVelocity.y = -kInf; }},
+    });
+    ExpectEveryRowRefused<BullClass>("the bull", {
+        {"range", [](BullClass& b) { b.range = kLeastInt; }},
+        {"range", [](BullClass& b) { b.range = kMostInt; }},
+        {"saved velocity's x", [](BullClass& b) { b.paused = true, b.savedVelocity.x = kNaN; }},
+        {"saved velocity's y", [](BullClass& b) { b.paused = true, b.savedVelocity.y = kInf; }},
+    });
+    ExpectEveryRowRefused<TreeClass>("the falling tree", {
+        {"angle", [](TreeClass& t) { t.angle = kNaN; }},
+        {"fall step", [](TreeClass& t) { t.fallStep = -1; }},
+    });
+    ExpectEveryRowRefused<BullTreeClass>("the falling tree", {
+        {"angle", [](BullTreeClass& t) { t.angle = 1e30f; }},
+        {"fall step", [](BullTreeClass& t) { t.fallStep = kMostInt; }},
+    });
+    ExpectEveryRowRefused<BBQClass>("the roast", {
+        {"reach", [](BBQClass& r) { r.reach = kMostInt; }},
+        {"left bias", [](BBQClass& r) { r.biasLeft = 21; }},
+        {"right bias", [](BBQClass& r) { r.biasRight = -1000; }},
+    });
+    ExpectEveryRowRefused<Camera0Class>("the camera", {
+        {"follow point's x", [](Camera0Class& c) { c.followX = kNaN; }},
+        {"follow point's y", [](Camera0Class& c) { c.followY = 1e30f; }},
+    });
+    ExpectEveryRowRefused<GameLevelClass>("the level's hunger bar", {
+        {"full place", [](GameLevelClass& l) { l.barX = kInf; }},
+        {"blink step", [](GameLevelClass& l) { l.blinkStep = 5.0f; }},
+    });
+}
+
+TEST_F(UnsoundSave, AtTheWaterfallEveryClassRefusesWhatPlayCannotGive) {
+    ASSERT_NO_FATAL_FAILURE(Start(kWaterfall));
+    ExpectEveryRowRefused<CharacterClass_S1>("the hero", {
+        {"power level", [](CharacterClass_S1& c) { c.powerLevel = 4; }},
+        {"climb index", [](CharacterClass_S1& c) { c.climbIndex = -2; }},
+        {"climb distance's x", [](CharacterClass_S1& c) { c.climbDistX = kNaN; }},
+        {"climb offset", [](CharacterClass_S1& c) { c.climbOffsetX = -kInf; }},
+    });
+    ExpectEveryRowRefused<Camera0Class_S1>("the waterfall's camera", {
+        {"left bound", [](Camera0Class_S1& c) { c.leftBound = kLeastInt; }},
+        {"left bound", [](Camera0Class_S1& c) { c.leftBound = kMostInt; }},
+    });
+    ExpectEveryRowRefused<MonkeyClass>("the monkey", {
+        {"count", [](MonkeyClass& m) { m.counter = kMostInt; }},
+        {"hits", [](MonkeyClass& m) { m.hits = kMostInt; }},
+        {"hits handled", [](MonkeyClass& m) { m.hits = 0, m.hitsHandled = 1; }},
+        {"attack delay", [](MonkeyClass& m) { m.attackDelay = 61; }},
+        {"saved velocity's x", [](MonkeyClass& m) { m.paused = true, m.savedVelocity.x = kNaN; }},
+    });
+    ExpectEveryRowRefused<Mushroom_S1>("the mushroom", {
+        {"count", [](Mushroom_S1& m) { m.counter = -1; }},
+        {"opacity", [](Mushroom_S1& m) { m.opacity = kNaN; }},
+    });
+    ExpectEveryRowRefused<Vines>("the vine", {
+        {"number", [](Vines& v) { v.index = 99; }},
+        {"last number", [](Vines& v) { v.lastIndex = -1; }},
+    });
+}
+
+TEST_F(UnsoundSave, OnTheSummitEveryClassRefusesWhatPlayCannotGive) {
+    ASSERT_NO_FATAL_FAILURE(Start(kSummit));
+    ExpectEveryRowRefused<CharacterClass_S2>("the hero", {
+        {"power level", [](CharacterClass_S2& c) { c.powerLevel = 5; }},
+        {"credit page", [](CharacterClass_S2& c) { c.creditPage = kMostInt; }},
+        {"fall speed", [](CharacterClass_S2& c) { c.fallSpeed = kLeastInt; }},
+    });
+    ExpectEveryRowRefused<Camera0Class_S2>("the summit's camera", {
+        {"left bound", [](Camera0Class_S2& c) { c.minX = kLeastInt; }},
+        {"floor", [](Camera0Class_S2& c) { c.minY = 0; }},
+        {"ceiling", [](Camera0Class_S2& c) { c.maxY = kMostInt; }},
+        {"sun's climb", [](Camera0Class_S2& c) { c.sunOffset = kNaN; }},
+    });
+    ExpectEveryRowRefused<SuperBirdClass>("the golden bird", {
+        {"orbit angle", [](SuperBirdClass& b) { b.orbitAngle = kInf; }},
+        {"orbit step", [](SuperBirdClass& b) { b.orbitStep = 100.0f; }},
+        {"scatter", [](SuperBirdClass& b) { b.scatter = 7; }},
+    });
+    // The golden bird's bird part: its window, its start and its counts.
+    ExpectEveryRowRefused<SuperBirdClass>("the bird", {
+        {"count", [](SuperBirdClass& b) { b.counter = -1; }},
+        {"opacity", [](SuperBirdClass& b) { b.opacity = kNaN; }},
+        {"start's x", [](SuperBirdClass& b) { b.startX = kMostInt; }},
+        {"reach", [](SuperBirdClass& b) { b.reach = -1; }},
+    });
+}
+
+TEST_F(UnsoundSave, InTheTutorialEveryClassRefusesWhatPlayCannotGive) {
+    ASSERT_NO_FATAL_FAILURE(Start(kTutorial));
+    ExpectEveryRowRefused<CharacterClass_T>("the hero", {
+        {"power level", [](CharacterClass_T& c) { c.powerLevel = 3; }},
+        {"power level", [](CharacterClass_T& c) { c.powerLevel = -1; }},
+    });
+    ExpectEveryRowRefused<BBQFruitClass_T>("the pineapple", {
+        {"saved velocity's x", [](BBQFruitClass_T& f) { f.paused = true, f.savedVelocity.x = kInf; }},
+    });
+    ExpectEveryRowRefused<Mushroom_T>("the mushroom", {
+        {"count", [](Mushroom_T& m) { m.counter = kMostInt; }},
+    });
+}
+
+TEST_F(UnsoundSave, OnTheMenuThePauseAndTheChoicesAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(Start(kMenu));
+    ExpectEveryRowRefused<MenuClass>("the menu", {
+        {"chosen button", [](MenuClass& m) { m.selected = 99; }},
+    });
+    // The menu has no dialog, so nothing there can have paused the game.
+    const Bytes paused = SpoiledSave<MyGame>([](MyGame& g) { g.pause = true; });
+    ExpectRefused(paused, "the game", "the pause is set in a level without the dialog");
+}
+
+// A flag is written as 0 or 1; any other byte in its place is refused, the record named.
+TEST_F(UnsoundSave, AFlagHeldAsAnyOtherByteIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(Start(kMeadow));
+    // Values that make the bull's state bytes stand out in the save.
+    BullFields marked;
+    Bytes spoiled = SpoiledSave<BullClass>([&](BullClass& b) {
+        b.range = 271828;
+        b.savedVelocity = Math::Vector2D(314.25f, -271.75f);
+        marked = b;
+    });
+    Core::MemoryFile fields;
+    Kelvane::SaveFields(fields, marked);
+    const Bytes pattern(fields.GetData(), fields.GetData() + fields.GetSize());
+    auto at = std::search(spoiled.begin(), spoiled.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, spoiled.end());
+    ASSERT_EQ(std::search(at + 1, spoiled.end(), pattern.begin(), pattern.end()), spoiled.end());
+    // `dead` leads the bull's fields; the seal is made again over the changed record.
+    *at = 2;
+    spoiled.resize(spoiled.size() - Kelvane::kSealSize);
+    Kelvane::AppendSeal(spoiled, Kelvane::kSavedGameSeal);
+    ExpectRefused(spoiled, "BullClass", "the byte 2 where a flag, 0 or 1, belongs");
+}
+
+} // namespace
