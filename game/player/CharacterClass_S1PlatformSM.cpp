@@ -5,6 +5,7 @@
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterPlatformSteps.h"
+#include "game/player/GroundUnderFeet.h"
 
 #include "collision/DynamicObject.h"
 #include "framework/ParticleSystem.h"
@@ -138,6 +139,7 @@ void CharacterClass_S1::AirEnter(float) { inAir = true; }
 
 void CharacterClass_S1::AirUpdate(float) {
     if (GetCurrentAnimationIndex() == kOverTheTopAnimation) return;
+    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     const bool ground = data.IsCollidedWithLineSegment(kGroundSegment);
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !ground) {
@@ -169,9 +171,11 @@ void CharacterClass_S1::AirUpdate(float) {
 
 bool CharacterClass_S1::JumpWasStarted(float) { return jumpStarted; }
 
-bool CharacterClass_S1::TouchesNoGround(float) { return !GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+// Ground met from behind (the pool's far wall's top corner at the character's head) is no
+// ground.
+bool CharacterClass_S1::TouchesNoGround(float) { return !GroundUnderFeet::Touches(*this, kGroundSegment); }
 
-bool CharacterClass_S1::TouchesGround(float) { return GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+bool CharacterClass_S1::TouchesGround(float) { return GroundUnderFeet::Touches(*this, kGroundSegment); }
 
 // ---------------------------------------------------------------------------------------
 // The slope

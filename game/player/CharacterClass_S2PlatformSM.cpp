@@ -4,6 +4,7 @@
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/CharacterNeighbours.h"
 #include "game/player/CharacterPlatformSteps.h"
+#include "game/player/GroundUnderFeet.h"
 
 #include "framework/ParticleSystem.h"
 #include "input/Keyboard.h"
@@ -52,6 +53,7 @@ Core::SmartPointer<C::Machine> BuildCharacterPlatformSM_S2(CharacterClass_S2* ow
 void CharacterClass_S2::InTheAirEnter(float) { inAir = true; }
 
 void CharacterClass_S2::InTheAirUpdate(float) {
+    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     const bool onGround = data.IsCollidedWithLineSegment(kGroundSegment);
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !onGround) {
@@ -92,10 +94,9 @@ void CharacterClass_S2::OnTheGroundUpdate(float) {
     if (Kelvane::ParticleSystem* dust = FindDust()) dust->SetPositionXY(GetPositionX(), GetPositionY() + kDustOnGround);
 }
 
-bool CharacterClass_S2::TouchesGround(float) { return GetCollisionData().IsCollidedWithLineSegment(kGroundSegment); }
+// Ground met from behind (the cliff's edge at the character's head) is no ground.
+bool CharacterClass_S2::TouchesGround(float) { return GroundUnderFeet::Touches(*this, kGroundSegment); }
 
 bool CharacterClass_S2::JumpWasStarted(float) { return jumpStarted; }
 
-bool CharacterClass_S2::TouchesNoGround(float) {
-    return !GetCollisionData().IsCollidedWithLineSegment(kGroundSegment);
-}
+bool CharacterClass_S2::TouchesNoGround(float) { return !GroundUnderFeet::Touches(*this, kGroundSegment); }

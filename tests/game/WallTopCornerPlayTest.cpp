@@ -2,8 +2,11 @@
 // it, never hung on the wall. The wall's top corner, where the ground line above ends,
 // meets the hunter's head from behind that line; taken as ground, and within the line's
 // resting thickness, it held the hunter there, head at the ground's height, for as long
-// as the hunter pushed against the wall. The tutorial's pit and the first stage's ledge.
+// as the hunter pushed against the wall. The tutorial's pit, the first stage's ledge, the
+// waterfall pool's far wall and the summit's cliff.
 #include "game/player/CharacterClass.h"
+#include "game/player/CharacterClass_S1.h"
+#include "game/player/CharacterClass_S2.h"
 #include "game/player/CharacterClass_T.h"
 
 #include "GameTestSupport.h"
@@ -15,9 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
+constexpr int kLeftKey = Input::kKeyA;
 constexpr int kRightKey = Input::kKeyA + ('D' - 'A');
 constexpr int kUpKey = Input::kKeyA + ('W' - 'A');
 // The pit: its walls, its far meadow's ground and its deadly floor.
@@ -55,6 +60,47 @@ protected:
         }
         ASSERT_FALSE(m_Hunter->asleep);
         ASSERT_FALSE(m_Hunter->dead);
+    }
+
+    // From the tutorial through the stages of the game's order to `level`, its hunter
+    // awake (W wakes every stage's hunter).
+    template <class Hunter>
+    void AwakeOnStage(std::uint32_t level, Hunter*& hunter) {
+        for (std::uint32_t next = 0; next <= level; ++next) {
+            m_Harness.Game().levelComplete = true;
+            ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "stage " << next;
+            m_Harness.Step(3);
+        }
+        hunter = Kelvane::FindObject<Hunter>("character");
+        ASSERT_NE(hunter, nullptr);
+        ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300),
+                  -1)
+            << "lying asleep";
+        m_Harness.PressKey(kUpKey);
+        m_Harness.Step(120);
+        ASSERT_FALSE(hunter->dead);
+    }
+
+    // Steps until `done` holds or `limit` frames ran; the longest run of frames in which
+    // the hunter, `onTheWall`, moved less than half a unit.
+    template <class OnTheWall, class Done>
+    int LongestHang(const Kelvane::Sprite& hunter, OnTheWall onTheWall, Done done, int limit) {
+        int still = 0;
+        int longest = 0;
+        float lastX = hunter.GetPositionX();
+        float lastY = hunter.GetPositionY();
+        m_Harness.StepUntil(
+            [&] {
+                const float x = hunter.GetPositionX();
+                const float y = hunter.GetPositionY();
+                still = onTheWall(x, y) && std::fabs(x - lastX) < 0.5f && std::fabs(y - lastY) < 0.5f ? still + 1 : 0;
+                longest = std::max(longest, still);
+                lastX = x;
+                lastY = y;
+                return done();
+            },
+            limit);
+        return longest;
     }
 
     CharacterClass_T* m_Hunter = nullptr;
@@ -167,6 +213,127 @@ TEST_F(WallTopCorner, APoweredJumpShortOfTheFirstStagesLedgeEndsBelowOrOnIt) {
         EXPECT_TRUE(below || onTheLedge) << "the hunter is at (" << hunter->GetPositionX() << ", "
                                          << hunter->GetPositionY() << ")";
         if (longestStill >= 10) ++hungOnTheWall;
+    }
+    EXPECT_EQ(hungOnTheWall, 0);
+}
+
+namespace {
+
+// The waterfall's pool: its far wall, the far meadow on top of it and the pool's floor;
+// where the hunter jumps from on the near meadow, and where it waits before, left of x 400
+// where the monkeys hide.
+constexpr float kPoolFarWallX = 1560.0f;
+constexpr float kStage1MeadowY = -304.0f;
+constexpr float kPoolFloorY = -420.0f;
+constexpr float kNearBankX = 1180.0f;
+constexpr float kBeyondTheMonkeysX = 300.0f;
+constexpr float kHunterHalfWidth = 12.0f;
+
+} // namespace
+
+// No jump from the near bank reaches the pool's far wall, and the water kills a hunter that
+// falls short long before its head is down at the far meadow's height: taken out, the water
+// leaves the ground alone to hold or drop it. At the top of a short jump from the bank the
+// hunter is put a little short of the far wall, still holding D, its feet below the far
+// meadow: it ends on the pool's floor, or on the far meadow when its feet were only just
+// below it, never hung on the wall with its head at the corner. Each case starts left of
+// where the monkeys show, so that none throws before it ends.
+TEST_F(WallTopCorner, AShortJumpAtTheWaterfallPoolsFarWallEndsInThePoolOrOnTheFarSide) {
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    Kelvane::Sprite* water = Kelvane::FindObject<Kelvane::Sprite>("water");
+    ASSERT_NE(water, nullptr);
+    // Both places, so that the water's collision goes with its picture.
+    const Math::Point2D away(2000.0f, 1200.0f);
+    water->SetOldPosition(away);
+    water->SetPosition(away);
+    const struct {
+        float y;
+        float shortOfTheWall;
+    } spots[] = {{-280.0f, 6.0f}, {-280.0f, 20.0f}, {-290.0f, 6.0f}, {-290.0f, 20.0f},
+                 {-300.0f, 6.0f}, {-300.0f, 20.0f}, {-310.0f, 6.0f}, {-310.0f, 20.0f}};
+    int hungOnTheWall = 0;
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(testing::Message() << "put " << spot.shortOfTheWall << " short of the wall at y " << spot.y);
+        hunter->SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
+        m_Harness.Step(20);
+        hunter->SetOldPosition(Math::Point2D(kNearBankX, kStage1MeadowY + kStandingAbove));
+        m_Harness.Step(5);
+        m_Harness.SetKey(kRightKey, true);
+        m_Harness.SetKey(kUpKey, true);
+        m_Harness.Step(4);
+        m_Harness.SetKey(kUpKey, false);
+        ASSERT_NE(m_Harness.StepUntil(
+                      [&] {
+                          Math::Vector2D velocity;
+                          hunter->GetVelocity(velocity);
+                          return hunter->inAir && velocity.y <= 0.0f;
+                      },
+                      60),
+                  -1)
+            << "the jump's top";
+        hunter->SetOldPosition(Math::Point2D(kPoolFarWallX - kHunterHalfWidth - spot.shortOfTheWall, spot.y));
+        const int longest = LongestHang(
+            *hunter,
+            [](float x, float y) { return x < kPoolFarWallX && y > kPoolFloorY + kStandingAbove + 8.0f; },
+            [] { return false; }, 100);
+        m_Harness.SetKey(kRightKey, false);
+        EXPECT_FALSE(hunter->dead);
+        EXPECT_LT(longest, 10) << "hung on the wall; the hunter is at (" << hunter->GetPositionX() << ", "
+                               << hunter->GetPositionY() << ")";
+        const float x = hunter->GetPositionX();
+        const float y = hunter->GetPositionY();
+        const bool onTheFloor = x < kPoolFarWallX && std::fabs(y - (kPoolFloorY + kStandingAbove)) < 4.0f;
+        const bool onTheFarMeadow = x > kPoolFarWallX && std::fabs(y - (kStage1MeadowY + kStandingAbove)) < 4.0f;
+        EXPECT_TRUE(onTheFloor || onTheFarMeadow) << "the hunter is at (" << x << ", " << y << ")";
+        if (longest >= 10) ++hungOnTheWall;
+    }
+    EXPECT_EQ(hungOnTheWall, 0);
+}
+
+namespace {
+
+// The summit's cliff: its face, the summit's ground on top of it, and where the hunter
+// starts, on the summit beside the edge.
+constexpr float kCliffX = 1700.0f;
+constexpr float kSummitY = -250.0f;
+constexpr float kBesideTheEdgeX = 1680.0f;
+constexpr float kFallenBelowTheEdge = 200.0f;
+
+} // namespace
+
+// With the golden bird's power the hunter hovers off the cliff's edge holding D and W, lets
+// both go a little out over the gorge and holds A to come back: it meets the cliff's face
+// just below the edge and falls down the face into the gorge, never hung with its head at
+// the edge. Each case ends well below the edge, before the sea of clouds starts the ending.
+TEST_F(WallTopCorner, AHoverOffTheSummitsCliffTurnedBackFallsIntoTheGorge) {
+    CharacterClass_S2* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(2u, hunter));
+    hunter->powerLevel = CharacterClass_S2::kFullPowerLevel;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    int hungOnTheWall = 0;
+    for (float letGoX = 1720.0f; letGoX <= 1740.0f; letGoX += 2.0f) {
+        SCOPED_TRACE(testing::Message() << "let go past x " << letGoX);
+        hunter->SetOldPosition(Math::Point2D(kBesideTheEdgeX, kSummitY + kStandingAbove));
+        m_Harness.Step(40);
+        m_Harness.SetKey(kRightKey, true);
+        m_Harness.SetKey(kUpKey, true);
+        ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetPositionX() >= letGoX; }, 120), -1) << "over the gorge";
+        m_Harness.SetKey(kUpKey, false);
+        m_Harness.SetKey(kRightKey, false);
+        m_Harness.SetKey(kLeftKey, true);
+        const int longest = LongestHang(
+            *hunter, [](float x, float y) { return x > kCliffX && y < kSummitY + kStandingAbove - 8.0f; },
+            [&] { return hunter->GetPositionY() < kSummitY - kFallenBelowTheEdge; }, 150);
+        m_Harness.SetKey(kLeftKey, false);
+        EXPECT_FALSE(hunter->dead);
+        EXPECT_LT(longest, 10) << "hung on the cliff's face; the hunter is at (" << hunter->GetPositionX() << ", "
+                               << hunter->GetPositionY() << ")";
+        EXPECT_LT(hunter->GetPositionY(), kSummitY - kFallenBelowTheEdge)
+            << "fallen into the gorge; the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY()
+            << ")";
+        if (longest >= 10) ++hungOnTheWall;
     }
     EXPECT_EQ(hungOnTheWall, 0);
 }
