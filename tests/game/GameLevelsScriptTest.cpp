@@ -995,12 +995,7 @@ namespace {
 class Stage0Play : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Harness.Step(3);
-        m_Harness.PressKey(Input::kKeySpace);
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
-        m_Harness.Step(5);
-        ASSERT_TRUE(m_Harness.Click("play"));
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        ASSERT_TRUE(m_Harness.PlayFromTheLogo());
         m_Harness.Step(3);
         m_Harness.Game().levelComplete = true;
         ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 60), -1) << "the first stage";
@@ -1160,12 +1155,7 @@ namespace {
 class TutorialPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Harness.Step(3);
-        m_Harness.PressKey(Input::kKeySpace);
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
-        m_Harness.Step(5);
-        ASSERT_TRUE(m_Harness.Click("play"));
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        ASSERT_TRUE(m_Harness.PlayFromTheLogo());
         m_Harness.Step(1);
     }
 

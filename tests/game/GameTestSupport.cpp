@@ -154,6 +154,19 @@ bool GameHarness::Click(const char* name) {
     return true;
 }
 
+::testing::AssertionResult GameHarness::PlayFromTheLogo() {
+    constexpr std::uint32_t kMenuLevel = 3;
+    constexpr std::uint32_t kTutorialLevel = 5;
+    Step(3);
+    PressKey(Input::kKeySpace);
+    if (StepUntil([&] { return Level() == kMenuLevel; }, 30) == -1) return ::testing::AssertionFailure() << "no menu";
+    Step(5);
+    if (!Click("play")) return ::testing::AssertionFailure() << "no \"play\" on the menu";
+    if (StepUntil([&] { return Level() == kTutorialLevel; }, 600) == -1)
+        return ::testing::AssertionFailure() << "no tutorial after \"play\"";
+    return ::testing::AssertionSuccess();
+}
+
 void GameHarness::PressKey(int engineCode) {
     SetKey(engineCode, true);
     Step();

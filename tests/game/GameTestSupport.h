@@ -88,6 +88,9 @@ public:
     // Points at the sprite of that name, holds the left button for one frame, releases it
     // for one frame. False when the level has no such sprite.
     bool Click(const char* name);
+    // As a player starts: a key past the logos, then "Play" on the menu, until the
+    // tutorial runs; what did not happen, when something did not.
+    ::testing::AssertionResult PlayFromTheLogo();
     double GetClock() const { return m_Clock; }
     std::uint32_t Level() const { return m_Game->GetCurrentLevelIndex(); }
     std::int32_t State() const { return m_Game->GetLevelsManagementSM()->GetCurrentIndex(); }

@@ -35,12 +35,7 @@ constexpr float kStandingAbove = 28.0f;
 class WallTopCorner : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Harness.Step(3);
-        m_Harness.PressKey(Input::kKeySpace);
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 30), -1) << "the menu";
-        m_Harness.Step(5);
-        ASSERT_TRUE(m_Harness.Click("play"));
-        ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 5u; }, 600), -1) << "the tutorial";
+        ASSERT_TRUE(m_Harness.PlayFromTheLogo());
         m_Harness.Step(1);
         m_Hunter = Kelvane::FindObject<CharacterClass_T>("character");
         ASSERT_NE(m_Hunter, nullptr);
