@@ -1,6 +1,8 @@
 // The pointer's place asked of the X server itself, through Xlib as SDL loaded it.
 #include "platform/DesktopPointer.h"
 
+#include "platform/XlibFunction.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -16,12 +18,8 @@ namespace {
 
 using QueryPointer = Bool (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned int*);
 
-// Xlib's own XQueryPointer, from the library SDL loaded: the program does not link Xlib.
 QueryPointer FindQueryPointer() {
-    static QueryPointer query = [] {
-        void* xlib = SDL_LoadObject("libX11.so.6");
-        return xlib != nullptr ? reinterpret_cast<QueryPointer>(SDL_LoadFunction(xlib, "XQueryPointer")) : nullptr;
-    }();
+    static const QueryPointer query = FindXlibFunction<QueryPointer>("XQueryPointer");
     return query;
 }
 

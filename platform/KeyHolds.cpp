@@ -1,5 +1,7 @@
 #include "platform/KeyHolds.h"
 
+#include "platform/XlibFunction.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -15,12 +17,8 @@ namespace {
 
 using QueryKeymap = int (*)(Display*, char[32]);
 
-// Xlib's own XQueryKeymap, from the library SDL loaded: the program does not link Xlib.
 QueryKeymap FindQueryKeymap() {
-    static QueryKeymap query = [] {
-        void* xlib = SDL_LoadObject("libX11.so.6");
-        return xlib != nullptr ? reinterpret_cast<QueryKeymap>(SDL_LoadFunction(xlib, "XQueryKeymap")) : nullptr;
-    }();
+    static const QueryKeymap query = FindXlibFunction<QueryKeymap>("XQueryKeymap");
     return query;
 }
 
