@@ -3,6 +3,8 @@
 #include "collision/Truncate.h"
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 
 #include <algorithm>
 
@@ -160,10 +162,13 @@ bool CollisionGrid::Load(Core::File& file) {
     CollisionGrid read;
     float origin[2];
     float size = 0.0f;
-    if (!file.ReadFloats(origin, 2) || !file.ReadInt32(read.m_Width) || !file.ReadInt32(read.m_Height) ||
-        !file.ReadInt32(read.m_Ny) || !file.ReadInt32(read.m_Nx) || !file.ReadFloat(size)) {
+    if (!Math::ReadSavedValues(file, "a collision grid", origin, 2) || !file.ReadInt32(read.m_Width) ||
+        !file.ReadInt32(read.m_Height) || !file.ReadInt32(read.m_Ny) || !file.ReadInt32(read.m_Nx) ||
+        !file.ReadFloat(size)) {
         return false;
     }
+    if (!Core::RecordCheck(file, "a collision grid").Within("cell size", size, 0.0f, Math::kLargestSavedValue).Passed())
+        return false;
     const bool shapeOk = read.m_Nx > 0 && read.m_Ny > 0 && size > 0.0f &&
                          Core::CountFits(file, static_cast<std::uint64_t>(read.m_Nx) * static_cast<std::uint64_t>(read.m_Ny),
                                          kMinimumCellRecord);
@@ -179,7 +184,8 @@ bool CollisionGrid::Load(Core::File& file) {
             CollisionGridCell& cell = read.At(x, y);
             float edges[16];
             if (!LoadList(file, cell.dynamicObjects) || !LoadList(file, cell.staticCircles) ||
-                !LoadList(file, cell.staticLineSegments) || !file.ReadFloats(edges, 16)) {
+                !LoadList(file, cell.staticLineSegments) ||
+                !Math::ReadSavedValues(file, "a collision grid cell", edges, 16)) {
                 file.SetFailed();
                 return false;
             }

@@ -5,6 +5,7 @@
 #include "collision/TileMap.h"
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "math/SavedValueBounds.h"
 
 #include <algorithm>
 #include <memory>
@@ -147,7 +148,7 @@ bool CollisionLayer::Load(Core::File& file, RecordBudget& budget, std::uint8_t& 
     std::uint8_t counter = 0;
     float reserved[2];
     ok = ok && file.ReadByte(counter) && file.ReadByte(m_Index) && m_ReservedRect.Load(file) &&
-         file.ReadFloats(reserved, 2) && m_Grid.Load(file);
+         Math::ReadSavedValues(file, "a collision layer", reserved, 2) && m_Grid.Load(file);
     if (!ok) {
         file.SetFailed();
         return false;

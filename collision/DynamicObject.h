@@ -249,6 +249,9 @@ public:
     bool Load(Core::File& file, RecordBudget& budget, std::int32_t& maximumInterpolation);
 
 private:
+    // Refuses `file`, naming the value, for a read place, turn or move that is no number or
+    // beyond the engine's bound.
+    static bool ValuesAreSound(Core::File& file, const DynamicObject& read);
     void PlaceShapes();
     void SetPoseAtTime(COLLISION_C& record, float t) const;
     void SetPoseAtTime(BRECT_C& record, float t) const;

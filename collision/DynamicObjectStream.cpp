@@ -3,7 +3,9 @@
 #include "collision/InterpolationLimit.h"
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/RecordCheck.h"
 #include "math/Point2D.h"
+#include "math/SavedValueBounds.h"
 #include "math/Vector2D.h"
 
 namespace Collision2D {
@@ -22,6 +24,25 @@ bool ReadLength(Core::File& file, std::int32_t& length) {
 }
 
 } // namespace
+
+// The places, turns and moves a sweep starts from: one that is no number, or whose square
+// overflows, makes every test of the object and of what it meets no number.
+bool DynamicObject::ValuesAreSound(Core::File& file, const DynamicObject& read) {
+    const float largest = Math::kLargestSavedValue;
+    return Core::RecordCheck(file, "a moving collision object")
+        .Within("old position", read.m_OldPosition, largest)
+        .Within("position", read.m_Position, largest)
+        .Within("position at the contact", read.m_PositionAtT, largest)
+        .Within("old orientation", read.m_OldOrientation, -largest, largest)
+        .Within("orientation", read.m_Orientation, -largest, largest)
+        .Within("reserved point", read.m_ReservedPoint, largest)
+        .Within("displacement", read.m_Displacement, largest)
+        .Within("angular displacement", read.m_AngularDisplacement, -largest, largest)
+        .Within("step displacement", read.m_StepDisplacement, largest)
+        .Within("step angle", read.m_StepAngle, -largest, largest)
+        .Within("thickness", read.m_Thickness, -largest, largest)
+        .Passed();
+}
 
 void DynamicObject::Save(Core::File& file) const {
     SaveKind(file);
@@ -76,10 +97,11 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
               file.ReadFloat(read.m_Orientation) && Math::ReadPoint(file, read.m_ReservedPoint) &&
               file.ReadUInt32(read.m_ReservedValue) && Math::ReadVector(file, read.m_Displacement) &&
               file.ReadFloat(read.m_AngularDisplacement) && Math::ReadVector(file, read.m_StepDisplacement) &&
-              file.ReadFloat(read.m_StepAngle) && file.ReadBool(read.m_UpdateOnIdle) && ReadLength(file, segments) &&
-              ReadLength(file, circles) && ReadLength(file, hotSpots) && read.m_FrameRect.Load(file) &&
-              file.ReadBool(read.m_HorizontalFlip) && file.ReadBool(read.m_VerticalFlip) &&
-              file.ReadBool(read.m_Moved) && file.ReadInt32(read.m_SubSteps);
+              file.ReadFloat(read.m_StepAngle) && Core::ReadFlag(file, read.m_UpdateOnIdle) &&
+              ReadLength(file, segments) && ReadLength(file, circles) && ReadLength(file, hotSpots) &&
+              read.m_FrameRect.Load(file) && Core::ReadFlag(file, read.m_HorizontalFlip) &&
+              Core::ReadFlag(file, read.m_VerticalFlip) && Core::ReadFlag(file, read.m_Moved) &&
+              file.ReadInt32(read.m_SubSteps);
     if (ok && file.GetBytesLeft() >= sizeof canCollide) {
         file.Read(canCollide, sizeof canCollide);
     } else {
@@ -98,7 +120,8 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
         for (std::int32_t& slot : read.m_Candidates) ok = ok && file.ReadInt32(slot);
     }
     ok = ok && file.ReadByte(read.m_CollisionType) && file.ReadFloat(read.m_Thickness) &&
-         read.m_Results.Load(file, budget) && file.ReadBool(read.m_CheckingTileMap);
+         read.m_Results.Load(file, budget) && Core::ReadFlag(file, read.m_CheckingTileMap) &&
+         ValuesAreSound(file, read);
     if (!ok) {
         file.SetFailed();
         return false;

@@ -1,6 +1,7 @@
 #include "collision/DynamicShapes.h"
 
 #include "core/File.h"
+#include "math/SavedValueBounds.h"
 
 namespace Collision2D {
 
@@ -46,7 +47,7 @@ void DynamicCollisionCircle::Save(Core::File& file) const {
 bool DynamicCollisionCircle::Load(Core::File& file) {
     float values[12];
     std::uint32_t userId = 0;
-    if (!file.ReadFloats(values, 12) || !file.ReadUInt32(userId)) return false;
+    if (!Math::ReadSavedValues(file, "a collision circle", values, 12) || !file.ReadUInt32(userId)) return false;
     for (int v = 0; v < kFlipVariantCount; ++v) {
         const float* c = values + v * 3;
         SetCircle(static_cast<FlipVariant>(v), Math::Circle2D(Math::Point2D(c[0], c[1]), c[2]));
@@ -63,7 +64,7 @@ void DynamicCollisionLineSegment::Save(Core::File& file) const {
 bool DynamicCollisionLineSegment::Load(Core::File& file) {
     float values[16];
     std::uint32_t userId = 0;
-    if (!file.ReadFloats(values, 16) || !file.ReadUInt32(userId)) return false;
+    if (!Math::ReadSavedValues(file, "a collision segment", values, 16) || !file.ReadUInt32(userId)) return false;
     for (int v = 0; v < kFlipVariantCount; ++v) {
         const float* s = values + v * 4;
         SetLineSegment(static_cast<FlipVariant>(v),
@@ -79,7 +80,7 @@ void DynamicCollisionHotSpot::Save(Core::File& file) const {
 
 bool DynamicCollisionHotSpot::Load(Core::File& file) {
     float values[8];
-    if (!file.ReadFloats(values, 8)) return false;
+    if (!Math::ReadSavedValues(file, "a collision hot spot", values, 8)) return false;
     for (int v = 0; v < kFlipVariantCount; ++v) {
         SetHotSpot(static_cast<FlipVariant>(v), Math::Point2D(values[v * 2], values[v * 2 + 1]));
     }

@@ -5,6 +5,7 @@
 #include "core/File.h"
 #include "math/Matrix3x3.h"
 #include "math/Point2D.h"
+#include "math/SavedValueBounds.h"
 
 namespace Collision2D {
 
@@ -17,7 +18,7 @@ void KelRect::Save(Core::File& file) const {
 
 bool KelRect::Load(Core::File& file) {
     float values[4];
-    if (!file.ReadFloats(values, 4)) return false;
+    if (!Math::ReadSavedValues(file, "a collision rectangle", values, 4)) return false;
     top = values[0];
     left = values[1];
     right = values[2];

@@ -2,6 +2,7 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "math/SavedValueBounds.h"
 
 namespace Collision2D {
 
@@ -12,13 +13,18 @@ void WritePoint(Core::File& file, float x, float y) {
     file.WriteFloat(y);
 }
 
+// A collision result's values: places, normals, angles and depths the next frame reads.
+constexpr const char* kResultRecord = "a collision result";
+
 bool ReadPair(Core::File& file, float& x, float& y) {
     float v[2];
-    if (!file.ReadFloats(v, 2)) return false;
+    if (!Math::ReadSavedValues(file, kResultRecord, v, 2)) return false;
     x = v[0];
     y = v[1];
     return true;
 }
+
+bool ReadOne(Core::File& file, float& value) { return Math::ReadSavedValues(file, kResultRecord, &value, 1); }
 
 } // namespace
 
@@ -52,7 +58,7 @@ void COLLISION_C::SaveCommon(Core::File& file) const {
 
 bool COLLISION_C::LoadCommon(Core::File& file) {
     return file.ReadInt32(id) && ReadPair(file, contactPosition.x, contactPosition.y) &&
-           file.ReadFloat(contactOrientation) && file.ReadFloat(penetrationDistance);
+           ReadOne(file, contactOrientation) && ReadOne(file, penetrationDistance);
 }
 
 void COLLISION_C::Save(Core::File& file) const { SaveCommon(file); }
@@ -70,7 +76,7 @@ void BRECT_C::Save(Core::File& file) const {
 bool BRECT_C::Load(Core::File& file, RecordBudget&) {
     owner = nullptr;
     return file.ReadInt32(id) && rectangleIntersection.Load(file) &&
-           ReadPair(file, contactPosition.x, contactPosition.y) && file.ReadFloat(contactOrientation);
+           ReadPair(file, contactPosition.x, contactPosition.y) && ReadOne(file, contactOrientation);
 }
 
 // --- contacts with one shape -------------------------------------------------------------
@@ -182,7 +188,7 @@ void TMAP_DATA::Save(Core::File& file) const {
 
 bool TMAP_DATA::Load(Core::File& file, RecordBudget& budget) {
     return TMAP_DATA_BASE::Load(file, budget) && ReadPair(file, position.x, position.y) &&
-           ReadPair(file, normal.x, normal.y) && file.ReadFloat(zAngle);
+           ReadPair(file, normal.x, normal.y) && ReadOne(file, zAngle);
 }
 
 TMAP_C::TMAP_C() : newEntries(kInitialEntries), staticEntries(kInitialEntries) {}

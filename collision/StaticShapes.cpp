@@ -1,6 +1,7 @@
 #include "collision/StaticShapes.h"
 
 #include "core/File.h"
+#include "math/SavedValueBounds.h"
 
 namespace Collision2D {
 
@@ -50,8 +51,9 @@ bool StaticShape<Shape, Kind>::Load(Core::File& file) {
     float values[4] = {};
     std::uint32_t counter = 0, id = 0, userId = 0;
     std::uint8_t z = 0, mark = 0;
-    if (!file.ReadInt32(kind) || !file.ReadFloats(values, floats) || !file.ReadUInt32(counter) ||
-        !file.ReadUInt32(id) || !file.ReadUInt32(userId) || !file.ReadByte(z) || !file.ReadByte(mark)) {
+    if (!file.ReadInt32(kind) || !Math::ReadSavedValues(file, "a static collision shape", values, floats) ||
+        !file.ReadUInt32(counter) || !file.ReadUInt32(id) || !file.ReadUInt32(userId) || !file.ReadByte(z) ||
+        !file.ReadByte(mark)) {
         return false;
     }
     if (kind != Kind) {

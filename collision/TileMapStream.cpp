@@ -3,7 +3,8 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
-
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 
 namespace Collision2D {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t kMinimumTileRecord = 4 + 4 + 4 + 1;
 constexpr std::size_t kFrameRecord = 4 + 4 + 1;
 constexpr std::size_t kCellRecord = 4 + 1;
+// A tile's frame durations and the time into its frame, which its animation counts down.
+constexpr const char* kTileRecord = "a tile of a tile map";
 } // namespace
 
 void Tile::Save(Core::File& file) const {
@@ -38,12 +41,16 @@ bool Tile::Load(Core::File& file) {
     std::vector<float> durations(n);
     std::vector<std::uint8_t> ids(n);
     for (std::size_t f = 0; f < n; ++f) {
-        if (!file.ReadInt32(images[f]) || !file.ReadFloat(durations[f]) || !file.ReadByte(ids[f])) return false;
+        if (!file.ReadInt32(images[f]) || !Math::ReadSavedValues(file, kTileRecord, &durations[f], 1) ||
+            !file.ReadByte(ids[f]))
+            return false;
     }
     std::int32_t current = 0;
     float elapsed = 0.0f;
-    std::uint8_t activated = 0;
-    if (!file.ReadInt32(current) || !file.ReadFloat(elapsed) || !file.ReadByte(activated)) return false;
+    bool activated = false;
+    if (!file.ReadInt32(current) || !Math::ReadSavedValues(file, kTileRecord, &elapsed, 1) ||
+        !Core::ReadFlag(file, activated))
+        return false;
     // The current frame names a frame; a tile without frames stays at 0.
     if (current < 0 || (count > 0 ? current >= count : current != 0)) return false;
     m_Images.swap(images);
@@ -51,7 +58,7 @@ bool Tile::Load(Core::File& file) {
     m_Ids.swap(ids);
     m_CurrentFrame = current;
     m_Elapsed = elapsed;
-    m_Activated = activated != 0;
+    m_Activated = activated;
     return true;
 }
 
@@ -85,9 +92,9 @@ bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
     std::int32_t size = 0, width = 0, height = 0, rows = 0, columns = 0, tiles = 0;
     std::int32_t expectedWidth = 0, expectedHeight = 0;
     bool ok = file.ReadInt32(kind) && kind == KindTileMap && file.ReadUInt32(counter) && file.ReadInt32(id) &&
-              bounds.Load(file) && file.ReadFloats(position, 2) && file.ReadByte(z) && file.ReadInt32(size) &&
-              file.ReadInt32(width) && file.ReadInt32(height) && file.ReadInt32(rows) && file.ReadInt32(columns) &&
-              file.ReadInt32(tiles);
+              bounds.Load(file) && Math::ReadSavedValues(file, "a tile map", position, 2) && file.ReadByte(z) &&
+              file.ReadInt32(size) && file.ReadInt32(width) && file.ReadInt32(height) && file.ReadInt32(rows) &&
+              file.ReadInt32(columns) && file.ReadInt32(tiles);
     // The counts must describe the records that follow and agree with the sizes.
     ok = ok && counter <= static_cast<std::uint32_t>(INT32_MAX) &&
          CheckSize(columns, rows, size, tiles, expectedWidth, expectedHeight) && expectedWidth == width &&
@@ -102,10 +109,8 @@ bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
     for (std::size_t t = 0; ok && t < tileSet.size(); ++t) ok = tileSet[t].Load(file);
     for (std::size_t c = 0; ok && c < cells.size(); ++c) {
         Cell& cell = cells[c];
-        std::uint8_t used = 0;
-        ok = file.ReadInt32(cell.myTileIndex) && file.ReadByte(used) && cell.myTileIndex >= -1 &&
+        ok = file.ReadInt32(cell.myTileIndex) && Core::ReadFlag(file, cell.isUsed) && cell.myTileIndex >= -1 &&
              cell.myTileIndex < tiles;
-        cell.isUsed = used != 0;
         if (ok && cell.myTileIndex >= 0) cell.tile = &tileSet[static_cast<std::size_t>(cell.myTileIndex)];
     }
     if (!ok) {

@@ -31,6 +31,12 @@ RecordCheck& RecordCheck::Within(const char* value, float read, float lowest, fl
     return *this;
 }
 
+RecordCheck& RecordCheck::EachWithin(const float* read, std::size_t count, float largest) {
+    for (std::size_t i = 0; i < count && Passed(); ++i)
+        Within(("value " + std::to_string(i + 1) + " of " + std::to_string(count)).c_str(), read[i], -largest, largest);
+    return *this;
+}
+
 RecordCheck& RecordCheck::Keeps(bool holds, const char* broken) {
     if (Passed() && !holds) m_File.Refuse(m_Record + ": " + broken);
     return *this;

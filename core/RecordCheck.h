@@ -7,6 +7,7 @@
 
 #include "core/File.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@ public:
         Within((std::string(value) + "'s x").c_str(), read.x, -largest, largest);
         return Within((std::string(value) + "'s y").c_str(), read.y, -largest, largest);
     }
+    // Values read as one block (a shape's corners, a joint's geometry): each finite and no
+    // farther than `largest` from 0. A refusal names the value by its place ("value 7 of 41").
+    RecordCheck& EachWithin(const float* read, std::size_t count, float largest);
     // A relation between values that play keeps (`holds`); `broken` says what the record
     // holds instead ("the pause is set outside the dialog").
     RecordCheck& Keeps(bool holds, const char* broken);

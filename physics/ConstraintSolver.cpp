@@ -2,6 +2,8 @@
 #include "physics/ConstraintSolver.h"
 
 #include "core/File.h"
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
 
@@ -339,7 +341,12 @@ void ConstraintSolver::Save(Core::File& file) const {
 
 bool ConstraintSolver::Load(Core::File& file, std::uint32_t& iterations, std::uint8_t& warmStart,
                             float& relaxation) const {
-    return file.ReadUInt32(iterations) && file.ReadByte(warmStart) && file.ReadFloat(relaxation);
+    bool warm = false;
+    if (!file.ReadUInt32(iterations) || !Core::ReadFlag(file, warm) || !file.ReadFloat(relaxation)) return false;
+    warmStart = warm ? 1 : 0;
+    return Core::RecordCheck(file, "the physics engine's solver")
+        .Within("relaxation", relaxation, -Math::kLargestSavedValue, Math::kLargestSavedValue)
+        .Passed();
 }
 
 } // namespace Physics2D

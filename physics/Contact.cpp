@@ -4,6 +4,7 @@
 #include "core/File.h"
 #include "core/RecordCheck.h"
 #include "math/Matrix3x3.h"
+#include "math/SavedValueBounds.h"
 #include "physics/ConstraintSolver.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
@@ -91,17 +92,11 @@ void Contact::SaveOwn(Core::File& file) {
 // Points, vectors, depths and material factors of a contact of the last frame: a value
 // that is no number, or one so large its squares overflow, would spread through the solver
 // into every body it touches.
-constexpr float kLargestContactValue = 1.0e15f;
-
 bool Contact::LoadOwn(Core::File& file) {
     float values[kSavedFloats];
     bool twoBodies = false;
-    if (!file.ReadFloats(values, kSavedFloats) || !Core::ReadFlag(file, twoBodies)) return false;
-    Core::RecordCheck check(file, "a contact of the physics engine");
-    for (std::size_t i = 0; i < kSavedFloats; ++i)
-        check.Within(("value " + std::to_string(i + 1) + " of " + std::to_string(kSavedFloats)).c_str(), values[i],
-                     -kLargestContactValue, kLargestContactValue);
-    if (!check.Passed()) return false;
+    if (!Math::ReadSavedValues(file, RecordName(), values, kSavedFloats) || !Core::ReadFlag(file, twoBodies))
+        return false;
     const std::array<float*, kSavedFloats> fields = SavedFloats();
     for (std::size_t i = 0; i < kSavedFloats; ++i) *fields[i] = values[i];
     m_TwoBodies = twoBodies ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "core/CountedList.h"
 #include "core/File.h"
 #include "math/Matrix3x3.h"
+#include "math/SavedValueBounds.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
 
@@ -59,9 +60,13 @@ void Force::Save(Core::File& file) {
     SaveOwn(file);
 }
 
+// A force's places, vectors, times and own factors: a value that is no number, or whose
+// square overflows, passes on to its body in the next step.
+constexpr const char* kForceRecord = "a force of the physics engine";
+
 void Force::Load(Core::File& file) {
     float values[13];
-    if (!file.ReadFloats(values, 13)) return;
+    if (!Math::ReadSavedValues(file, kForceRecord, values, 13)) return;
     if (!LoadOwn(file)) return;
     m_Position = Math::Point2D(values[0], values[1]);
     m_Vector = Math::Vector2D(values[2], values[3]);
@@ -133,7 +138,7 @@ void GravityForce::SaveOwn(Core::File& file) {
 
 bool GravityForce::LoadOwn(Core::File& file) {
     float values[3];
-    if (!file.ReadFloats(values, 3)) return false;
+    if (!Math::ReadSavedValues(file, kForceRecord, values, 3)) return false;
     m_Direction = Math::Vector2D(values[0], values[1]);
     m_Acceleration = values[2];
     return true;
@@ -163,7 +168,7 @@ void DragForce::SaveOwn(Core::File& file) {
 
 bool DragForce::LoadOwn(Core::File& file) {
     float values[2];
-    if (!file.ReadFloats(values, 2)) return false;
+    if (!Math::ReadSavedValues(file, kForceRecord, values, 2)) return false;
     m_Linear = values[0];
     m_Angular = values[1];
     return true;

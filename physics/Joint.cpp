@@ -2,7 +2,9 @@
 #include "physics/Joint.h"
 
 #include "core/File.h"
+#include "core/RecordCheck.h"
 #include "math/Matrix3x3.h"
+#include "math/SavedValueBounds.h"
 #include "physics/ConstraintSolver.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
@@ -97,12 +99,13 @@ void Joint::Load(Core::File& file) {
     std::int32_t type = 0;
     std::int32_t rows = 0;
     std::int32_t activeRows = 0;
-    std::uint8_t active = 0;
+    bool active = false;
     float errorReduction = 0.0f;
-    std::uint8_t positionPass = 0;
-    std::uint8_t contactFlag = 0;
-    if (!file.ReadInt32(type) || !file.ReadInt32(rows) || !file.ReadInt32(activeRows) || !file.ReadByte(active) ||
-        !file.ReadFloat(errorReduction) || !file.ReadByte(positionPass) || !file.ReadByte(contactFlag))
+    bool positionPass = false;
+    bool contactFlag = false;
+    if (!file.ReadInt32(type) || !file.ReadInt32(rows) || !file.ReadInt32(activeRows) ||
+        !Core::ReadFlag(file, active) || !file.ReadFloat(errorReduction) || !Core::ReadFlag(file, positionPass) ||
+        !Core::ReadFlag(file, contactFlag))
         return;
     // The rows a joint writes are fixed by its class; a record that claims others would
     // have it write outside the block the solver lends it.
@@ -112,6 +115,9 @@ void Joint::Load(Core::File& file) {
         file.SetFailed();
         return;
     }
+    // The setter holds the factor to 0 to 1: a larger one pushes the bodies apart harder
+    // each frame than they are out of place.
+    if (!Core::RecordCheck(file, RecordName()).Within("error reduction", errorReduction, 0.0f, 1.0f).Passed()) return;
     Core::SmartPointer<RigidBody> body1;
     Core::SmartPointer<RigidBody> body2;
     file >> body1;
@@ -122,13 +128,20 @@ void Joint::Load(Core::File& file) {
     m_Type = type;
     m_Rows = rows;
     m_ActiveRows = activeRows;
-    m_Active = active;
+    m_Active = active ? 1 : 0;
     m_ErrorReduction = errorReduction;
-    m_ContactFlag = contactFlag;
+    m_ContactFlag = contactFlag ? 1 : 0;
     m_Body1 = body1;
     m_Body2 = body2;
-    PhysicsSettings::PositionPass = positionPass != 0;
+    PhysicsSettings::PositionPass = positionPass;
     AfterLoad();
+}
+
+std::string Joint::RecordName() const {
+    static const char* const kinds[] = {"a joint",        "a nail joint",  "a hinge joint",     "a spring joint",
+                                        "a slider joint", "a fixed joint", "an angular motor", "a contact"};
+    const std::int32_t type = ClassType();
+    return std::string(type >= 0 && type <= TypeContact ? kinds[type] : kinds[0]) + " of the physics engine";
 }
 
 // ---- nail, hinge, spring ---------------------------------------------------------
@@ -240,7 +253,7 @@ void JointNail::SaveOwn(Core::File& file) {
 
 bool JointNail::LoadOwn(Core::File& file) {
     float v[24];
-    if (!file.ReadFloats(v, 24)) return false;
+    if (!Math::ReadSavedValues(file, RecordName(), v, 24)) return false;
     m_Normal = VectorAt(v);
     m_Tangent = VectorAt(v + 2);
     m_LocalAxis = VectorAt(v + 4);
@@ -312,7 +325,7 @@ void JointSlider::SaveOwn(Core::File& file) {
 
 bool JointSlider::LoadOwn(Core::File& file) {
     float v[11];
-    if (!file.ReadFloats(v, 11)) return false;
+    if (!Math::ReadSavedValues(file, RecordName(), v, 11)) return false;
     m_LocalAxis = VectorAt(v);
     m_WorldAxis = VectorAt(v + 2);
     m_LocalOffset = VectorAt(v + 4);
@@ -364,7 +377,7 @@ void JointFixed::SaveOwn(Core::File& file) {
 
 bool JointFixed::LoadOwn(Core::File& file) {
     float v[7];
-    if (!file.ReadFloats(v, 7)) return false;
+    if (!Math::ReadSavedValues(file, RecordName(), v, 7)) return false;
     m_LocalOffset = VectorAt(v);
     m_Offset = VectorAt(v + 2);
     m_Working = VectorAt(v + 4);
@@ -391,7 +404,7 @@ void JointAngularMotor::SaveOwn(Core::File& file) {
 
 bool JointAngularMotor::LoadOwn(Core::File& file) {
     float v[2];
-    if (!file.ReadFloats(v, 2)) return false;
+    if (!Math::ReadSavedValues(file, RecordName(), v, 2)) return false;
     m_Speed = v[0];
     m_MaximumTorque = v[1];
     return true;

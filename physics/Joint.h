@@ -10,6 +10,7 @@
 #include "physics/RigidBody.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Physics2D {
 
@@ -67,6 +68,8 @@ protected:
 
     virtual void SaveOwn(Core::File& file) = 0;
     virtual bool LoadOwn(Core::File& file) = 0;
+    // How a refusal names the record: "a slider joint of the physics engine".
+    std::string RecordName() const;
     // After a record is read: what the class derives from its fields.
     virtual void AfterLoad() {}
 

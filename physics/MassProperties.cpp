@@ -2,6 +2,7 @@
 #include "physics/MassProperties.h"
 
 #include "core/File.h"
+#include "math/SavedValueBounds.h"
 
 namespace Physics2D {
 
@@ -37,7 +38,7 @@ void MassProperties::Save(Core::File& file) const {
 
 bool MassProperties::Load(Core::File& file) {
     float values[6];
-    if (!file.ReadFloats(values, 6)) return false;
+    if (!Math::ReadSavedValues(file, "a rigid body's mass", values, 6)) return false;
     m_Mass = values[0];
     m_InverseMass = values[1];
     m_Inertia = values[2];

@@ -3,6 +3,8 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 
 #include <algorithm>
 
@@ -52,6 +54,13 @@ void ODESolver::Load(Core::File& file) {
     for (FloatVector& vector : read) {
         if (!ReadVector(file, vector)) return;
     }
+    // The state a body steps on, and the time the next step adds to.
+    Core::RecordCheck check(file, "an integrator of the physics engine");
+    check.EachWithin(state.data(), state.size(), Math::kLargestSavedValue)
+        .EachWithin(work.data(), work.size(), Math::kLargestSavedValue)
+        .Within("time", time, -Math::kLargestSavedValue, Math::kLargestSavedValue);
+    for (const FloatVector& vector : read) check.EachWithin(vector.data(), vector.size(), Math::kLargestSavedValue);
+    if (!check.Passed()) return;
     bool equal = work.size() == state.size();
     for (const FloatVector& vector : read) equal = equal && vector.size() == state.size();
     if (!equal) {

@@ -5,11 +5,14 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsSettings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace Physics2D {
@@ -105,6 +108,17 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     for (const Core::SmartPointer<Contact>& contact : contacts) {
         if (!contact || !known(contact->GetBody1()) || !known(contact->GetBody2())) return refuse();
     }
+    // The shared settings every step divides and multiplies by. "Plus infinity" is the
+    // largest float by design, so only a number; the others within the engine's bound.
+    const float largest = Math::kLargestSavedValue;
+    Core::RecordCheck check(file, "the physics engine");
+    check.Within("plus infinity", settings[0], 0.0f, std::numeric_limits<float>::max())
+        .Within("step", settings[1], 0.0f, largest)
+        .Within("inverse step", settings[2], 0.0f, largest)
+        .Within("largest step", settings[3], 0.0f, largest)
+        .Within("scale", settings[4], -largest, largest)
+        .Within("epsilon", settings[5], 0.0f, largest);
+    if (!check.Passed()) return refuse();
     const float scale = settings[4];
     const float maximumStep = settings[3];
     if (iterations < ConstraintSolver::kMinimumAccuracy || iterations > kMaximumLoadedAccuracy ||

@@ -2,6 +2,8 @@
 #include "physics/RigidBody.h"
 
 #include "core/File.h"
+#include "core/RecordCheck.h"
+#include "math/SavedValueBounds.h"
 #include "physics/PhysicsSettings.h"
 
 #include <cmath>
@@ -207,6 +209,19 @@ void RigidBody::Load(Core::File& file) {
     float maximumAngularVelocity = 0.0f;
     std::int32_t kind = 0;
     if (!file.ReadFloats(center, 2) || !file.ReadFloat(maximumAngularVelocity) || !file.ReadInt32(kind)) return;
+    // Every value a step reads: one that is no number, or whose square overflows, turns the
+    // body and each body it touches into no numbers.
+    const float largest = Math::kLargestSavedValue;
+    Core::RecordCheck check(file, "a rigid body of the physics engine");
+    const char* const motionNames[] = {"force's x", "force's y",        "torque",   "velocity's x", "velocity's y",
+                                       "turning speed", "position's x", "position's y", "orientation"};
+    for (int i = 0; i < 9; ++i) check.Within(motionNames[i], motion[i], -largest, largest);
+    for (const Math::Matrix3x3& matrix : matrices) check.EachWithin(matrix.m, 9, largest);
+    check.Within("centre of mass's x", center[0], -largest, largest)
+        .Within("centre of mass's y", center[1], -largest, largest)
+        .Within("largest turning speed", maximumAngularVelocity, 0.0f, largest)
+        .Within("integrator kind", kind, IntegratorEuler, IntegratorNone);
+    if (!check.Passed()) return;
     Core::SmartPointer<ODESolver> velocityIntegrator;
     Core::SmartPointer<ODESolver> positionIntegrator;
     file >> velocityIntegrator;

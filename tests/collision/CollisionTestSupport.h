@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace CollisionTest {
@@ -32,6 +33,14 @@ inline void PutFloats(Bytes& out, std::initializer_list<float> values) {
     for (float f : values) PutF32(out, f);
 }
 inline void PutByte(Bytes& out, std::uint8_t b) { out.push_back(b); }
+// A float's bits as a record stores them, for a table row that writes one over a field.
+inline std::int32_t FloatBits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return static_cast<std::int32_t>(u);
+}
+const std::int32_t kNoNumberBits = FloatBits(std::numeric_limits<float>::quiet_NaN());
+const std::int32_t kInfinityBits = FloatBits(std::numeric_limits<float>::infinity());
 
 // An actor with one animation of one frame: the rectangle (top, left, right, bottom).
 struct BoxActor {

@@ -97,12 +97,45 @@ TEST_F(EngineStreamTest, DamagedRecordsFailTheLoadAndLeaveTheWorldUnchanged) {
     const std::size_t dynamicCapacity = layer0 + 16;
     const std::size_t dynamicCount = dynamicCapacity + 4;
     const std::size_t gridAfterStores = dynamicCount + 4 + 8 + 8 + 8 + 2 + 16 + 8;  // origin of layer 0's grid
+    // Where a value first stands in the record, for fields the layout above does not reach.
+    auto first = [&saved](const Bytes& pattern) {
+        const auto at = std::search(saved.begin(), saved.end(), pattern.begin(), pattern.end());
+        EXPECT_NE(at, saved.end());
+        return static_cast<std::size_t>(at - saved.begin());
+    };
+    auto firstFloat = [&first](float value) {
+        Bytes pattern;
+        PutF32(pattern, value);
+        return first(pattern);
+    };
+    // A moving object's flips and moved flag stand 7 bytes before its collision layers,
+    // where the objects' first four layers are on and the rest off.
+    Bytes layersOn(4, 1);
+    layersOn.resize(16, 0);
+    const std::size_t objectFlags = first(layersOn) - 7;
+    // The static segment from (0, 0) to (1, 300).
+    Bytes segmentEnds;
+    for (float value : {0.0f, 0.0f, 1.0f, 300.0f}) PutF32(segmentEnds, value);
+    const std::size_t segmentToHeight1 = first(segmentEnds);
     struct Case {
         const char* name;
         std::size_t offset;
         std::int32_t value;
+        const char* refusal = nullptr;  // what the refusal says, when it names a value
+        std::size_t width = 4;          // 1 for a flag
     };
     const Case cases[] = {
+        {"layer_reserved_point_no_number", gridAfterStores - 8, kNoNumberBits,
+         "a collision layer's value 1 of 2 is nan"},
+        {"grid_origin_infinite", gridAfterStores, kInfinityBits, "a collision grid's value 1 of 2 is inf"},
+        {"grid_cell_size_no_number", gridAfterStores + 8 + 16, kNoNumberBits, "a collision grid's cell size is nan"},
+        {"grid_cell_edge_infinite", gridAfterStores + 8 + 20 + 24, kInfinityBits,
+         "a collision grid cell's value 1 of 16 is inf"},
+        {"object_thickness_no_number", firstFloat(2.5f), kNoNumberBits,
+         "a moving collision object's thickness is nan"},
+        {"object_flip_flag_2", objectFlags, 2, "holds the byte 2 where a flag", 1},
+        {"static_segment_end_infinite", segmentToHeight1 + 12, kInfinityBits,
+         "a static collision shape's value 4 of 4 is inf"},
         {"layer_count_huge", 0, 0x7FFFFFFF},
         {"layer_count_negative", 0, -2},
         {"empty_slot_count_huge", layer0, 0x3FFFFFFF},
@@ -117,7 +150,7 @@ TEST_F(EngineStreamTest, DamagedRecordsFailTheLoadAndLeaveTheWorldUnchanged) {
     for (const Case& c : cases) {
         Bytes bad = saved;
         const auto u = static_cast<std::uint32_t>(c.value);
-        for (int i = 0; i < 4; ++i) bad[c.offset + i] = std::uint8_t(u >> (8 * i));
+        for (std::size_t i = 0; i < c.width; ++i) bad[c.offset + i] = std::uint8_t(u >> (8 * i));
 
         const std::uint8_t layerCounter = GetLayerIndexCounter();
         const std::uint32_t circleCounter = StaticCollisionCircle::GetIdCounter();
@@ -129,6 +162,26 @@ TEST_F(EngineStreamTest, DamagedRecordsFailTheLoadAndLeaveTheWorldUnchanged) {
         EXPECT_EQ(GetLayerIndexCounter(), layerCounter) << c.name;
         EXPECT_EQ(StaticCollisionCircle::GetIdCounter(), circleCounter) << c.name;
         EXPECT_EQ(GetMaximumInterpolationValue(), 33) << c.name;
+
+        // A saved game loads into an engine of its own: there the loader reaches every
+        // layer, and the refusal names the record and the value.
+        const std::uint32_t segmentCounter = StaticCollisionLineSegment::GetIdCounter();
+        {
+            CollisionEngine fresh;
+            Core::MemoryFile again(bad.data(), bad.size());
+            EXPECT_FALSE(fresh.Load(again)) << c.name;
+            EXPECT_EQ(fresh.GetLayerCount(), 0u) << c.name;
+            if (c.refusal != nullptr) {
+                EXPECT_NE(again.GetRefusal().find(c.refusal), std::string::npos)
+                    << c.name << ": " << again.GetRefusal();
+            }
+            EXPECT_EQ(StaticCollisionCircle::GetIdCounter(), circleCounter) << c.name;
+            EXPECT_EQ(GetMaximumInterpolationValue(), 33) << c.name;
+        }
+        // The engine's end clears the shared counters, which the game's loader puts back.
+        SetLayerIndexCounter(layerCounter);
+        StaticCollisionCircle::RestoreIdCounter(circleCounter);
+        StaticCollisionLineSegment::RestoreIdCounter(segmentCounter);
     }
 }
 

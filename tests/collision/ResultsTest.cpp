@@ -178,8 +178,14 @@ TEST(CollisionResultsTest, DamagedCountsFailTheLoadAndChangeNothing) {
         const char* name;
         std::size_t offset;
         std::int32_t value;
+        const char* refusal = nullptr;  // what the refusal says, when it names a value
     };
+    // The first rectangle record: id, rectangle, contact place, contact angle.
+    const std::size_t firstRectangle = 8;
     const Case cases[] = {
+        {"a contact place that is no number", firstRectangle + 20, kNoNumberBits,
+         "a collision result's value 1 of 2 is nan"},
+        {"an infinite contact angle", firstRectangle + 28, kInfinityBits, "a collision result's value 1 of 1 is inf"},
         {"current count beyond the bytes", 4, 0x10000000},
         {"negative current count", 4, -1},
         {"buffer not above current", 0, 6},
@@ -196,6 +202,9 @@ TEST(CollisionResultsTest, DamagedCountsFailTheLoadAndChangeNothing) {
         Core::MemoryFile input(bad.data(), bad.size());
         EXPECT_FALSE(target.Load(input)) << c.name;
         EXPECT_TRUE(input.HasFailed()) << c.name;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(input.GetRefusal().find(c.refusal), 0u) << input.GetRefusal();
+        }
         Core::MemoryFile unchanged;
         target.Save(unchanged);
         EXPECT_EQ(Written(unchanged), good) << c.name;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 using namespace Collision2D;
@@ -225,8 +228,54 @@ TEST(CollisionActorTest, HostileCountsFailTheReadAndLeaveTheActorEmpty) {
     struct Case {
         const char* name;
         Bytes bytes;
+        const char* refusal = nullptr;  // what the refusal says, when it names a value
     };
     std::vector<Case> cases;
+    // One animation of one frame: its four rectangles, then `shapes` as the counts and
+    // records of its segments, circles and hot spots.
+    auto oneFrame = [](float firstSide, const std::function<void(Bytes&)>& shapes) {
+        Bytes b;
+        PutI32(b, 1);
+        PutI32(b, 1);
+        PutF32(b, firstSide);
+        for (int i = 1; i < 16; ++i) PutF32(b, 0);
+        shapes(b);
+        return b;
+    };
+    auto noShapes = [](Bytes& b) {
+        for (int list = 0; list < 3; ++list) PutI32(b, 0);
+    };
+    // A shape record: `floats` values, the first `first`, then a user id when it has one.
+    auto shape = [](Bytes& b, int floats, float first, bool userId) {
+        PutF32(b, first);
+        for (int i = 1; i < floats; ++i) PutF32(b, 1);
+        if (userId) PutU32(b, 7);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    cases.push_back({"a rectangle side that is no number", oneFrame(nan, noShapes),
+                     "a collision rectangle's value 1 of 4 is nan"});
+    cases.push_back({"a segment's end at infinity", oneFrame(0, [&](Bytes& b) {
+                         PutI32(b, 1);
+                         shape(b, 16, inf, true);
+                         PutI32(b, 0);
+                         PutI32(b, 0);
+                     }),
+                     "a collision segment's value 1 of 16 is inf"});
+    cases.push_back({"a circle's centre that is no number", oneFrame(0, [&](Bytes& b) {
+                         PutI32(b, 0);
+                         PutI32(b, 1);
+                         shape(b, 12, nan, true);
+                         PutI32(b, 0);
+                     }),
+                     "a collision circle's value 1 of 12 is nan"});
+    cases.push_back({"a hot spot too far to square", oneFrame(0, [&](Bytes& b) {
+                         PutI32(b, 0);
+                         PutI32(b, 0);
+                         PutI32(b, 1);
+                         shape(b, 8, 3e38f, false);
+                     }),
+                     "a collision hot spot's value 1 of 8 is 3e+38"});
     {
         Bytes b;
         PutI32(b, 0x7FFFFFFF);  // animations that cannot be there
@@ -265,6 +314,9 @@ TEST(CollisionActorTest, HostileCountsFailTheReadAndLeaveTheActorEmpty) {
         Core::MemoryFile input(c.bytes.data(), c.bytes.size());
         EXPECT_FALSE(actor.Load(input)) << c.name;
         EXPECT_TRUE(input.HasFailed()) << c.name;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(input.GetRefusal().find(c.refusal), 0u) << input.GetRefusal();
+        }
         EXPECT_EQ(actor.GetAnimationCount(), 0u) << c.name;
     }
 }

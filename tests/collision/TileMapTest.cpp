@@ -241,22 +241,37 @@ TEST_F(TileMapTest, RecordRoundTripAndHostileRecords) {
         const char* name;
         std::size_t offset;
         std::int32_t value;
+        const char* refusal = nullptr;  // what the refusal says, when it names a value
+        std::size_t width = 4;          // 1 for a flag
     };
+    // The first tile: frames 2 (65 to 83), current frame 83, elapsed 87, activated 91.
+    const std::size_t firstTile = 61;
     // kind 0, counter 4, id 8, rectangle 12, position 28, Z 36, size 37, width 41,
     // height 45, rows 49, columns 53, tiles 57, first tile 61.
     const Patch patches[] = {
         {"another kind", 0, 5},        {"width not size × columns", 41, 129}, {"negative rows", 49, -3},
         {"rows beyond the bytes", 49, 1000000}, {"tiles beyond the bytes", 57, 100000000},
         {"frames beyond the bytes", 61, 50000000}, {"a current frame past the frames", 61 + 4 + 2 * 9, 2},
+        {"a bounding side that is no number", 12, kNoNumberBits, "a collision rectangle's value 1 of 4 is nan"},
+        {"an infinite position", 28, kInfinityBits, "a tile map's value 1 of 2 is inf"},
+        {"an infinite frame duration", firstTile + 8, kInfinityBits, "a tile of a tile map's value 1 of 1 is inf"},
+        {"a time into the frame that is no number", firstTile + 26, kNoNumberBits,
+         "a tile of a tile map's value 1 of 1 is nan"},
+        {"a tile's animation flag 2", firstTile + 30, 2, "holds the byte 2 where a flag", 1},
+        {"a cell's used flag 2", bytes.size() - 1, 2, "holds the byte 2 where a flag", 1},
     };
     for (const Patch& p : patches) {
         SCOPED_TRACE(p.name);
         Bytes bad = bytes;
-        for (int b = 0; b < 4; ++b) bad[p.offset + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(p.value) >> (8 * b));
+        for (std::size_t b = 0; b < p.width; ++b)
+            bad[p.offset + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(p.value) >> (8 * b));
         TileMap target;
         Core::MemoryFile file(bad.data(), bad.size());
         std::int32_t ignored = 0;
         EXPECT_FALSE(target.Load(file, ignored));
+        if (p.refusal != nullptr) {
+            EXPECT_NE(file.GetRefusal().find(p.refusal), std::string::npos) << file.GetRefusal();
+        }
     }
     // A cell naming a tile outside the tile set.
     Bytes bad = bytes;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -32,6 +34,8 @@ struct Record {
     std::vector<Joint*> contacts;
     bool firstVersion = false;
     std::uint32_t iterations = 75;
+    std::uint8_t warmStart = 0;
+    float relaxation = 1.0f;
     float settings[6] = {std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.02f, 1.0f, 1e-10f};
     std::uint32_t freeCountOverride = 0;  // when not 0, the count written for the free ids
 
@@ -48,8 +52,8 @@ struct Record {
         file.WriteUInt32(static_cast<std::uint32_t>(joints.size()));
         for (Joint* joint : joints) file.WriteObject(joint);
         file.WriteUInt32(iterations);
-        file.WriteByte(0);
-        file.WriteFloat(1.0f);
+        file.WriteByte(warmStart);
+        file.WriteFloat(relaxation);
         file.WriteUInt32(500);
         file.WriteUInt32(25);
         for (float value : settings) file.WriteFloat(value);
@@ -60,6 +64,19 @@ struct Record {
         return Bytes(file);
     }
 };
+
+// Overwrites the 32-bit word `offset` bytes after the first place `marker` is stored in
+// `bytes`: a value no setter gives (a flag byte 2, a factor past its clamp) written where
+// the engine's writer puts the field.
+void Overwrite(std::vector<std::uint8_t>& bytes, float marker, std::ptrdiff_t offset, std::size_t width,
+               std::uint32_t value) {
+    std::uint8_t pattern[4];
+    std::memcpy(pattern, &marker, 4);
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+    ASSERT_NE(at, bytes.end()) << "the marker " << marker << " is not in the record";
+    for (std::size_t i = 0; i < width; ++i)
+        *(at + offset + static_cast<std::ptrdiff_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
 
 } // namespace
 
@@ -131,6 +148,41 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
                                                  Math::Point2D(), 0.0f, 0.0f, 3e38f, true));
     hugeFriction->SetBodies(a.Get(), ground.Get());
 
+    // Joints of each kind holding a value play cannot give in their own fields.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    SmartPointer<Joint> nailAtInfinity(new JointNail(Math::Point2D(inf, 0.0f), 0.5f));
+    nailAtInfinity->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> sliderAlongNoNumber(new JointSlider(Math::Vector2D(nan, 0.0f), 0.5f));
+    sliderAlongNoNumber->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> fixedFarApart(new JointFixed(0.5f));
+    fixedFarApart->SetBodies(a.Get(), b.Get());
+    a->SetPosition(Math::Point2D(-1e30f, 0.0f));
+    fixedFarApart->SetUpGeometry();
+    a->SetPosition(Math::Point2D(1.0f, 0.0f));
+    SmartPointer<Joint> motorOfInfiniteSpeed(new JointAngularMotor(inf, 10.0f));
+    motorOfInfiniteSpeed->SetBodies(a.Get(), b.Get());
+    // A joint whose factor, 0.375, marks where its flags and factor are stored.
+    constexpr float kMarkedFactor = 0.375f;
+    SmartPointer<Joint> marked(new JointNail(Math::Point2D(1.5f, 0.0f), kMarkedFactor));
+    marked->SetBodies(a.Get(), b.Get());
+    // Bodies, their masses, forces and integrators holding a value play cannot give.
+    SmartPointer<RigidBody> speedNoNumber = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
+    speedNoNumber->SetVelocity(Math::Vector2D(nan, 0.0f));
+    SmartPointer<RigidBody> infiniteMass = MakeBody(inf, 1.0f, Math::Point2D(4.0f, 0.0f));
+    SmartPointer<RigidBody> infiniteGravity = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
+    infiniteGravity->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), inf));
+    SmartPointer<RigidBody> stateNoNumber = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
+    stateNoNumber->GetVelocityIntegrator()->GetState()[0] = nan;
+
+    // The good record with `body` in its free slot.
+    auto inFreeSlot = [&](const SmartPointer<RigidBody>& body) {
+        return [&, body](Record& r) {
+            r.slots = {a.Get(), body.Get(), b.Get()};
+            r.freeIds = {};
+        };
+    };
+
     Record good;
     good.staticBody = ground.Get();
     good.slots = {a.Get(), nullptr, b.Get()};
@@ -142,6 +194,8 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         const char* name;
         std::function<void(Record&)> change;
         const char* refusal = nullptr;  // what the stream's refusal says, when it names a value
+        // A change to the written bytes, for a value no setter gives.
+        std::function<void(std::vector<std::uint8_t>&)> patch = nullptr;
     };
     const Case cases[] = {
         {"no static body", [](Record& r) { r.staticBody = nullptr; }},
@@ -166,6 +220,40 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
          "a contact of the physics engine's value 7 of 41 is inf"},
         {"a contact's friction is too large to square", [&](Record& r) { r.contacts = {hugeFriction.Get()}; },
          "a contact of the physics engine's value 41 of 41 is 3e+38"},
+        {"a nail joint's anchor is infinite", [&](Record& r) { r.joints = {nailAtInfinity.Get()}; },
+         "a nail joint of the physics engine's value 16 of 24 is inf"},
+        {"a slider joint's axis is no number", [&](Record& r) { r.joints = {sliderAlongNoNumber.Get()}; },
+         "a slider joint of the physics engine's value 3 of 11 is nan"},
+        {"a fixed joint's offset is too large to square", [&](Record& r) { r.joints = {fixedFarApart.Get()}; },
+         "a fixed joint of the physics engine's value 1 of 7 is 1e+30"},
+        {"an angular motor's speed is infinite", [&](Record& r) { r.joints = {motorOfInfiniteSpeed.Get()}; },
+         "an angular motor of the physics engine's value 1 of 2 is inf"},
+        {"a joint's factor is past its clamp", [&](Record& r) { r.joints = {marked.Get()}; },
+         "a nail joint of the physics engine's error reduction is 2, outside 0 to 1",
+         [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 0, 4, 0x40000000u); }},
+        {"a joint's active flag is the byte 2", [&](Record& r) { r.joints = {marked.Get()}; },
+         "the record of a Physics2D::JointNail holds the byte 2 where a flag",
+         [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, -1, 1, 2); }},
+        {"a joint's position-pass flag is the byte 2", [&](Record& r) { r.joints = {marked.Get()}; },
+         "the record of a Physics2D::JointNail holds the byte 2 where a flag",
+         [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 4, 1, 2); }},
+        {"a body's speed is no number", inFreeSlot(speedNoNumber),
+         "a rigid body of the physics engine's velocity's x is nan"},
+        {"a body's integrator kind is 7", [](Record&) {},
+         "a rigid body of the physics engine's integrator kind is 7, outside 0 to 3",
+         [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, PhysicsSettings::MaximumAngularVelocity, 4, 4, 7); }},
+        {"a body's mass is infinite", inFreeSlot(infiniteMass),
+         "a rigid body's mass's value 1 of 6 is inf"},
+        {"a force's acceleration is infinite", inFreeSlot(infiniteGravity),
+         "a force of the physics engine's value 3 of 3 is inf"},
+        {"an integrator's state is no number", inFreeSlot(stateNoNumber),
+         "an integrator of the physics engine's value 1 of 3 is nan"},
+        {"the solver's warm-start flag is the byte 2", [](Record& r) { r.warmStart = 2; },
+         "holds the byte 2 where a flag, 0 or 1, belongs"},
+        {"the solver's relaxation is no number", [&](Record& r) { r.relaxation = nan; },
+         "the physics engine's solver's relaxation is nan"},
+        {"the step is infinite", [&](Record& r) { r.settings[1] = inf; }, "the physics engine's step is inf"},
+        {"epsilon is no number", [&](Record& r) { r.settings[5] = nan; }, "the physics engine's epsilon is nan"},
         {"accuracy below 10", [](Record& r) { r.iterations = 3; }},
         {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; }},
         {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }},
@@ -193,7 +281,8 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     for (const Case& c : cases) {
         Record record = good;
         c.change(record);
-        const std::vector<std::uint8_t> bytes = record.Write();
+        std::vector<std::uint8_t> bytes = record.Write();
+        if (c.patch) c.patch(bytes);
         PhysicsEngine engine;
         const int kept = engine.AddRigidBody(MakeBody(1.0f, 1.0f, Math::Point2D()));
         engine.SetAccuracy(150);
@@ -203,7 +292,7 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         EXPECT_FALSE(engine.LoadRecord(in)) << c.name;
         EXPECT_TRUE(in.HasFailed()) << c.name;
         if (c.refusal != nullptr) {
-            EXPECT_NE(in.GetRefusal().find(c.refusal), std::string::npos) << in.GetRefusal();
+            EXPECT_NE(in.GetRefusal().find(c.refusal), std::string::npos) << c.name << ": " << in.GetRefusal();
         }
         EXPECT_EQ(engine.GetBodySlotCount(), 1u) << c.name;
         EXPECT_TRUE(engine.GetRigidBody(kept)) << c.name;

@@ -1,0 +1,24 @@
+// The bound the engine's record readers (collision, physics) hold a saved number to, and
+// the one read of a block of such numbers.
+#pragma once
+
+#include "core/RecordCheck.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Math {
+
+// A place, a speed, a force, a mass or a matrix entry of a saved engine object: far past
+// any world a game builds, and small enough that its square, and a sum of a few squares,
+// stay finite in a float, so a solver or a sweep fed with it cannot make infinities.
+constexpr float kLargestSavedValue = 1.0e15f;
+
+// Reads `count` floats of `record` ("a slider joint of the physics engine"), each a number
+// within the bound; one beyond it refuses the stream, naming the record and its place.
+inline bool ReadSavedValues(Core::File& file, const std::string& record, float* values, std::size_t count) {
+    return file.ReadFloats(values, count) &&
+           Core::RecordCheck(file, record).EachWithin(values, count, kLargestSavedValue).Passed();
+}
+
+} // namespace Math
