@@ -804,8 +804,10 @@ protected:
         const Screenshot before = Capture();
         if (!PointAt(point)) return false;
         Screenshot moved;
-        if (!WaitFor(name + "-pointer", OtherThan(before, kCursorTolerance, kCursorMovedAbove), kScreenBudget, &moved))
-            return false;
+        // Around the point only: with the pointer away, the game's cursor hides where it
+        // stopped, which may be over this very button, lit already; then the cursor's own
+        // few pixels are all that change.
+        if (!WaitFor(name + "-pointer", ChangedAround(before, point), kScreenBudget, &moved)) return false;
         Screenshot hovering;
         if (!WaitForSettled(name + "-hover", kNearlySettledBelow, [](const Screenshot&) { return true; }, &hovering))
             return false;
