@@ -254,18 +254,22 @@ void KelNet::ClearJoinAttempt() {
 
 bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::NetworkAddress& hostAddress,
                              const Core::String& password) {
-    if (m_Session == nullptr || m_IsServer || m_Joined || !m_AllPlayers) return false;
-    if (password.size() > kMaxPasswordBytes || password.find('\0') != Core::String::npos) return false;
     m_Failure.clear();
+    if (m_Session == nullptr || m_IsServer || m_Joined || !m_AllPlayers) {
+        return Fail("Could not join the session: no client session is started, or it has joined already.");
+    }
+    if (password.size() > kMaxPasswordBytes || password.find('\0') != Core::String::npos) {
+        return Fail("Could not join the session: the password is too long or holds a zero byte.");
+    }
     Core::String localName;
     if (!MakeLocalName(playerName, localName, m_Failure)) return Fail(m_Failure);
     Network::NetworkAddress any;
     if (m_Session->OpenSocket(Network::kSocketClientConnection, Network::kSocketStream, any, 0, 0) == nullptr) {
-        return false;
+        return Fail("Could not join the session: no connection could be opened.");
     }
     if (!m_Session->Connect(Network::kSocketClientConnection, hostAddress)) {
         m_Session->CloseSocket(Network::kSocketClientConnection, true);
-        return false;
+        return Fail("Could not join the session: the host could not be reached.");
     }
     Network::NetworkAddress local;
     m_Session->GetSocketAddress(Network::kSocketClientConnection, local);
@@ -275,7 +279,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local, 0,
                               Network::kOptionNonBlocking) == nullptr) {
         m_Session->CloseSocket(Network::kSocketClientConnection, true);
-        return false;
+        return Fail("Could not join the session: no datagram socket could be opened.");
     }
     m_LocalPlayer = new KelPlayer(localName, true, false, local);
     PlayerJoined(m_LocalPlayer.Get());
@@ -290,7 +294,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     if (!SendOn(Network::kSocketClientConnection, kMessageJoinRequest, request, static_cast<std::uint32_t>(size),
                 hostAddress)) {
         ClearJoinAttempt();
-        return false;
+        return Fail("Could not join the session: the request could not be sent.");
     }
     Network::NetworkEventList events;
     if (!m_Session->Receive(Network::kSocketClientConnection, events) || events.empty()) {
@@ -309,7 +313,7 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
         if (m_JoinReply < 0) {
             return Fail(Core::String("Could not join the session: ") + DescribeJoinReply(m_JoinReply) + ".");
         }
-        return false;
+        return Fail("Could not join the session: the host's answer could not be used.");
     }
     m_Session->SetSocketFlags(Network::kSocketClientConnection, Network::kFlagThreadReceive);
     m_Session->SetSocketFlags(Network::kSocketClientDatagram, Network::kFlagThreadReceive);

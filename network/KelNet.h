@@ -76,7 +76,7 @@ public:
     static constexpr std::uint32_t kDefaultJoinFailureLimit = JoinFailureTable::kDefaultFailureLimit;
     static constexpr double kDefaultJoinRefusalMilliseconds = JoinFailureTable::kDefaultLockoutMilliseconds;
     // Joins one address may make: a few a second, a handful at once. Each join past them is
-    // refused (kJoinRefused), so leaving and joining again cannot outrun the allowances kept
+    // refused (kJoinTooOften), so leaving and joining again cannot outrun the allowances kept
     // by address.
     static constexpr double kDefaultJoinsPerSecond = 2.0;
     static constexpr double kDefaultJoinBurst = 4.0;

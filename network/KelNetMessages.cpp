@@ -270,6 +270,12 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         RefuseJoin(socketId, source, kJoinDuplicateId);
         return;
     }
+    // A machine that joins again and again is held to a few joins a second, before its name
+    // is judged (work for every present player) or its application is asked.
+    if (!m_JoinAllowance.Take(source.GetIPv4(), 1.0, Now())) {
+        RefuseJoin(socketId, source, kJoinTooOften);
+        return;
+    }
     // A name nobody could show as it is, or one people could take for a present player's
     // (the host's own included), is refused with its own answer, before anything of it is
     // printed or relayed.
@@ -280,12 +286,6 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
         return;
     }
     player->SetName(name);
-    // A machine that joins again and again is held to a few joins a second, before its
-    // application is asked.
-    if (!m_JoinAllowance.Take(source.GetIPv4(), 1.0, Now())) {
-        RefuseJoin(socketId, source, kJoinTooOften);
-        return;
-    }
     if (m_Notifications != nullptr && !m_Notifications->JoinRequest(*player)) {
         RefuseJoin(socketId, source, kJoinRefused);
         return;

@@ -266,6 +266,12 @@ TEST_F(SessionJoinTest, SignalsDuringAJoinsWaitsDoNotFailIt) {
 TEST_F(SessionJoinTest, ARefusedJoinerIsToldWhyInWords) {
     HostRunner host;
     ASSERT_TRUE(host.Start("", 4));
+    // Every joiner here comes from 127.0.0.1: more joins at once than one address may make
+    // (the join rate's own answer is tested with the relay's allowances).
+    host.Run([](Kelvane::KelNet& net) {
+        net.SetJoinRate(1000.0, 1000.0);
+        return 0;
+    });
     const Network::NetworkAddress hostAddress = host.GetAddress();
     Peer alice;
     ASSERT_TRUE(alice.StartClient());
