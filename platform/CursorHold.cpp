@@ -14,7 +14,7 @@ void CursorHold::Begin(const Window& window) {
     SDL_Window* native = static_cast<SDL_Window*>(window.GetHandle());
     if (native == nullptr) return;
     int screenX = 0, screenY = 0, left = 0, top = 0;
-    if (!ReadDesktopPointer(native, screenX, screenY)) return;
+    ReadDesktopPointer(native, screenX, screenY);
     SDL_GetWindowPosition(native, &left, &top);
     int x = screenX - left;
     int y = screenY - top;

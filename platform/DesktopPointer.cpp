@@ -25,7 +25,7 @@ QueryPointer FindQueryPointer() {
 
 } // namespace
 
-bool ReadDesktopPointer(void* sdlWindow, int& x, int& y) {
+void ReadDesktopPointer(void* sdlWindow, int& x, int& y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     const QueryPointer query = FindQueryPointer();
@@ -35,17 +35,15 @@ bool ReadDesktopPointer(void* sdlWindow, int& x, int& y) {
         int windowX = 0, windowY = 0;
         unsigned int buttons = 0;
         if (query(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &windowX, &windowY, &buttons))
-            return true;
+            return;
     }
     SDL_GetGlobalMouseState(&x, &y);
-    return true;
 }
 
 #else
 
-bool ReadDesktopPointer(void*, int& x, int& y) {
+void ReadDesktopPointer(void*, int& x, int& y) {
     SDL_GetGlobalMouseState(&x, &y);
-    return true;
 }
 
 #endif

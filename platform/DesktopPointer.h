@@ -6,7 +6,7 @@
 namespace PAL {
 
 // The pointer's place on the desktop, asked through `sdlWindow`'s display connection;
-// SDL's own answer where the display is not X11. False when neither answers.
-bool ReadDesktopPointer(void* sdlWindow, int& x, int& y);
+// SDL's own answer where the display is not X11 or does not answer.
+void ReadDesktopPointer(void* sdlWindow, int& x, int& y);
 
 } // namespace PAL

@@ -5,6 +5,7 @@
 #include "platform/WindowLoss.h"
 
 #include "platform/EventPump.h"
+#include "platform/XlibFunction.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -71,13 +72,9 @@ void OnEvent(const SDL_Event& event, void*) {
     if (xevent.type == DestroyNotify) MarkLost(xevent.xdestroywindow.window);
 }
 
-// Xlib's own XSetErrorHandler, from the library SDL loaded: the program does not link
-// Xlib itself.
 void InstallHandler() {
     if (s_HandlerInstalled) return;
-    void* xlib = SDL_LoadObject("libX11.so.6");
-    auto* setHandler = xlib != nullptr ? reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"))
-                                       : nullptr;
+    const auto setHandler = FindXlibFunction<SetErrorHandler>("XSetErrorHandler");
     if (setHandler == nullptr) return;
     s_PreviousHandler = setHandler(&OnXError);
     s_HandlerInstalled = true;

@@ -29,12 +29,11 @@ using namespace CharacterSteps;
 
 constexpr std::int32_t kJumpForce = 1710;
 constexpr std::int32_t kPowerOneJumpForce = 2900;
-constexpr std::int32_t kHighestStagePowerLevel = 2;
 // Below this the character has fallen out of the level.
 constexpr float kDeathDepth = -500.0f;
 // Single precision, as the damping has always been computed.
 constexpr std::int32_t kFearEndFrame = 7;
-// The highest power level of the bull's stage.
+// The highest power level of the bull's stage (and of the tutorial, whose hero keeps it).
 constexpr std::int32_t kHighestPowerLevel = 2;
 // What a record may hold: forces beyond the game's own (the strongest, a slide's jump, is
 // 3000 with gravity), a walk force beyond a charge's, a pull beyond the game's 100 and
@@ -143,9 +142,9 @@ void CharacterClass::RebuildAfterLoad() {
         m_FirstVersionRecord = false;
         CharacterFirstVersion::Resume(*this,
                                       {kRespawn, kDead, kAwaken, kJump, kSquat, kEat, kCharge, kInTheAir, kPlay},
-                                      kHighestStagePowerLevel);
+                                      kHighestPowerLevel);
     }
-    CharacterSteps::ShowPowerLevel(powerLevel, kHighestStagePowerLevel);
+    CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
     CharacterSteps::RemountMorpher(*this);
 }
 

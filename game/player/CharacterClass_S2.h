@@ -1,8 +1,9 @@
 // The player character of the last stage: a CharacterClass with machines built from its
-// own tables (in the base part's places) and the fields of its take-off and its ending. It starts at power level 3 and reaches 4 by
-// eating the golden bird (hover, no death by falling); past x 1660 it jumps off the cliff
-// by itself, and the goal below starts the ending: credits over scrolling cliff walls,
-// the fade, the closing scene, and the way back to the menu through the game's food.
+// own tables (in the base part's places) and the fields of its take-off and its ending.
+// It starts at power level 3 and reaches 4 by eating the golden bird (hover, no death by
+// falling); past x 1660 it jumps off the cliff by itself, and the goal below starts the
+// ending: credits over scrolling cliff walls, the fade, the closing scene, and the way
+// back to the menu through the game's food.
 #pragma once
 
 #include "game/player/CharacterClass.h"

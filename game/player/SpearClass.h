@@ -87,9 +87,9 @@ public:
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* state) override;
     Core::Object* Clone() override;
-    // The sprite part, then MovingSM, then SpearClassFields. A record read keeps
-    // throwFrames within 0..kLongestThrowFrames (a throw is over there); a flight angle,
-    // angle offset or saved velocity that is not a finite number fails the read.
+    // The sprite part, then MovingSM, then SpearClassFields. A record read refuses values
+    // play cannot give: throwFrames outside 0..kLongestThrowFrames + 1, a flight angle,
+    // angle offset, pick-up reach or saved velocity that is no number or out of bounds.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     // SpearClassFields and MovingSM.

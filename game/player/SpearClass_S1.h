@@ -16,7 +16,6 @@ using SpearClass_S1Fields = SpearRespawnFields;
 class SpearClass_S1 : public SpearClass, public SpearClass_S1Fields {
     CORE_DECLARE_CLASS(SpearClass_S1)
 public:
-
     static constexpr const char* kScriptName = "SpearClass_S1";
     static constexpr bool kHasObjectScript = false;
 

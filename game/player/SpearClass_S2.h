@@ -1,6 +1,6 @@
-// The last stage's spear: a SpearClass with a machine of its own steps, working with the stage's
-// character and camera; its state is SpearClass's and SpearClass_S2Fields. A throw that goes out of play ends at once (`respawned`),
-// no throw starts past the cliff's edge, and once the camera moves on towards the ending
+// The last stage's spear: a SpearClass with a machine of its own steps, working with the
+// stage's character and camera; its state is SpearClass's and SpearClass_S2Fields. A throw
+// that goes out of play ends at once (`respawned`), no throw starts past the cliff's edge, and once the camera moves on towards the ending
 // the spear stands still and the cursor shows that no throw is possible.
 #pragma once
 

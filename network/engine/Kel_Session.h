@@ -103,7 +103,8 @@ public:
     // with theirs; only the I/O thread reads it. -1: from and to anyone, unsealed.
     void SetDatagramPeersOnly(std::int32_t datagramSocketId, std::int32_t listenerSocketId);
     // Every datagram the datagram socket sends is sealed with `secret` from now on, and only
-    // datagrams sealed with it are taken. A sealed socket sends at once (no queued sends).
+    // datagrams sealed with it are taken. A sealed socket sends at once: a send that asks
+    // to be queued on it is refused.
     bool SealDatagrams(std::int32_t socketId, std::uint64_t secret);
     // Datagrams dropped because no admitted peer sent them.
     std::uint64_t GetStrangerDatagrams() const { return m_StrangerDatagrams.load(); }

@@ -1,6 +1,6 @@
 // The tutorial's classes in scripts: each is made by `new` under its own class name with
-// its own machines, offering the game classes' list; the camera
-// takes its field of view from the script.
+// its own machines, offering the game classes' list; the camera takes its field of view
+// from the script.
 #include "tests/game/GameTestSupport.h"
 
 #include "bindings/LuaBinding.h"

@@ -223,7 +223,7 @@ TEST_F(RelaySessionTest, NothingOfTheBudgetOutlivesTheSession) {
 
 // A machine that joins, sends the largest message to twenty players and leaves, again and
 // again, is held to one address's allowance: joining as a new player gives nothing back,
-// and the joins themselves are limited, each one too many refused with the usual answer.
+// and the joins themselves are limited, each one too many refused with an answer of its own.
 // The host's allowances run on the test's clock, which moves 100 ms a round whatever the
 // machine's speed, so the bound is exact.
 TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
