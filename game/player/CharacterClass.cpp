@@ -137,13 +137,14 @@ void CharacterClass::OnStart() {
     CharacterSteps::MountMorpher(*this);
 }
 
+void CharacterClass::ResumeFirstVersionRecord(const CharacterFirstVersion::States& states) {
+    if (!m_FirstVersionRecord) return;
+    m_FirstVersionRecord = false;
+    CharacterFirstVersion::Resume(*this, states);
+}
+
 void CharacterClass::RebuildAfterLoad() {
-    if (m_FirstVersionRecord) {
-        m_FirstVersionRecord = false;
-        CharacterFirstVersion::Resume(*this,
-                                      {kRespawn, kDead, kAwaken, kJump, kSquat, kEat, kCharge, kInTheAir, kPlay},
-                                      kHighestPowerLevel);
-    }
+    ResumeFirstVersionRecord({kRespawn, kDead, kAwaken, kJump, kSquat, kEat, kCharge, kInTheAir, kPlay});
     CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
     CharacterSteps::RemountMorpher(*this);
 }

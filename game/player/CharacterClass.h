@@ -21,6 +21,9 @@ class LuaScript;
 namespace Core {
 class RecordCheck;
 }
+namespace CharacterFirstVersion {
+struct States;
+}
 
 // The character's own state, one copy for every character class (the stage variants use
 // these, not copies of their own): its record and the state hash hold them. The
@@ -224,10 +227,10 @@ protected:
     // pause's saved velocity, `won` and `morphDone` keep what they hold (a start never
     // reset them); each class's OnStart sets those it does reset.
     void StartFields(std::int32_t startPower);
-    // Derived: set by every load from the record's version, and cleared by the rebuild
-    // after it. The record was of the first version, which holds none of the fields: the
-    // rebuild works them out.
-    bool m_FirstVersionRecord = false;
+    // Each class's rebuild after a load calls this first, with its machines' states: after
+    // a record of the first version, which holds none of the fields, they are worked out
+    // from the machines and the badge (CharacterFirstVersion.h); otherwise nothing.
+    void ResumeFirstVersionRecord(const CharacterFirstVersion::States& states);
 
 private:
     void BuildMachines();
@@ -245,6 +248,10 @@ private:
     void UpdateFearEnd();
     void UpdateTransformation();
     void UpdateMorpher();
+
+    // Derived: set by every load from the record's version, and cleared by the rebuild
+    // after it. The record was of the first version.
+    bool m_FirstVersionRecord = false;
 };
 
 // Builders of the three machines, owned by `owner`.

@@ -107,13 +107,8 @@ void CharacterClass_S1::OnStart() {
 }
 
 void CharacterClass_S1::RebuildAfterLoad() {
-    if (m_FirstVersionRecord) {
-        m_FirstVersionRecord = false;
-        CharacterFirstVersion::Resume(*this,
-                                      {kRespawn_S1, kDead_S1, kAwaken_S1, kJump_S1, kSquat_S1, kEat_S1, kCharge_S1,
-                                       kInTheAir_S1, kPlay},
-                                      kHighestPowerLevel);
-    }
+    ResumeFirstVersionRecord({kRespawn_S1, kDead_S1, kAwaken_S1, kJump_S1, kSquat_S1, kEat_S1, kCharge_S1,
+                              kInTheAir_S1, kPlay});
     CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
     CharacterSteps::RemountMorpher(*this);
 }

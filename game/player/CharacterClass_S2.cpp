@@ -122,13 +122,8 @@ void CharacterClass_S2::OnStart() {
 }
 
 void CharacterClass_S2::RebuildAfterLoad() {
-    if (m_FirstVersionRecord) {
-        m_FirstVersionRecord = false;
-        CharacterFirstVersion::Resume(*this,
-                                      {kRespawn_S2, kDead_S2, kAwaken_S2, kJump_S2, kSquat_S2, kEat_S2, kCharge_S2,
-                                       kInTheAir_S2, kPlay},
-                                      kFullPower);
-    }
+    ResumeFirstVersionRecord({kRespawn_S2, kDead_S2, kAwaken_S2, kJump_S2, kSquat_S2, kEat_S2, kCharge_S2,
+                              kInTheAir_S2, kPlay});
     CharacterSteps::ShowPowerLevel(powerLevel, kFullPower);
     if (powerLevel == kFullPower) OpenPoweredZ();
     CharacterSteps::RemountMorpher(*this);

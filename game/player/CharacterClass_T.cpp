@@ -64,14 +64,9 @@ void CharacterClass_T::OnStart() {
 }
 
 void CharacterClass_T::RebuildAfterLoad() {
-    if (m_FirstVersionRecord) {
-        m_FirstVersionRecord = false;
-        CharacterFirstVersion::Resume(*this,
-                                      {AnimState::kRespawn, AnimState::kDead, AnimState::kAwaken, AnimState::kJump,
-                                       AnimState::kSquat, AnimState::kEat, AnimState::kCharge,
-                                       PlatformState::kInTheAir, GameState::kPlay},
-                                      kHighestPowerLevel);
-    }
+    ResumeFirstVersionRecord({AnimState::kRespawn, AnimState::kDead, AnimState::kAwaken, AnimState::kJump,
+                              AnimState::kSquat, AnimState::kEat, AnimState::kCharge,
+                              PlatformState::kInTheAir, GameState::kPlay});
     CharacterSteps::ShowPowerLevel(powerLevel, kHighestPowerLevel);
 }
 
