@@ -5,7 +5,6 @@
 
 #include "game/app/Camera0Class.h"
 #include "game/player/CharacterClass.h"
-#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 namespace {
@@ -62,8 +61,7 @@ void SpearClass::ThrowingUpdate(float) {
 }
 
 void SpearClass::ParticleEffectEnter(float) {
-    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
-    SpearSteps::LetGo(*this);
+    SpearSteps::LetGoWhereItLanded(*this);
     const float x = GetPositionX();
     const float y = GetPositionY();
     if (SpearSteps::FindSprite("bull") != nullptr) {

@@ -5,7 +5,6 @@
 
 #include "game/app/Camera0Class_S1.h"
 #include "game/player/CharacterClass_S1.h"
-#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 namespace {
@@ -54,8 +53,7 @@ void SpearClass_S1::ThrowingUpdate(float) {
 }
 
 void SpearClass_S1::ParticleEffectEnter(float) {
-    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
-    SpearSteps::LetGo(*this);
+    SpearSteps::LetGoWhereItLanded(*this);
     if (respawned) Respawn(0, 0);
     SpearSteps::Land(*this);
 }

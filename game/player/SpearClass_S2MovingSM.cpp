@@ -6,7 +6,6 @@
 
 #include "game/app/Camera0Class_S2.h"
 #include "game/player/CharacterClass_S2.h"
-#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 namespace {
@@ -46,8 +45,7 @@ void SpearClass_S2::ThrowingUpdate(float) {
 }
 
 void SpearClass_S2::ParticleEffectEnter(float) {
-    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
-    SpearSteps::LetGo(*this);
+    SpearSteps::LetGoWhereItLanded(*this);
     if (respawned) Respawn(0, 0);
     SpearSteps::Land(*this);
 }

@@ -5,7 +5,6 @@
 
 #include "game/app/Camera0Class_T.h"
 #include "game/player/CharacterClass_T.h"
-#include "game/player/SpearOutOfGround.h"
 #include "game/player/SpearSteps.h"
 
 // No hold on the aim: a click starts a throw at any frame time.
@@ -22,7 +21,6 @@ void SpearClass_T::ThrowingEnter(float) { SpearSteps::ThrowingEnter<CharacterCla
 void SpearClass_T::ThrowingUpdate(float) { SpearSteps::Fly<Camera0Class_T>(*this); }
 
 void SpearClass_T::ParticleEffectEnter(float) {
-    SpearOutOfGround::Lift(*this, SpearSteps::kGround);
-    SpearSteps::LetGo(*this);
+    SpearSteps::LetGoWhereItLanded(*this);
     SpearSteps::Land(*this);
 }

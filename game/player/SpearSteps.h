@@ -13,6 +13,7 @@
 #include "framework/Sprite.h"
 #include "game/app/StateMachineTable.h"
 #include "game/player/SpearClass.h"
+#include "game/player/SpearOutOfGround.h"
 
 #include <cstdint>
 
@@ -177,6 +178,13 @@ struct SpearSteps {
         self.inHand = false;
         self.flying = false;
         self.owned = false;
+    }
+
+    // The landing's first step on every stage: out of the ground it may have gone through
+    // (a spear buried tail first is out of the squatting character's reach), and let go.
+    static void LetGoWhereItLanded(SpearClass& self) {
+        SpearOutOfGround::Lift(self, kGround);
+        LetGo(self);
     }
 
     // The landing: a burst and a sound unless the spear meets the ground tail first or flat.
