@@ -88,6 +88,9 @@ struct ProcessState {
 // An actor record holds at least its counts.
 constexpr std::size_t kMinimumActorRecord = 4;
 
+// The most a saved game's record may take: with its trailer, what a file may hold.
+constexpr std::size_t kLargestSavedRecord = static_cast<std::size_t>(kMaximumSaveFileSize) - kSealSize;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -494,14 +497,12 @@ SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, s
 }
 
 bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
-    return SaveGameToRecord(game, out, static_cast<std::size_t>(kMaximumSaveFileSize) - kSealSize) ==
-           SaveRecordOutcome::kMade;
+    return SaveGameToRecord(game, out, kLargestSavedRecord) == SaveRecordOutcome::kMade;
 }
 
 SaveWriteResult SaveGameToFile(Game& game, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    const SaveRecordOutcome outcome =
-        SaveGameToRecord(game, bytes, static_cast<std::size_t>(kMaximumSaveFileSize) - kSealSize);
+    const SaveRecordOutcome outcome = SaveGameToRecord(game, bytes, kLargestSavedRecord);
     if (outcome != SaveRecordOutcome::kMade) {
         SaveWriteResult result;
         // Written, a record past the bound would be refused by every load: nothing is saved

@@ -51,8 +51,9 @@ void Camera0Class_S1::Load(Core::File& file) {
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
     // The limit rests at the left end, or has taken the view's place, which may trail the
     // character anywhere in the stage; it then climbs by a step at most to its top.
-    const std::int32_t farthest = static_cast<std::int32_t>(RecordBounds::kLargestCoordinate);
-    Core::RecordCheck(file, "the waterfall's camera").Within("left bound", leftBound, -farthest, farthest);
+    using RecordBounds::kLargestWholeCoordinate;
+    Core::RecordCheck(file, "the waterfall's camera")
+        .Within("left bound", leftBound, -kLargestWholeCoordinate, kLargestWholeCoordinate);
 }
 
 void Camera0Class_S1::AddToStateHash(Kelvane::StateHash& hash) {

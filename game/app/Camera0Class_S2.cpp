@@ -64,11 +64,11 @@ void Camera0Class_S2::Load(Core::File& file) {
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
     // The limits are the stage's or have followed the view, the ceiling above the floor;
     // the sun stands at the view plus its offset, which climbs to its height and no further.
-    const std::int32_t farthest = static_cast<std::int32_t>(RecordBounds::kLargestCoordinate);
+    using RecordBounds::kLargestWholeCoordinate;
     Core::RecordCheck(file, "the summit's camera")
-        .Within("left bound", minX, -farthest, farthest)
+        .Within("left bound", minX, -kLargestWholeCoordinate, kLargestWholeCoordinate)
         .Within("floor", minY, kFloorAtTheEnd, kFloorBeforeTheEnd)
-        .Within("ceiling", maxY, minY, farthest)
+        .Within("ceiling", maxY, minY, kLargestWholeCoordinate)
         .Within("sun's climb", sunOffset, 0.0f, kSunClimbHeight + kSunClimbStep);
 }
 

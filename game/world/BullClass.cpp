@@ -47,7 +47,7 @@ void BullClass::Load(Core::File& file) {
     WorldObject::LoadOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
     // The chase range is a distance within the stage.
     Core::RecordCheck check(file, "the bull");
-    check.Within("range", range, 0, static_cast<std::int32_t>(RecordBounds::kLargestCoordinate));
+    check.Within("range", range, 0, RecordBounds::kLargestWholeCoordinate);
     RecordBounds::CheckSavedVelocity(check, savedVelocity);
 }
 

@@ -15,6 +15,8 @@ namespace RecordBounds {
 constexpr std::int32_t kLargestCount = 1 << 30;
 // A place in a stage, in world units; the stages span a few thousand.
 constexpr float kLargestCoordinate = 1.0e6f;
+// The same bound for a place or a distance kept in whole pixels.
+constexpr std::int32_t kLargestWholeCoordinate = static_cast<std::int32_t>(kLargestCoordinate);
 // A body's speed, in world units per second; a thrown spear or a fall reaches thousands.
 constexpr float kLargestSpeed = 1.0e5f;
 // A fade's opacity.
@@ -29,9 +31,8 @@ void CheckSavedVelocity(Core::RecordCheck& check, const XY& savedVelocity) {
 
 // A place given in whole pixels, as where a creature starts.
 inline void CheckPlace(Core::RecordCheck& check, const std::string& name, std::int32_t x, std::int32_t y) {
-    const std::int32_t farthest = static_cast<std::int32_t>(kLargestCoordinate);
-    check.Within((name + "'s x").c_str(), x, -farthest, farthest)
-        .Within((name + "'s y").c_str(), y, -farthest, farthest);
+    check.Within((name + "'s x").c_str(), x, -kLargestWholeCoordinate, kLargestWholeCoordinate)
+        .Within((name + "'s y").c_str(), y, -kLargestWholeCoordinate, kLargestWholeCoordinate);
 }
 
 // An eating or catching window: its half width is the shared reach (0 before the start
