@@ -244,6 +244,30 @@ bool KelNet::Fail(const Core::String& words) {
     return false;
 }
 
+bool KelNet::OpenJoinSockets(const Network::NetworkAddress& hostAddress, Network::NetworkAddress& local) {
+    constexpr int kConnectionTries = 8;
+    for (int attempt = 0; attempt < kConnectionTries; ++attempt) {
+        Network::NetworkAddress any;
+        if (m_Session->OpenSocket(Network::kSocketClientConnection, Network::kSocketStream, any, 0, 0) == nullptr) {
+            return Fail("Could not join the session: no connection could be opened.");
+        }
+        if (!m_Session->Connect(Network::kSocketClientConnection, hostAddress)) {
+            m_Session->CloseSocket(Network::kSocketClientConnection, true);
+            return Fail("Could not join the session: the host could not be reached.");
+        }
+        m_Session->GetSocketAddress(Network::kSocketClientConnection, local);
+        local.UpdateText();
+        // Read only once the join reply has sealed it: a datagram that came before is
+        // checked against the secret then, not taken unproven.
+        if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local, 0,
+                                  Network::kOptionNonBlocking) != nullptr) {
+            return true;
+        }
+        m_Session->CloseSocket(Network::kSocketClientConnection, true);
+    }
+    return Fail("Could not join the session: every port the system gave the connection was taken for datagrams.");
+}
+
 void KelNet::ClearJoinAttempt() {
     if (m_LocalPlayer && m_AllPlayers) m_AllPlayers->RemovePlayer(m_LocalPlayer->GetID());
     m_LocalPlayer = nullptr;
@@ -263,24 +287,8 @@ bool KelNet::JoinNetworkGame(const Core::String& playerName, const Network::Netw
     }
     Core::String localName;
     if (!MakeLocalName(playerName, localName, m_Failure)) return Fail(m_Failure);
-    Network::NetworkAddress any;
-    if (m_Session->OpenSocket(Network::kSocketClientConnection, Network::kSocketStream, any, 0, 0) == nullptr) {
-        return Fail("Could not join the session: no connection could be opened.");
-    }
-    if (!m_Session->Connect(Network::kSocketClientConnection, hostAddress)) {
-        m_Session->CloseSocket(Network::kSocketClientConnection, true);
-        return Fail("Could not join the session: the host could not be reached.");
-    }
     Network::NetworkAddress local;
-    m_Session->GetSocketAddress(Network::kSocketClientConnection, local);
-    local.UpdateText();
-    // Read only once the join reply has sealed it: a datagram that came before is checked
-    // against the secret then, not taken unproven.
-    if (m_Session->OpenSocket(Network::kSocketClientDatagram, Network::kSocketDatagram, local, 0,
-                              Network::kOptionNonBlocking) == nullptr) {
-        m_Session->CloseSocket(Network::kSocketClientConnection, true);
-        return Fail("Could not join the session: no datagram socket could be opened.");
-    }
+    if (!OpenJoinSockets(hostAddress, local)) return false;
     m_LocalPlayer = new KelPlayer(localName, true, false, local);
     PlayerJoined(m_LocalPlayer.Get());
 

@@ -254,6 +254,12 @@ private:
     void SendPlayerRecord(std::int32_t messageId, KelPlayer& player, const Network::NetworkAddress& target);
     void EndLocalSession(bool wasHost);
     void ClearJoinAttempt();
+    // A joiner's connection to the host and its datagram socket on the connection's own
+    // local port, where the host takes the player's datagrams from. Another program may
+    // hold that port for datagrams: the connection is then made again, on the next port
+    // the system gives, a few times. False (after Fail) when no pair could be opened;
+    // `local` is the pair's address.
+    bool OpenJoinSockets(const Network::NetworkAddress& hostAddress, Network::NetworkAddress& local);
     // Keeps `words` as the failure of the call in progress and writes them out; false.
     bool Fail(const Core::String& words);
 
