@@ -822,6 +822,8 @@ local function CreateStage1()
     for i, x in ipairs(kStage1Rocks) do
         Picture(scenery, "rocks" .. i, "rocks_ferns", x, kStage1MeadowY + kRocksHalfHeight - kRocksSunk)
     end
+    -- The tree's picture holds the monkeys' branch, drawn where the first raised line lies
+    -- for a tree standing here (kMonkeyTreeX and kMonkeyTreeY in the same header).
     Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
     Picture(scenery, "shrine", "shrine", 2900, -204)
     Lines(stage, kStage1Lines, 0)

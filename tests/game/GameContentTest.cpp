@@ -2,13 +2,16 @@
 // the level scripts use decodes at its size and is not blank, the cursor has its five
 // frames, every click sound opens with silence long enough to outlast a frame; the first
 // stage's sprite strips have every frame drawn and moving, stand where the level's
-// outlines expect them, and its sounds are of the kind the game plays them as.
+// outlines expect them, and its sounds are of the kind the game plays them as; the
+// waterfall stage's ledges are rock and the monkeys' branch wood.
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoding.h"
+#include "tools/content/LaterStagesLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -352,6 +355,67 @@ TEST(GameContent, TheCreditPagesAreTenAndTheGorgesWallsTileUpward) {
         EXPECT_EQ(Inked(picture, wall.faceOnTheRight ? 0 : picture.width - 1, 0, 1, picture.height),
                   static_cast<std::size_t>(picture.height)) << "rock all along the far edge";
     }
+}
+
+namespace {
+
+// The RGBA of the world point (wx, wy) in the waterfall stage's terrain, as its tiles lay out.
+const std::uint8_t* Stage1Terrain(const std::vector<Picture>& tiles, float wx, float wy) {
+    const int x = static_cast<int>(std::floor(wx - Content::kStage1TerrainLeft));
+    const int y = static_cast<int>(std::floor(wy - Content::kStage1TerrainBottom));
+    const Picture& tile = tiles[static_cast<std::size_t>(x / Content::kStage1TileWidth)];
+    const int row = tile.height - 1 - y;  // decoded rows run top first
+    return &tile.rgba[(static_cast<std::size_t>(row) * tile.width + x % Content::kStage1TileWidth) * 4];
+}
+
+} // namespace
+
+// Under each raised ledge the terrain shows a shelf of rock, not a plain slab: opaque
+// along the whole line, in many shades, green with moss at its top and grey stone below.
+// The monkeys' branch is wood in their tree's picture, with no rock drawn behind it.
+TEST(GameContent, TheWaterfallsLedgesAreRockAndTheMonkeysBranchIsWood) {
+    std::vector<Picture> tiles(Content::kStage1TileCount);
+    for (int i = 0; i < Content::kStage1TileCount; ++i) ASSERT_TRUE(Load("stage1_ground_" + std::to_string(i), tiles[i]));
+    for (std::size_t i = 0; i < std::size(Content::kStage1RaisedLines); ++i) {
+        if (i == Content::kStage1BranchLine) continue;
+        const Content::StageLine& line = Content::kStage1RaisedLines[i];
+        SCOPED_TRACE("ledge at " + std::to_string(line.x0) + ", " + std::to_string(line.y0));
+        std::set<std::uint32_t> shades;
+        std::size_t columns = 0, opaque = 0, mossy = 0, stony = 0;
+        for (float wx = line.x0 + 0.5f; wx < line.x1; wx += 1.0f) {
+            ++columns;
+            const std::uint8_t* top = Stage1Terrain(tiles, wx, line.y0 - 1.5f);
+            const std::uint8_t* below = Stage1Terrain(tiles, wx, line.y0 - 10.5f);
+            opaque += top[3] == 255 && below[3] == 255;
+            mossy += top[1] > top[0] + 30 && top[1] > top[2] + 30;
+            stony += std::abs(below[0] - below[1]) < 24 && std::abs(below[1] - below[2]) < 24;
+            for (float down = 0.5f; down < 16.0f; down += 1.0f) {
+                const std::uint8_t* p = Stage1Terrain(tiles, wx, line.y0 - down);
+                shades.insert(static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
+            }
+        }
+        EXPECT_EQ(opaque, columns) << "rock under the whole line";
+        EXPECT_GE(mossy, columns * 3 / 4) << "moss on top";
+        EXPECT_GE(stony, columns / 2) << "stone below the moss";
+        EXPECT_GE(shades.size(), 40u) << "shaded, not a plain slab";
+    }
+
+    // The branch: bark-brown just under its line from end to end in the tree's picture,
+    // and the terrain behind it left clear beside the trunk.
+    const Content::StageLine& branch = Content::kStage1RaisedLines[Content::kStage1BranchLine];
+    Picture tree;
+    ASSERT_TRUE(Load("monkey_tree", tree));
+    const float left = Content::kMonkeyTreeX - tree.width / 2.0f, bottom = Content::kMonkeyTreeY - tree.height / 2.0f;
+    std::size_t columns = 0, wooden = 0, rockBehind = 0;
+    for (float wx = branch.x0 + 0.5f; wx < branch.x1; wx += 1.0f) {
+        ++columns;
+        const int x = static_cast<int>(wx - left), row = tree.height - 1 - static_cast<int>(branch.y0 - 4.0f - bottom);
+        const std::uint8_t* p = &tree.rgba[(static_cast<std::size_t>(row) * tree.width + x) * 4];
+        wooden += p[3] == 255 && p[0] > p[1] && p[1] > p[2];
+        rockBehind += Stage1Terrain(tiles, wx, branch.y0 - 4.0f)[3] != 0;
+    }
+    EXPECT_GE(wooden, columns * 9 / 10) << "wood under the branch's line";
+    EXPECT_EQ(rockBehind, 0u) << "no slab drawn behind the branch";
 }
 
 // The mushrooms and the pineapple stand on their picture's bottom row, as the level puts

@@ -6,9 +6,11 @@
 // its markers are the first stage's.
 #include "tools/content/LaterStagesContent.h"
 #include "tools/content/LaterStagesLayout.h"
+#include "tools/content/WaterfallLedges.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Content {
 
@@ -154,15 +156,19 @@ void WriteStage1Sky(const fs::path& images) {
     WritePng(BackgroundFolder(images, "Level1") / "stage1_sky.png", sky);
 }
 
-// Mossy earth below the stage's main lines; the raised ledges as slabs of rock, 18 thick.
+// Mossy earth below the stage's main lines; the raised ledges as shelves of mossy rock
+// (the monkeys' branch is their tree's).
 void WriteStage1Terrain(const fs::path& images) {
     const std::size_t count = std::size(kStage1Lines);
     const Rgba moss{70, 140, 80, 255}, mossLit{120, 190, 110, 255}, earth{86, 76, 64, 255}, earthDeep{50, 46, 44, 255};
-    const Rgba slab{118, 112, 120, 255}, slabLit{160, 156, 166, 255};
+    std::vector<PlacedPicture> ledges;
+    for (std::size_t i = 0; i < std::size(kStage1RaisedLines); ++i)
+        if (i != kStage1BranchLine) ledges.push_back(DrawRockLedge(kStage1RaisedLines[i], 4100u + static_cast<std::uint32_t>(i)));
     for (int tile = 0; tile < kStage1TileCount; ++tile) {
         Canvas canvas(kStage1TileWidth, kStage1TileHeight);
+        const float tileLeft = kStage1TerrainLeft + static_cast<float>(tile * kStage1TileWidth);
         for (int px = 0; px < kStage1TileWidth; ++px) {
-            const float wx = kStage1TerrainLeft + tile * kStage1TileWidth + px + 0.5f;
+            const float wx = tileLeft + px + 0.5f;
             float top = 0.0f;
             if (!TopOf(kStage1Lines, count, wx, top)) continue;
             for (int py = 0; py < kStage1TileHeight; ++py) {
@@ -174,13 +180,9 @@ void WriteStage1Terrain(const fs::path& images) {
                 canvas.Set(px, py, colour);
             }
         }
-        for (const StageLine& line : kStage1RaisedLines) {
-            for (float wx = line.x0; wx <= line.x1; wx += 1.0f) {
-                const int px = static_cast<int>(wx - kStage1TerrainLeft - tile * kStage1TileWidth);
-                const int py = static_cast<int>(line.y0 - kStage1TerrainBottom);
-                for (int dy = 0; dy < 18; ++dy) canvas.Set(px, py - dy, dy < 3 ? slabLit : slab);
-            }
-        }
+        for (const PlacedPicture& ledge : ledges)
+            canvas.Paste(ledge.canvas, static_cast<int>(std::lround(ledge.left - tileLeft)),
+                         static_cast<int>(std::lround(ledge.bottom - kStage1TerrainBottom)));
         WritePng(images / ("stage1_ground_" + std::to_string(tile) + ".png"), canvas);
     }
 }

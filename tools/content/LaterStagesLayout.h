@@ -5,6 +5,8 @@
 
 #include "tools/content/StageLayout.h"
 
+#include <cstddef>
+
 namespace Content {
 
 // The hill the hunter wakes on (it is put back at (-750, -101), its outline's bottom 28
@@ -50,6 +52,13 @@ constexpr StageLine kStage1RaisedLines[] = {
     {540, 40, 700, 40, 0},    {500, 182, 1230, 182, 0}, {900, 317, 980, 317, 0},
     {1290, 658, 1640, 658, 0}, {1940, -52, 2080, -52, 0}, {2240, -52, 2380, -52, 0}, {2610, 308, 2800, 308, 0},
 };
+
+// The first raised line is the monkeys' branch, drawn as wood with their tree, whose
+// picture the level script stands with its centre at (kMonkeyTreeX, kMonkeyTreeY); the
+// others are drawn as rock in the terrain.
+constexpr std::size_t kStage1BranchLine = 0;
+constexpr float kMonkeyTreeX = 600.0f;
+constexpr float kMonkeyTreeY = -44.0f;
 
 constexpr int kStage1TileCount = 6;
 constexpr int kStage1TileWidth = 800;

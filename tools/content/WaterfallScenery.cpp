@@ -1,7 +1,9 @@
 // The waterfall stage's scenery: the fall from the high ledge into the pool with its
-// spray, mossy rocks with ferns along the meadows, and the monkeys' tree in full leaf.
+// spray, mossy rocks with ferns along the meadows, and the monkeys' tree in full leaf with
+// the branch they drop onto.
 // None of it collides; the level script stands it where the ground lines are.
 #include "tools/content/LaterStagesContent.h"
+#include "tools/content/LaterStagesLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,17 +97,78 @@ void WriteRocksAndFerns(const fs::path& images) {
     WritePng(images / "rocks_ferns.png", rocks);
 }
 
+// The monkeys' branch, in the tree picture whose bottom-left corner is at world (left,
+// bottom): a bough whose flat top is the line they stand on, passing behind the trunk,
+// thick at the trunk and tapering both ways; the short end broken off, the long one
+// thinning to a twig in leaf.
+void DrawBranch(Canvas& tree, float left, float bottom) {
+    const StageLine& line = kStage1RaisedLines[kStage1BranchLine];
+    const float x0 = line.x0 - left, x1 = line.x1 - left, top = line.y0 - bottom;
+    const float middle = kMonkeyTreeX - left;
+    // Its underside, from the broken end round under the trunk to the far tip.
+    auto underside = [&](float x) {
+        const float reach = x < middle ? (middle - x) / (middle - x0) : (x - middle) / (x1 - middle);
+        const float tip = x < middle ? 13.0f : 8.0f;
+        return top - (tip + (24.0f - tip) * std::pow(1.0f - reach, 1.6f));
+    };
+    Polygon outline = {{x0 - 2.5f, top + 1.5f}, {x1 + 2.5f, top + 1.5f}};
+    Polygon wood = {{x0, top}, {x1, top}};
+    for (float x = x1; x >= x0; x -= 4.0f) {
+        outline.push_back({x + (x == x1 ? 2.5f : 0.0f), underside(x) - 2.5f});
+        wood.push_back({x, underside(x)});
+    }
+    outline.push_back({x0 - 2.5f, underside(x0) - 2.5f});
+    wood.push_back({x0, underside(x0)});
+    BlendPolygon(tree, outline, kTreeOutline);
+    BlendEllipse(tree, x1 + 1.0f, top - 4.0f, 4.0f, 5.5f, kTreeOutline);
+    BlendPolygon(tree, wood, kBark);
+    BlendEllipse(tree, x1, top - 4.0f, 2.5f, 4.0f, kBark);
+    // The lit upper side, the shade under it and the grain along the wood.
+    const Rgba grain{78, 56, 38, 255};
+    for (float x = x0 + 2; x < x1 - 2; x += 1.0f) {
+        const float depth = top - underside(x);
+        tree.Blend(static_cast<int>(x), static_cast<int>(top - 1.0f), Rgba{150, 114, 78, 255});
+        tree.Blend(static_cast<int>(x), static_cast<int>(top - 2.0f), Rgba{132, 98, 66, 255});
+        tree.Blend(static_cast<int>(x), static_cast<int>(underside(x) + 2.0f), Rgba{74, 52, 36, 200});
+        for (float share : {0.38f, 0.7f})
+            if (std::fmod(x * 0.37f + share * 11.0f, 6.0f) > 1.2f)
+                tree.Blend(static_cast<int>(x), static_cast<int>(top - depth * share), grain);
+    }
+    // The broken end's pale wood, and a knot on the long side.
+    BlendEllipse(tree, x0, top - 6.5f, 2.5f, 5.5f, Rgba{196, 160, 112, 255});
+    BlendEllipse(tree, x0, top - 6.5f, 1.0f, 2.5f, Rgba{150, 112, 74, 255});
+    BlendEllipse(tree, middle + 50, top - 8.0f, 4.0f, 3.0f, kTreeOutline);
+    BlendEllipse(tree, middle + 50, top - 8.0f, 2.5f, 1.8f, Rgba{128, 96, 64, 255});
+    // A twig up from the far end, in leaf.
+    BlendCapsule(tree, x1 - 14, top - 2, x1 - 4, top + 20, 2.0f, kTreeOutline);
+    BlendCapsule(tree, x1 - 14, top - 2, x1 - 4, top + 20, 1.1f, kBark);
+    const Rgba leaf{60, 130, 62, 255}, leafLit{104, 176, 88, 255};
+    BlendEllipse(tree, x1 - 5, top + 21, 7.5f, 5.0f, leaf);
+    BlendEllipse(tree, x1 - 12, top + 15, 6.0f, 4.0f, leafLit);
+    BlendEllipse(tree, x1 + 1, top + 12, 4.5f, 3.0f, leaf);
+    // Leaves hanging under the long side, and moss on the top as on the stage's rocks.
+    for (int i = 0; i < 3; ++i) {
+        const float x = middle + 60.0f + 16.0f * i;
+        BlendCapsule(tree, x, underside(x) + 1.0f, x + 2.0f, underside(x) - 6.0f - 3.0f * (i % 2), 0.8f, Rgba{40, 96, 50, 255});
+        BlendEllipse(tree, x + 2.0f, underside(x) - 8.0f - 3.0f * (i % 2), 3.5f, 2.5f, i % 2 ? leafLit : leaf);
+    }
+    for (float x : {x0 + 12, middle + 40, x1 - 26})
+        BlendEllipse(tree, x, top - 1.0f, 7.0f, 2.0f, Rgba{86, 150, 80, 255});
+}
+
 // The monkeys' tree: a thick trunk from the ground up past their branch (the picture's
 // rows 0 to 400, its sides the level's walls) under a full crown they hide in.
 void WriteTreeInLeaf(const fs::path& images) {
-    Canvas tree(220, 520);
+    constexpr int kWidth = 220, kHeight = 520;
+    Canvas tree(kWidth, kHeight);
+    // The branch passes behind the trunk.
+    DrawBranch(tree, kMonkeyTreeX - kWidth / 2.0f, kMonkeyTreeY - kHeight / 2.0f);
     BlendPolygon(tree, {{70, 0}, {150, 0}, {140, 400}, {80, 400}}, kTreeOutline);
     BlendPolygon(tree, {{73, 0}, {147, 0}, {137, 398}, {83, 398}}, kBark);
     for (int i = 0; i < 6; ++i) BlendCapsule(tree, 92.0f + 8 * i, 10.0f, 94.0f + 6 * i, 380.0f, 0.8f, Rgba{80, 58, 38, 255});
-    // Roots, and the branch the monkeys drop onto.
+    // Roots.
     BlendPolygon(tree, {{60, 0}, {74, 30}, {78, 0}}, kBark);
     BlendPolygon(tree, {{160, 0}, {146, 30}, {142, 0}}, kBark);
-    BlendCapsule(tree, 100, 340, 10, 344, 6.0f, kBark);
     Scatter scatter(29u);
     // Leaves in three layers, dark to light, so the crown has depth.
     const Rgba shades[] = {{36, 92, 48, 255}, {60, 130, 62, 255}, {104, 176, 88, 255}};
@@ -118,8 +181,6 @@ void WriteTreeInLeaf(const fs::path& images) {
             BlendEllipse(tree, x, y, 26.0f - 4.0f * layer, 19.0f - 3.0f * layer, shades[layer]);
         }
     }
-    // Leaves hanging by the branch.
-    for (int i = 0; i < 6; ++i) BlendEllipse(tree, 20.0f + 14.0f * i, 352.0f - 4.0f * (i % 2), 9.0f, 6.0f, shades[1 + i % 2]);
     WritePng(images / "monkey_tree.png", tree);
 }
 
