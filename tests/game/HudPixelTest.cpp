@@ -1,6 +1,7 @@
 // The tutorial's heads-up display as a player sees it, on a full-size window: at every
-// amount of food from full to empty the hunger bar's fill is drawn inside its frame, and
-// the pause dialog opens centred with its two buttons level and evenly apart.
+// amount of food from full to empty the hunger bar's fill is drawn inside its frame, only
+// the food eaten looks empty, and the pause dialog opens centred with its two buttons
+// level and evenly apart.
 #include "GameTestSupport.h"
 
 #include "framework/Layer.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -132,6 +134,39 @@ TEST_F(HudPixels, TheFillStaysInsideItsFrameFromFullToEmpty) {
         // A pixel either way is the rasteriser's rounding.
         EXPECT_LE(fill.Width(), previousWidth + 1) << "less food never makes a longer bar";
         previousWidth = fill.Width();
+    }
+}
+
+// What the frame shows bare where the fill lies is the empty bar. Across the bar's middle
+// row, only the share of the food eaten may look like that: a fed hunter's bar is full
+// from end to end, with no dark end beside the fill that reads as food already gone.
+TEST_F(HudPixels, OnlyTheFoodEatenLooksEmpty) {
+    const float foods[] = {100.0f, 98.0f, 75.0f, 50.0f};
+    int fullWidth = 0;
+    for (float food : foods) {
+        SCOPED_TRACE("food " + std::to_string(food));
+        m_Frame->SetVisible(false);
+        const std::vector<std::uint8_t> neither = DrawBar(food, false);
+        m_Frame->SetVisible(true);
+        const std::vector<std::uint8_t> frameOnly = DrawBar(food, false);
+        const std::vector<std::uint8_t> both = DrawBar(food, true);
+        const Box frame = Changed(neither, frameOnly);
+        const Box fill = Changed(frameOnly, both);
+        ASSERT_FALSE(frame.Empty());
+        ASSERT_FALSE(fill.Empty());
+        if (food == 100.0f) fullWidth = fill.Width();
+        const int row = (fill.bottom + fill.top) / 2;
+        auto brightness = [&](const std::vector<std::uint8_t>& pixels, int x) {
+            const std::uint8_t* p = At(pixels, x, row);
+            return p[0] + p[1] + p[2];
+        };
+        const int empty = brightness(frameOnly, (fill.left + fill.right) / 2);
+        int emptyLooking = 0;
+        for (int x = frame.left + 3; x <= frame.right - 3; ++x)
+            if (brightness(both, x) < empty + 90) ++emptyLooking;
+        // Three pixels for the blends at the fill's and the well's ends.
+        const int eaten = static_cast<int>(std::lround(fullWidth * (100.0f - food) / 100.0f));
+        EXPECT_LE(emptyLooking, eaten + 3) << "pixels of the bar that look empty, " << eaten << " eaten";
     }
 }
 

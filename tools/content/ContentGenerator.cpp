@@ -794,14 +794,26 @@ void WriteDialogAndHud(const fs::path& images, const TextPainter& text) {
     // The hunger bar. The game scales the fill about its centre to the food left and moves
     // it left by five sixths of a unit per unit eaten, which keeps a 166-unit fill's left
     // edge still; below 30 food it stops shrinking and slides 55 units further left. The
-    // frame reaches that far: its left end is the starving pocket the last of the fill
-    // slides into, and the level places the frame 27 units left of the fill.
-    constexpr int kFillWidth = 166, kFrameWidth = 234, kPocketEnd = 60;
+    // frame's dark well is just as long as the full fill, so a fed hunter's bar is full
+    // from end to end. Left of the well, where the level places the frame 27 units left of
+    // the fill, is the starving pocket the last of the fill slides into: drawn as part of
+    // the frame, a plate with a drumstick on it, so that it never reads as bar gone empty.
+    constexpr int kFillWidth = 166, kFrameWidth = 234, kWellLeft = 61;
     Canvas frame(kFrameWidth, 28);
     FillRoundedBox(frame, 0, 0, kFrameWidth, 28, 8, Rgba{240, 230, 210, 255});
-    FillRoundedBox(frame, 3, 3, kFrameWidth - 6, 22, 6, Rgba{30, 24, 20, 200});
-    FillRoundedBox(frame, 3, 3, kPocketEnd - 3, 22, 6, Rgba{70, 18, 22, 220});
-    frame.Fill(kPocketEnd, 5, 1, 18, Rgba{150, 120, 110, 255});
+    FillRoundedBox(frame, 3, 3, kWellLeft - 5, 22, 6, Rgba{206, 170, 116, 255});
+    FillRoundedBox(frame, kWellLeft, 3, kFillWidth, 22, 2, Rgba{30, 24, 20, 200});
+    // The drumstick: its meat on the left, the bone with its knuckle to the right.
+    const Rgba bone{250, 244, 228, 255}, boneEdge{150, 120, 96, 255};
+    BlendCapsule(frame, 28, 14, 45, 14, 3.0f, boneEdge);
+    BlendEllipse(frame, 47, 11.5f, 3.6f, 3.6f, boneEdge);
+    BlendEllipse(frame, 47, 16.5f, 3.6f, 3.6f, boneEdge);
+    BlendCapsule(frame, 28, 14, 45, 14, 2.0f, bone);
+    BlendEllipse(frame, 47, 11.5f, 2.6f, 2.6f, bone);
+    BlendEllipse(frame, 47, 16.5f, 2.6f, 2.6f, bone);
+    BlendEllipse(frame, 20, 14, 13.0f, 8.5f, Rgba{124, 64, 34, 255});
+    BlendEllipse(frame, 20, 14, 11.5f, 7.0f, Rgba{176, 92, 50, 255});
+    BlendEllipse(frame, 17, 17, 5.5f, 2.5f, Rgba{222, 140, 88, 255});
     WritePng(images / "hungerbar.png", frame);
     Canvas fill(kFillWidth, 20);
     for (int x = 0; x < kFillWidth; ++x) {
