@@ -680,7 +680,8 @@ void TakeServerEvents() {
 }
 
 // The pointer reaches every edge of a picture shown scaled down (a small window) or up (the
-// desktop's full screen), and one pixel past an edge it is outside the picture: a sweep
+// desktop's full screen); one pixel past an edge, on a bar, it stops at the edge, and past
+// the window it is outside: a sweep
 // across each axis of the picture's area reads from its first pixel to its last, never
 // backwards, and scaled up without a gap.
 TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
@@ -739,13 +740,23 @@ TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
         }
         EXPECT_EQ(previous, 599);
 
+        // One pixel past each edge: on a bar, the window's and so the game's, the pointer
+        // reads as the picture's nearest edge pixel; past the window's own edge it is out.
         const struct {
             int x, y;
-        } outside[] = {{area.x - 1, area.y}, {area.x + area.width, area.y},
-                       {area.x, area.y - 1}, {area.x, area.y + area.height}};
-        for (const auto& place : outside) {
+            int pictureX, pictureY;  // the mouse's reading on a bar (rows counted up)
+        } past[] = {{area.x - 1, area.y, 0, 599},
+                    {area.x + area.width, area.y, 799, 599},
+                    {area.x, area.y - 1, 0, 599},
+                    {area.x + area.width - 1, area.y + area.height, 799, 0}};
+        for (const auto& place : past) {
             MoveInWindow(*window, mouse, place.x, place.y);
-            EXPECT_FALSE(mouse.IsInWindow()) << place.x << ", " << place.y;
+            const bool onABar =
+                place.x >= 0 && place.x < c.clientWidth && place.y >= 0 && place.y < c.clientHeight;
+            EXPECT_EQ(mouse.IsInWindow(), onABar) << place.x << ", " << place.y;
+            if (!onABar) continue;
+            EXPECT_EQ(mouse.GetPositionX(), place.pictureX) << place.x << ", " << place.y;
+            EXPECT_EQ(mouse.GetPositionY(), place.pictureY) << place.x << ", " << place.y;
         }
 
         // The corners, placed by the program, read back as placed.

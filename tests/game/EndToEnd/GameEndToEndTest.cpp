@@ -24,6 +24,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace EndToEnd;
 using namespace std::chrono_literals;
@@ -299,6 +300,21 @@ protected:
                     settled->DifferenceBounds(previous, kSettleTolerance).c_str(),
                     accept(*settled) ? "passes" : "does not pass");
         return false;
+    }
+
+    // Waits until the game presented a few more frames (kSettled's writes to its display):
+    // what it makes of the pointer where it is now, it has done by then.
+    bool WaitForFrames(const std::string& name) {
+        GameProgress progress(*m_Game, kReactionBudget, kNoProgressAfter);
+        const unsigned long long from = m_Game->WriteCalls();
+        while (m_Game->WriteCalls() - from < kSettled.writes) {
+            if (m_Game->ExitCode() || !progress.GoesOn()) {
+                std::printf("%s: %s\n", name.c_str(), progress.Describe().c_str());
+                return false;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return true;
     }
 
     // How many lines of the game's output so far hold `text`.
@@ -1043,5 +1059,70 @@ TEST_F(DesktopGameTest, FastFullScreenPressesNeverReachTheWindowBehind) {
     }
 }
 
-} // namespace
+// A full screen of other proportions than the picture's: the picture between black bars.
+// The whole screen is the game's, the bars too: no desktop arrow shows anywhere on it (the
+// game's own pointer stops at the picture's edge). The cursor image the server shows is
+// read, after the game has had frames to act on the pointer's place.
+struct BarredDesktop {
+    int width;
+    int height;
+    std::vector<std::pair<int, int>> onTheBars;  // screen pixels
+};
 
+void PrintTo(const BarredDesktop& desktop, std::ostream* out) { *out << desktop.width << "x" << desktop.height; }
+
+class FullScreenBarsTest : public DesktopGameTest, public ::testing::WithParamInterface<BarredDesktop> {
+protected:
+    FullScreenBarsTest() : DesktopGameTest(DesktopKind{GetParam().width, GetParam().height, true}) {}
+};
+
+TEST_P(FullScreenBarsTest, NoDesktopArrowOverTheBars) {
+    const BarredDesktop& desktop = GetParam();
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("bars-" + std::to_string(desktop.width) + "x" +
+                                               std::to_string(desktop.height),
+                                           "Return", &menu));
+    const auto coversTheScreen = [&](const Screenshot& look) {
+        int x = -1, y = -1;
+        return WindowIs(desktop.width, desktop.height)(look) && m_Display.WindowPlace(m_Window, &x, &y) && x == 0 &&
+               y == 0;
+    };
+    ASSERT_TRUE(HoldKey("F12", "f12-full", coversTheScreen)) << "F12 gave no full screen";
+    Screenshot full;
+    ASSERT_TRUE(WaitForSettled("full", kSettledBelow, NotBlank, &full));
+    Keep(full, "full");
+    PictureArea area{};
+    ASSERT_TRUE(GamePictureArea(&area));
+    ASSERT_TRUE(area.x > 0 || area.y > 0) << "no bars on this desktop";
+
+    std::vector<std::pair<int, int>> places = desktop.onTheBars;
+    // Each bar's pixel next to the picture and the screen's far corners.
+    if (area.x > 0) {
+        places.insert(places.end(), {{area.x - 1, area.y + area.height / 2}, {area.x + area.width, area.y},
+                                     {0, 0}, {desktop.width - 1, desktop.height - 1}});
+    } else {
+        places.insert(places.end(), {{area.x + area.width / 2, area.y - 1}, {area.x, area.y + area.height},
+                                     {0, 0}, {desktop.width - 1, desktop.height - 1}});
+    }
+    for (const auto& [x, y] : places) {
+        const std::string where = std::to_string(x) + "," + std::to_string(y);
+        SCOPED_TRACE("at " + where);
+        // Over the picture first: the pointer then crosses its edge onto the bar.
+        ASSERT_TRUE(PointAt(kQuietCorner));
+        ASSERT_TRUE(WaitForFrames("picture-" + where));
+        EXPECT_EQ(m_Display.CursorOpaquePixels(), 0) << "the desktop's arrow shows over the picture";
+        ASSERT_TRUE(m_Display.MovePointer(m_Display.DesktopWindow(), x, y));
+        ASSERT_TRUE(WaitForFrames("bar-" + where));
+        EXPECT_EQ(m_Display.CursorOpaquePixels(), 0) << "the desktop's arrow shows over the bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoDesktops, FullScreenBarsTest,
+    ::testing::Values(BarredDesktop{1280, 1024, {{640, 10}, {640, 31}}},
+                      BarredDesktop{1920, 1080, {{100, 500}, {238, 500}, {1700, 500}}}),
+    [](const ::testing::TestParamInfo<BarredDesktop>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
+
+} // namespace
