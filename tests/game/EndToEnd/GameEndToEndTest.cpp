@@ -2,6 +2,7 @@
 // own, gets real key and mouse events, and is judged by what its window shows. The
 // screenshots of every screen are kept beside the test for a person to look at.
 #include "ChildProcess.h"
+#include "FullScreenRequests.h"
 #include "GameProgress.h"
 #include "OwnWindow.h"
 #include "Screenshot.h"
@@ -1124,5 +1125,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BarredDesktop>& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
+
+// Back from full screen the window is exactly where it was, as the window manager has it
+// (the client area's top-left on the screen), after every one of ten round trips and after
+// switches made while the manager fell behind.
+TEST_F(DesktopGameTest, TheWindowComesBackToItsPlace) {
+    constexpr int kRoundTrips = 10;
+    constexpr int kBehindRounds = 2;
+    constexpr int kBehindPresses = 4;  // back to the window
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("f12-place", "Return", &menu));
+    FullScreenRequests requests(m_Display);
+    ASSERT_TRUE(requests.Ready());
+    int startX = 0, startY = 0;
+    ASSERT_TRUE(m_Display.WindowPlace(m_Window, &startX, &startY));
+    const auto expectAtStart = [&](const std::string& when) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(m_Display.WindowPlace(m_Window, &x, &y));
+        EXPECT_EQ(x, startX) << when;
+        EXPECT_EQ(y, startY) << when;
+    };
+    for (int trip = 1; trip <= kRoundTrips; ++trip) {
+        const std::string name = "trip-" + std::to_string(trip);
+        ASSERT_TRUE(HoldKey("F12", name + "-full", WindowIs(kDisplayWidth, kDisplayHeight))) << name;
+        ASSERT_TRUE(HoldKey("F12", name + "-window", WindowIs(kGameWidth, kGameHeight))) << name;
+        Screenshot windowed;
+        ASSERT_TRUE(WaitForSettled(name, kSettledBelow, NotBlank, &windowed)) << name;
+        expectAtStart("after round trip " + std::to_string(trip));
+    }
+    EXPECT_EQ(requests.Total(), 2 * kRoundTrips) << "a full-screen request each way on every round trip";
+
+    // A manager that falls behind, as on a busy machine: each switch comes before it has
+    // carried out the ones before (on the way back to the window, the frame is not there
+    // yet), and it carries them all out later.
+    WindowManager* manager = m_Display.Manager();
+    ASSERT_NE(manager, nullptr);
+    for (int round = 1; round <= kBehindRounds; ++round) {
+        const std::string name = "behind-" + std::to_string(round);
+        ASSERT_TRUE(manager->Pause(true));
+        for (int press = 1; press <= kBehindPresses; ++press) {
+            const int before = requests.Total();
+            ASSERT_TRUE(requests.Taps("F12", 1, 0));
+            Screenshot look;
+            const auto switched = [&](const Screenshot&) { return requests.Total() > before; };
+            EXPECT_TRUE(WaitFor(name + "-" + std::to_string(press), switched, kReactionBudget, &look))
+                << "press " << press << " of " << name << " made no switch";
+        }
+        ASSERT_TRUE(manager->Pause(false));
+        Screenshot windowed;
+        ASSERT_TRUE(WaitForSettled(name, kSettledBelow, WindowIs(kGameWidth, kGameHeight), &windowed)) << name;
+        expectAtStart("after " + name);
+    }
+
+}
 
 } // namespace
