@@ -206,6 +206,7 @@ void OGLRenderer::ToggleFullScreen() {
             SetVSync();
             // The window came back where it was, which may not be where the pointer left it.
             Input::GetInputSource().RereadCursor();
+            Input::GetInputSource().FoldKeysPressedDuringModeChange();
             return;
         }
         window.SetBorder(false);
@@ -225,6 +226,7 @@ void OGLRenderer::ToggleFullScreen() {
     m_BarsBlack = false;
     SetVSync();
     Input::GetInputSource().RereadCursor();
+    Input::GetInputSource().FoldKeysPressedDuringModeChange();
 }
 
 OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t y, std::int32_t width,

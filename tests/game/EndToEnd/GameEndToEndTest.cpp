@@ -1127,10 +1127,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Back from full screen the window is exactly where it was, as the window manager has it
-// (the client area's top-left on the screen), after every one of ten round trips and after
-// switches made while the manager fell behind.
-TEST_F(DesktopGameTest, TheWindowComesBackToItsPlace) {
+// (the client area's top-left on the screen), after every one of ten round trips, after
+// switches made while the manager fell behind, and after three bursts of fast presses. The
+// presses of a burst that come while a switch is under way are counted, not each carried
+// out: the game ends in the mode their number gives (twenty: the window), with at most one
+// switch after the one under way at the last press.
+TEST_F(DesktopGameTest, TheWindowComesBackToItsPlaceAndABurstEndsInItsMode) {
     constexpr int kRoundTrips = 10;
+    constexpr int kBursts = 3;
+    constexpr int kBurstPresses = 20;
+    constexpr int kBurstGapMs = 30;
     constexpr int kBehindRounds = 2;
     constexpr int kBehindPresses = 4;  // back to the window
     Screenshot menu;
@@ -1177,6 +1183,17 @@ TEST_F(DesktopGameTest, TheWindowComesBackToItsPlace) {
         expectAtStart("after " + name);
     }
 
+    for (int burst = 1; burst <= kBursts; ++burst) {
+        const std::string name = "burst-" + std::to_string(burst);
+        ASSERT_TRUE(requests.Taps("F12", kBurstPresses, kBurstGapMs));
+        Screenshot after;
+        EXPECT_TRUE(WaitForSettled(name, kSettledBelow, WindowIs(kGameWidth, kGameHeight), &after))
+            << "not in the window after " << name;
+        // The switch under way when the last press came may make its request after it
+        // (going full screen, the request comes last); then at most one more.
+        EXPECT_LE(requests.SinceLastTap(), 2) << "switches after the last press of " << name;
+        expectAtStart("after " + name);
+    }
 }
 
 } // namespace
