@@ -44,6 +44,12 @@ public:
     // over its pixel (the window's later moves, a window manager's steps, do the same until
     // the player moves it); any other is read again from where the system has it.
     virtual void RereadCursor() {}
+    // A change of mode has just ended. No frame ran while it went on, so the key presses
+    // made meanwhile all wait to be taken after it: each key's among them count by their
+    // number (an odd number as one press, an even number as none) instead of each reaching
+    // an update of its own. A key that changes the mode would otherwise change it once more
+    // for every press the player made while a change was under way.
+    virtual void FoldKeysPressedDuringModeChange() {}
 
     // The window's client area in screen coordinates: top-left corner and size in pixels.
     // False when the window is null or gone.

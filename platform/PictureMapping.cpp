@@ -3,6 +3,7 @@
 
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PAL {
@@ -13,7 +14,7 @@ namespace {
 // it covers, as one of its own `picture` pixels. Inside, the area's first and last pixels
 // are the picture's first and last, the rest spread evenly between them, so every edge
 // is reached whichever way the picture is scaled (shown smaller, it has fewer screen
-// pixels than its own). Outside, the place stays outside: a bar is not the picture.
+// pixels than its own). Outside (beyond the window), the place stays outside.
 int ClientToPictureAxis(int offset, int area, int picture) {
     if (offset < 0 || offset >= area)
         return static_cast<int>(std::floor(static_cast<double>(offset) * picture / area));
@@ -37,6 +38,16 @@ void ClientToPicture(const Window* window, int& x, int& y) {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     window->GetPictureArea(areaX, areaY, areaWidth, areaHeight);
     if (areaWidth <= 0 || areaHeight <= 0) return;
+    // The bars belong to the window, and the window to the game (a full screen is all of
+    // it): a place on a bar is the picture's nearest edge pixel, so that the pointer there
+    // is still the game's, drawn by it, and no desktop arrow shows. Beyond the window the
+    // place stays outside.
+    int clientWidth = 0, clientHeight = 0;
+    window->GetClientSize(clientWidth, clientHeight);
+    if (x >= 0 && x < clientWidth && y >= 0 && y < clientHeight) {
+        x = std::clamp(x, areaX, areaX + areaWidth - 1);
+        y = std::clamp(y, areaY, areaY + areaHeight - 1);
+    }
     x = ClientToPictureAxis(x - areaX, areaWidth, window->GetPictureWidth());
     y = ClientToPictureAxis(y - areaY, areaHeight, window->GetPictureHeight());
 }

@@ -7,7 +7,9 @@ namespace PAL {
 
 class Window;
 
-// (x, y) of the client area to the picture's pixel; unchanged without a picture size.
+// (x, y) of the client area to the picture's pixel; unchanged without a picture size. A
+// place on a bar beside the picture reads as the picture's nearest edge pixel; one beyond
+// the client area stays beyond the picture.
 void ClientToPicture(const Window* window, int& x, int& y);
 // The picture's pixel (x, y) to the client area's pixel that reads back as it.
 void PictureToClient(const Window* window, int& x, int& y);

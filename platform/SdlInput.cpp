@@ -263,7 +263,47 @@ void SdlInput::TakeKey(const KeyEvent& event) {
     m_KeyOfScancode[event.scancode] = event.key;
 }
 
+void SdlInput::FoldKeysPressedDuringModeChange() {
+    // The presses made during the change reach the queue at the next pump, before the
+    // next key poll.
+    m_FoldPendingKeys = true;
+}
+
+void SdlInput::FoldPendingKeys() {
+    std::deque<KeyEvent> folded;
+    bool seen[kScancodeCount] = {};
+    for (const KeyEvent& first : m_PendingKeys) {
+        const int scancode = first.scancode;
+        if (seen[scancode]) continue;
+        seen[scancode] = true;
+        int presses = 0;
+        std::uint8_t pressed = 0;
+        for (const KeyEvent& event : m_PendingKeys) {
+            if (event.scancode != scancode || event.key == 0) continue;
+            ++presses;
+            pressed = event.key;
+        }
+        // A key held from before lets go first, as it did; then one press for an odd
+        // number, let go again unless the last press is still held; none for an even one.
+        const bool heldBefore = m_KeyOfScancode[scancode] != 0;
+        const bool heldAfter = m_LatestKeyOfScancode[scancode] != 0;
+        if (heldBefore && (presses > 0 || !heldAfter)) folded.push_back(KeyEvent{scancode, 0});
+        if (presses % 2 == 1) {
+            folded.push_back(KeyEvent{scancode, pressed});
+            if (!heldAfter) folded.push_back(KeyEvent{scancode, 0});
+        } else if (presses > 0) {
+            // The release of a last press still held then finds the key up already.
+            m_LatestKeyOfScancode[scancode] = 0;
+        }
+    }
+    m_PendingKeys.swap(folded);
+}
+
 void SdlInput::PollKeys() {
+    if (m_FoldPendingKeys) {
+        m_FoldPendingKeys = false;
+        FoldPendingKeys();
+    }
     // Events are taken in order until a key changes a second time: that change, and
     // every event after it, waits for the next update, so each update sees each key's
     // press or release and none is folded away.

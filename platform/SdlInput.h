@@ -43,6 +43,9 @@ public:
     void HoldCursorOnPicture() override;
     // Puts the held cursor back, else reads it again, in CursorWindow().
     void RereadCursor() override;
+    // The key events waiting now and those the next pump brings are folded at the next
+    // key poll.
+    void FoldKeysPressedDuringModeChange() override;
     bool GetClientArea(Input::WindowHandle window, int& left, int& top, int& width, int& height) const override;
     void ShowCursor(bool show) override;
     bool IsCursorVisible() const override;
@@ -57,6 +60,8 @@ private:
     static void OnEvent(const SDL_Event& event, void* user);
     void QueueKey(int scancode, std::uint8_t key);
     void TakeKey(const KeyEvent& event);
+    // Each key's waiting presses folded to their parity (FoldKeysPressedDuringModeChange).
+    void FoldPendingKeys();
     void CopyButtons();
     // The window the cursor is placed and read again in: the one the pointer was last seen
     // in while it lives, else the main window (null without one).
@@ -72,6 +77,7 @@ private:
     std::uint8_t m_KeyOfScancode[kScancodeCount] = {};  // virtual key held by each scancode as taken, 0 up
     std::uint8_t m_LatestKeyOfScancode[kScancodeCount] = {};  // the same once every queued event is taken
     std::deque<KeyEvent> m_PendingKeys;
+    bool m_FoldPendingKeys = false;
     bool m_Down[256] = {};
     bool m_CapsLock = false;
     bool m_NumLock = false;

@@ -236,6 +236,7 @@ void Window::GetPictureArea(int& x, int& y, int& width, int& height) const {
 
 void Window::SetPosition(int x, int y) {
     if (!m_Handle) return;
+    m_Place.EndReturn();
     // SDL places the client area; the frame lies above and left of it.
     int top = 0, left = 0;
     if (SDL_GetWindowBordersSize(Native(m_Handle), &top, &left, nullptr, nullptr) != 0) top = left = 0;
@@ -250,6 +251,14 @@ void Window::GetPosition(int& x, int& y) const {
     if (SDL_GetWindowBordersSize(Native(m_Handle), &top, &left, nullptr, nullptr) != 0) top = left = 0;
     x -= left;
     y -= top;
+}
+
+void Window::KeepPlace() {
+    m_Place.Keep(m_Handle);
+}
+
+void Window::ReturnToKeptPlace() {
+    m_Place.Return(m_Handle);
 }
 
 bool Window::SetPixelFormat(int index) {
@@ -280,7 +289,11 @@ void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
     case SDL_WINDOWEVENT_RESTORED:
         if (m_OnRestored) m_OnRestored(this);
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        m_Place.OnWindowChanged(m_Handle);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_Place.OnWindowChanged(m_Handle);
         if (m_OnSizing) {
             int width = 0, height = 0;
             GetClientSize(width, height);

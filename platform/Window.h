@@ -3,6 +3,8 @@
 // operations and whose window events reach optional callbacks.
 #pragma once
 
+#include "platform/WindowPlace.h"
+
 #include <string>
 
 namespace PAL {
@@ -57,6 +59,11 @@ public:
     // Screen position of the window's outer top-left corner (frame included).
     void SetPosition(int x, int y);
     void GetPosition(int& x, int& y) const;
+    // Going full screen and back: where the client area is now is kept (unless the window
+    // is still on its way back there), and put back there on return, exactly, whatever
+    // the window manager does with the frame meanwhile (WindowPlace).
+    void KeepPlace();
+    void ReturnToKeptPlace();
 
     // A picture of a fixed size shown in a larger client area (a full screen at the
     // desktop's own size): drawn scaled to fit and centred, letter-boxed, and the pointer
@@ -146,6 +153,7 @@ private:
     int m_PixelFormat = 0;
     int m_PictureWidth = 0;
     int m_PictureHeight = 0;
+    WindowPlace m_Place;
 };
 
 // The largest rectangle of the picture's proportions that fits the area, centred (whole

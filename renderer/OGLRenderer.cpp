@@ -178,13 +178,13 @@ void OGLRenderer::ToggleFullScreen() {
         window.SetPictureSize(0, 0);
         window.SetBorder(true);
         window.SetClientSize(m_Settings.width, m_Settings.height);
-        window.SetPosition(m_SavedWindowX, m_SavedWindowY);
+        window.ReturnToKeptPlace();
     } else {
         // Without a mode of the picture's size, the desktop's own, the picture scaled.
         const bool modeOffered = TestMode(m_Settings);
         Adapter* adapter = Adapter::GetInstancePointer();
         glFinish();
-        window.GetPosition(m_SavedWindowX, m_SavedWindowY);
+        window.KeepPlace();
         if (modeOffered) {
             SetAdapterFullScreen(true);
         } else if (adapter != nullptr) {
@@ -199,13 +199,14 @@ void OGLRenderer::ToggleFullScreen() {
             } else {
                 window.SetBorder(true);
                 window.SetClientSize(m_Settings.width, m_Settings.height);
-                window.SetPosition(m_SavedWindowX, m_SavedWindowY);
+                window.ReturnToKeptPlace();
             }
         }
         if (adapter == nullptr || !adapter->IsFullScreen()) {
             SetVSync();
             // The window came back where it was, which may not be where the pointer left it.
             Input::GetInputSource().RereadCursor();
+            Input::GetInputSource().FoldKeysPressedDuringModeChange();
             return;
         }
         window.SetBorder(false);
@@ -225,6 +226,7 @@ void OGLRenderer::ToggleFullScreen() {
     m_BarsBlack = false;
     SetVSync();
     Input::GetInputSource().RereadCursor();
+    Input::GetInputSource().FoldKeysPressedDuringModeChange();
 }
 
 OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t y, std::int32_t width,

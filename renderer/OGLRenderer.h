@@ -267,9 +267,6 @@ private:
     // Whether the bars were blackened since the last present or change of mode.
     bool m_BarsBlack = false;
 
-    std::int32_t m_SavedWindowX = 0;
-    std::int32_t m_SavedWindowY = 0;
-
     std::uint8_t m_LineStippleEnabled = 0;
     std::uint16_t m_LineStipplePattern = 0xAAAA;
     std::int32_t m_LineStippleFactor = 1;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,6 +254,77 @@ TEST_F(SdlEvents, TapsBetweenTwoUpdatesAreEachSeenDownThenUp) {
         EXPECT_EQ(keyboard.IsUp(Input::kKeyLeft), updates[update].leftUp);
         EXPECT_EQ(keyboard.IsTriggered(Input::kKeySpace), updates[update].spaceTriggered);
         EXPECT_EQ(keyboard.IsUp(Input::kKeySpace), updates[update].spaceUp);
+    }
+}
+
+// Presses made while a change of mode went on, when no frame ran, count by their number:
+// an odd number as one press, an even number as none, a key held from before letting go as
+// it did. What comes after the change is taken press by press again.
+TEST_F(SdlEvents, KeysPressedDuringAModeChangeCountByTheirNumber) {
+    constexpr int kF12 = Input::kKeyF1 + 11;
+    struct Case {
+        const char* name;
+        bool heldBefore;           // pressed (and taken) before the change
+        std::vector<bool> during;  // presses (true) and releases during it
+        int presses;               // the presses the keyboard sees of them
+        bool heldAfter;
+    };
+    const auto taps = [](int count, std::vector<bool> then = {}) {
+        std::vector<bool> events;
+        for (int tap = 0; tap < count; ++tap) events.insert(events.end(), {true, false});
+        events.insert(events.end(), then.begin(), then.end());
+        return events;
+    };
+    const Case cases[] = {
+        {"none", false, {}, 0, false},
+        {"one tap", false, taps(1), 1, false},
+        {"two taps", false, taps(2), 0, false},
+        {"nineteen taps", false, taps(19), 1, false},
+        {"twenty taps", false, taps(20), 0, false},
+        {"held from before, let go", true, {false}, 0, false},
+        {"held from before, let go and tapped", true, {false, true, false}, 1, false},
+        {"held from before, let go and tapped twice", true, {false, true, false, true, false}, 0, false},
+        {"two taps, then held", false, taps(2, {true}), 1, true},
+        {"one tap, then held", false, taps(1, {true}), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::KeyboardImp keyboard(Input::KeyboardImp::kLocal);
+        Pump();
+        keyboard.Update();
+        ASSERT_FALSE(keyboard.IsIgnoringInput());
+        if (c.heldBefore) {
+            Key(true, SDLK_F12, SDL_SCANCODE_F12);
+            ASSERT_TRUE(PAL::PumpMessages());
+            keyboard.Update();
+            ASSERT_TRUE(keyboard.IsTriggered(kF12));
+        }
+        input.FoldKeysPressedDuringModeChange();
+        for (bool pressed : c.during) Key(pressed, SDLK_F12, SDL_SCANCODE_F12);
+        Key(true, SDLK_a, SDL_SCANCODE_A);  // another key, folded on its own
+        Key(false, SDLK_a, SDL_SCANCODE_A);
+        ASSERT_TRUE(PAL::PumpMessages());
+        int presses = 0, otherPresses = 0;
+        for (std::size_t update = 0; update < c.during.size() + 4; ++update) {
+            keyboard.Update();
+            presses += keyboard.IsTriggered(kF12) ? 1 : 0;
+            otherPresses += keyboard.IsTriggered(Input::kKeyA) ? 1 : 0;
+        }
+        EXPECT_EQ(presses, c.presses);
+        EXPECT_EQ(otherPresses, 1);
+        EXPECT_EQ(keyboard.IsPressed(kF12), c.heldAfter);
+
+        // The release of a press still held, then two taps after the change: each seen.
+        Key(false, SDLK_F12, SDL_SCANCODE_F12);
+        for (bool pressed : taps(2)) Key(pressed, SDLK_F12, SDL_SCANCODE_F12);
+        ASSERT_TRUE(PAL::PumpMessages());
+        presses = 0;
+        for (int update = 0; update < 8; ++update) {
+            keyboard.Update();
+            presses += keyboard.IsTriggered(kF12) ? 1 : 0;
+        }
+        EXPECT_EQ(presses, 2);
+        EXPECT_FALSE(keyboard.IsPressed(kF12));
     }
 }
 
@@ -680,7 +752,8 @@ void TakeServerEvents() {
 }
 
 // The pointer reaches every edge of a picture shown scaled down (a small window) or up (the
-// desktop's full screen), and one pixel past an edge it is outside the picture: a sweep
+// desktop's full screen); one pixel past an edge, on a bar, it stops at the edge, and past
+// the window it is outside: a sweep
 // across each axis of the picture's area reads from its first pixel to its last, never
 // backwards, and scaled up without a gap.
 TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
@@ -739,13 +812,23 @@ TEST(SdlDisplay, ThePointerReachesEveryEdgeOfAScaledPicture) {
         }
         EXPECT_EQ(previous, 599);
 
+        // One pixel past each edge: on a bar, the window's and so the game's, the pointer
+        // reads as the picture's nearest edge pixel; past the window's own edge it is out.
         const struct {
             int x, y;
-        } outside[] = {{area.x - 1, area.y}, {area.x + area.width, area.y},
-                       {area.x, area.y - 1}, {area.x, area.y + area.height}};
-        for (const auto& place : outside) {
+            int pictureX, pictureY;  // the mouse's reading on a bar (rows counted up)
+        } past[] = {{area.x - 1, area.y, 0, 599},
+                    {area.x + area.width, area.y, 799, 599},
+                    {area.x, area.y - 1, 0, 599},
+                    {area.x + area.width - 1, area.y + area.height, 799, 0}};
+        for (const auto& place : past) {
             MoveInWindow(*window, mouse, place.x, place.y);
-            EXPECT_FALSE(mouse.IsInWindow()) << place.x << ", " << place.y;
+            const bool onABar =
+                place.x >= 0 && place.x < c.clientWidth && place.y >= 0 && place.y < c.clientHeight;
+            EXPECT_EQ(mouse.IsInWindow(), onABar) << place.x << ", " << place.y;
+            if (!onABar) continue;
+            EXPECT_EQ(mouse.GetPositionX(), place.pictureX) << place.x << ", " << place.y;
+            EXPECT_EQ(mouse.GetPositionY(), place.pictureY) << place.x << ", " << place.y;
         }
 
         // The corners, placed by the program, read back as placed.

@@ -2,6 +2,7 @@
 // own, gets real key and mouse events, and is judged by what its window shows. The
 // screenshots of every screen are kept beside the test for a person to look at.
 #include "ChildProcess.h"
+#include "FullScreenRequests.h"
 #include "GameProgress.h"
 #include "OwnWindow.h"
 #include "Screenshot.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace EndToEnd;
 using namespace std::chrono_literals;
@@ -299,6 +301,21 @@ protected:
                     settled->DifferenceBounds(previous, kSettleTolerance).c_str(),
                     accept(*settled) ? "passes" : "does not pass");
         return false;
+    }
+
+    // Waits until the game presented a few more frames (kSettled's writes to its display):
+    // what it makes of the pointer where it is now, it has done by then.
+    bool WaitForFrames(const std::string& name) {
+        GameProgress progress(*m_Game, kReactionBudget, kNoProgressAfter);
+        const unsigned long long from = m_Game->WriteCalls();
+        while (m_Game->WriteCalls() - from < kSettled.writes) {
+            if (m_Game->ExitCode() || !progress.GoesOn()) {
+                std::printf("%s: %s\n", name.c_str(), progress.Describe().c_str());
+                return false;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return true;
     }
 
     // How many lines of the game's output so far hold `text`.
@@ -1043,5 +1060,140 @@ TEST_F(DesktopGameTest, FastFullScreenPressesNeverReachTheWindowBehind) {
     }
 }
 
-} // namespace
+// A full screen of other proportions than the picture's: the picture between black bars.
+// The whole screen is the game's, the bars too: no desktop arrow shows anywhere on it (the
+// game's own pointer stops at the picture's edge). The cursor image the server shows is
+// read, after the game has had frames to act on the pointer's place.
+struct BarredDesktop {
+    int width;
+    int height;
+    std::vector<std::pair<int, int>> onTheBars;  // screen pixels
+};
 
+void PrintTo(const BarredDesktop& desktop, std::ostream* out) { *out << desktop.width << "x" << desktop.height; }
+
+class FullScreenBarsTest : public DesktopGameTest, public ::testing::WithParamInterface<BarredDesktop> {
+protected:
+    FullScreenBarsTest() : DesktopGameTest(DesktopKind{GetParam().width, GetParam().height, true}) {}
+};
+
+TEST_P(FullScreenBarsTest, NoDesktopArrowOverTheBars) {
+    const BarredDesktop& desktop = GetParam();
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("bars-" + std::to_string(desktop.width) + "x" +
+                                               std::to_string(desktop.height),
+                                           "Return", &menu));
+    const auto coversTheScreen = [&](const Screenshot& look) {
+        int x = -1, y = -1;
+        return WindowIs(desktop.width, desktop.height)(look) && m_Display.WindowPlace(m_Window, &x, &y) && x == 0 &&
+               y == 0;
+    };
+    ASSERT_TRUE(HoldKey("F12", "f12-full", coversTheScreen)) << "F12 gave no full screen";
+    Screenshot full;
+    ASSERT_TRUE(WaitForSettled("full", kSettledBelow, NotBlank, &full));
+    Keep(full, "full");
+    PictureArea area{};
+    ASSERT_TRUE(GamePictureArea(&area));
+    ASSERT_TRUE(area.x > 0 || area.y > 0) << "no bars on this desktop";
+
+    std::vector<std::pair<int, int>> places = desktop.onTheBars;
+    // Each bar's pixel next to the picture and the screen's far corners.
+    if (area.x > 0) {
+        places.insert(places.end(), {{area.x - 1, area.y + area.height / 2}, {area.x + area.width, area.y},
+                                     {0, 0}, {desktop.width - 1, desktop.height - 1}});
+    } else {
+        places.insert(places.end(), {{area.x + area.width / 2, area.y - 1}, {area.x, area.y + area.height},
+                                     {0, 0}, {desktop.width - 1, desktop.height - 1}});
+    }
+    for (const auto& [x, y] : places) {
+        const std::string where = std::to_string(x) + "," + std::to_string(y);
+        SCOPED_TRACE("at " + where);
+        // Over the picture first: the pointer then crosses its edge onto the bar.
+        ASSERT_TRUE(PointAt(kQuietCorner));
+        ASSERT_TRUE(WaitForFrames("picture-" + where));
+        EXPECT_EQ(m_Display.CursorOpaquePixels(), 0) << "the desktop's arrow shows over the picture";
+        ASSERT_TRUE(m_Display.MovePointer(m_Display.DesktopWindow(), x, y));
+        ASSERT_TRUE(WaitForFrames("bar-" + where));
+        EXPECT_EQ(m_Display.CursorOpaquePixels(), 0) << "the desktop's arrow shows over the bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoDesktops, FullScreenBarsTest,
+    ::testing::Values(BarredDesktop{1280, 1024, {{640, 10}, {640, 31}}},
+                      BarredDesktop{1920, 1080, {{100, 500}, {238, 500}, {1700, 500}}}),
+    [](const ::testing::TestParamInfo<BarredDesktop>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
+
+// Back from full screen the window is exactly where it was, as the window manager has it
+// (the client area's top-left on the screen), after every one of ten round trips, after
+// switches made while the manager fell behind, and after three bursts of fast presses. The
+// presses of a burst that come while a switch is under way are counted, not each carried
+// out: the game ends in the mode their number gives (twenty: the window), with at most one
+// switch after the one under way at the last press.
+TEST_F(DesktopGameTest, TheWindowComesBackToItsPlaceAndABurstEndsInItsMode) {
+    constexpr int kRoundTrips = 10;
+    constexpr int kBursts = 3;
+    constexpr int kBurstPresses = 20;
+    constexpr int kBurstGapMs = 30;
+    constexpr int kBehindRounds = 2;
+    constexpr int kBehindPresses = 4;  // back to the window
+    Screenshot menu;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("f12-place", "Return", &menu));
+    FullScreenRequests requests(m_Display);
+    ASSERT_TRUE(requests.Ready());
+    int startX = 0, startY = 0;
+    ASSERT_TRUE(m_Display.WindowPlace(m_Window, &startX, &startY));
+    const auto expectAtStart = [&](const std::string& when) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(m_Display.WindowPlace(m_Window, &x, &y));
+        EXPECT_EQ(x, startX) << when;
+        EXPECT_EQ(y, startY) << when;
+    };
+    for (int trip = 1; trip <= kRoundTrips; ++trip) {
+        const std::string name = "trip-" + std::to_string(trip);
+        ASSERT_TRUE(HoldKey("F12", name + "-full", WindowIs(kDisplayWidth, kDisplayHeight))) << name;
+        ASSERT_TRUE(HoldKey("F12", name + "-window", WindowIs(kGameWidth, kGameHeight))) << name;
+        Screenshot windowed;
+        ASSERT_TRUE(WaitForSettled(name, kSettledBelow, NotBlank, &windowed)) << name;
+        expectAtStart("after round trip " + std::to_string(trip));
+    }
+    EXPECT_EQ(requests.Total(), 2 * kRoundTrips) << "a full-screen request each way on every round trip";
+
+    // A manager that falls behind, as on a busy machine: each switch comes before it has
+    // carried out the ones before (on the way back to the window, the frame is not there
+    // yet), and it carries them all out later.
+    WindowManager* manager = m_Display.Manager();
+    ASSERT_NE(manager, nullptr);
+    for (int round = 1; round <= kBehindRounds; ++round) {
+        const std::string name = "behind-" + std::to_string(round);
+        ASSERT_TRUE(manager->Pause(true));
+        for (int press = 1; press <= kBehindPresses; ++press) {
+            const int before = requests.Total();
+            ASSERT_TRUE(requests.Taps("F12", 1, 0));
+            Screenshot look;
+            const auto switched = [&](const Screenshot&) { return requests.Total() > before; };
+            EXPECT_TRUE(WaitFor(name + "-" + std::to_string(press), switched, kReactionBudget, &look))
+                << "press " << press << " of " << name << " made no switch";
+        }
+        ASSERT_TRUE(manager->Pause(false));
+        Screenshot windowed;
+        ASSERT_TRUE(WaitForSettled(name, kSettledBelow, WindowIs(kGameWidth, kGameHeight), &windowed)) << name;
+        expectAtStart("after " + name);
+    }
+
+    for (int burst = 1; burst <= kBursts; ++burst) {
+        const std::string name = "burst-" + std::to_string(burst);
+        ASSERT_TRUE(requests.Taps("F12", kBurstPresses, kBurstGapMs));
+        Screenshot after;
+        EXPECT_TRUE(WaitForSettled(name, kSettledBelow, WindowIs(kGameWidth, kGameHeight), &after))
+            << "not in the window after " << name;
+        // The switch under way when the last press came may make its request after it
+        // (going full screen, the request comes last); then at most one more.
+        EXPECT_LE(requests.SinceLastTap(), 2) << "switches after the last press of " << name;
+        expectAtStart("after " + name);
+    }
+}
+
+} // namespace

@@ -67,6 +67,8 @@ public:
     int CursorOpaquePixels() const;
     // The window that has the keyboard focus (0 for none).
     unsigned long FocusedWindow() const;
+    // The window manager, when one runs on the display (null otherwise).
+    WindowManager* Manager() const { return m_WindowManager.get(); }
     // The connection, for the test's own windows.
     ::_XDisplay* Connection() const { return m_Display; }
 

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -69,7 +70,13 @@ WindowManager::WindowManager(const VirtualDisplay& display, std::string configDi
     m_Ready = FramesWindows(display.Connection(), *m_Process, std::chrono::steady_clock::now() + kStartTimeout);
 }
 
+bool WindowManager::Pause(bool paused) {
+    return m_Process && m_Process->Started() && !m_Process->ExitCode() &&
+           kill(m_Process->Pid(), paused ? SIGSTOP : SIGCONT) == 0;
+}
+
 WindowManager::~WindowManager() {
+    Pause(false);
     if (m_Process) m_Process->Stop();
     std::error_code ignored;
     if (!m_TemporaryDirectory.empty()) std::filesystem::remove_all(m_TemporaryDirectory, ignored);

@@ -23,6 +23,10 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     bool Ready() const { return m_Ready; }
+    // Stops the manager where it is, or lets it go on: a manager that falls behind (a busy
+    // machine) carries the requests made meanwhile out later, all at once. False when it
+    // does not run.
+    bool Pause(bool paused);
 
     // The program it runs, and the Debian package that brings it.
     static constexpr const char* kProgram = "openbox";
