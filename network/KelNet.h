@@ -111,7 +111,8 @@ public:
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
     int PushToLua(lua_State* state) override;
-    // The per-frame step: ageing, pings, the pump, and at each send tick the state sends.
+    // The per-frame step: ageing, pings, the pump, the silent peers, and at each send tick
+    // the state sends.
     virtual void Update(float dt);
 
     // ---- hooks (null: none) ----

@@ -13,12 +13,12 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -116,7 +116,7 @@ int Failed(const char* what) {
     return 1;
 }
 
-// A session in a network namespace of its own whose link is cut: 0 when every side found
+// A session in a network namespace of the calling thread's own whose link is cut: 0 when every side found
 // the others gone within the bound, and the names joined again once the link was back.
 int CutTheLink() {
     if (unshare(CLONE_NEWNET) != 0) return kNoNamespace;
@@ -183,15 +183,14 @@ int CutTheLink() {
 }
 
 TEST_F(VanishedPlayerTest, WhenTheLinkIsCutTheHostDropsThePlayersAndThePlayersLeaveTheHost) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(CutTheLink());
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the session's process ended by a signal";
-    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no network namespace can be made here (not root)";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the session process's words above";
+    // A thread of its own takes the namespace, and the session's threads, made from it,
+    // share it; the test's other threads stay where they were (no fork of a process that
+    // has threads).
+    int result = -1;
+    std::thread session([&result] { result = CutTheLink(); });
+    session.join();
+    if (result == kNoNamespace) GTEST_SKIP() << "no network namespace can be made here (not root)";
+    EXPECT_EQ(result, 0) << "see the session's words above";
 }
 
 } // namespace
