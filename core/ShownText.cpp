@@ -89,8 +89,8 @@ bool IsWellFormedUtf8(const String& text) {
 } // namespace
 
 bool IsBlankCharacter(std::uint32_t point) {
-    const auto character = static_cast<UChar32>(point);
     if (point > 0x10FFFF) return false;
+    const auto character = static_cast<UChar32>(point);
     for (const UChar32 blank : kBlankCells) {
         if (character == blank) return true;
     }

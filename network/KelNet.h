@@ -230,8 +230,8 @@ public:
     // its host for as long leaves the session (SilenceWatch's default unless changed).
     void SetSilenceLimit(double milliseconds);
     double GetSilenceLimit() const;
-    // The clock, in milliseconds, of the allowances, lockouts and silences (the engine's by default;
-    // a test's own makes them independent of the machine's speed).
+    // The clock, in milliseconds, of the allowances, lockouts and silences (the engine's by
+    // default; a test's own makes them independent of the machine's speed).
     void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
     double Now() const;
 

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,6 +93,67 @@ TEST_F(VanishedPlayerTest, AStoppedPlayerIsDroppedWithinTheLimitAndItsNameIsFree
     again.net.NetworkShutdown();
     alice.net.NetworkShutdown();
     host.Stop();
+    host.Net().NetworkShutdown();
+}
+
+// On the facade's own clock, moved by the test, a silent side is gone exactly when the
+// silence reaches the limit, whatever the machine's speed: the host drops a player that
+// is joined but never updated (its kernel takes the pings; nobody answers them), and a
+// player whose host stopped updating leaves it.
+TEST_F(VanishedPlayerTest, OnTheFacadesClockASilentSideIsGoneAtTheLimitAndNotBefore) {
+    constexpr double kStep = 250.0;
+    std::atomic<double> now{0.0};
+    HostRunner host;
+    ASSERT_TRUE(host.Start("", 4));
+    host.Run([&now](Kelvane::KelNet& net) {
+        net.SetClock([&now] { return now.load(); });
+        return true;
+    });
+    const Network::NetworkAddress hostAddress = host.GetAddress();
+    // A host frame has run after a change of the clock once two pieces of work have run
+    // on the host's thread (each runs between two frames).
+    const auto hostFrame = [&host] {
+        host.Run([](Kelvane::KelNet&) { return true; });
+        host.Run([](Kelvane::KelNet&) { return true; });
+    };
+    Peer frozen;
+    ASSERT_TRUE(frozen.StartClient());
+    ASSERT_TRUE(frozen.net.JoinNetworkGame("bob", hostAddress, ""));
+    const std::uint32_t frozenId = frozen.net.GetLocalPlayer()->GetID();
+    hostFrame();
+    ASSERT_EQ(host.PlayerCount(), 2u);
+    double droppedAt = -1.0;
+    for (double time = kStep; time <= kLimit + 40 * kStep && droppedAt < 0.0; time += kStep) {
+        now.store(time);
+        hostFrame();
+        if (host.PlayerCount() == 1) droppedAt = time;
+    }
+    EXPECT_GE(droppedAt, kLimit) << "dropped before the limit";
+    EXPECT_LE(droppedAt, kLimit + kStep) << "never dropped, or late";
+    EXPECT_TRUE(HasNote(host.GetNotes(), "player-", frozenId));
+
+    // The name is free at once; then the host's frame stops, and the player leaves it.
+    Peer player;
+    player.net.SetClock([&now] { return now.load(); });
+    ASSERT_TRUE(player.StartClient());
+    ASSERT_TRUE(player.net.JoinNetworkGame("bob", hostAddress, ""));
+    host.Stop();
+    // What the host sent before it stopped is read, on an unchanged clock.
+    Stopwatch settle;
+    settle.Start();
+    while (settle.GetElapsed() < 200.0) player.net.Update(1.0f / 60.0f);
+    const double stoppedAt = now.load();
+    double leftAfter = -1.0;
+    for (double time = stoppedAt + kStep; time <= stoppedAt + kLimit + 40 * kStep && leftAfter < 0.0;
+         time += kStep) {
+        now.store(time);
+        player.net.Update(1.0f / 60.0f);
+        if (!player.notes.Of("ended").empty()) leftAfter = time - stoppedAt;
+    }
+    EXPECT_GE(leftAfter, kLimit) << "left before the limit";
+    EXPECT_LE(leftAfter, kLimit + kStep) << "never left, or late";
+    EXPECT_EQ(player.net.GetLocalPlayer(), nullptr);
+    frozen.net.NetworkShutdown();
     host.Net().NetworkShutdown();
 }
 
