@@ -3,7 +3,7 @@
 // session whose link goes dead (the loopback link of a network namespace of the test's
 // own, taken down). The host drops the silent player as if its connection had closed and
 // tells everybody; a client that hears nothing from its host leaves and says so; the name
-// is free again at once.
+// is free again at once. On the facade's own clock, both happen at the limit exactly.
 #include "NetTestSupport.h"
 #include "NetTwoProcessSupport.h"
 
