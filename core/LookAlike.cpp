@@ -2,6 +2,8 @@
 // casefold, the spoof checker's skeleton, and a few look-alikes the skeleton misses.
 #include "core/LookAlike.h"
 
+#include "core/ShownText.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ubidi.h>
@@ -19,6 +21,9 @@ namespace Core {
 namespace {
 
 constexpr UChar32 kCombiningDotAbove = 0x0307;
+// The small palochka is drawn as a tall bar, as its capital and "l" are; the skeleton
+// takes the capital for "l" but the small one for "i".
+constexpr UChar32 kSmallPalochka = 0x04CF;
 // "LATIN LETTER SMALL CAPITAL A" and, for U+A7AE, "LATIN CAPITAL LETTER SMALL CAPITAL I".
 constexpr const char* kSmallCapitalPrefixes[] = {"LATIN LETTER SMALL CAPITAL ", "LATIN CAPITAL LETTER SMALL CAPITAL "};
 
@@ -76,13 +81,23 @@ UChar32 SmallCapitalLetter(UChar32 point) {
     return 0;
 }
 
-icu::UnicodeString WithoutSmallCapitals(const icu::UnicodeString& text) {
+// `text` with the letters the skeleton reads otherwise than people do: a Latin small
+// capital as its letter, the small palochka as "l", and every run of blank characters
+// (a blank braille cell, a Hangul filler, spaces of any width) as one space.
+icu::UnicodeString AsPeopleReadIt(const icu::UnicodeString& text) {
     icu::UnicodeString out;
+    bool inBlank = false;
     for (std::int32_t at = 0; at < text.length();) {
         const UChar32 point = text.char32At(at);
-        const UChar32 letter = SmallCapitalLetter(point);
-        out.append(letter != 0 ? letter : point);
         at += U16_LENGTH(point);
+        if (IsBlankCharacter(static_cast<std::uint32_t>(point))) {
+            if (!inBlank) out.append(static_cast<UChar>(' '));
+            inBlank = true;
+            continue;
+        }
+        inBlank = false;
+        const UChar32 letter = point == kSmallPalochka ? UChar32{'l'} : SmallCapitalLetter(point);
+        out.append(letter != 0 ? letter : point);
     }
     return out;
 }
@@ -152,7 +167,7 @@ bool LookAlikeKeys::Make(const String& text) {
     for (const UBiDiLevel direction : {UBiDiLevel{UBIDI_LTR}, UBiDiLevel{UBIDI_RTL}}) {
         icu::UnicodeString shown, folded, skeleton, shapes;
         if (!ShownOrder(unicode, direction, shown)) return false;
-        shown = WithoutSmallCapitals(shown);
+        shown = AsPeopleReadIt(shown);
         // By letters: folded, then the skeleton.
         if (!Fold(shown, folded) || !Skeleton(checker, folded, skeleton)) return false;
         m_Keys[next++] = Finish(skeleton);

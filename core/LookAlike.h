@@ -20,9 +20,11 @@ namespace Core {
 // - by shapes: the skeleton first, then the folding and the skeleton again, so that what
 //   the skeleton maps to a capital still meets its small letter ("b0b" and "bob", "AIice"
 //   and "alice").
-// Both also take a Latin small capital for its letter ("ᴀ" for "a"), drop a dot above on a
-// letter that has one already ("i" and "j"), and take "vv" for "w" and "cl" for "d", which
-// the skeleton leaves apart.
+// Both also take a Latin small capital for its letter ("ᴀ" for "a"), the small palochka
+// ("ӏ") for "l", any run of blank characters (core/ShownText.h's IsBlankCharacter: spaces
+// of every width, the blank braille cell ...) for one space, drop a dot above on a letter
+// that has one already ("i" and "j"), and take "vv" for "w" and "cl" for "d", which the
+// skeleton leaves apart.
 class LookAlikeKeys {
 public:
     // False for text that is not well-formed UTF-8 or when the spoof checker cannot be

@@ -15,7 +15,13 @@ namespace Core {
 
 namespace {
 
-constexpr UChar32 kBraillePatternBlank = 0x2800;
+// Characters outside White_Space that draw an empty cell, as wide as a letter or wider.
+constexpr UChar32 kBlankCells[] = {
+    0x115F, 0x1160, 0x3164, 0xFFA0,  // the Hangul fillers
+    0x2800,                          // BRAILLE PATTERN BLANK
+    0x13441, 0x13442,                // EGYPTIAN HIEROGLYPH FULL BLANK, HALF BLANK
+    0x1D159,                         // MUSICAL SYMBOL NULL NOTEHEAD
+};
 constexpr UChar32 kZeroWidthJoiner = 0x200D;
 constexpr UChar32 kTextPresentation = 0xFE0E;
 constexpr UChar32 kEmojiPresentation = 0xFE0F;
@@ -33,12 +39,6 @@ bool IsHidden(UChar32 point) {
     return (U_GET_GC_MASK(point) & kHiddenCategories) != 0 ||
            u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT) ||
            u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
-}
-
-// A character that takes room but draws nothing. Default-ignorable code points draw
-// nothing either; IsHidden refuses them wherever they stand.
-bool ShowsNothing(UChar32 point) {
-    return point == kBraillePatternBlank || u_hasBinaryProperty(point, UCHAR_WHITE_SPACE);
 }
 
 bool IsCombiningMark(UChar32 point) { return (U_GET_GC_MASK(point) & U_GC_M_MASK) != 0; }
@@ -88,6 +88,15 @@ bool IsWellFormedUtf8(const String& text) {
 
 } // namespace
 
+bool IsBlankCharacter(std::uint32_t point) {
+    if (point > 0x10FFFF) return false;
+    const auto character = static_cast<UChar32>(point);
+    for (const UChar32 blank : kBlankCells) {
+        if (character == blank) return true;
+    }
+    return u_hasBinaryProperty(character, UCHAR_WHITE_SPACE) != 0;
+}
+
 bool IsShownText(const String& text) {
     if (text.empty() || !FitsIcu(text)) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -99,7 +108,12 @@ bool IsShownText(const String& text) {
         if (point < 0) return false;
         points.push_back(point);
     }
-    if (ShowsNothing(points.front()) || IsCombiningMark(points.front()) || ShowsNothing(points.back())) return false;
+    // Default-ignorable code points draw nothing either; IsHidden refuses them wherever
+    // they stand.
+    if (IsBlankCharacter(static_cast<std::uint32_t>(points.front())) || IsCombiningMark(points.front()) ||
+        IsBlankCharacter(static_cast<std::uint32_t>(points.back()))) {
+        return false;
+    }
     bool inEmoji = false;  // the points since the last other one make an emoji (and its selector or tone)
     for (std::size_t index = 0; index < points.size(); ++index) {
         const UChar32 point = points[index];

@@ -4,7 +4,15 @@
 
 #include "core/String.h"
 
+#include <cstdint>
+
 namespace Core {
+
+// True for a character that takes room and draws nothing, so people read it as a space:
+// Unicode's white space, the blank braille cell (U+2800), the Hangul fillers (U+115F,
+// U+1160, U+3164, U+FFA0), the blank hieroglyph cells (U+13441, U+13442) and the null
+// notehead (U+1D159).
+bool IsBlankCharacter(std::uint32_t point);
 
 // True for text that shows as what it is, character by character:
 // - well-formed UTF-8 (no over-long forms, surrogates or code points past U+10FFFF);
@@ -16,9 +24,9 @@ namespace Core {
 //   and a zero-width joiner between two emoji (a family, a rainbow flag);
 // - at most 4 combining marks in a row on one character, counted in the decomposed form
 //   (NFD, so "é" carries one), which would otherwise draw over the lines above and below;
-// - not empty, and neither beginning nor ending with a character that shows nothing: white
-//   space (Unicode's White_Space) or U+2800 BRAILLE PATTERN BLANK, an empty cell drawn as a
-//   space. So text made only of such characters (blank) is refused too;
+// - not empty, and neither beginning nor ending with a blank character (IsBlankCharacter:
+//   white space, U+2800 BRAILLE PATTERN BLANK ...). So text made only of such characters
+//   (blank) is refused too;
 // - not beginning with a combining mark (Mn, Mc, Me), which would join onto whatever is
 //   shown before the text.
 // The categories and properties are the Unicode tables of the ICU library.

@@ -391,7 +391,9 @@ void KelNet::Update(float dt) {
     if (m_IsServer) {
         SendPings();
         if (m_Discovery != nullptr && m_Hosting) m_Discovery->RefreshAnnouncement(*this);
-        m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
+        std::int32_t waiting = 0;
+        m_Session->PumpEvents(budget, minimum, nullptr, &waiting);
+        DropSilentPlayers(waiting > 0);
         // The relays the pump refused are told to their senders (one notice a sender per interval).
         if (m_Session != nullptr && m_Hosting) TellRelayRefusals(Now());
         if (m_Session != nullptr && sendTick() && m_Hosting) {
@@ -436,7 +438,9 @@ void KelNet::Update(float dt) {
             Send(kMessageClientMouse, payload, static_cast<std::uint32_t>(stateSize) + 4, nullptr, false);
         }
     }
-    m_Session->PumpEvents(budget, minimum, nullptr, nullptr);
+    std::int32_t waiting = 0;
+    m_Session->PumpEvents(budget, minimum, nullptr, &waiting);
+    LeaveSilentHost(waiting > 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -573,6 +577,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     if (m_AllPlayers) m_AllPlayers->RemoveAllPlayers();
     m_LocalPlayer = nullptr;
     m_PingRecords.clear();
+    m_Silence.Clear();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
     m_JoinAllowance.Clear();

@@ -12,6 +12,7 @@
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
 #include "network/RelayBudget.h"
+#include "network/SilenceWatch.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
 #include "network/NetMessage.h"
@@ -110,7 +111,8 @@ public:
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
     int PushToLua(lua_State* state) override;
-    // The per-frame step: ageing, pings, the pump, and at each send tick the state sends.
+    // The per-frame step: ageing, pings, the pump, the silent peers, and at each send tick
+    // the state sends.
     virtual void Update(float dt);
 
     // ---- hooks (null: none) ----
@@ -223,8 +225,13 @@ public:
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
     // Joins admitted from one address: a second, and at once.
     void SetJoinRate(double joinsPerSecond, double burst) { m_JoinAllowance.SetRate(joinsPerSecond, burst); }
-    // The clock, in milliseconds, of the allowances and lockouts (the engine's by default;
-    // a test's own makes them independent of the machine's speed).
+    // A host drops a player it has heard nothing from (not even the answer to its pings)
+    // for this long, as if its connection had closed; a client that has heard nothing from
+    // its host for as long leaves the session (SilenceWatch's default unless changed).
+    void SetSilenceLimit(double milliseconds);
+    double GetSilenceLimit() const;
+    // The clock, in milliseconds, of the allowances, lockouts and silences (the engine's by
+    // default; a test's own makes them independent of the machine's speed).
     void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
     double Now() const;
 
@@ -289,6 +296,13 @@ private:
     // RelayBudget::kNoticeMilliseconds; the refusals in between are told with the next.
     void TellRelayRefusals(double now);
 
+    // Silence (KelNetSilence.cpp): a data event from a player (host) or the host (client)
+    // counts as hearing it; each frame's step then drops who stayed silent too long. A
+    // frame whose pump left events waiting counts no silence.
+    void NoteHeard(const Network::NetworkEvent& event);
+    void DropSilentPlayers(bool eventsWaiting);
+    void LeaveSilentHost(bool eventsWaiting);
+
     // Client handlers.
     bool FromHost(std::int32_t socketId, const Network::NetworkAddress& source) const;
     void ClientPlayerRecord(std::int32_t messageId, PayloadReader& reader);
@@ -327,6 +341,7 @@ private:
     JoinFailureTable m_JoinFailures;
     RelayBudget m_RelayBudget;
     AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
+    SilenceWatch m_Silence;
     std::function<double()> m_Clock;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
     std::int32_t m_JoinReply = 0;  // the host's answer to the join in flight

@@ -52,6 +52,7 @@ bool KelNet::HostEventCallback(Network::NetworkEvent* event) {
         }
         break;
     case Network::kEventData:
+        net->NoteHeard(*event);
         if (event->payloadSize >= 0) {
             net->HandleHostMessage(event->socketId, event->address, event->messageId, event->payload,
                                    static_cast<std::size_t>(event->payloadSize));
@@ -78,6 +79,7 @@ bool KelNet::ClientEventCallback(Network::NetworkEvent* event) {
         }
         break;
     case Network::kEventData:
+        net->NoteHeard(*event);
         if (event->payloadSize >= 0) {
             net->HandleClientMessage(event->socketId, event->address, event->messageId, event->payload,
                                      static_cast<std::size_t>(event->payloadSize));

@@ -48,6 +48,8 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"ideographic space first", "\xE3\x80\x80name", false},
         {"blank braille cell alone", "\xE2\xA0\x80", false},
         {"blank braille cell last", "name\xE2\xA0\x80", false},
+        {"blank hieroglyph cell last", "name\xF0\x93\x91\x81", false},
+        {"null notehead first", "\xF0\x9D\x85\x99" "name", false},
         {"lone combining mark", "\xCC\x81", false},
         {"combining mark first", "\xCC\x81" "alice", false},
         {"zero byte", std::string("a\0b", 3), false},

@@ -404,8 +404,8 @@ TEST_F(HostilePeerTest, JoinersNamesAreCheckedAndBadOnesRefusedWithAnAnswer) {
 // One rule for "could be taken for a present player's": what a player reads in a list,
 // not the bytes. Each refusal comes with its reason; emoji sequences players use get in.
 TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharacters) {
-    // Present beside the host's own player "host", "alice" and "bob": three more players.
-    const char* const others[] = {"will", "dave", ("\xD7\x93\xD7\x95\xD7\x93" "123")};
+    // Present beside the host's own player "host", "alice" and "bob": four more players.
+    const char* const others[] = {"will", "dave", ("\xD7\x93\xD7\x95\xD7\x93" "123"), "bob bob"};
     // Every player here joins from 127.0.0.1: more joins at once than one address may make.
     m_Host.Run([](Kelvane::KelNet& net) {
         net.SetJoinRate(1000.0, 1000.0);
@@ -417,7 +417,7 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         ASSERT_TRUE(present.back()->StartClient());
         ASSERT_TRUE(present.back()->net.JoinNetworkGame(name, m_HostAddress, "")) << name;
     }
-    ASSERT_EQ(m_Host.PlayerCount(), 6u);
+    ASSERT_EQ(m_Host.PlayerCount(), 7u);
     m_Host.GetNotes().Clear();
     std::string stackedAccents = "a";
     for (int mark = 0; mark < 31; ++mark) stackedAccents += "\xCC\x81";
@@ -441,6 +441,12 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         {"Cyrillic a", "\xD0\xB0lice", Kelvane::kJoinNameLooksTaken},
         {"fullwidth letters", "\xEF\xBD\x82\xEF\xBD\x8F\xEF\xBD\x82", Kelvane::kJoinNameLooksTaken},
         {"digits at a direction boundary, shown alike", "123\xD7\x93\xD7\x95\xD7\x93", Kelvane::kJoinNameLooksTaken},
+        {"small palochka for l", "a\xD3\x8F" "ice", Kelvane::kJoinNameLooksTaken},
+        {"small palochka among Cyrillic letters", "\xD0\xB0\xD3\x8F\xD1\x96\xD1\x81\xD0\xB5",
+         Kelvane::kJoinNameLooksTaken},
+        {"blank braille cell for a space", "bob\xE2\xA0\x80" "bob", Kelvane::kJoinNameLooksTaken},
+        {"ideographic space for a space", "bob\xE3\x80\x80" "bob", Kelvane::kJoinNameLooksTaken},
+        {"no-break space for a space", "bob\xC2\xA0" "bob", Kelvane::kJoinNameLooksTaken},
         {"a trailing space", "bob ", Kelvane::kJoinNameNotAllowed},
         {"right-to-left override, shown as alice", "\xE2\x80\xAE" "ecila", Kelvane::kJoinNameNotAllowed},
         {"zero-width joiner", "al\xE2\x80\x8Dice", Kelvane::kJoinNameNotAllowed},
@@ -507,7 +513,7 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         EXPECT_EQ(seenByAlice, item.kept);
         // It leaves before the next one comes, so that the players stay within the limit.
         joiner.Close();
-        ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 6; }));
+        ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 7; }));
     }
     for (auto& peer : present) peer->net.NetworkShutdown();
     ASSERT_TRUE(UpdateUntil({&m_Alice.net, &m_Bob.net}, [&] { return m_Host.PlayerCount() == 3; }));
