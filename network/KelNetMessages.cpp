@@ -10,6 +10,7 @@
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
 #include "network/PlayerName.h"
+#include "network/TextAddress.h"
 #include "network/engine/DatagramSeal.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
@@ -261,7 +262,7 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     m_JoinFailures.Forget(source.GetIPv4());
     // The host decides who the player is and where it is: its ID, no host flag, and the
     // endpoint of the connection the request came on, whatever the record says.
-    player->SetID(NextPlayerId());
+    player->SetID(NextPlayerIdApartFrom(m_Groups));
     player->SetHost(false);
     Network::NetworkAddress address = source;
     address.UpdateText();
