@@ -579,6 +579,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     m_PingRecords.clear();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
+    m_RefusalLog.Clear();
     m_JoinAllowance.Clear();
     if (hosting && m_Session != nullptr) m_Session->StopHosting(false);
     if (wasJoined) {

@@ -12,6 +12,7 @@
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
 #include "network/RelayBudget.h"
+#include "network/RelayRefusalLog.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
 #include "network/NetMessage.h"
@@ -285,8 +286,9 @@ private:
     // when the message is for it and within the budget, so the host's application hears it.
     bool Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                KelGroup* group, KelPlayer* player);
-    // Tells each sender whose relays were refused, and the host's log, at most once per
-    // RelayBudget::kNoticeMilliseconds; the refusals in between are told with the next.
+    // Tells each sender whose relays were refused at most once per
+    // RelayBudget::kNoticeMilliseconds, and the host's log at most once per sending address
+    // per RelayRefusalLog::kLineMilliseconds; the refusals in between are told with the next.
     void TellRelayRefusals(double now);
 
     // Client handlers.
@@ -326,6 +328,7 @@ private:
     std::vector<PingRecord> m_PingRecords;
     JoinFailureTable m_JoinFailures;
     RelayBudget m_RelayBudget;
+    RelayRefusalLog m_RefusalLog;
     AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
     std::function<double()> m_Clock;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
