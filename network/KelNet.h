@@ -222,6 +222,10 @@ public:
     // (RelayBudget's defaults unless changed).
     void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
+    // Charges an answer of `bytes` to a request of `requester` (one that is more than the
+    // requester is owed) to the relay allowance of its address: false, and the refusal is
+    // counted and told as a refused relay is, when the allowance does not hold it.
+    bool ChargeAnswer(KelPlayer& requester, std::size_t bytes);
     // Joins admitted from one address: a second, and at once.
     void SetJoinRate(double joinsPerSecond, double burst) { m_JoinAllowance.SetRate(joinsPerSecond, burst); }
     // The clock, in milliseconds, of the allowances and lockouts (the engine's by default;

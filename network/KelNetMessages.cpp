@@ -390,6 +390,10 @@ bool KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
     return hostHears;
 }
 
+bool KelNet::ChargeAnswer(KelPlayer& requester, std::size_t bytes) {
+    return m_RelayBudget.Take(requester.GetAddress().GetIPv4(), requester.GetID(), bytes, Now());
+}
+
 void KelNet::TellRelayRefusals(double now) {
     for (const RelayBudget::Refusals& refusals : m_RelayBudget.TakeRefusalsToTell(now)) {
         KelPlayer* player = FindPlayerByID(refusals.sender);
