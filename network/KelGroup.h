@@ -58,13 +58,13 @@ public:
     PlayerList GetPlayers() const { return m_Players; }
     const PlayerList& GetPlayerList() const { return m_Players; }
     void SortByID();
+    // The process's next group ID (the first is 1).
+    static std::uint32_t NextGroupId();
 
     KEL_GROUP_SCRIPT_METHODS(LUA_METHOD_DECLARATION, KelGroup)
     static const LuaMethodEntry<KelGroup> s_ScriptMethods[];
 
 private:
-    static std::uint32_t NextGroupId();
-
     Core::String m_Name;
     std::uint32_t m_ID = 0;
     Core::SmartPointer<KelPlayer> m_Owner;

@@ -14,6 +14,7 @@
 #include "network/NetObjectService.h"
 #include "network/NetProtocol.h"
 #include "network/PlayerName.h"
+#include "network/TextAddress.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 #include "network/engine/SocketRecord.h"
@@ -231,7 +232,7 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     if (m_Notifications != nullptr) m_Notifications->SessionHosted(m_HostAddress);
     m_Hosting = 1;
     Core::SmartPointer<KelPlayer> local(new KelPlayer(localName, true, true, m_HostAddress));
-    local->SetID(NextPlayerId());
+    local->SetID(NextPlayerIdApartFrom(m_Groups));
     m_LocalPlayer = local;
     PlayerJoined(local.Get());
     m_HostAddress = local->GetAddress();
@@ -525,6 +526,9 @@ bool KelNet::SendTextMessageToGroup(bool reliable, const Core::String& text, Kel
 
 bool KelNet::SendTextMessageToPlayer(bool reliable, const Core::String& text, KelPlayer* player, bool echo) {
     if (player == nullptr) return false;
+    // A client's private text goes through the host, which would read an ID that is also
+    // a group's as the group's.
+    if (!m_IsServer && PlayerIdNamesGroup(player->GetID(), m_Groups, m_LocalPlayer.Get())) return false;
     return SendText(reliable, text, player->GetID(), nullptr, player, echo);
 }
 
@@ -580,6 +584,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     m_Silence.Clear();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
+    m_RefusalLog.Clear();
     m_JoinAllowance.Clear();
     if (hosting && m_Session != nullptr) m_Session->StopHosting(false);
     if (wasJoined) {
@@ -619,6 +624,9 @@ bool KelNet::CreateGroup(KelGroup* group) {
     Core::String name;
     if (m_IsServer) {
         if (!m_Hosting || !MakeGroupName(group->GetName(), name)) return false;
+        // A player's shared group keeps the ID its texts name; the host's own gets one no
+        // player has.
+        if (group->GetOwner() == nullptr || group->GetOwner()->IsLocal()) KeepGroupIdApart(*group, *m_AllPlayers);
         group->SetName(name);
         m_Groups.emplace_back(group);
         return true;
@@ -628,6 +636,7 @@ bool KelNet::CreateGroup(KelGroup* group) {
     // here stays the script's.
     group->SetOwner(m_LocalPlayer.Get());
     if (group->GetSize() == 0 || !MakeGroupName(group->GetName(), name)) return false;
+    KeepGroupIdApart(*group, *m_AllPlayers);
     group->SetName(name);
     const PlayerList members = group->GetPlayers();
     const std::size_t count = std::min(members.size(), kMaxGroupMembers);

@@ -12,6 +12,7 @@
 #include "network/KelBroadcast.h"
 #include "network/JoinFailureTable.h"
 #include "network/RelayBudget.h"
+#include "network/RelayRefusalLog.h"
 #include "network/SilenceWatch.h"
 #include "network/KelGroup.h"
 #include "network/KelPlayer.h"
@@ -223,6 +224,10 @@ public:
     // (RelayBudget's defaults unless changed).
     void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
+    // Charges an answer of `bytes` to a request of `requester` (one that is more than the
+    // requester is owed) to the relay allowance of its address: false, and the refusal is
+    // counted and told as a refused relay is, when the allowance does not hold it.
+    bool ChargeAnswer(KelPlayer& requester, std::size_t bytes);
     // Joins admitted from one address: a second, and at once.
     void SetJoinRate(double joinsPerSecond, double burst) { m_JoinAllowance.SetRate(joinsPerSecond, burst); }
     // A host drops a player it has heard nothing from (not even the answer to its pings)
@@ -292,8 +297,9 @@ private:
     // when the message is for it and within the budget, so the host's application hears it.
     bool Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t* payload, std::size_t size,
                KelGroup* group, KelPlayer* player);
-    // Tells each sender whose relays were refused, and the host's log, at most once per
-    // RelayBudget::kNoticeMilliseconds; the refusals in between are told with the next.
+    // Tells each sender whose relays were refused at most once per
+    // RelayBudget::kNoticeMilliseconds, and the host's log at most once per sending address
+    // per RelayRefusalLog::kLineMilliseconds; the refusals in between are told with the next.
     void TellRelayRefusals(double now);
 
     // Silence (KelNetSilence.cpp): a data event from a player (host) or the host (client)
@@ -340,6 +346,7 @@ private:
     std::vector<PingRecord> m_PingRecords;
     JoinFailureTable m_JoinFailures;
     RelayBudget m_RelayBudget;
+    RelayRefusalLog m_RefusalLog;
     AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
     SilenceWatch m_Silence;
     std::function<double()> m_Clock;

@@ -10,6 +10,7 @@
 #include "network/NetProtocol.h"
 #include "network/PayloadReader.h"
 #include "network/PlayerName.h"
+#include "network/TextAddress.h"
 #include "network/engine/DatagramSeal.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Kelvane {
 
@@ -263,7 +265,7 @@ void KelNet::HostJoinRequest(std::int32_t socketId, const Network::NetworkAddres
     m_JoinFailures.Forget(source.GetIPv4());
     // The host decides who the player is and where it is: its ID, no host flag, and the
     // endpoint of the connection the request came on, whatever the record says.
-    player->SetID(NextPlayerId());
+    player->SetID(NextPlayerIdApartFrom(m_Groups));
     player->SetHost(false);
     Network::NetworkAddress address = source;
     address.UpdateText();
@@ -390,15 +392,14 @@ bool KelNet::Relay(KelPlayer& sender, std::int32_t messageId, const std::uint8_t
     return hostHears;
 }
 
+bool KelNet::ChargeAnswer(KelPlayer& requester, std::size_t bytes) {
+    return m_RelayBudget.Take(requester.GetAddress().GetIPv4(), requester.GetID(), bytes, Now());
+}
+
 void KelNet::TellRelayRefusals(double now) {
     for (const RelayBudget::Refusals& refusals : m_RelayBudget.TakeRefusalsToTell(now)) {
-        // The player is named by ID only: a name is the player's own text.
-        std::fprintf(stderr,
-                     "The host did not relay %u message%s of player %u: over its allowance of %.0f bytes a second "
-                     "(%.0f at once).\n",
-                     refusals.count, refusals.count == 1 ? "" : "s", refusals.sender,
-                     m_RelayBudget.GetBytesPerSecond(), m_RelayBudget.GetBurstBytes());
         KelPlayer* player = FindPlayerByID(refusals.sender);
+        m_RefusalLog.Note(player != nullptr ? player->GetAddress().GetIPv4() : 0, refusals.sender, refusals.count);
         if (player == nullptr || player->IsLocal()) continue;
         Core::SmartPointer<KelPlayer> keep(player);
         // A text from the host's player to the sender alone: every peer shows one, so the
@@ -410,6 +411,12 @@ void KelNet::TellRelayRefusals(double now) {
                       kRelayRefusalNotice, refusals.count, m_RelayBudget.GetBytesPerSecond(),
                       m_RelayBudget.GetBurstBytes());
         SendTextMessageToPlayer(true, notice, player, false);
+    }
+    // The log is limited by address: a machine joining again and again is a new player each time.
+    for (const RelayRefusalLog::Line& line : m_RefusalLog.TakeLinesToWrite(now)) {
+        const std::string words = RelayRefusalLog::Describe(line, m_RelayBudget.GetBytesPerSecond(),
+                                                            m_RelayBudget.GetBurstBytes());
+        std::fprintf(stderr, "%s\n", words.c_str());
     }
 }
 

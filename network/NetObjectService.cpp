@@ -54,11 +54,16 @@ GameObject* NetObjectService::FindBaseNetObject(KelNet&, const Core::String& nam
     return m_Registry.FindBaseNetObject(name);
 }
 
-void NetObjectService::ClearBaseNetObjects(KelNet&) { m_Registry.ClearBaseNetObjects(); }
+void NetObjectService::ClearBaseNetObjects(KelNet& net) {
+    m_Registry.ClearBaseNetObjects();
+    // The host's level switch: every player follows it and is owed the new level's world.
+    if (net.IsServer()) m_Worlds.LevelChanged();
+}
 
 void NetObjectService::ClearNetObjects(KelNet&) {
     m_Registry.ClearBaseNetObjects();
     m_Registry.ClearNetObjects();
+    m_Worlds.LevelChanged();
 }
 
 void NetObjectService::RemoveAllNetObjects(KelNet&) { m_Registry.DetachAll(); }
@@ -102,7 +107,12 @@ bool NetObjectService::ObjectRemoved(KelNet& net, std::uint32_t ownerId, std::ui
 }
 
 void NetObjectService::ClientReady(KelNet& net, KelPlayer& player) {
-    if (net.IsServer()) SendInitialWorld(net, player);
+    if (!net.IsServer()) return;
+    // A repeat is charged to the requester's allowance at what the last world cost, before
+    // any of the work of building one is done; one the allowance does not hold is dropped,
+    // counted and told to the requester with its refused relays.
+    if (!m_Worlds.IsDue(player.GetID()) && !net.ChargeAnswer(player, m_Worlds.GetLastWorldBytes())) return;
+    SendInitialWorld(net, player);
 }
 
 bool NetObjectService::AddBaseNetObject(GameObject* object, const Core::String& name) {
@@ -122,6 +132,8 @@ bool NetObjectService::SendInitialWorld(KelNet& net, KelPlayer& player) {
     // An empty world (count 0) is sent too: a client applies creations and states only once
     // it has had its world, so one that is ready before anything is shared would miss them.
     if (!m_Registry.WriteInitialWorld(world)) world.assign(4, 0);
+    m_Worlds.Answered(player.GetID(), world.size(),
+                      [&net](std::uint32_t id) { return net.FindPlayerByID(id) != nullptr; });
     return net.SendToPlayer(kMessageInitialWorld, world.data(), static_cast<std::uint32_t>(world.size()), &player,
                             true);
 }

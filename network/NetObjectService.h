@@ -2,6 +2,7 @@
 // as networked and sends their states; a client makes replicas from the host's records.
 #pragma once
 
+#include "network/InitialWorldLedger.h"
 #include "network/NetObjectRegistry.h"
 #include "network/NetworkHooks.h"
 
@@ -26,16 +27,19 @@ public:
     bool AddBaseNetObject(GameObject* object, const Core::String& name);
     // Asks each object the player owns to leave its layer (on a client: asks the host).
     void RemoveNetObjectsControlledBy(KelPlayer* player);
-    // Message 13 for that player, with a count of 0 while no object is shared.
+    // Message 13 for that player, with a count of 0 while no object is shared; the player
+    // has had its world until the host's level next changes.
     bool SendInitialWorld(KelNet& net, KelPlayer& player);
 
     NetObjectRegistry& GetRegistry() { return m_Registry; }
+    const InitialWorldLedger& GetWorldLedger() const { return m_Worlds; }
 
 private:
     // A local player, and hosting or joined.
     static bool InSession(KelNet& net);
 
     NetObjectRegistry m_Registry;
+    InitialWorldLedger m_Worlds;
 };
 
 } // namespace Kelvane

@@ -154,6 +154,8 @@ public:
         }
         return true;
     }
+    // Everything the host has sent so far, frames whole or cut.
+    const ByteVector& GetReceived() const { return m_Received; }
     void Close() {
         if (m_Socket != PAL::kInvalidSocket) PAL::CloseSocket(m_Socket);
         m_Socket = PAL::kInvalidSocket;

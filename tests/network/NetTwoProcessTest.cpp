@@ -127,6 +127,48 @@ TEST_F(NetTwoProcessTest, PlayersTextsDataGroupsInputAndPingsCrossBetweenProcess
     ASSERT_TRUE(m_Peers.Saw(a, "ended"));
 }
 
+// A text to one player carries that player's ID where a text to a group carries the
+// group's, and the host reads the field as a group's first. The host here is the first
+// player of its process and alice's group the first group of hers, the IDs most likely to
+// be some group's too: each private text reaches its addressee only, texts to all and to
+// the group their members.
+TEST_F(NetTwoProcessTest, APrivateTextReachesItsAddresseeOnly) {
+    std::string alice, bob;
+    PeerProcess& a = Join("alice", alice);
+    PeerProcess& b = Join("bob", bob);
+    ASSERT_NE(alice, "?");
+    ASSERT_NE(bob, "?");
+    ASSERT_TRUE(m_Peers.Saw(a, "player+ " + bob + " bob 0 0"));
+
+    a.Send("text player " + m_HostId + " private-to-host-from-alice");
+    ASSERT_TRUE(m_Peers.Saw(a, "sent text 1"));
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "text " + alice + " private-to-host-from-alice"));
+    a.Send("text all to-all-from-alice");
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "text " + alice + " to-all-from-alice"));
+    // Bob's connection carries the relays of alice's texts in the order she sent them.
+    ASSERT_TRUE(m_Peers.Saw(b, "text " + alice + " to-all-from-alice"));
+
+    // A group of alice's with bob in it: a private text to the host still reaches the host alone.
+    a.Send("group pair " + alice + " " + bob);
+    const Words grouped = m_Peers.WaitFor(a, "grouped 1");
+    ASSERT_EQ(grouped.size(), 3u);
+    const std::string group = grouped[2];
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "group+ " + alice + " " + group + " pair"));
+    a.Send("text player " + m_HostId + " private-again");
+    ASSERT_TRUE(m_Peers.Saw(*m_Host, "text " + alice + " private-again"));
+    a.Send("text player " + bob + " private-to-bob");
+    ASSERT_TRUE(m_Peers.Saw(b, "text " + alice + " private-to-bob"));
+    a.Send("text group " + group + " to-the-pair");
+    ASSERT_TRUE(m_Peers.Saw(b, "text " + alice + " to-the-pair"));
+    m_Peers.DrainAll();
+    EXPECT_EQ(b.Find("text " + alice + " private-to-host-from-alice"), nullptr);
+    EXPECT_EQ(b.Find("text " + alice + " private-again"), nullptr);
+    EXPECT_EQ(m_Host->Find("text " + alice + " private-to-bob"), nullptr);
+    EXPECT_EQ(m_Host->Find("text " + alice + " to-the-pair"), nullptr);
+    // The sender hears no copy of its own texts.
+    EXPECT_EQ(a.Find("text " + alice), nullptr);
+}
+
 TEST_F(NetTwoProcessTest, ObjectsAreCreatedMovedHalfWayRemovedAndSentWholeToALateJoiner) {
     std::string alice;
     PeerProcess& a = Join("alice", alice);

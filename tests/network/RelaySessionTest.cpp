@@ -4,6 +4,7 @@
 // relay budget outlives the session.
 #include "NetTestSupport.h"
 #include "network/RelayBudget.h"
+#include "network/RelayRefusalLog.h"
 #include "network/engine/NetworkFrame.h"
 
 #include <algorithm>
@@ -125,6 +126,25 @@ std::uint32_t RefusalsLogged(const std::string& log, std::uint32_t playerId) {
     return count;
 }
 
+// The host's log lines of refusals in `log`, and the refusals they count, whoever's.
+std::size_t LogLines(const std::string& log) {
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("The host did not relay "); at != std::string::npos;
+         at = log.find("The host did not relay ", at + 1)) {
+        ++lines;
+    }
+    return lines;
+}
+
+std::uint32_t AllRefusalsLogged(const std::string& log) {
+    const std::string start = "The host did not relay ";
+    std::uint32_t count = 0;
+    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        count += static_cast<std::uint32_t>(std::strtoul(log.c_str() + at + start.size(), nullptr, 10));
+    }
+    return count;
+}
+
 TEST_F(RelaySessionTest, TheLargestDataMessageAPlayerMaySendReachesTwentyPlayers) {
     ASSERT_NO_FATAL_FAILURE(Open(21));
     const std::uint32_t senderId = IdOf(0);
@@ -238,6 +258,8 @@ TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
     constexpr int kRounds = 100;
     constexpr double kRoundMilliseconds = 100.0;
     int joins = 0, refusedJoins = 0, notices = 0;
+    std::uint32_t refusalsTold = 0;
+    testing::internal::CaptureStderr();
     for (int round = 0; round < kRounds; ++round) {
         m_Now.store(m_Now.load() + kRoundMilliseconds);
         Peer sender;
@@ -260,8 +282,11 @@ TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
             return Client(0).notes.Of("data").size() > before || RefusalsToldTo(sender) > 0;
         })) << "round " << round;
         if (RefusalsToldTo(sender) > 0) ++notices;
+        refusalsTold += RefusalsToldTo(sender);
         sender.net.NetworkShutdown();
     }
+    // The host's log lines held back are due a line interval later, with the host's next frame.
+    m_Now.store(m_Now.load() + Kelvane::RelayRefusalLog::kLineMilliseconds);
     // Every relayed message reached every receiver whole: the host's own text comes after them.
     ASSERT_TRUE(m_Host->Run([](Kelvane::KelNet& net) { return net.SendTextMessage(true, "end", false); }));
     ASSERT_TRUE(Pump([&] {
@@ -270,6 +295,7 @@ TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
         }
         return true;
     }));
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::size_t relayed = Client(0).notes.Of("data").size();
     for (std::size_t index = 1; index < m_Clients.size(); ++index) {
         EXPECT_EQ(DataOf(Client(index)), DataOf(Client(0))) << "player " << index;
@@ -290,6 +316,10 @@ TEST_F(RelaySessionTest, JoiningAgainAndAgainRenewsNoAllowance) {
     EXPECT_LE(joins, static_cast<int>(Kelvane::KelNet::kDefaultJoinBurst +
                                       Kelvane::KelNet::kDefaultJoinsPerSecond * seconds));
     EXPECT_GT(refusedJoins, 0);
+    // Every player is new, the machine the same: one log line a second for it, which
+    // counts every refusal its players were told of.
+    EXPECT_LE(LogLines(log), static_cast<std::size_t>(seconds) + 1) << log;
+    EXPECT_EQ(AllRefusalsLogged(log), refusalsTold) << log;
 }
 
 // What a player sends the host's own player reaches the host's application through the

@@ -109,6 +109,60 @@ TEST_F(SessionMessagesTest, AClientsGroupLivesOnTheHostAndAddressesItsMembers) {
     ASSERT_TRUE(Pump([&] { return hostGroupSize() == -1; }));
 }
 
+// The host reads the address field of a text as a group's before a player's, so a group's
+// ID never stays a player's: groups made with a present player's ID (or the all-players
+// group's) take another, and a private text whose addressee's ID is still a group's (as a
+// group shared while that player joined could make it) is not sent at all.
+TEST_F(SessionMessagesTest, NoGroupKeepsAPlayersIdAndNoPrivateTextGoesToAGroup) {
+    const struct {
+        const char* whose;
+        std::uint32_t id;
+    } taken[] = {{"the all-players group's", Kelvane::kAllPlayersGroupId}, {"the host's player's", m_HostId},
+                 {"bob's", m_BobId}};
+    for (const auto& clash : taken) {
+        Core::SmartPointer<Kelvane::KelGroup> mine(new Kelvane::KelGroup("mine", nullptr));
+        mine->SetID(clash.id);
+        mine->AddPlayer(m_Alice.net.GetLocalPlayer());
+        ASSERT_TRUE(m_Alice.net.CreateGroup(mine.Get())) << clash.whose;
+        EXPECT_NE(mine->GetID(), clash.id) << clash.whose;
+        EXPECT_EQ(m_Alice.net.FindPlayerByID(mine->GetID()), nullptr) << clash.whose;
+        const std::uint32_t hostsOwn = m_Host.Run([&](Kelvane::KelNet& net) {
+            Core::SmartPointer<Kelvane::KelGroup> group(new Kelvane::KelGroup("hosts", nullptr));
+            group->SetID(clash.id);
+            return net.CreateGroup(group.Get()) ? group->GetID() : 0u;
+        });
+        EXPECT_NE(hostsOwn, clash.id) << clash.whose;
+        EXPECT_NE(hostsOwn, 0u) << clash.whose;
+    }
+
+    // A group of Alice's and the host's that has Bob's ID after all, on both sides (as one
+    // shared while Bob joined could): her private text to him is refused, and nobody hears
+    // it; her text to the host's player goes to the host alone.
+    Core::SmartPointer<Kelvane::KelGroup> pair(new Kelvane::KelGroup("pair", nullptr));
+    pair->AddPlayer(m_Alice.net.GetLocalPlayer());
+    pair->AddPlayer(m_Alice.net.FindPlayerByID(m_HostId));
+    ASSERT_TRUE(m_Alice.net.CreateGroup(pair.Get()));
+    pair->SetID(m_BobId);
+    std::uint8_t shared[8 + 5 + 8];
+    Kelvane::WriteUInt32LE(shared, m_AliceId);
+    Kelvane::WriteUInt32LE(shared + 4, m_BobId);
+    std::memcpy(shared + 8, "pair", 5);
+    Kelvane::WriteUInt32LE(shared + 13, m_AliceId);
+    Kelvane::WriteUInt32LE(shared + 17, m_HostId);
+    ASSERT_TRUE(m_Alice.net.Send(Kelvane::kMessageGroupCreated, shared, sizeof(shared), nullptr, true));
+    ASSERT_TRUE(Pump([&] {
+        return m_Host.Run([&](Kelvane::KelNet& net) {
+            return net.FindGroupByID(m_BobId, net.FindPlayerByID(m_AliceId)) != nullptr;
+        });
+    }));
+    EXPECT_FALSE(m_Alice.net.SendTextMessageToPlayer(true, "for bob", m_Alice.net.FindPlayerByID(m_BobId), false));
+    ASSERT_TRUE(m_Alice.net.SendTextMessageToPlayer(true, "for the host", m_Alice.net.FindPlayerByID(m_HostId), false));
+    ASSERT_TRUE(Pump([&] { return m_Host.GetNotes().Of("text").size() == 1; }));
+    Settle();
+    EXPECT_EQ(m_Host.GetNotes().Of("text")[0].text, "for the host");
+    EXPECT_TRUE(m_Bob.notes.Of("text").empty());
+}
+
 TEST_F(SessionMessagesTest, DataMessagesAreRelayedWithTheirBytes) {
     std::uint8_t payload[16 + 3];
     Kelvane::WriteUInt32LE(payload, m_BobId);
