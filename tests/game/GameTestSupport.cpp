@@ -6,11 +6,22 @@
 #include "framework/Viewport.h"
 #include "game/app/MyLevelFactory.h"
 #include "platform/Quit.h"
+#include "renderer/PreparedImageCache.h"
 
 #include <cstdlib>
 #include <fstream>
 
 namespace GameTest {
+
+namespace {
+
+// Nearly every case starts a game of its own, whose new renderer loads every picture of its
+// levels again: each is decoded and resampled once for the whole test program and only
+// uploaded after that. Every load still reads the file and compares it with what was
+// prepared, so a picture changed, broken or missing fails as it would in the game.
+[[maybe_unused]] const bool g_PicturesPreparedOnce = (Renderer::PreparedImageCache::SetEnabled(true), true);
+
+} // namespace
 
 std::string Run(lua_State* state, const std::string& source) {
     const int top = lua_gettop(state);
