@@ -57,10 +57,13 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Bitmap& image) {
     return true;
 }
 
+bool ReadImageFile(const Core::String& path, std::vector<std::uint8_t>& bytes) {
+    return HasImageExtension(path) && ReadWholeFile(path, bytes, kMaxImageFileBytes);
+}
+
 bool DecodeImageFile(const Core::String& path, Bitmap& image) {
-    if (!HasImageExtension(path)) return false;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, kMaxImageFileBytes)) return false;
+    if (!ReadImageFile(path, bytes)) return false;
     return DecodeImage(bytes.data(), bytes.size(), image);
 }
 

@@ -30,6 +30,10 @@ bool IsSafeResourcePath(const Core::String& path);
 // larger, or the path is not safe.
 bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::uint64_t limit);
 
+// Reads the whole of an image file with one of the three extensions; false when the name
+// has none of them, or the file is missing, unsafe or too large for any image.
+bool ReadImageFile(const Core::String& path, std::vector<std::uint8_t>& bytes);
+
 // Decodes an image file with one of the three extensions; false when the name has
 // none of them, the file is missing, unsafe, larger than kMaxImageSide on a side, or
 // does not decode.

@@ -78,13 +78,12 @@ constexpr std::uint8_t kHasOpaque = 2;
 // for each row with opaque pixels next to a row with transparent ones. Rows with no
 // opaque pixel about them are left as copied. The results equal AverageOpaqueNeighbours
 // at every pixel, at a few additions each.
-void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface) {
+void CopyBitmapPixels(const Bitmap& bitmap, std::uint8_t* target) {
     const int width = bitmap.width;
     const int height = bitmap.height;
     if (width <= 0 || height <= 0) return;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::uint8_t* source = bitmap.pixels.data();
-    std::uint8_t* target = surface.m_Pixels.data();
     std::vector<std::uint8_t> rowKinds(static_cast<std::size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = source + static_cast<std::size_t>(y) * stride;
@@ -141,7 +140,7 @@ void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface) {
 
 Core::SmartPointer<Surface> CopyBitmapToSurface(const Bitmap& bitmap) {
     Core::SmartPointer<Surface> surface(ENGINE_NEW Surface(bitmap.width, bitmap.height, 0));
-    CopyBitmapPixels(bitmap, *surface);
+    CopyBitmapPixels(bitmap, surface->GetPixels());
     return surface;
 }
 
@@ -198,7 +197,7 @@ bool Surface::LoadImage(const Core::String& path) {
     if (!DecodeImageFile(path, bitmap)) return false;
     m_Format = 0;
     Resize(bitmap.width, bitmap.height);
-    CopyBitmapPixels(bitmap, *this);
+    CopyBitmapPixels(bitmap, m_Pixels.data());
     return true;
 }
 

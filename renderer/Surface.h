@@ -43,14 +43,14 @@ private:
     int m_Height = 0;
     int m_Pitch = 0;
     std::vector<std::uint8_t> m_Pixels;
-
-    friend Core::SmartPointer<Surface> CopyBitmapToSurface(const Bitmap& bitmap);
-    friend void CopyBitmapPixels(const Bitmap& bitmap, Surface& surface);
 };
 
 // A new surface of the bitmap, rows flipped to bottom first, each fully transparent
 // pixel recoloured with AverageOpaqueNeighbours.
 Core::SmartPointer<Surface> CopyBitmapToSurface(const Bitmap& bitmap);
+// The same into `target`, which holds the bitmap's width x height x 4 bytes; every byte
+// of it is written.
+void CopyBitmapPixels(const Bitmap& bitmap, std::uint8_t* target);
 
 // The mean colour of the opaque pixels among the eight neighbours of (x, y) in an RGBA
 // image (rows `stride` bytes apart), with alpha 0; the pixel itself when none is opaque.

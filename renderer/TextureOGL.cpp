@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace Renderer {
@@ -83,50 +84,81 @@ void TextureOGL::Load(const Core::String& name, bool mipmaps) {
     Upload(surface, mipmaps);
 }
 
-bool TextureOGL::LoadImageLevels(const Core::String& name, bool mipmaps, bool nonPowerOfTwo, int maxSize) {
-    m_Width = 0;
-    m_Height = 0;
-    m_Format = 0;
+namespace {
+
+// The level of the bitmap's size: its rows flipped, its transparent pixels recoloured.
+PreparedLevel MakeLevel(const Bitmap& bitmap) {
+    PreparedLevel level;
+    level.width = bitmap.width;
+    level.height = bitmap.height;
+    level.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
+    CopyBitmapPixels(bitmap, level.pixels.data());
+    return level;
+}
+
+// Decodes the file's bytes and makes the levels of the target size; false when they do
+// not decode.
+bool PrepareImage(const std::vector<std::uint8_t>& fileBytes, const Preparation& preparation, PreparedImage& prepared) {
     Bitmap image;
-    if (!DecodeImageFile(name, image)) return false;
-    m_Width = image.width;
-    m_Height = image.height;
-    std::pair<int, int> target = ComputeTargetSize(image.width, image.height, nonPowerOfTwo, maxSize);
-    std::vector<Core::SmartPointer<Surface>> surfaces;
+    if (!DecodeImage(fileBytes.data(), fileBytes.size(), image)) return false;
+    prepared.width = image.width;
+    prepared.height = image.height;
+    std::pair<int, int> target =
+        ComputeTargetSize(image.width, image.height, preparation.nonPowerOfTwo, preparation.maxSize);
     // Each level is filtered from the one above it, not from the full image: resampling
     // reads every source row, so a chain from the full image costs its size once per level
     // (ten times for 800 x 600), while this costs it about once and a third.
     // A level of the image's own size is the image itself, not a copy.
     Bitmap previous;
     const Bitmap* above = &image;
-    for (const std::pair<int, int>& size : ComputeLevelSizes(target.first, target.second, mipmaps)) {
+    for (const std::pair<int, int>& size : ComputeLevelSizes(target.first, target.second, preparation.mipmaps)) {
         if (above->width == size.first && above->height == size.second) {
-            surfaces.push_back(CopyBitmapToSurface(*above));
+            prepared.levels.push_back(MakeLevel(*above));
             continue;
         }
         Bitmap level;
         ResizeBitmap(*above, size.first, size.second, level);
-        surfaces.push_back(CopyBitmapToSurface(level));
+        prepared.levels.push_back(MakeLevel(level));
         previous = std::move(level);
         above = &previous;
     }
-    m_MipmapsRequested = mipmaps ? 1 : 0;
-    m_HasMipmaps = m_MipmapsRequested;
-    UploadLevels(surfaces);
     return true;
 }
 
-void TextureOGL::UploadLevels(const std::vector<Core::SmartPointer<Surface>>& surfaces) {
+} // namespace
+
+bool TextureOGL::LoadImageLevels(const Core::String& name, bool mipmaps, bool nonPowerOfTwo, int maxSize) {
+    m_Width = 0;
+    m_Height = 0;
+    m_Format = 0;
+    std::vector<std::uint8_t> fileBytes;
+    if (!ReadImageFile(name, fileBytes)) return false;
+    const Preparation preparation{mipmaps, nonPowerOfTwo, maxSize};
+    std::shared_ptr<const PreparedImage> prepared = PreparedImageCache::Find(name, fileBytes, preparation);
+    if (!prepared) {
+        PreparedImage image;
+        if (!PrepareImage(fileBytes, preparation, image)) return false;
+        prepared = PreparedImageCache::Keep(name, std::move(fileBytes), preparation, std::move(image));
+    }
+    m_Width = prepared->width;
+    m_Height = prepared->height;
+    m_MipmapsRequested = mipmaps ? 1 : 0;
+    m_HasMipmaps = m_MipmapsRequested;
+    UploadLevels(prepared->levels);
+    return true;
+}
+
+void TextureOGL::UploadLevels(const std::vector<PreparedLevel>& levels) {
     ReleaseHandle();
     TightUnpack unpack;
     GLuint handle = 0;
     glGenTextures(1, &handle);
     m_Handle = handle;
     glBindTexture(GL_TEXTURE_2D, handle);
-    for (std::size_t level = 0; level < surfaces.size(); ++level) {
-        const Surface& surface = *surfaces[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, surface.GetPixels());
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        const PreparedLevel& level = levels[index];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), GL_RGBA, level.width, level.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, level.pixels.data());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/SmartPointer.h"
 #include "core/String.h"
 #include "renderer/ITexture.h"
+#include "renderer/PreparedImageCache.h"
 #include "renderer/Surface.h"
 
 #include <cstdint>
@@ -45,10 +46,12 @@ public:
     // One surface: with mipmaps the library builds the chain; without, an oversized or
     // (where the driver needs it) non-power-of-two surface is scaled first.
     void Upload(const Surface& surface, bool mipmaps);
-    // Surface i becomes mipmap level i.
-    void UploadLevels(const std::vector<Core::SmartPointer<Surface>>& surfaces);
+    // Level i becomes mipmap level i.
+    void UploadLevels(const std::vector<PreparedLevel>& levels);
     // Decodes an image file and uploads its resampled levels; false when the name is
-    // not an image file or does not decode (nothing uploaded then).
+    // not an image file or does not decode (nothing uploaded then). Where the process
+    // keeps prepared pictures (PreparedImageCache.h), the levels of a file whose bytes
+    // were prepared the same way before are uploaded as they were kept.
     bool LoadImageLevels(const Core::String& name, bool mipmaps, bool nonPowerOfTwo, int maxSize);
 
 private:

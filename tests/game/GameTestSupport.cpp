@@ -1,16 +1,36 @@
 #include "GameTestSupport.h"
 
+#include "core/AddressSanitizer.h"
 #include "engine/EngineMain.h"
 #include "framework/script/ScriptGlobals.h"
 #include "framework/Level.h"
 #include "framework/Viewport.h"
 #include "game/app/MyLevelFactory.h"
 #include "platform/Quit.h"
+#include "renderer/PreparedImageCache.h"
 
 #include <cstdlib>
 #include <fstream>
 
 namespace GameTest {
+
+namespace {
+
+// Nearly every case starts a game of its own, whose new renderer loads every picture of its
+// levels again. Under the sanitizers, decoding and resampling them again was nearly half of
+// the program's time: there each is prepared once for the whole test program and only
+// uploaded after that. Every load still reads the file and compares it with what was
+// prepared, so a picture changed, broken or missing fails as it would in the game. In an
+// optimised build keeping them saved nothing (preparing is quick there, and the memory kept
+// cost as much in page faults), so there every game loads its pictures the whole way, as
+// the game does.
+bool KeepPreparedPicturesWhereTheyPay() {
+    if (CORE_ADDRESS_SANITIZER) Renderer::PreparedImageCache::SetEnabled(true);
+    return true;
+}
+[[maybe_unused]] const bool g_PicturesPreparedOnce = KeepPreparedPicturesWhereTheyPay();
+
+} // namespace
 
 std::string Run(lua_State* state, const std::string& source) {
     const int top = lua_gettop(state);
