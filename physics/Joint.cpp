@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Physics2D {
 
@@ -404,7 +405,16 @@ void JointAngularMotor::SaveOwn(Core::File& file) {
 
 bool JointAngularMotor::LoadOwn(Core::File& file) {
     float v[2];
-    if (!Math::ReadSavedValues(file, RecordName(), v, 2)) return false;
+    // The largest torque only bounds the row's multiplier (nothing squares or sums it), and
+    // its largest value, the engine's plus infinity, is how a motor is left unbounded: any
+    // number is sound there.
+    const float largest = Math::kLargestSavedValue;
+    const float unbounded = std::numeric_limits<float>::max();
+    if (!file.ReadFloats(v, 2) || !Core::RecordCheck(file, RecordName())
+                                       .Within("speed", v[0], -largest, largest)
+                                       .Within("maximum torque", v[1], -unbounded, unbounded)
+                                       .Passed())
+        return false;
     m_Speed = v[0];
     m_MaximumTorque = v[1];
     return true;
