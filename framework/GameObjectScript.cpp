@@ -42,9 +42,7 @@ bool ReadFloat(lua_State* state, int index, float& value) {
 // game holds: a number past what a load reads back raises a script error, as the engine's
 // own script classes do. Anything but a number is ignored, as ReadFloat ignores it.
 bool ReadSavedFloat(lua_State* state, int index, float& value, const char* what) {
-    if (!IsNumber(state, index)) return false;
-    value = ScriptNumbers::SavedNumber(state, index, what);
-    return true;
+    return ScriptNumbers::SavedNumberIfGiven(state, index, value, what);
 }
 
 // Truncated toward zero and held inside the i32 range (0 for NaN).

@@ -42,6 +42,12 @@ float SavedNumber(lua_State* state, int index, const char* what) {
     return static_cast<float>(value);
 }
 
+bool SavedNumberIfGiven(lua_State* state, int index, float& value, const char* what) {
+    if (lua_type(state, index) != LUA_TNUMBER) return false;
+    value = SavedNumber(state, index, what);
+    return true;
+}
+
 Math::Point2D SavedPoint(lua_State* state, int index, const char* what) {
     const Math::Point2D point = GetPoint2DFromLua(state, index);
     CheckSaved(state, point.x, (std::string(what) + "'s x").c_str());

@@ -18,6 +18,10 @@ void CheckSaved(lua_State* state, double value, const char* what);
 // The number at `index` (Lua's argument error for anything else), within the saved bound.
 float SavedNumber(lua_State* state, int index, const char* what);
 
+// The same for an argument that may be left out: false, and `value` untouched, when the
+// value at `index` is not a number (setters that ignore anything else keep doing so).
+bool SavedNumberIfGiven(lua_State* state, int index, float& value, const char* what);
+
 // A point or vector table at `index`, read as GetPoint2DFromLua reads it, each part within
 // the saved bound; a value that is not a table gives (0, 0), as there.
 Math::Point2D SavedPoint(lua_State* state, int index, const char* what);

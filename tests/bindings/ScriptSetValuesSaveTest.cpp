@@ -5,6 +5,7 @@
 // owns a window (Xvfb).
 #include "BindingTestSupport.h"
 
+#include "collision/DynamicObject.h"
 #include "framework/Camera.h"
 #include "framework/DiskEmitter.h"
 #include "framework/Game.h"
@@ -31,7 +32,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One level: two objects with bodies ("a", "b"), a camera and a particle system.
+// One level: two objects with bodies ("a", "b"; "a" with a collision object too), a camera
+// and a particle system, on a layer with collision.
 class OneLevel : public Kelvane::LevelFactory {
 public:
     std::uint32_t GetLevelsCount() override { return 1; }
@@ -45,6 +47,7 @@ public:
             object->SetName(name);
             object->SetPosition(Math::Point2D(name[0] == 'a' ? -5.0f : 5.0f, 10.0f));
             EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+            if (name[0] == 'a') object->AddCollision(*new Collision2D::DynamicObject(), layer->GetCollisionLayerId());
             layer->AddGameObject(object);
         }
         auto* camera = new Kelvane::Camera();
@@ -62,7 +65,8 @@ public:
 
 // Where the number goes: Lua statements with V standing for it, after a sound start where
 // one is needed (before "|"). `a` and `b` are the objects with bodies, `ids` their body
-// ids; `physics`, `camera` and `sparks` as named.
+// ids, `shape` the collision object of `a`; `physics`, `layer`, `camera` and `sparks` as
+// named.
 const char* const kSetters[] = {
     // The bodies, through their objects and through the engine.
     "a:SetPosition(V, 0)",
@@ -114,6 +118,15 @@ const char* const kSetters[] = {
     "physics:AddJoint(ids.a, ids.b, JointFixed(V))",
     "physics:AddJoint(ids.a, ids.b, JointAngularMotor(V, 10))",
     "physics:AddJoint(ids.a, ids.b, JointAngularMotor(1, V))",
+    // Collision: the moving object's pose and the layer's static shapes.
+    "shape:SetPosition(CreatePoint(V, 0))",
+    "shape:SetOldPosition(CreatePoint(0, V))",
+    "shape:SetOrientation(V)",
+    "shape:SetOldOrientation(V)",
+    "shape:SetCollisionThickness(V)",
+    "layer:AddCollisionData(CreatePoint(V, 0), 3, 1)",
+    "layer:AddCollisionData(CreatePoint(0, 0), V, 1)",
+    "layer:AddCollisionData(CreatePoint(0, 0), CreatePoint(1, V), 1)",
     // The engine's own settings.
     "physics:SetScale(V)",
     "physics:SetMaximumSimulationStep(V)",
@@ -163,10 +176,13 @@ protected:
     void Name() {
         SetGlobal(L, "game", m_Game.get());
         SetGlobal(L, "physics", m_Game->GetPhysicsEngine());
+        Kelvane::Layer* layer = m_Game->GetCurrentLevel()->GetLayer(0);
+        SetGlobal(L, "layer", layer);
         std::vector<Kelvane::GameObject*> objects;
-        m_Game->GetCurrentLevel()->GetLayer(0)->CollectGameObjects(objects);
+        layer->CollectGameObjects(objects);
         for (Kelvane::GameObject* object : objects) SetGlobal(L, object->GetName().c_str(), object);
-        ASSERT_EQ(Run(L, "ids = { a = a:GetPhysicsId(), b = b:GetPhysicsId() }"), "");
+        ASSERT_EQ(Run(L, "ids = { a = a:GetPhysicsId(), b = b:GetPhysicsId() } shape = a:GetCollisionObject()"), "");
+        ASSERT_EQ(Eval(L, "shape ~= nil"), "true");
     }
 
     Bytes Save() {
