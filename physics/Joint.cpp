@@ -105,8 +105,9 @@ void Joint::Load(Core::File& file) {
     bool positionPass = false;
     bool contactFlag = false;
     if (!file.ReadInt32(type) || !file.ReadInt32(rows) || !file.ReadInt32(activeRows) ||
-        !Core::ReadFlag(file, active) || !file.ReadFloat(errorReduction) || !Core::ReadFlag(file, positionPass) ||
-        !Core::ReadFlag(file, contactFlag))
+        !Core::ReadFlag(file, RecordName(), "active", active) || !file.ReadFloat(errorReduction) ||
+        !Core::ReadFlag(file, RecordName(), "position-pass", positionPass) ||
+        !Core::ReadFlag(file, RecordName(), "contact", contactFlag))
         return;
     // The rows a joint writes are fixed by its class; a record that claims others would
     // have it write outside the block the solver lends it.
