@@ -351,6 +351,24 @@ TEST_F(UnsoundSave, AFlagOrAnIndexNoWriterGivesIsRefusedByName) {
                       "the state machine levelsManagementSM's current state index is " + std::to_string(index),
                       "outside 0 to " + states);
     }
+
+    // The game's level indexes follow its resolution: the current one, then the starting
+    // one. The levels' own records, before them, may hold the same size: the last is the
+    // game's.
+    const std::int32_t fields[3] = {Game().GetResolutionWidth(), Game().GetResolutionHeight(),
+                                    static_cast<std::int32_t>(Game().GetCurrentLevelIndex())};
+    Bytes pattern(sizeof fields);
+    std::memcpy(pattern.data(), fields, sizeof fields);
+    std::size_t last = now.size();
+    for (auto at = std::search(now.begin(), now.end(), pattern.begin(), pattern.end()); at != now.end();
+         at = std::search(at + 1, now.end(), pattern.begin(), pattern.end()))
+        last = static_cast<std::size_t>(at - now.begin());
+    ASSERT_LT(last, now.size());
+    const Bytes tail(now.begin() + static_cast<std::ptrdiff_t>(last), now.end() - Kelvane::kSealSize);
+    const std::string levels = "outside 0 to " + std::to_string(m_Harness->Game().GetLevelFactory()->GetLevelsCount() - 1);
+    for (const std::int32_t index : {7, 99})
+        ExpectRefused(patched(now, tail, 8, index, 4), "the game's level index is " + std::to_string(index), levels);
+    ExpectRefused(patched(now, tail, 12, 1000, 4), "the game's starting level index is 1000", levels);
 }
 
 } // namespace
