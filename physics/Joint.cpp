@@ -406,14 +406,14 @@ void JointAngularMotor::SaveOwn(Core::File& file) {
 
 bool JointAngularMotor::LoadOwn(Core::File& file) {
     float v[2];
-    // The largest torque only bounds the row's multiplier (nothing squares or sums it), and
-    // its largest value, the engine's plus infinity, is how a motor is left unbounded: any
-    // number is sound there.
+    // The maximum torque only bounds the row's multiplier, to minus it and plus it (nothing
+    // squares or sums it), and its largest value, the engine's plus infinity, is how a motor
+    // is left unbounded: any number from 0 up is sound there.
     const float largest = Math::kLargestSavedValue;
     const float unbounded = std::numeric_limits<float>::max();
     if (!file.ReadFloats(v, 2) || !Core::RecordCheck(file, RecordName())
                                        .Within("speed", v[0], -largest, largest)
-                                       .Within("maximum torque", v[1], -unbounded, unbounded)
+                                       .Within("maximum torque", v[1], 0.0f, unbounded)
                                        .Passed())
         return false;
     m_Speed = v[0];

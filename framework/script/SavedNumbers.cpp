@@ -71,8 +71,9 @@ float SavedWithInverse(lua_State* state, int index, const char* what) {
 
 float RowBound(lua_State* state, int index, const char* what, float plusInfinity) {
     const double value = luaL_checknumber(state, index);
-    if (std::isnan(value)) Raise(state, "%s is %g, not a number", what, value);
-    if (std::fabs(value) >= static_cast<double>(plusInfinity)) return value > 0.0 ? plusInfinity : -plusInfinity;
+    if (!(value >= 0.0))
+        Raise(state, "%s is %g, outside 0 to %g", what, value, static_cast<double>(plusInfinity));
+    if (value >= static_cast<double>(plusInfinity)) return plusInfinity;
     return static_cast<float>(value);
 }
 

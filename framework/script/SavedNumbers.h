@@ -31,9 +31,11 @@ Math::Vector2D SavedVector(lua_State* state, int index, const char* what);
 // within the saved bound, and 0 or large enough that its inverse is within the bound too.
 float SavedWithInverse(lua_State* state, int index, const char* what);
 
-// The bound of a solver row (a motor's largest torque): any number, its largest value the
-// engine's "no bound". Infinity (math.huge) stands for that too and is taken as
-// `plusInfinity`, the largest float; a value that is no number raises a script error.
+// The size of a solver row's bound (a motor's maximum torque, the row bounded to minus it
+// and plus it): any number from 0 up, its largest value the engine's "no bound". Infinity
+// (math.huge) stands for that too and is taken as `plusInfinity`, the largest float. A
+// negative number (bounds the wrong way round, which drive the bodies at full torque
+// whatever the speed) or no number raises a script error.
 float RowBound(lua_State* state, int index, const char* what, float plusInfinity);
 
 } // namespace ScriptNumbers

@@ -227,8 +227,7 @@ TEST_F(ScriptSetValuesSave, EveryValueLoadsBackEqualOrWasRefusedWhenSet) {
             if (!error.empty()) {
                 // Refused: the script is told which value, and nothing of the game changed.
                 EXPECT_TRUE(error.find(", outside ") != std::string::npos ||
-                            error.find(", so small that its inverse") != std::string::npos ||
-                            error.find(", not a number") != std::string::npos)
+                            error.find(", so small that its inverse") != std::string::npos)
                     << "not a refusal of the value: " << error;
                 EXPECT_TRUE(Save() == before) << "a refused value changed the game: " << error;
                 continue;
@@ -243,6 +242,24 @@ TEST_F(ScriptSetValuesSave, EveryValueLoadsBackEqualOrWasRefusedWhenSet) {
         }
         // The setter reached the save: no table row that sets nothing.
         EXPECT_GT(changed, 0) << setter;
+    }
+}
+
+// "No bound" for a motor, as a script writer says it - the engine's plus infinity, Lua's
+// infinity, a number past any torque - is kept and loads: the motor is there after the load
+// and saves the same bytes.
+TEST_F(ScriptSetValuesSave, AMotorWithNoBoundSavesAndLoads) {
+    for (const char* bound : {"physics:GetPlusInfinity()", "math.huge", "1e20"}) {
+        SCOPED_TRACE(bound);
+        ASSERT_NO_FATAL_FAILURE(Restore());
+        ASSERT_EQ(Run(L, std::string("physics:AddJoint(ids.a, ids.b, JointAngularMotor(1, ") + bound + "))"), "");
+        const Bytes saved = Save();
+        std::string refusal;
+        ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                               &refusal))
+            << refusal;
+        EXPECT_EQ(m_Game->GetPhysicsEngine()->GetJoints().size(), 1u);
+        EXPECT_TRUE(Save() == saved);
     }
 }
 

@@ -164,6 +164,8 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     motorOfInfiniteSpeed->SetBodies(a.Get(), b.Get());
     SmartPointer<Joint> motorOfNoBound(new JointAngularMotor(1.0f, nan));
     motorOfNoBound->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> motorTheWrongWay(new JointAngularMotor(1.0f, -PhysicsSettings::PlusInfinity));
+    motorTheWrongWay->SetBodies(a.Get(), b.Get());
     // A joint whose factor, 0.375, marks where its flags and factor are stored.
     constexpr float kMarkedFactor = 0.375f;
     SmartPointer<Joint> marked(new JointNail(Math::Point2D(1.5f, 0.0f), kMarkedFactor));
@@ -232,6 +234,8 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
          "an angular motor of the physics engine's speed is inf"},
         {"an angular motor's maximum torque is no number", [&](Record& r) { r.joints = {motorOfNoBound.Get()}; },
          "an angular motor of the physics engine's maximum torque is nan"},
+        {"an angular motor's maximum torque is negative", [&](Record& r) { r.joints = {motorTheWrongWay.Get()}; },
+         "an angular motor of the physics engine's maximum torque is -3.40282e+38, outside 0 to 3.40282e+38"},
         {"a joint's factor is past its clamp", [&](Record& r) { r.joints = {marked.Get()}; },
          "a nail joint of the physics engine's error reduction is 2, outside 0 to 1",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 0, 4, 0x40000000u); }},
@@ -274,8 +278,8 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         EXPECT_EQ(engine.GetBodySlotCount(), 3u);
     }
     // A motor's maximum torque bounds its row only: the engine's plus infinity, "no bound",
-    // either way, and any number short of it are sound.
-    for (const float torque : {PhysicsSettings::PlusInfinity, -PhysicsSettings::PlusInfinity, 1e20f, 0.0f}) {
+    // and any number from 0 short of it are sound.
+    for (const float torque : {PhysicsSettings::PlusInfinity, 1e20f, 0.0f}) {
         SmartPointer<Joint> motor(new JointAngularMotor(1.0f, torque));
         motor->SetBodies(a.Get(), b.Get());
         Record record = good;
