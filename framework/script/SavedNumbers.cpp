@@ -61,12 +61,12 @@ Math::Vector2D SavedVector(lua_State* state, int index, const char* what) {
 }
 
 float SavedWithInverse(lua_State* state, int index, const char* what) {
-    const float mass = SavedNumber(state, index, what);
+    const float value = SavedNumber(state, index, what);
     // The inverse as the record's owner works it out, in single precision.
-    if (mass != 0.0f && !(std::fabs(1.0f / mass) <= Math::kLargestSavedValue))
-        Raise(state, "%s is %g, so small that its inverse is past %g", what, static_cast<double>(mass),
-                   static_cast<double>(Math::kLargestSavedValue));
-    return mass;
+    if (value != 0.0f && !(std::fabs(1.0f / value) <= Math::kLargestSavedValue))
+        Raise(state, "%s is %g, so small that its inverse is past %g", what, static_cast<double>(value),
+              static_cast<double>(Math::kLargestSavedValue));
+    return value;
 }
 
 float RowBound(lua_State* state, int index, const char* what, float plusInfinity) {
