@@ -8,6 +8,7 @@
 #include "collision/DynamicObject.h"
 #include "collision/InterpolationLimit.h"
 #include "core/Object.h"
+#include "framework/script/SavedNumbers.h"
 
 namespace Collision2D {
 
@@ -109,7 +110,8 @@ int CollisionEngine::ScriptGetDynamicObjectUpdateOnIdle(lua_State* state) {
 
 int CollisionEngine::ScriptSetDynamicObjectCollisionThickness(lua_State* state) {
     float thickness = 0.0f;
-    if (!ReadFloat(state, kSecondArgument, thickness)) return 0;
+    if (!ScriptNumbers::SavedNumberIfGiven(state, kSecondArgument, thickness, "a collision object's thickness"))
+        return 0;
     if (DynamicObject* object = ScriptDynamicObject(state)) object->SetCollisionThickness(thickness);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "collision/CollisionScriptSupport.h"
 #include "core/Object.h"
+#include "framework/script/SavedNumbers.h"
 
 namespace Collision2D {
 
@@ -17,16 +18,19 @@ int CollisionFrame::ScriptAddCollisionData(lua_State* state) {
     const int count = ArgumentCount(state);
     if (count == 2) {
         const Math::Point2D point = CheckPoint(state, kFirstArgument);
+        CheckSavedPoint(state, point, "a hot spot");
         AddHotSpot(point, lua_toboolean(state, kSecondArgument) != 0);
     } else if (count == 4) {
         // Everything is read (and checked) before anything is added.
         const Math::Point2D first = CheckPoint(state, kFirstArgument);
+        CheckSavedPoint(state, first, "a collision shape's first point");
         if (IsTable(state, kSecondArgument)) {
             const Math::Point2D second = CheckPoint(state, kSecondArgument);
+            CheckSavedPoint(state, second, "a collision segment's second point");
             const std::uint32_t userId = ToUint32(luaL_checknumber(state, kThirdArgument));
             AddLineSegment(first, second, userId, lua_toboolean(state, kFourthArgument) != 0);
         } else {
-            const auto radius = static_cast<float>(luaL_checknumber(state, kSecondArgument));
+            const float radius = ScriptNumbers::SavedNumber(state, kSecondArgument, "a collision circle's radius");
             const std::uint32_t userId = ToUint32(luaL_checknumber(state, kThirdArgument));
             AddCircle(first, radius, userId, lua_toboolean(state, kFourthArgument) != 0);
         }

@@ -2,9 +2,11 @@
 
 #include "collision/KelRect.h"
 #include "core/Memory.h"
+#include "framework/script/SavedNumbers.h"
 #include "math/ScriptSupport.h"
 
 #include <cmath>
+#include <string>
 
 namespace Collision2D {
 namespace Script {
@@ -63,6 +65,21 @@ int PushPoint(lua_State* state, const Math::Point2D& point) { return Math::Scrip
 Math::Point2D CheckPoint(lua_State* state, int index) {
     luaL_checktype(state, index, LUA_TTABLE);
     return Math::Script::ReadPoint(state, index);
+}
+
+void CheckSavedPoint(lua_State* state, const Math::Point2D& point, const char* what) {
+    ScriptNumbers::CheckSaved(state, point.x, (std::string(what) + "'s x").c_str());
+    ScriptNumbers::CheckSaved(state, point.y, (std::string(what) + "'s y").c_str());
+}
+
+void CheckSavedShape(lua_State* state, const Math::Circle2D& circle) {
+    CheckSavedPoint(state, circle.GetCenter(), "a static collision circle's centre");
+    ScriptNumbers::CheckSaved(state, circle.GetRadius(), "a static collision circle's radius");
+}
+
+void CheckSavedShape(lua_State* state, const Math::LineSegment2D& segment) {
+    CheckSavedPoint(state, segment.GetPointA(), "a static collision segment's first point");
+    CheckSavedPoint(state, segment.GetPointB(), "a static collision segment's second point");
 }
 
 int PushRectangleCopy(lua_State* state, const KelRect& rect) {

@@ -55,6 +55,12 @@ int PushPoint(lua_State* state, const Math::Point2D& point);
 // Fields X and Y of the table at `index`, each checked as a number (Lua's argument error
 // otherwise, also when the value is no table).
 Math::Point2D CheckPoint(lua_State* state, int index);
+// A point or shape a script hands to what a saved game keeps (a collision frame, a static
+// shape, a tile map): a part past the saved bound raises a script error naming `what`, so
+// that nothing a script sets makes a save no load takes.
+void CheckSavedPoint(lua_State* state, const Math::Point2D& point, const char* what);
+void CheckSavedShape(lua_State* state, const Math::Circle2D& circle);
+void CheckSavedShape(lua_State* state, const Math::LineSegment2D& segment);
 // A copy of `rect` that the script may keep: rectangles handed out stay valid after the
 // call, whatever happens to the one they were copied from. Returns 1.
 int PushRectangleCopy(lua_State* state, const KelRect& rect);

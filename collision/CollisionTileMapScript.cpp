@@ -3,6 +3,7 @@
 #include "collision/DynamicObject.h"
 #include "collision/TileMap.h"
 #include "collision/Truncate.h"
+#include "framework/script/SavedNumbers.h"
 #include "math/ScriptSupport.h"
 
 #include "lua.hpp"
@@ -67,7 +68,9 @@ int TileMap::ScriptReadInformation(lua_State* state) {
 
 int TileMap::ScriptSetPosition(lua_State* state) {
     if (GetArgumentCount(state) < 1 || !IsTable(state, kFirstArgument)) return 0;
-    SetPosition(ReadPoint(state, kFirstArgument));
+    const Math::Point2D position = ReadPoint(state, kFirstArgument);
+    Script::CheckSavedPoint(state, position, "a tile map's position");
+    SetPosition(position);
     return 0;
 }
 
@@ -108,10 +111,10 @@ int TileMap::ScriptNumberOfColumns(lua_State* state) {
 int TileMap::ScriptSetBoundingRectangle(lua_State* state) {
     if (GetArgumentCount(state) < 4) return 0;
     KelRect r;
-    r.top = static_cast<float>(luaL_checknumber(state, kFirstArgument));
-    r.left = static_cast<float>(luaL_checknumber(state, kFirstArgument + 1));
-    r.right = static_cast<float>(luaL_checknumber(state, kFirstArgument + 2));
-    r.bottom = static_cast<float>(luaL_checknumber(state, kFirstArgument + 3));
+    r.top = ScriptNumbers::SavedNumber(state, kFirstArgument, "a tile map's bounding rectangle's top");
+    r.left = ScriptNumbers::SavedNumber(state, kFirstArgument + 1, "a tile map's bounding rectangle's left");
+    r.right = ScriptNumbers::SavedNumber(state, kFirstArgument + 2, "a tile map's bounding rectangle's right");
+    r.bottom = ScriptNumbers::SavedNumber(state, kFirstArgument + 3, "a tile map's bounding rectangle's bottom");
     m_BoundingRectangle = r;
     return 0;
 }

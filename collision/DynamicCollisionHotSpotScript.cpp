@@ -4,6 +4,7 @@
 #include "collision/DynamicShapes.h"
 
 #include "core/Object.h"
+#include "framework/script/SavedNumbers.h"
 #include "framework/script/LuaValues.h"
 
 namespace Collision2D {
@@ -26,7 +27,7 @@ int DynamicCollisionHotSpot::ScriptGetHotSpot(lua_State* state, FlipVariant vari
 int DynamicCollisionHotSpot::ScriptSetHotSpot(lua_State* state, FlipVariant variant) {
     Math::Point2D* point = m_Points.Get(variant);
     if (point == nullptr || ArgumentCount(state) < 1) return 0;
-    *point = GetPoint2DFromLua(state, kFirstArgument);
+    *point = ScriptNumbers::SavedPoint(state, kFirstArgument, "a hot spot");
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "collision/CollisionFrame.h"
 #include "collision/CollisionScriptSupport.h"
 #include "core/Object.h"
+#include "framework/script/SavedNumbers.h"
 #include "framework/script/LuaValues.h"
 
 namespace Collision2D {
@@ -41,24 +42,28 @@ int DynamicObject::ScriptSetZCollision(lua_State* state) {
 }
 
 int DynamicObject::ScriptSetPosition(lua_State* state) {
-    if (IsTable(state, kFirstArgument)) SetPosition(GetPoint2DFromLua(state, kFirstArgument));
+    if (IsTable(state, kFirstArgument))
+        SetPosition(ScriptNumbers::SavedPoint(state, kFirstArgument, "a collision object's position"));
     return 0;
 }
 
 int DynamicObject::ScriptSetOldPosition(lua_State* state) {
-    if (IsTable(state, kFirstArgument)) SetOldPosition(GetPoint2DFromLua(state, kFirstArgument));
+    if (IsTable(state, kFirstArgument))
+        SetOldPosition(ScriptNumbers::SavedPoint(state, kFirstArgument, "a collision object's old position"));
     return 0;
 }
 
 int DynamicObject::ScriptSetOrientation(lua_State* state) {
     float degrees = 0.0f;
-    if (ReadFloat(state, kFirstArgument, degrees)) SetOrientation(degrees);
+    if (ScriptNumbers::SavedNumberIfGiven(state, kFirstArgument, degrees, "a collision object's orientation"))
+        SetOrientation(degrees);
     return 0;
 }
 
 int DynamicObject::ScriptSetOldOrientation(lua_State* state) {
     float degrees = 0.0f;
-    if (ReadFloat(state, kFirstArgument, degrees)) SetOldOrientation(degrees);
+    if (ScriptNumbers::SavedNumberIfGiven(state, kFirstArgument, degrees, "a collision object's old orientation"))
+        SetOldOrientation(degrees);
     return 0;
 }
 
@@ -110,7 +115,8 @@ int DynamicObject::ScriptSetCurrentCollisionFrame(lua_State* state) {
 
 int DynamicObject::ScriptSetCollisionThickness(lua_State* state) {
     float thickness = 0.0f;
-    if (ReadFloat(state, kFirstArgument, thickness)) SetCollisionThickness(thickness);
+    if (ScriptNumbers::SavedNumberIfGiven(state, kFirstArgument, thickness, "a collision object's thickness"))
+        SetCollisionThickness(thickness);
     return 0;
 }
 

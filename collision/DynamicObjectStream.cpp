@@ -12,6 +12,8 @@ namespace Collision2D {
 
 namespace {
 
+constexpr const char* kRecord = "a moving collision object";
+
 void WritePair(Core::File& file, float x, float y) {
     file.WriteFloat(x);
     file.WriteFloat(y);
@@ -29,7 +31,7 @@ bool ReadLength(Core::File& file, std::int32_t& length) {
 // overflows, makes every test of the object and of what it meets no number.
 bool DynamicObject::ValuesAreSound(Core::File& file, const DynamicObject& read) {
     const float largest = Math::kLargestSavedValue;
-    return Core::RecordCheck(file, "a moving collision object")
+    return Core::RecordCheck(file, kRecord)
         .Within("old position", read.m_OldPosition, largest)
         .Within("position", read.m_Position, largest)
         .Within("position at the contact", read.m_PositionAtT, largest)
@@ -97,10 +99,11 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
               file.ReadFloat(read.m_Orientation) && Math::ReadPoint(file, read.m_ReservedPoint) &&
               file.ReadUInt32(read.m_ReservedValue) && Math::ReadVector(file, read.m_Displacement) &&
               file.ReadFloat(read.m_AngularDisplacement) && Math::ReadVector(file, read.m_StepDisplacement) &&
-              file.ReadFloat(read.m_StepAngle) && Core::ReadFlag(file, read.m_UpdateOnIdle) &&
+              file.ReadFloat(read.m_StepAngle) && Core::ReadFlag(file, kRecord, "update-on-idle", read.m_UpdateOnIdle) &&
               ReadLength(file, segments) && ReadLength(file, circles) && ReadLength(file, hotSpots) &&
-              read.m_FrameRect.Load(file) && Core::ReadFlag(file, read.m_HorizontalFlip) &&
-              Core::ReadFlag(file, read.m_VerticalFlip) && Core::ReadFlag(file, read.m_Moved) &&
+              read.m_FrameRect.Load(file) && Core::ReadFlag(file, kRecord, "horizontal flip", read.m_HorizontalFlip) &&
+              Core::ReadFlag(file, kRecord, "vertical flip", read.m_VerticalFlip) &&
+              Core::ReadFlag(file, kRecord, "moved", read.m_Moved) &&
               file.ReadInt32(read.m_SubSteps);
     if (ok && file.GetBytesLeft() >= sizeof canCollide) {
         file.Read(canCollide, sizeof canCollide);
@@ -120,7 +123,7 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
         for (std::int32_t& slot : read.m_Candidates) ok = ok && file.ReadInt32(slot);
     }
     ok = ok && file.ReadByte(read.m_CollisionType) && file.ReadFloat(read.m_Thickness) &&
-         read.m_Results.Load(file, budget) && Core::ReadFlag(file, read.m_CheckingTileMap) &&
+         read.m_Results.Load(file, budget) && Core::ReadFlag(file, kRecord, "tile-map checking", read.m_CheckingTileMap) &&
          ValuesAreSound(file, read);
     if (!ok) {
         file.SetFailed();

@@ -2,6 +2,7 @@
 #include "collision/KelRect.h"
 
 #include "core/Object.h"
+#include "framework/script/SavedNumbers.h"
 
 #include "lua.hpp"
 
@@ -11,10 +12,10 @@ namespace Collision2D {
 
 KelRect::KelRect(lua_State* state) {
     if (lua_gettop(state) < 4) return;
-    top = static_cast<float>(luaL_checknumber(state, 1));
-    left = static_cast<float>(luaL_checknumber(state, 2));
-    right = static_cast<float>(luaL_checknumber(state, 3));
-    bottom = static_cast<float>(luaL_checknumber(state, 4));
+    top = ScriptNumbers::SavedNumber(state, 1, "KelRect's top");
+    left = ScriptNumbers::SavedNumber(state, 2, "KelRect's left");
+    right = ScriptNumbers::SavedNumber(state, 3, "KelRect's right");
+    bottom = ScriptNumbers::SavedNumber(state, 4, "KelRect's bottom");
 }
 
 int KelRect::PushToLua(lua_State* state) {

@@ -46,7 +46,9 @@ int StaticShape<Shape, Kind>::ScriptSetShape(lua_State* state) {
     if (Script::ArgumentCount(state) < 1) return 0;
     const auto* value =
         static_cast<const Shape*>(Core::ToScriptObject(state, Script::kFirstArgument, Shape::kScriptName));
-    if (value != nullptr) SetShape(*value);
+    if (value == nullptr) return 0;
+    Script::CheckSavedShape(state, *value);
+    SetShape(*value);
     return 0;
 }
 

@@ -49,7 +49,7 @@ bool Tile::Load(Core::File& file) {
     float elapsed = 0.0f;
     bool activated = false;
     if (!file.ReadInt32(current) || !Math::ReadSavedValues(file, kTileRecord, &elapsed, 1) ||
-        !Core::ReadFlag(file, activated))
+        !Core::ReadFlag(file, kTileRecord, "activated", activated))
         return false;
     // The current frame names a frame; a tile without frames stays at 0.
     if (current < 0 || (count > 0 ? current >= count : current != 0)) return false;
@@ -109,7 +109,7 @@ bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
     for (std::size_t t = 0; ok && t < tileSet.size(); ++t) ok = tileSet[t].Load(file);
     for (std::size_t c = 0; ok && c < cells.size(); ++c) {
         Cell& cell = cells[c];
-        ok = file.ReadInt32(cell.myTileIndex) && Core::ReadFlag(file, cell.isUsed) && cell.myTileIndex >= -1 &&
+        ok = file.ReadInt32(cell.myTileIndex) && Core::ReadFlag(file, "a cell of a tile map", "used", cell.isUsed) && cell.myTileIndex >= -1 &&
              cell.myTileIndex < tiles;
         if (ok && cell.myTileIndex >= 0) cell.tile = &tileSet[static_cast<std::size_t>(cell.myTileIndex)];
     }

@@ -42,15 +42,10 @@ RecordCheck& RecordCheck::Keeps(bool holds, const char* broken) {
     return *this;
 }
 
-bool ReadFlag(File& file, bool& value) {
+bool ReadFlag(File& file, const std::string& record, const char* flag, bool& value) {
     std::uint8_t byte = 0;
     if (!file.ReadByte(byte)) return false;
-    if (byte > 1) {
-        const char* reading = file.GetReadingClassName();
-        file.Refuse(std::string(reading != nullptr ? "the record of a " + std::string(reading) : "the record") +
-                    " holds the byte " + std::to_string(byte) + " where a flag, 0 or 1, belongs");
-        return false;
-    }
+    if (!RecordCheck(file, record).Within((std::string(flag) + " flag").c_str(), byte, 0, 1).Passed()) return false;
     value = byte == 1;
     return true;
 }

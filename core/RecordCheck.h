@@ -45,7 +45,8 @@ private:
 };
 
 // A flag is stored as the byte 0 or 1; any other byte is no value play can give. Reads it
-// into `value` and refuses the stream (naming the record being read) for any other byte.
-bool ReadFlag(File& file, bool& value);
+// into `value` and refuses the stream for any other byte, naming the record and the flag
+// as the other checks do ("the bull's dead flag is 2, outside 0 to 1").
+bool ReadFlag(File& file, const std::string& record, const char* flag, bool& value);
 
 } // namespace Core

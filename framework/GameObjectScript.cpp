@@ -11,6 +11,7 @@
 #include "framework/script/LuaScript.h"
 #include "framework/script/ScriptGlobals.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "framework/script/ScriptObjects.h"
 #include "lua.hpp"
 #include "collision/TileMap.h"
@@ -35,6 +36,13 @@ bool ReadFloat(lua_State* state, int index, float& value) {
     if (!IsNumber(state, index)) return false;
     value = static_cast<float>(lua_tonumber(state, index));
     return true;
+}
+
+// A place, a turn or a speed that the object's body or collision object keeps and a saved
+// game holds: a number past what a load reads back raises a script error, as the engine's
+// own script classes do. Anything but a number is ignored, as ReadFloat ignores it.
+bool ReadSavedFloat(lua_State* state, int index, float& value, const char* what) {
+    return ScriptNumbers::SavedNumberIfGiven(state, index, value, what);
 }
 
 // Truncated toward zero and held inside the i32 range (0 for NaN).
@@ -221,9 +229,11 @@ int GameObject::ScriptSetPosition(lua_State* state) {
     if (ArgumentCount(state) >= 2) {
         float x = 0.0f;
         float y = 0.0f;
-        if (ReadFloat(state, kFirst, x) && ReadFloat(state, kSecond, y)) SetPosition(Math::Point2D(x, y));
+        if (ReadSavedFloat(state, kFirst, x, "a game object's position's x") &&
+            ReadSavedFloat(state, kSecond, y, "a game object's position's y"))
+            SetPosition(Math::Point2D(x, y));
     } else if (ArgumentCount(state) == 1 && IsTable(state, kFirst)) {
-        SetPosition(GetPoint2DFromLua(state, kFirst));
+        SetPosition(ScriptNumbers::SavedPoint(state, kFirst, "a game object's position"));
     }
     return 0;
 }
@@ -232,22 +242,24 @@ int GameObject::ScriptSetOldPosition(lua_State* state) {
     if (ArgumentCount(state) >= 2) {
         float x = 0.0f;
         float y = 0.0f;
-        if (ReadFloat(state, kFirst, x) && ReadFloat(state, kSecond, y)) SetOldPosition(Math::Point2D(x, y));
+        if (ReadSavedFloat(state, kFirst, x, "a game object's old position's x") &&
+            ReadSavedFloat(state, kSecond, y, "a game object's old position's y"))
+            SetOldPosition(Math::Point2D(x, y));
     } else if (ArgumentCount(state) == 1 && IsTable(state, kFirst)) {
-        SetOldPosition(GetPoint2DFromLua(state, kFirst));
+        SetOldPosition(ScriptNumbers::SavedPoint(state, kFirst, "a game object's old position"));
     }
     return 0;
 }
 
 int GameObject::ScriptSetPositionX(lua_State* state) {
     float value = 0.0f;
-    if (ReadFloat(state, kFirst, value)) SetPositionX(value);
+    if (ReadSavedFloat(state, kFirst, value, "a game object's position's x")) SetPositionX(value);
     return 0;
 }
 
 int GameObject::ScriptSetPositionY(lua_State* state) {
     float value = 0.0f;
-    if (ReadFloat(state, kFirst, value)) SetPositionY(value);
+    if (ReadSavedFloat(state, kFirst, value, "a game object's position's y")) SetPositionY(value);
     return 0;
 }
 
@@ -269,13 +281,13 @@ int GameObject::ScriptGetZOrder(lua_State* state) { return PushNumber(state, m_Z
 
 int GameObject::ScriptSetRotationAngle(lua_State* state) {
     float value = 0.0f;
-    if (ReadFloat(state, kFirst, value)) SetRotationAngle(value);
+    if (ReadSavedFloat(state, kFirst, value, "a game object's rotation angle")) SetRotationAngle(value);
     return 0;
 }
 
 int GameObject::ScriptSetOldRotationAngle(lua_State* state) {
     float value = 0.0f;
-    if (ReadFloat(state, kFirst, value)) SetOldRotationAngle(value);
+    if (ReadSavedFloat(state, kFirst, value, "a game object's old rotation angle")) SetOldRotationAngle(value);
     return 0;
 }
 
@@ -288,14 +300,15 @@ constexpr double kToDegrees = 57.295780181884766;
 
 int GameObject::ScriptSetDirection(lua_State* state) {
     if (ArgumentCount(state) < 1 || !IsTable(state, LastArgument(state))) return 0;
-    const Math::Vector2D direction = GetVector2DFromLua(state, LastArgument(state));
+    const Math::Vector2D direction =
+        ScriptNumbers::SavedVector(state, LastArgument(state), "a game object's direction");
     SetRotationAngle(static_cast<float>(std::atan2(direction.y, direction.x) * kToDegrees));
     return 0;
 }
 
 int GameObject::ScriptSetDirectionX(lua_State* state) {
     float x = 0.0f;
-    if (!ReadFloat(state, kFirst, x)) return 0;
+    if (!ReadSavedFloat(state, kFirst, x, "a game object's direction's x")) return 0;
     const double r = m_Rotation * kToRadians;
     SetRotationAngle(static_cast<float>(std::atan2(std::sin(r), static_cast<double>(x)) * kToDegrees));
     return 0;
@@ -303,7 +316,7 @@ int GameObject::ScriptSetDirectionX(lua_State* state) {
 
 int GameObject::ScriptSetDirectionY(lua_State* state) {
     float y = 0.0f;
-    if (!ReadFloat(state, kFirst, y)) return 0;
+    if (!ReadSavedFloat(state, kFirst, y, "a game object's direction's y")) return 0;
     const double r = m_Rotation * kToRadians;
     SetRotationAngle(static_cast<float>(std::atan2(static_cast<double>(y), std::cos(r)) * kToDegrees));
     return 0;
@@ -451,7 +464,7 @@ int GameObject::ScriptRemovePhysicalProperties(lua_State* state) { return PushBo
 
 int GameObject::ScriptSetVelocity(lua_State* state) {
     if (!IsTable(state, kFirst)) return 0;
-    return PushBoolean(state, SetVelocity(GetVector2DFromLua(state, kFirst)));
+    return PushBoolean(state, SetVelocity(ScriptNumbers::SavedVector(state, kFirst, "a game object's velocity")));
 }
 
 int GameObject::ScriptGetVelocity(lua_State* state) {
@@ -463,7 +476,7 @@ int GameObject::ScriptGetVelocity(lua_State* state) {
 
 int GameObject::ScriptSetAngularVelocity(lua_State* state) {
     float value = 0.0f;
-    if (!ReadFloat(state, kFirst, value)) return 0;
+    if (!ReadSavedFloat(state, kFirst, value, "a game object's angular velocity")) return 0;
     return PushBoolean(state, SetAngularVelocity(value));
 }
 
@@ -475,7 +488,7 @@ int GameObject::ScriptGetAngularVelocity(lua_State* state) {
 
 int GameObject::ScriptSetSpeed(lua_State* state) {
     float value = 0.0f;
-    if (!ReadFloat(state, kFirst, value)) return 0;
+    if (!ReadSavedFloat(state, kFirst, value, "a game object's speed")) return 0;
     return PushBoolean(state, SetSpeed(value));
 }
 
@@ -519,7 +532,7 @@ int GameObject::ScriptGetCenterOfMass(lua_State* state) {
 
 int GameObject::ScriptSetVelocityDirection(lua_State* state) {
     if (!IsTable(state, kFirst)) return 0;
-    Math::Vector2D direction = GetVector2DFromLua(state, kFirst);
+    Math::Vector2D direction = ScriptNumbers::SavedVector(state, kFirst, "a game object's velocity direction");
     float speed = 0.0f;
     if (!GetSpeed(speed)) return PushBoolean(state, false);
     direction.Normalize();

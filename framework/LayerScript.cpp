@@ -7,6 +7,7 @@
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "framework/script/ScriptObjects.h"
 #include "lua.hpp"
 
@@ -167,11 +168,14 @@ int Layer::ScriptAddCollisionData(lua_State* state) {
     const auto z = static_cast<std::uint8_t>(static_cast<std::uint64_t>(Truncated(state, kThird)) & 0xFFu);
     std::uint32_t userId = 0;
     if (IsNumber(state, kFourth)) userId = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Truncated(state, kFourth)));
-    const Math::Point2D first = GetPoint2DFromLua(state, kFirst);
+    // The shapes go into the layer's collision record, which a saved game keeps.
+    const Math::Point2D first = ScriptNumbers::SavedPoint(state, kFirst, "a static collision shape's first point");
     if (IsNumber(state, kSecond)) {
-        AddStaticCircle(first, static_cast<float>(lua_tonumber(state, kSecond)), z, userId);
+        AddStaticCircle(first, ScriptNumbers::SavedNumber(state, kSecond, "a static collision circle's radius"), z,
+                        userId);
     } else if (IsTable(state, kSecond)) {
-        AddStaticSegment(first, GetPoint2DFromLua(state, kSecond), z, userId);
+        AddStaticSegment(first, ScriptNumbers::SavedPoint(state, kSecond, "a static collision segment's second point"),
+                         z, userId);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/CountedList.h"
 #include "core/File.h"
 #include "core/Random.h"
+#include "core/RecordCheck.h"
 #include "engine/SceneGraph.h"
 #include "framework/Camera.h"
 #include "framework/CurrentLevel.h"
@@ -30,8 +31,10 @@
 #include "physics/PhysicsSettings.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,6 +87,11 @@ struct ProcessState {
     // What the read's scripts drew from the generator is given back with the rest.
     std::uint32_t randomState;
 };
+
+// A saved level index as the checks read it: one past every level a factory builds
+// stays past them.
+constexpr std::uint32_t kMostLevels = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+std::int32_t AsIndex(std::uint32_t index) { return static_cast<std::int32_t>(std::min(index, kMostLevels)); }
 
 // An actor record holds at least its counts.
 constexpr std::size_t kMinimumActorRecord = 4;
@@ -168,11 +176,15 @@ struct SavedGameLoader {
         m_SwitchPending = flags[0] != 0 ? 1 : 0;
         m_OneWay = flags[1] != 0;
         m_Recording = flags[2] != 0 ? 1 : 0;
-        // Indexes the factory cannot build would end the game at the next switch.
-        const std::uint32_t levels = m_LevelCount;
-        if (m_CurrentIndex >= levels || m_StartingIndex >= levels || (m_SwitchPending != 0 && m_TargetIndex >= levels) ||
-            !(m_LastFrameDuration >= 0.0) || m_LastFrameDuration > 3.6e6)
-            return Fail(file);
+        // Indexes the factory cannot build would end the game at the next switch; a changed
+        // save is told by the index and the levels there are.
+        const std::int32_t highest = static_cast<std::int32_t>(std::min<std::uint32_t>(m_LevelCount, kMostLevels)) - 1;
+        Core::RecordCheck check(file, "the game");
+        check.Within("level index", AsIndex(m_CurrentIndex), 0, highest)
+            .Within("starting level index", AsIndex(m_StartingIndex), 0, highest);
+        if (m_SwitchPending != 0) check.Within("next level index", AsIndex(m_TargetIndex), 0, highest);
+        check.Within("last frame's length", static_cast<float>(m_LastFrameDuration), 0.0f, 3.6e6f);
+        if (!check.Passed()) return Fail(file);
 
         if (!m_HUD->Load(file)) return Fail(file);
         m_Mouse = GUI::GetMousePosition();

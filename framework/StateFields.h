@@ -1,15 +1,16 @@
 // A game class's own state as one plain list of fields, written, read and hashed from
 // that list, so that what a saved game keeps and what a replay compares cannot drift
-// apart. A state struct lists its fields once:
+// apart. A state struct lists its fields once, under the name a player knows its record by:
 //
 //     struct BullState {
 //         std::int32_t range = 300;
 //         bool calm = false;
-//         template <class Visit> void VisitFields(Visit& visit) { visit(range, calm); }
+//         KELVANE_STATE_FIELDS("the bull", range, calm)
 //     };
 //
 // and the class that inherits it calls SaveFields, LoadFields and HashFields in its
-// record and its AddToStateHash.
+// record and its AddToStateHash. The record's name and the fields' names as written are
+// what a refusal of the record says ("the bull's calm flag is 2, outside 0 to 1").
 #pragma once
 
 #include "core/File.h"
@@ -19,8 +20,19 @@
 #include "math/Point2D.h"
 #include "math/Vector2D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+// Inside a state struct: its record's name and its fields, in record order.
+#define KELVANE_STATE_FIELDS(record, ...)               \
+    static constexpr const char* kRecordName = record;  \
+    template <class Visit>                              \
+    void VisitFields(Visit& visit) {                    \
+        visit.Named(#__VA_ARGS__, __VA_ARGS__);         \
+    }
 
 namespace Kelvane {
 
@@ -37,7 +49,7 @@ class FieldWriter {
 public:
     explicit FieldWriter(Core::File& file) : m_File(file) {}
     template <class... Fields>
-    void operator()(Fields&... fields) {
+    void Named(const char*, Fields&... fields) {
         (Write(fields), ...);
     }
 
@@ -66,18 +78,39 @@ private:
 };
 
 // Each field in turn; once the stream has failed the rest keep what they held. A flag
-// stored as any byte but 0 or 1 refuses the record; every other value is checked by its
-// class (core/RecordCheck.h) against what play gives.
+// stored as any byte but 0 or 1 refuses the record, naming it and the flag; every other
+// value is checked by its class (core/RecordCheck.h) against what play gives.
 class FieldReader {
 public:
-    explicit FieldReader(Core::File& file) : m_File(file) {}
+    FieldReader(Core::File& file, const char* record) : m_File(file), m_Record(record) {}
+    // `names` is the fields' list as the struct wrote it ("dead, range, calm").
     template <class... Fields>
-    void operator()(Fields&... fields) {
-        (Read(fields), ...);
+    void Named(const char* names, Fields&... fields) {
+        m_Names = SplitNames(names);
+        m_Next = 0;
+        (ReadNext(fields), ...);
     }
 
 private:
-    void Read(bool& value) { Core::ReadFlag(m_File, value); }
+    static std::vector<std::string> SplitNames(const char* names) {
+        std::vector<std::string> split(1);
+        for (const char* c = names; *c != '\0'; ++c) {
+            if (*c == ',')
+                split.emplace_back();
+            else if (*c != ' ' && *c != '\n' && *c != '\t')
+                split.back() += *c;
+        }
+        return split;
+    }
+    template <class Field>
+    void ReadNext(Field& field) {
+        Read(field);
+        ++m_Next;
+    }
+    void Read(bool& value) {
+        const char* name = m_Next < m_Names.size() ? m_Names[m_Next].c_str() : "a";
+        Core::ReadFlag(m_File, m_Record, name, value);
+    }
     void Read(std::int32_t& value) { m_File.ReadInt32(value); }
     void Read(std::uint32_t& value) { m_File.ReadUInt32(value); }
     void Read(std::uint8_t& value) { m_File.ReadByte(value); }
@@ -102,13 +135,16 @@ private:
     }
 
     Core::File& m_File;
+    std::string m_Record;
+    std::vector<std::string> m_Names;
+    std::size_t m_Next = 0;
 };
 
 class FieldHasher {
 public:
     explicit FieldHasher(StateHash& hash) : m_Hash(hash) {}
     template <class... Fields>
-    void operator()(Fields&... fields) {
+    void Named(const char*, Fields&... fields) {
         (Add(fields), ...);
     }
 
@@ -147,7 +183,7 @@ void SaveFields(Core::File& file, State& state) {
 template <class State>
 void LoadFields(Core::File& file, State& state) {
     if (!RecordsCarryGameState(file) || file.HasFailed()) return;
-    FieldReader reader(file);
+    FieldReader reader(file, State::kRecordName);
     state.VisitFields(reader);
 }
 

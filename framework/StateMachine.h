@@ -6,12 +6,14 @@
 #include "core/File.h"
 #include "core/Memory.h"
 #include "core/Object.h"
+#include "core/RecordCheck.h"
 #include "core/SmartPointer.h"
 #include "core/String.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace Kelvane {
@@ -134,7 +136,8 @@ protected:
             std::int32_t target = 0;
             if (!file.ReadInt32(target) || !file.ReadFloat(transition.holdTime) || !file.ReadFloat(transition.accumulated))
                 return false;
-            if (target < 0 || target >= stateCount) return false;
+            Core::RecordCheck check(file, RecordName());
+            if (!check.Within("transition's target", target, 0, stateCount - 1).Passed()) return false;
             transition.target = target;
         }
         // A fresh string: the stream form leaves a target untouched on an empty name.
@@ -143,6 +146,12 @@ protected:
         if (!file.ReadFloat(m_MinimumTime)) return false;
         m_Name = name;
         return true;
+    }
+
+    // How a refusal names this state's record: by the name the builder gave it, which is
+    // the name a script writer reads in the machine's tables.
+    std::string RecordName() const {
+        return m_Name.empty() ? std::string("a state") : "the state " + std::string(m_Name.c_str());
     }
 
     // Takes the values that a record holds from `source`, a copy of this state.
@@ -331,9 +340,16 @@ protected:
         if (!file.ReadFloat(m_TimeInState) || !file.ReadInt32(m_Current) || !file.ReadInt32(m_Pending) ||
             !file.ReadInt32(m_Initial) || !file.ReadByte(entering))
             return false;
-        if (!IsStateIndex(m_Current) || !IsStateIndex(m_Initial) || (m_Pending != -1 && !IsStateIndex(m_Pending)))
-            return false;
-        if (entering > 1) return false;
+        // A changed save names the index and the states there are; -1 is "no switch asked".
+        const std::int32_t highest = count - 1;
+        const Core::String& name = this->GetName();
+        Core::RecordCheck check(file, name.empty() ? std::string("a state machine")
+                                                   : "the state machine " + std::string(name.c_str()));
+        check.Within("current state index", m_Current, 0, highest)
+            .Within("first state index", m_Initial, 0, highest)
+            .Within("next state index", m_Pending, -1, highest)
+            .Within("entering flag", static_cast<std::int32_t>(entering), 0, 1);
+        if (!check.Passed()) return false;
         m_Entering = entering == 1;
         return true;
     }

@@ -1,7 +1,7 @@
 // Script face of ConstantForce: its "ConstantForce" constructor (no methods).
 #include "physics/Forces.h"
 
-#include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "physics/PhysicsSettings.h"
 
 #include "lua.hpp"
@@ -16,9 +16,9 @@ namespace {
 // other value.
 bool ReadDirection(lua_State* state, int index, Math::Vector2D& direction) {
     if (lua_istable(state, index)) {
-        direction = GetVector2DFromLua(state, index);
+        direction = ScriptNumbers::SavedVector(state, index, "ConstantForce's direction");
     } else if (lua_isnumber(state, index)) {
-        const float radians = static_cast<float>(lua_tonumber(state, index)) * kDegreesToRadians;
+        const float radians = ScriptNumbers::SavedNumber(state, index, "ConstantForce's direction") * kDegreesToRadians;
         direction = Math::Vector2D(std::cos(radians), std::sin(radians));
     } else {
         return false;
@@ -27,7 +27,9 @@ bool ReadDirection(lua_State* state, int index, Math::Vector2D& direction) {
     return true;
 }
 
-float ReadNumber(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
+float TimeToLive(lua_State* state, int index) {
+    return ScriptNumbers::SavedNumber(state, index, "ConstantForce's time to live");
+}
 
 } // namespace
 
@@ -38,12 +40,12 @@ ConstantForce::ConstantForce(lua_State* state) : Force(KindConstant) {
     if (count < 2) return;
     if (count == 2) {
         if (lua_istable(state, 1)) {
-            m_TimeToLive = ReadNumber(state, 2);
-            m_Vector = GetVector2DFromLua(state, 1);
+            m_TimeToLive = TimeToLive(state, 2);
+            m_Vector = ScriptNumbers::SavedVector(state, 1, "ConstantForce's vector");
             m_Mode = ModeForce;
         } else if (lua_isnumber(state, 1)) {
-            m_TimeToLive = ReadNumber(state, 2);
-            const float torque = static_cast<float>(lua_tonumber(state, 1));
+            m_TimeToLive = TimeToLive(state, 2);
+            const float torque = ScriptNumbers::SavedNumber(state, 1, "ConstantForce's torque");
             m_Vector = Math::Vector2D(torque, torque);
             m_Mode = ModeTorque;
         }
@@ -51,24 +53,24 @@ ConstantForce::ConstantForce(lua_State* state) : Force(KindConstant) {
     }
     if (count == 3) {
         if (lua_istable(state, 2)) {
-            m_TimeToLive = ReadNumber(state, 3);
-            m_Vector = GetVector2DFromLua(state, 2);
-            m_Position = GetPoint2DFromLua(state, 1);
+            m_TimeToLive = TimeToLive(state, 3);
+            m_Vector = ScriptNumbers::SavedVector(state, 2, "ConstantForce's vector");
+            m_Position = ScriptNumbers::SavedPoint(state, 1, "ConstantForce's point");
             m_Mode = ModeForceAtPoint;
         } else if (lua_isnumber(state, 2)) {
             Math::Vector2D direction;
             if (!ReadDirection(state, 1, direction)) return;
-            m_TimeToLive = ReadNumber(state, 3);
-            m_Vector = direction.Scale(static_cast<float>(lua_tonumber(state, 2)));
+            m_TimeToLive = TimeToLive(state, 3);
+            m_Vector = direction.Scale(ScriptNumbers::SavedNumber(state, 2, "ConstantForce's magnitude"));
             m_Mode = ModeForce;
         }
         return;
     }
     Math::Vector2D direction;
     if (!lua_istable(state, 1) || !ReadDirection(state, 2, direction)) return;
-    const float magnitude = ReadNumber(state, 3);
-    m_TimeToLive = ReadNumber(state, 4);
-    m_Position = GetPoint2DFromLua(state, 1);
+    const float magnitude = ScriptNumbers::SavedNumber(state, 3, "ConstantForce's magnitude");
+    m_TimeToLive = TimeToLive(state, 4);
+    m_Position = ScriptNumbers::SavedPoint(state, 1, "ConstantForce's point");
     m_Vector = direction.Scale(magnitude);
     m_Mode = ModeForceAtPoint;
 }

@@ -333,6 +333,10 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
     }
 }
 
+namespace {
+constexpr const char* kSolverRecord = "the physics engine's solver";
+} // namespace
+
 void ConstraintSolver::Save(Core::File& file) const {
     file.WriteUInt32(m_Iterations);
     file.WriteByte(m_WarmStart);
@@ -342,9 +346,11 @@ void ConstraintSolver::Save(Core::File& file) const {
 bool ConstraintSolver::Load(Core::File& file, std::uint32_t& iterations, std::uint8_t& warmStart,
                             float& relaxation) const {
     bool warm = false;
-    if (!file.ReadUInt32(iterations) || !Core::ReadFlag(file, warm) || !file.ReadFloat(relaxation)) return false;
+    if (!file.ReadUInt32(iterations) || !Core::ReadFlag(file, kSolverRecord, "warm-start", warm) ||
+        !file.ReadFloat(relaxation))
+        return false;
     warmStart = warm ? 1 : 0;
-    return Core::RecordCheck(file, "the physics engine's solver")
+    return Core::RecordCheck(file, kSolverRecord)
         .Within("relaxation", relaxation, -Math::kLargestSavedValue, Math::kLargestSavedValue)
         .Passed();
 }

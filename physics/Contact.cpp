@@ -95,7 +95,7 @@ void Contact::SaveOwn(Core::File& file) {
 bool Contact::LoadOwn(Core::File& file) {
     float values[kSavedFloats];
     bool twoBodies = false;
-    if (!Math::ReadSavedValues(file, RecordName(), values, kSavedFloats) || !Core::ReadFlag(file, twoBodies))
+    if (!Math::ReadSavedValues(file, RecordName(), values, kSavedFloats) || !Core::ReadFlag(file, RecordName(), "two-body", twoBodies))
         return false;
     const std::array<float*, kSavedFloats> fields = SavedFloats();
     for (std::size_t i = 0; i < kSavedFloats; ++i) *fields[i] = values[i];

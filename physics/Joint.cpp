@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Physics2D {
 
@@ -104,8 +105,9 @@ void Joint::Load(Core::File& file) {
     bool positionPass = false;
     bool contactFlag = false;
     if (!file.ReadInt32(type) || !file.ReadInt32(rows) || !file.ReadInt32(activeRows) ||
-        !Core::ReadFlag(file, active) || !file.ReadFloat(errorReduction) || !Core::ReadFlag(file, positionPass) ||
-        !Core::ReadFlag(file, contactFlag))
+        !Core::ReadFlag(file, RecordName(), "active", active) || !file.ReadFloat(errorReduction) ||
+        !Core::ReadFlag(file, RecordName(), "position-pass", positionPass) ||
+        !Core::ReadFlag(file, RecordName(), "contact", contactFlag))
         return;
     // The rows a joint writes are fixed by its class; a record that claims others would
     // have it write outside the block the solver lends it.
@@ -404,7 +406,16 @@ void JointAngularMotor::SaveOwn(Core::File& file) {
 
 bool JointAngularMotor::LoadOwn(Core::File& file) {
     float v[2];
-    if (!Math::ReadSavedValues(file, RecordName(), v, 2)) return false;
+    // The maximum torque only bounds the row's multiplier, to minus it and plus it (nothing
+    // squares or sums it), and its largest value, the engine's plus infinity, is how a motor
+    // is left unbounded: any number from 0 up is sound there.
+    const float largest = Math::kLargestSavedValue;
+    const float unbounded = std::numeric_limits<float>::max();
+    if (!file.ReadFloats(v, 2) || !Core::RecordCheck(file, RecordName())
+                                       .Within("speed", v[0], -largest, largest)
+                                       .Within("maximum torque", v[1], 0.0f, unbounded)
+                                       .Passed())
+        return false;
     m_Speed = v[0];
     m_MaximumTorque = v[1];
     return true;

@@ -1,21 +1,19 @@
 // Script face of JointAngularMotor: its "JointAngularMotor" constructor (scripts hand the joint to the engine; no methods).
 #include "physics/Joint.h"
 
-#include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
+#include "physics/PhysicsSettings.h"
 
 #include "lua.hpp"
 
 namespace Physics2D {
 
-namespace {
-float Number(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
-} // namespace
-
 // (speed, maxTorque); fewer arguments give a joint with no rows.
 JointAngularMotor::JointAngularMotor(lua_State* state) {
     if (lua_gettop(state) < 2) return;
-    m_Speed = Number(state, 1);
-    m_MaximumTorque = Number(state, 2);
+    m_Speed = ScriptNumbers::SavedNumber(state, 1, "JointAngularMotor's speed");
+    m_MaximumTorque =
+        ScriptNumbers::RowBound(state, 2, "JointAngularMotor's maximum torque", PhysicsSettings::PlusInfinity);
     SetTypeAndRows(TypeAngularMotor, 1);
 }
 

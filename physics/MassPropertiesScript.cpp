@@ -3,6 +3,7 @@
 
 #include "core/Object.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 
 #include "lua.hpp"
 
@@ -16,16 +17,16 @@ bool HasNumber(lua_State* state) { return lua_gettop(state) >= kFirstArgument &&
 // (mass, inertia, centre {X, Y}); with fewer arguments everything stays 0.
 MassProperties::MassProperties(lua_State* state) {
     if (lua_gettop(state) < 3) return;
-    const float mass = static_cast<float>(luaL_checknumber(state, 1));
-    const float inertia = static_cast<float>(luaL_checknumber(state, 2));
-    const Math::Point2D center = GetPoint2DFromLua(state, 3);
+    const float mass = ScriptNumbers::SavedWithInverse(state, 1, "MassProperties's mass");
+    const float inertia = ScriptNumbers::SavedWithInverse(state, 2, "MassProperties's inertia");
+    const Math::Point2D center = ScriptNumbers::SavedPoint(state, 3, "MassProperties's centre of mass");
     *this = MassProperties(mass, inertia, center);
 }
 
 int MassProperties::PushToLua(lua_State* state) { return Core::PushPointerUserdata(state, this, kScriptName); }
 
 int MassProperties::ScriptSetMass(lua_State* state) {
-    if (HasNumber(state)) SetMass(static_cast<float>(lua_tonumber(state, kFirstArgument)));
+    if (HasNumber(state)) SetMass(ScriptNumbers::SavedWithInverse(state, kFirstArgument, "MassProperties's mass"));
     return 0;
 }
 
@@ -40,7 +41,8 @@ int MassProperties::ScriptGetInverseMass(lua_State* state) {
 }
 
 int MassProperties::ScriptSetInertia(lua_State* state) {
-    if (HasNumber(state)) SetInertia(static_cast<float>(lua_tonumber(state, kFirstArgument)));
+    if (HasNumber(state))
+        SetInertia(ScriptNumbers::SavedWithInverse(state, kFirstArgument, "MassProperties's inertia"));
     return 0;
 }
 
@@ -56,7 +58,7 @@ int MassProperties::ScriptGetInverseInertia(lua_State* state) {
 
 int MassProperties::ScriptSetCenterOfMass(lua_State* state) {
     if (lua_gettop(state) >= kFirstArgument && lua_istable(state, kFirstArgument))
-        m_CenterOfMass = GetPoint2DFromLua(state, kFirstArgument);
+        m_CenterOfMass = ScriptNumbers::SavedPoint(state, kFirstArgument, "MassProperties's centre of mass");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ScriptUserdata.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "physics/PhysicsSettings.h"
 
 #include "lua.hpp"
@@ -163,7 +164,8 @@ int PhysicsEngine::ScriptGetMassProperties(lua_State* state) {
 int PhysicsEngine::ScriptSetRigidBodyOrientation(lua_State* state) {
     if (!HasArguments(state, 2)) return 0;
     const int id = ReadId(state, kFirst);
-    return PushFlag(state, SetRigidBodyOrientation(id, static_cast<float>(luaL_checknumber(state, kFirst + 1))));
+    const float degrees = ScriptNumbers::SavedNumber(state, kFirst + 1, "a body's orientation");
+    return PushFlag(state, SetRigidBodyOrientation(id, degrees));
 }
 
 // The vector is a script table {X, Y}.
@@ -171,7 +173,8 @@ int PhysicsEngine::ScriptSetRigidBodyVelocity(lua_State* state) {
     if (!HasArguments(state, 2)) return 0;
     const int id = ReadId(state, kFirst);
     if (!lua_istable(state, kFirst + 1)) return PushFlag(state, false);
-    return PushFlag(state, SetRigidBodyVelocity(id, GetVector2DFromLua(state, kFirst + 1)));
+    const Math::Vector2D velocity = ScriptNumbers::SavedVector(state, kFirst + 1, "a body's velocity");
+    return PushFlag(state, SetRigidBodyVelocity(id, velocity));
 }
 
 // Writes X and Y of the given table.
@@ -187,7 +190,8 @@ int PhysicsEngine::ScriptGetRigidBodyVelocity(lua_State* state) {
 int PhysicsEngine::ScriptSetRigidBodyAngularVelocity(lua_State* state) {
     if (!HasArguments(state, 2)) return 0;
     const int id = ReadId(state, kFirst);
-    return PushFlag(state, SetRigidBodyAngularVelocity(id, static_cast<float>(luaL_checknumber(state, kFirst + 1))));
+    const float speed = ScriptNumbers::SavedNumber(state, kFirst + 1, "a body's angular velocity");
+    return PushFlag(state, SetRigidBodyAngularVelocity(id, speed));
 }
 
 int PhysicsEngine::ScriptGetRigidBodyCenterOfMass(lua_State* state) {
@@ -233,7 +237,7 @@ int PhysicsEngine::ScriptGetSimulationInverseStep(lua_State* state) {
 }
 
 int PhysicsEngine::ScriptSetMaximumSimulationStep(lua_State* state) {
-    const float step = static_cast<float>(luaL_checknumber(state, kFirst));
+    const float step = ScriptNumbers::SavedWithInverse(state, kFirst, "the physics engine's largest step");
     if (step > 0.0f) PhysicsSettings::MaximumSimulationStep = step;
     return 0;
 }
@@ -245,6 +249,12 @@ int PhysicsEngine::ScriptGetMaximumSimulationStep(lua_State* state) {
 // Negative counts and counts beyond 32 bits are taken to the nearest unsigned value.
 int PhysicsEngine::ScriptSetAccuracy(lua_State* state) {
     const double count = luaL_checknumber(state, kFirst);
+    // More sweeps than a load takes would make a world no save of it loads; fewer than
+    // the solver's least are raised to it, as always.
+    if (count > static_cast<double>(kMaximumLoadedAccuracy))
+        return luaL_error(state, "the physics engine's accuracy is %f, outside %d to %d", count,
+                          static_cast<int>(ConstraintSolver::kMinimumAccuracy),
+                          static_cast<int>(kMaximumLoadedAccuracy));
     std::uint32_t iterations = 0;
     if (count >= 4294967295.0) {
         iterations = std::numeric_limits<std::uint32_t>::max();
@@ -261,7 +271,7 @@ int PhysicsEngine::ScriptGetAccuracy(lua_State* state) {
 }
 
 int PhysicsEngine::ScriptSetScale(lua_State* state) {
-    SetScale(static_cast<float>(luaL_checknumber(state, kFirst)));
+    SetScale(ScriptNumbers::SavedNumber(state, kFirst, "the physics engine's scale"));
     return 0;
 }
 

@@ -111,13 +111,19 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     // The shared settings every step divides and multiplies by. "Plus infinity" is the
     // largest float by design, so only a number; the others within the engine's bound.
     const float largest = Math::kLargestSavedValue;
+    constexpr std::uint32_t kMostInt32 = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
     Core::RecordCheck check(file, "the physics engine");
     check.Within("plus infinity", settings[0], 0.0f, std::numeric_limits<float>::max())
         .Within("step", settings[1], 0.0f, largest)
         .Within("inverse step", settings[2], 0.0f, largest)
         .Within("largest step", settings[3], 0.0f, largest)
         .Within("scale", settings[4], -largest, largest)
-        .Within("epsilon", settings[5], 0.0f, largest);
+        .Within("epsilon", settings[5], 0.0f, largest)
+        .Within("accuracy", static_cast<std::int32_t>(std::min<std::uint32_t>(iterations, kMostInt32)),
+                static_cast<std::int32_t>(ConstraintSolver::kMinimumAccuracy),
+                static_cast<std::int32_t>(kMaximumLoadedAccuracy))
+        .Keeps(settings[4] != 0.0f, "the scale is 0")
+        .Keeps(settings[3] > 0.0f, "the largest step is 0");
     if (!check.Passed()) return refuse();
     const float scale = settings[4];
     const float maximumStep = settings[3];

@@ -12,8 +12,9 @@ member must be
 Anything else is a member that a load would bring back with its constructor's value. A
 static data member that is not a constant counts the same way: no record holds it.
 
-A state struct (a struct with a VisitFields) must list every one of its members in the
-visit: a member left out would be neither saved nor compared by a replay.
+A state struct (a struct with a VisitFields, or its KELVANE_STATE_FIELDS list) must list
+every one of its members in the visit: a member left out would be neither saved nor
+compared by a replay.
 
 No class may declare a data member or a static of the name of one of its bases' (a
 constant excepted): code that reaches the object through the base would read the base's
@@ -135,7 +136,8 @@ def main():
                     faults.append(f"{relative}: {name}::{member}: a {kind} that hides {base}::{member} (code "
                                   f"that reaches the object as a {base} reads the other copy)")
         body = "\n".join(line for line, _ in lines)
-        visit = re.search(r"void\s+VisitFields\s*\([^)]*\)\s*\{(.*?)\n\s*\}", body, re.S)
+        visit = (re.search(r"void\s+VisitFields\s*\([^)]*\)\s*\{(.*?)\n\s*\}", body, re.S) or
+                 re.search(r"KELVANE_STATE_FIELDS\s*\(\s*\"[^\"]*\"\s*,(.*?)\)", body, re.S))
         if visit:
             listed = set(re.findall(r"\b\w+\b", visit.group(1)))
             for member, static, _, _ in members(lines):

@@ -24,10 +24,7 @@ struct Camera0ClassFields {
     float followX = 0.0f;
     float followY = 0.0f;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(followX, followY);
-    }
+    KELVANE_STATE_FIELDS("the camera", followX, followY)
 };
 
 class Camera0Class : public Kelvane::Camera, public Camera0ClassFields {

@@ -4,6 +4,7 @@
 // character's controls away).
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/app/Camera0Class.h"
 
 #include <cstdint>
@@ -14,10 +15,7 @@ struct Camera0Class_S1Fields {
     // The moving left limit of the camera's x.
     std::int32_t leftBound = -624;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(leftBound);
-    }
+    KELVANE_STATE_FIELDS("the waterfall's camera", leftBound)
 };
 
 class Camera0Class_S1 : public Camera0Class, public Camera0Class_S1Fields {

@@ -4,6 +4,7 @@
 // then, and sets the golden bird's call by the character's distance.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/app/Camera0Class.h"
 
 #include <cstdint>
@@ -20,10 +21,7 @@ struct Camera0Class_S2Fields {
     // How far the sun has climbed from behind the mountains, at most 400 (y grows upwards).
     float sunOffset = 0.0f;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(minX, minY, maxY, sunOffset);
-    }
+    KELVANE_STATE_FIELDS("the summit's camera", minX, minY, maxY, sunOffset)
 };
 
 class Camera0Class_S2 : public Camera0Class, public Camera0Class_S2Fields {

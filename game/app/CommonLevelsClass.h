@@ -15,10 +15,7 @@ struct CommonLevelsClassFields {
     // "backToMain" is chosen with the arrow keys.
     bool keySelected = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(keySelected);
-    }
+    KELVANE_STATE_FIELDS("the level", keySelected)
 };
 
 class CommonLevelsClass : public Kelvane::Level, public CommonLevelsClassFields {

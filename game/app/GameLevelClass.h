@@ -26,10 +26,7 @@ struct GameLevelClassFields {
     // Opacity change per frame of the low-hunger blink.
     float blinkStep = 0.0f;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(hungerRunning, barX, blinkStep);
-    }
+    KELVANE_STATE_FIELDS("the level's hunger bar", hungerRunning, barX, blinkStep)
 };
 
 class GameLevelClass : public Kelvane::Level, public GameLevelClassFields {

@@ -21,10 +21,7 @@ struct MenuClassFields {
     // An arrow key has been used on this visit of the menu.
     bool keyboardUsed = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(selected, keyboardUsed);
-    }
+    KELVANE_STATE_FIELDS("the menu", selected, keyboardUsed)
 };
 
 class MenuClass : public Kelvane::Level, public MenuClassFields {

@@ -7,6 +7,7 @@
 #include "core/SmartPointer.h"
 #include "core/String.h"
 #include "framework/Game.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 
 #include <cstdint>
@@ -29,10 +30,7 @@ struct MyGameFields {
     std::int32_t logoCounter = 0;    // frames counted by the logo sequence
     bool pause = false;              // the yes/no dialog is on screen
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(food, levelComplete, menuChoice, logoPhase, logoCounter, pause);
-    }
+    KELVANE_STATE_FIELDS("the game", food, levelComplete, menuChoice, logoPhase, logoCounter, pause)
 };
 
 class MyGame : public Kelvane::Game, public MyGameFields {

@@ -17,10 +17,7 @@ struct VolSliderFields {
     // The handle is being dragged.
     bool dragging = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(dragging);
-    }
+    KELVANE_STATE_FIELDS("the volume slider", dragging)
 };
 
 class VolSlider : public Kelvane::Sprite, public VolSliderFields {

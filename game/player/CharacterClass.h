@@ -9,6 +9,7 @@
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/player/CharacterDeclarations.h"
 #include "input/KeyCodes.h"
@@ -62,13 +63,10 @@ struct CharacterClassFields {
     bool asleep = true;                 // the character sleeps; set again by every start
     bool levelFinished = false;         // the win's fade ended; set once per level by TRANSIT
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(forceX, forceY, walkForce, gravity, jumpForce, moving, facingLeft, inAir, jumpStarted, squatRequested,
-              jumpsDone, maxJumps, striking, ate, canJump, powerLevel, chargeCounter, dead, throwRequested, sliding,
-              controlsEnabled, walkDirection, morphDone, morphBegun, paused, savedVelocity, wasPlaying, won, asleep,
-              levelFinished);
-    }
+    KELVANE_STATE_FIELDS("the hero", forceX, forceY, walkForce, gravity, jumpForce, moving, facingLeft, inAir,
+                         jumpStarted, squatRequested, jumpsDone, maxJumps, striking, ate, canJump, powerLevel,
+                         chargeCounter, dead, throwRequested, sliding, controlsEnabled, walkDirection, morphDone,
+                         morphBegun, paused, savedVelocity, wasPlaying, won, asleep, levelFinished)
     // Refuses values read from a record that cannot be played on: counts and forces beyond
     // the game's own (whose sums would overflow or fling the character), a power level
     // above the stage's highest, a velocity that is no number.

@@ -6,6 +6,7 @@
 // places.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/player/CharacterClass.h"
 
 #include <cstdint>
@@ -19,10 +20,7 @@ struct CharacterClass_S1Fields {
     float climbOffsetX = -1.0f;         // segment x minus character x while following
     bool climbFromTop = false;          // the climb began on top of the vine
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(climbDistX, climbDistY, climbIndex, climbOffsetX, climbFromTop);
-    }
+    KELVANE_STATE_FIELDS("the hero", climbDistX, climbDistY, climbIndex, climbOffsetX, climbFromTop)
     // Refuses distances and an offset that place the character off the world, and an index
     // no segment's number could be (the steps to the next one never overflow).
     void CheckRecord(Core::RecordCheck& check) const;

@@ -6,6 +6,7 @@
 // back to the menu through the game's food.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/player/CharacterClass.h"
 
 // This stage's own state beside CharacterClassFields: its record and the state hash hold
@@ -19,10 +20,7 @@ struct CharacterClass_S2Fields {
     std::int32_t creditPage = 0;      // WIN: the page shown (10, 11 end); TRANSIT: 0 down to -360
     std::int32_t endingFrames = 0;    // WIN: frames a page has shown, then its rising speed
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(tookOff, fallSpeed, creditPage, endingFrames);
-    }
+    KELVANE_STATE_FIELDS("the hero", tookOff, fallSpeed, creditPage, endingFrames)
     // Refuses counts beyond reach of the ending's own, so no step overflows.
     void CheckRecord(Core::RecordCheck& check) const;
 };

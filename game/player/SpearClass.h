@@ -10,6 +10,7 @@
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/StateHash.h"
 #include "framework/StateMachine.h"
 #include "math/Vector2D.h"
@@ -48,11 +49,8 @@ struct SpearClassFields {
     // The game was paused on the previous frame.
     bool paused = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(inHand, flying, flightAngle, angleOffset, pickUpReach, owned, badLanding, throwFrames, savedVelocity,
-              paused);
-    }
+    KELVANE_STATE_FIELDS("the spear", inHand, flying, flightAngle, angleOffset, pickUpReach, owned, badLanding,
+                         throwFrames, savedVelocity, paused)
 };
 
 class SpearClass : public Kelvane::Sprite, public SpearClassFields {

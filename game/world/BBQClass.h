@@ -5,6 +5,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 
@@ -20,10 +21,7 @@ struct BBQFields {
     std::int32_t biasLeft = 0;                 // window shifts toward the side the character faces (+-20)
     std::int32_t biasRight = 0;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(reach, biasLeft, biasRight);
-    }
+    KELVANE_STATE_FIELDS("the roast", reach, biasLeft, biasRight)
 };
 
 class BBQClass : public Kelvane::Sprite, public BBQFields {

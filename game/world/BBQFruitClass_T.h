@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/SmartPointer.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/world/BBQClass.h"
 #include "game/world/WorldObjectOverrides.h"
@@ -18,10 +19,7 @@ struct BBQFruitFields {
     bool paused = false;             // the game pause holds this object
     Math::Vector2D savedVelocity;    // velocity of the last unpaused frame
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(paused, savedVelocity);
-    }
+    KELVANE_STATE_FIELDS("the pineapple", paused, savedVelocity)
 };
 
 class BBQFruitClass_T : public BBQClass, public BBQFruitFields {

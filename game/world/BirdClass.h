@@ -6,6 +6,7 @@
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
@@ -32,10 +33,8 @@ struct BirdFields {
     bool paused = false;             // the game pause holds this object
     bool wasPlaying = false;         // the animation played when the pause began
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(edible, startX, startY, reach, biasLeft, biasRight, opacity, counter, savedVelocity, paused, wasPlaying);
-    }
+    KELVANE_STATE_FIELDS("the bird", edible, startX, startY, reach, biasLeft, biasRight, opacity, counter,
+                         savedVelocity, paused, wasPlaying)
 };
 
 class BirdClass : public Kelvane::Sprite, public BirdFields {

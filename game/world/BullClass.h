@@ -6,6 +6,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
@@ -44,10 +45,7 @@ struct BullFields {
     bool paused = false;
     bool wasPlaying = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(dead, range, calm, hitBySpear, savedVelocity, paused, wasPlaying);
-    }
+    KELVANE_STATE_FIELDS("the bull", dead, range, calm, hitBySpear, savedVelocity, paused, wasPlaying)
 };
 
 class BullClass : public Kelvane::Sprite, public BullFields {

@@ -6,6 +6,7 @@
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
@@ -35,11 +36,8 @@ struct BunnyFields {
     bool paused = false;                       // the game pause holds this object
     bool wasPlaying = false;                   // the animation played when the pause began
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(dead, reach, startX, startY, counter, opacity, duration, biasLeft, biasRight, savedVelocity, paused,
-              wasPlaying);
-    }
+    KELVANE_STATE_FIELDS("the bunny", dead, reach, startX, startY, counter, opacity, duration, biasLeft, biasRight,
+                         savedVelocity, paused, wasPlaying)
 };
 
 class BunnyClass : public Kelvane::Sprite, public BunnyFields {

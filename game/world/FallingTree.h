@@ -3,6 +3,8 @@
 // at 90 degrees.
 #pragma once
 
+#include "framework/StateFields.h"
+
 #include <cstdint>
 
 namespace Core {
@@ -29,10 +31,7 @@ struct FallingTreeFields {
     // The tree lies at 90 degrees; cleared only on entering NEUTRAL.
     bool landed = false;
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(angle, falling, fallStep, landed);
-    }
+    KELVANE_STATE_FIELDS("the falling tree", angle, falling, fallStep, landed)
 };
 
 namespace FallingTree {

@@ -4,6 +4,7 @@
 // own machine; the bunny's machine it carries is saved and cloned with it but never runs.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/world/BunnyClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
@@ -13,10 +14,7 @@ struct GBunnyFields {
     bool goUp = true;      // the next move rises (true) or sinks
     bool active = false;   // the character has reached x = 1060 once
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(goUp, active);
-    }
+    KELVANE_STATE_FIELDS("the golden bunny", goUp, active)
 };
 
 class GBunnyClass : public BunnyClass, public GBunnyFields {

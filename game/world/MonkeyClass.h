@@ -10,6 +10,7 @@
 #include "core/LuaMethodEntry.h"
 #include "core/SmartPointer.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
@@ -33,10 +34,8 @@ struct MonkeyFields {
     bool paused = false;            // the game pause holds this object
     bool wasPlaying = false;        // the animation played when the pause began
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(counter, hits, attackDelay, thrown, hitsHandled, savedVelocity, paused, wasPlaying);
-    }
+    KELVANE_STATE_FIELDS("the monkey", counter, hits, attackDelay, thrown, hitsHandled, savedVelocity, paused,
+                         wasPlaying)
 };
 
 class MonkeyClass : public Kelvane::Sprite, public MonkeyFields {

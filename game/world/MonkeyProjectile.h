@@ -6,6 +6,7 @@
 // with it, that never runs.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/world/MonkeyClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
@@ -15,10 +16,7 @@ struct MonkeyProjectileFields {
     bool falling = false;               // knocked down: falls under gravity
     float savedAngularVelocity = 0.0f;  // spin of the last unpaused frame
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(falling, savedAngularVelocity);
-    }
+    KELVANE_STATE_FIELDS("the monkey's projectile", falling, savedAngularVelocity)
 };
 
 class MonkeyProjectile : public MonkeyClass, public MonkeyProjectileFields {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/SmartPointer.h"
+#include "framework/StateFields.h"
 #include "framework/StateMachine.h"
 #include "game/app/StateMachineTable.h"
 #include "game/world/RecordBounds.h"
@@ -20,10 +21,7 @@ struct MushroomFields {
     std::int32_t counter = 0;   // frames spent growing back
     float opacity = 0.0f;       // fade-in level
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(counter, opacity);
-    }
+    KELVANE_STATE_FIELDS("the mushroom", counter, opacity)
 };
 
 namespace MushroomMachine {

@@ -4,6 +4,7 @@
 // once brought down by the spear lies as meat that gives 50 food and power level 4.
 #pragma once
 
+#include "framework/StateFields.h"
 #include "game/world/BirdClass.h"
 #include "game/world/WorldObjectOverrides.h"
 
@@ -20,10 +21,7 @@ struct SuperBirdFields {
     std::int32_t scatter = 0;          // sideways push factor of the scattering companions, -6 to 6
     bool attacking = false;            // cleared by the volley
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(orbitAngle, orbitStep, scatter, attacking);
-    }
+    KELVANE_STATE_FIELDS("the golden bird", orbitAngle, orbitStep, scatter, attacking)
 };
 
 class SuperBirdClass : public BirdClass, public SuperBirdFields {

@@ -12,6 +12,7 @@
 
 #include "core/LuaMethodEntry.h"
 #include "framework/Sprite.h"
+#include "framework/StateFields.h"
 #include "game/world/WorldObjectOverrides.h"
 
 #include <cstdint>
@@ -31,10 +32,7 @@ struct VinesFields {
     std::int32_t index = 0;      // this segment's place, 0 at the top
     bool paused = false;         // the game pause holds this segment
 
-    template <class Visit>
-    void VisitFields(Visit& visit) {
-        visit(lastIndex, index, paused);
-    }
+    KELVANE_STATE_FIELDS("the vine", lastIndex, index, paused)
 };
 
 class Vines : public Kelvane::Sprite, public VinesFields {

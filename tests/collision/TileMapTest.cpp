@@ -257,8 +257,9 @@ TEST_F(TileMapTest, RecordRoundTripAndHostileRecords) {
         {"an infinite frame duration", firstTile + 8, kInfinityBits, "a tile of a tile map's value 1 of 1 is inf"},
         {"a time into the frame that is no number", firstTile + 26, kNoNumberBits,
          "a tile of a tile map's value 1 of 1 is nan"},
-        {"a tile's animation flag 2", firstTile + 30, 2, "holds the byte 2 where a flag", 1},
-        {"a cell's used flag 2", bytes.size() - 1, 2, "holds the byte 2 where a flag", 1},
+        {"a tile's animation flag 2", firstTile + 30, 2, "a tile of a tile map's activated flag is 2, outside 0 to 1",
+         1},
+        {"a cell's used flag 2", bytes.size() - 1, 2, "a cell of a tile map's used flag is 2, outside 0 to 1", 1},
     };
     for (const Patch& p : patches) {
         SCOPED_TRACE(p.name);

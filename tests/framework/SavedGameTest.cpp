@@ -618,6 +618,59 @@ TEST_F(SavedGame, AMousePositionNoScreenHasIsRefused) {
     }
 }
 
+// A level index the factory cannot build, in a sealed save someone changed, is refused in
+// words that name the index and the levels there are, not as a damaged file; and so is a
+// state index past a machine's states.
+TEST_F(SavedGame, AnIndexPastTheLevelsOrTheStatesIsRefusedByName) {
+    AdvanceWalker();
+    const Bytes saved = Save();
+    // The game's own fields: the window's width and height (160, 120), then the current,
+    // starting and next level indexes (all 0 here).
+    std::uint8_t pattern[16] = {};
+    const std::int32_t size[2] = {160, 120};
+    std::memcpy(pattern, size, 8);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i + 16 <= saved.size(); ++i)
+        if (std::memcmp(saved.data() + i, pattern, 16) == 0) at.push_back(i);
+    // The level's record, before them, holds a viewport of the same size.
+    ASSERT_EQ(at.size(), 2u);
+    const std::size_t current = at[1] + 8;
+    const std::size_t starting = at[1] + 12;
+    // The walker's machine: its record ends with the current, next and first indexes and
+    // the entering byte; its own name, transitions and minimum time follow.
+    auto* walker = dynamic_cast<SavedGameTest::Walker*>(Find("walker"));
+    ASSERT_NE(walker, nullptr);
+    Core::MemoryFile machine;
+    walker->machine->Save(machine);
+    const Bytes record(machine.GetData(), machine.GetData() + machine.GetSize());
+    const auto machineAt = std::search(saved.begin(), saved.end(), record.begin(), record.end());
+    ASSERT_NE(machineAt, saved.end());
+    const std::size_t machineState = static_cast<std::size_t>(machineAt - saved.begin()) + record.size() - 13;
+    ASSERT_EQ(saved[machineState], 2u) << "the walker stands in its state 2";
+
+    const struct {
+        std::size_t offset;
+        std::uint32_t value;
+        const char* refusal;
+    } cases[] = {
+        {current, 7, "the game's level index is 7, outside 0 to 1"},
+        {current, 99, "the game's level index is 99, outside 0 to 1"},
+        {current, 0xffffffffu, "the game's level index is 2147483647, outside 0 to 1"},
+        {starting, 1000, "the game's starting level index is 1000, outside 0 to 1"},
+        {machineState, 9, "the state machine WalkerSM's current state index is 9, outside 0 to 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Bytes edited = saved;
+        std::memcpy(edited.data() + c.offset, &c.value, 4);
+        Kelvane::AppendSeal(edited, Kelvane::kSavedGameSeal);
+        std::string reason;
+        EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, edited.data(), edited.size(), reason));
+        EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+        EXPECT_TRUE(Save() == saved) << "the game is as it was";
+    }
+}
+
 TEST_F(SavedGame, NamesAPlayerWouldTypeAreSavedListedAndLoadedAsWritten) {
     std::string accent;
     for (int i = 0; i < 127; ++i) accent += "\xc3\xa9";  // 254 bytes

@@ -366,21 +366,31 @@ TEST(StateMachine, DamagedRecordsFailTheLoadAndChangeNothing) {
         const char* what;
         std::size_t offset;  // where `value` is written (4 bytes, or 1 for the entering flag)
         std::int32_t value;
+        const char* refusal;  // what the refusal says: the machine or state, the index and its range
     };
     const Case cases[] = {
-        {"current past the states", kWalkerCurrent, 3},
-        {"negative current", kWalkerCurrent, -1},
-        {"initial past the states", kWalkerInitial, 3},
-        {"pending below -1", kWalkerPending, -2},
-        {"pending past the states", kWalkerPending, 3},
-        {"a target past the states", kWalkerWalkFirstTarget, 3},
-        {"a negative target", kWalkerWalkFirstTarget, -1},
+        {"current past the states", kWalkerCurrent, 3,
+         "the state machine WalkerSM's current state index is 3, outside 0 to 2"},
+        {"negative current", kWalkerCurrent, -1,
+         "the state machine WalkerSM's current state index is -1, outside 0 to 2"},
+        {"initial past the states", kWalkerInitial, 3,
+         "the state machine WalkerSM's first state index is 3, outside 0 to 2"},
+        {"pending below -1", kWalkerPending, -2,
+         "the state machine WalkerSM's next state index is -2, outside -1 to 2"},
+        {"pending past the states", kWalkerPending, 3,
+         "the state machine WalkerSM's next state index is 3, outside -1 to 2"},
+        {"a target past the states", kWalkerWalkFirstTarget, 3, "'s transition's target is 3, outside 0 to 2"},
+        {"a negative target", kWalkerWalkFirstTarget, -1, "'s transition's target is -1, outside 0 to 2"},
         // A nested machine's indexes are bounded by its own states (2), not its parent's.
-        {"a nested target past its machine's states", kWalkerRiseTarget, 2},
-        {"a nested current past its machine's states", kWalkerAirCurrent, 2},
+        {"a nested target past its machine's states", kWalkerRiseTarget, 2,
+         "'s transition's target is 2, outside 0 to 1"},
+        {"a nested current past its machine's states", kWalkerAirCurrent, 2,
+         "the state machine Air's current state index is 2, outside 0 to 1"},
         // ... and its own transitions by its parent's (3).
-        {"a nested machine's target past its parent's states", kWalkerAirFirstTarget, 3},
-        {"an entering byte other than 0 or 1", kWalkerEntering, 2},
+        {"a nested machine's target past its parent's states", kWalkerAirFirstTarget, 3,
+         "the state Air's transition's target is 3, outside 0 to 2"},
+        {"an entering byte other than 0 or 1", kWalkerEntering, 2,
+         "the state machine WalkerSM's entering flag is 2, outside 0 to 1"},
     };
     Recorder source;
     MachinePointer donor = BuildWalker(&source);
@@ -388,7 +398,7 @@ TEST(StateMachine, DamagedRecordsFailTheLoadAndChangeNothing) {
     const Bytes good = Saved(*donor);
     ASSERT_EQ(good.size(), kWalkerRecordSize);
 
-    auto expectRefused = [](const Bytes& record, const char* what) {
+    auto expectRefused = [](const Bytes& record, const char* what, const char* refusal = nullptr) {
         Recorder owner;
         MachinePointer machine = BuildWalker(&owner);
         RunFrames(*machine, owner, 1, 3);
@@ -396,6 +406,9 @@ TEST(StateMachine, DamagedRecordsFailTheLoadAndChangeNothing) {
         Core::MemoryFile file(record.data(), record.size());
         machine->Load(file);
         EXPECT_TRUE(file.HasFailed()) << what;
+        if (refusal != nullptr) {
+            EXPECT_NE(file.GetRefusal().find(refusal), std::string::npos) << what << ": " << file.GetRefusal();
+        }
         EXPECT_EQ(Saved(*machine), before) << what;
         // The machine goes on as it stood.
         RunFrames(*machine, owner, 4, 16);
@@ -406,7 +419,7 @@ TEST(StateMachine, DamagedRecordsFailTheLoadAndChangeNothing) {
             record[c.offset] = static_cast<std::uint8_t>(c.value);
         else
             std::memcpy(&record[c.offset], &c.value, 4);
-        expectRefused(record, c.what);
+        expectRefused(record, c.what, c.refusal);
     }
     for (std::size_t size : {std::size_t(0), std::size_t(30), good.size() - 1}) {
         expectRefused(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)), "a short record");

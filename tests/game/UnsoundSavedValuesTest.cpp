@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -295,27 +296,79 @@ TEST_F(UnsoundSave, OnTheMenuThePauseAndTheChoicesAreRefused) {
     ExpectRefused(paused, "the game", "the pause is set in a level without the dialog");
 }
 
-// A flag is written as 0 or 1; any other byte in its place is refused, the record named.
-TEST_F(UnsoundSave, AFlagHeldAsAnyOtherByteIsRefused) {
+// A byte no writer gives, put into a sealed save where a flag or an index is stored, is
+// refused in words that name the record, the field and its range: a flag of a creature's
+// record and of the game's own, and the index of the game's level machine.
+TEST_F(UnsoundSave, AFlagOrAnIndexNoWriterGivesIsRefusedByName) {
     ASSERT_NO_FATAL_FAILURE(Start(kMeadow));
-    // Values that make the bull's state bytes stand out in the save.
-    BullFields marked;
+    // `record` found once in `save`, `value` written `offset` bytes into it, the seal made
+    // again over the changed record.
+    auto patched = [](Bytes save, const Bytes& record, std::size_t offset, std::int32_t value, std::size_t width) {
+        const auto at = std::search(save.begin(), save.end(), record.begin(), record.end());
+        EXPECT_NE(at, save.end());
+        if (at == save.end()) return Bytes();
+        EXPECT_EQ(std::search(at + 1, save.end(), record.begin(), record.end()), save.end()) << "found twice";
+        std::memcpy(&*(at + static_cast<std::ptrdiff_t>(offset)), &value, width);
+        save.resize(save.size() - Kelvane::kSealSize);
+        Kelvane::AppendSeal(save, Kelvane::kSavedGameSeal);
+        return save;
+    };
+    auto fieldsOf = [](auto& fields) {
+        Core::MemoryFile file;
+        Kelvane::SaveFields(file, fields);
+        return Bytes(file.GetData(), file.GetData() + file.GetSize());
+    };
+
+    // The bull's state, with values that make it stand out; `dead` leads it.
+    BullFields bull;
     Bytes spoiled = SpoiledSave<BullClass>([&](BullClass& b) {
         b.range = 271828;
         b.savedVelocity = Math::Vector2D(314.25f, -271.75f);
-        marked = b;
+        bull = b;
     });
-    Core::MemoryFile fields;
-    Kelvane::SaveFields(fields, marked);
-    const Bytes pattern(fields.GetData(), fields.GetData() + fields.GetSize());
-    auto at = std::search(spoiled.begin(), spoiled.end(), pattern.begin(), pattern.end());
-    ASSERT_NE(at, spoiled.end());
-    ASSERT_EQ(std::search(at + 1, spoiled.end(), pattern.begin(), pattern.end()), spoiled.end());
-    // `dead` leads the bull's fields; the seal is made again over the changed record.
-    *at = 2;
-    spoiled.resize(spoiled.size() - Kelvane::kSealSize);
-    Kelvane::AppendSeal(spoiled, Kelvane::kSavedGameSeal);
-    ExpectRefused(spoiled, "BullClass", "the byte 2 where a flag, 0 or 1, belongs");
+    ExpectRefused(patched(spoiled, fieldsOf(bull), 0, 2, 1), "the bull's dead flag is 2", "outside 0 to 1");
+
+    // The game's own state: `levelComplete` follows the food.
+    MyGameFields game;
+    spoiled = SpoiledSave<MyGame>([&](MyGame& g) {
+        g.food = 77.125f;
+        g.logoCounter = 918273;
+        game = g;
+    });
+    ExpectRefused(patched(spoiled, fieldsOf(game), 4, 2, 1), "the game's levelComplete flag is 2", "outside 0 to 1");
+
+    // The level machine's record ends with its current, next and first state indexes and
+    // its entering flag.
+    Bytes now;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), now));
+    Kelvane::AppendSeal(now, Kelvane::kSavedGameSeal);
+    Core::MemoryFile machine;
+    Game().GetLevelsManagementSM()->Save(machine);
+    const Bytes record(machine.GetData(), machine.GetData() + machine.GetSize());
+    const std::string states = std::to_string(Game().GetLevelsManagementSM()->GetStateCount() - 1);
+    for (const std::int32_t index : {99, -5}) {
+        ExpectRefused(patched(now, record, record.size() - 13, index, 4),
+                      "the state machine levelsManagementSM's current state index is " + std::to_string(index),
+                      "outside 0 to " + states);
+    }
+
+    // The game's level indexes follow its resolution: the current one, then the starting
+    // one. The levels' own records, before them, may hold the same size: the last is the
+    // game's.
+    const std::int32_t fields[3] = {Game().GetResolutionWidth(), Game().GetResolutionHeight(),
+                                    static_cast<std::int32_t>(Game().GetCurrentLevelIndex())};
+    Bytes pattern(sizeof fields);
+    std::memcpy(pattern.data(), fields, sizeof fields);
+    std::size_t last = now.size();
+    for (auto at = std::search(now.begin(), now.end(), pattern.begin(), pattern.end()); at != now.end();
+         at = std::search(at + 1, now.end(), pattern.begin(), pattern.end()))
+        last = static_cast<std::size_t>(at - now.begin());
+    ASSERT_LT(last, now.size());
+    const Bytes tail(now.begin() + static_cast<std::ptrdiff_t>(last), now.end() - Kelvane::kSealSize);
+    const std::string levels = "outside 0 to " + std::to_string(m_Harness->Game().GetLevelFactory()->GetLevelsCount() - 1);
+    for (const std::int32_t index : {7, 99})
+        ExpectRefused(patched(now, tail, 8, index, 4), "the game's level index is " + std::to_string(index), levels);
+    ExpectRefused(patched(now, tail, 12, 1000, 4), "the game's starting level index is 1000", levels);
 }
 
 } // namespace

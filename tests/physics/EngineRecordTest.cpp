@@ -162,6 +162,10 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     a->SetPosition(Math::Point2D(1.0f, 0.0f));
     SmartPointer<Joint> motorOfInfiniteSpeed(new JointAngularMotor(inf, 10.0f));
     motorOfInfiniteSpeed->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> motorOfNoBound(new JointAngularMotor(1.0f, nan));
+    motorOfNoBound->SetBodies(a.Get(), b.Get());
+    SmartPointer<Joint> motorTheWrongWay(new JointAngularMotor(1.0f, -PhysicsSettings::PlusInfinity));
+    motorTheWrongWay->SetBodies(a.Get(), b.Get());
     // A joint whose factor, 0.375, marks where its flags and factor are stored.
     constexpr float kMarkedFactor = 0.375f;
     SmartPointer<Joint> marked(new JointNail(Math::Point2D(1.5f, 0.0f), kMarkedFactor));
@@ -227,15 +231,19 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         {"a fixed joint's offset is too large to square", [&](Record& r) { r.joints = {fixedFarApart.Get()}; },
          "a fixed joint of the physics engine's value 1 of 7 is 1e+30"},
         {"an angular motor's speed is infinite", [&](Record& r) { r.joints = {motorOfInfiniteSpeed.Get()}; },
-         "an angular motor of the physics engine's value 1 of 2 is inf"},
+         "an angular motor of the physics engine's speed is inf"},
+        {"an angular motor's maximum torque is no number", [&](Record& r) { r.joints = {motorOfNoBound.Get()}; },
+         "an angular motor of the physics engine's maximum torque is nan"},
+        {"an angular motor's maximum torque is negative", [&](Record& r) { r.joints = {motorTheWrongWay.Get()}; },
+         "an angular motor of the physics engine's maximum torque is -3.40282e+38, outside 0 to 3.40282e+38"},
         {"a joint's factor is past its clamp", [&](Record& r) { r.joints = {marked.Get()}; },
          "a nail joint of the physics engine's error reduction is 2, outside 0 to 1",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 0, 4, 0x40000000u); }},
         {"a joint's active flag is the byte 2", [&](Record& r) { r.joints = {marked.Get()}; },
-         "the record of a Physics2D::JointNail holds the byte 2 where a flag",
+         "a nail joint of the physics engine's active flag is 2, outside 0 to 1",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, -1, 1, 2); }},
         {"a joint's position-pass flag is the byte 2", [&](Record& r) { r.joints = {marked.Get()}; },
-         "the record of a Physics2D::JointNail holds the byte 2 where a flag",
+         "a nail joint of the physics engine's position-pass flag is 2, outside 0 to 1",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 4, 1, 2); }},
         {"a body's speed is no number", inFreeSlot(speedNoNumber),
          "a rigid body of the physics engine's velocity's x is nan"},
@@ -249,15 +257,17 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         {"an integrator's state is no number", inFreeSlot(stateNoNumber),
          "an integrator of the physics engine's value 1 of 3 is nan"},
         {"the solver's warm-start flag is the byte 2", [](Record& r) { r.warmStart = 2; },
-         "holds the byte 2 where a flag, 0 or 1, belongs"},
+         "the physics engine's solver's warm-start flag is 2, outside 0 to 1"},
         {"the solver's relaxation is no number", [&](Record& r) { r.relaxation = nan; },
          "the physics engine's solver's relaxation is nan"},
         {"the step is infinite", [&](Record& r) { r.settings[1] = inf; }, "the physics engine's step is inf"},
         {"epsilon is no number", [&](Record& r) { r.settings[5] = nan; }, "the physics engine's epsilon is nan"},
-        {"accuracy below 10", [](Record& r) { r.iterations = 3; }},
-        {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; }},
-        {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }},
-        {"maximum step 0", [](Record& r) { r.settings[3] = 0.0f; }},
+        {"accuracy below 10", [](Record& r) { r.iterations = 3; },
+         "the physics engine's accuracy is 3, outside 10 to 100000"},
+        {"accuracy beyond any frame", [](Record& r) { r.iterations = 0xffffffffu; },
+         "the physics engine's accuracy is 2147483647, outside 10 to 100000"},
+        {"scale 0", [](Record& r) { r.settings[4] = 0.0f; }, "the physics engine: the scale is 0"},
+        {"maximum step 0", [](Record& r) { r.settings[3] = 0.0f; }, "the physics engine: the largest step is 0"},
     };
 
     {
@@ -266,6 +276,29 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         Core::MemoryFile in(bytes.data(), bytes.size());
         ASSERT_TRUE(engine.LoadRecord(in));
         EXPECT_EQ(engine.GetBodySlotCount(), 3u);
+    }
+    // A motor's maximum torque bounds its row only: the engine's plus infinity, "no bound",
+    // and any number from 0 short of it are sound.
+    for (const float torque : {PhysicsSettings::PlusInfinity, 1e20f, 0.0f}) {
+        SmartPointer<Joint> motor(new JointAngularMotor(1.0f, torque));
+        motor->SetBodies(a.Get(), b.Get());
+        Record record = good;
+        record.joints = {motor.Get()};
+        const std::vector<std::uint8_t> bytes = record.Write();
+        PhysicsEngine engine;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        ASSERT_TRUE(engine.LoadRecord(in)) << torque << ": " << in.GetRefusal();
+        ASSERT_EQ(engine.GetJoints().size(), 1u);
+        // It saves again as it was read, the torque kept, and that loads too.
+        const std::vector<std::uint8_t> again = Saved(engine);
+        std::uint8_t held[4];
+        std::memcpy(held, &torque, 4);
+        EXPECT_NE(std::search(again.begin(), again.end(), held, held + 4), again.end()) << torque;
+        Core::MemoryFile reread(again.data(), again.size());
+        SmartPointer<PhysicsEngine> loaded;
+        reread >> loaded;
+        ASSERT_FALSE(reread.HasFailed()) << torque << ": " << reread.GetRefusal();
+        EXPECT_EQ(Saved(*loaded), again);
     }
     {
         // A record of the first version ends with the settings.

@@ -16,9 +16,7 @@ FAULTY = """
 struct CritterFields {
     int hunger = 0;  // frames since it ate
     float speed = 1.0f;
-    template <class Visit> void VisitFields(Visit& visit) {
-        visit(hunger);
-    }
+    KELVANE_STATE_FIELDS("the critter", hunger)
 };
 
 class Critter : public Kelvane::Sprite, public CritterFields {
@@ -39,7 +37,7 @@ class Runner : public Critter {
 };
 """
 
-FIXED = FAULTY.replace("visit(hunger);", "visit(hunger, speed);") \
+FIXED = FAULTY.replace('"the critter", hunger)', '"the critter", hunger, speed)') \
     .replace("    int counter = 0;", "    // Derived: counted afresh from zero every frame.\n    int counter = 0;") \
     .replace("    static bool asleep;\n", "") \
     .replace("float lastX = 0.0f;", "float lastX = 0.0f;  // Derived: the position before this frame's move") \

@@ -1,0 +1,266 @@
+// Every number a script sets on what a saved game keeps - bodies, forces, joints, motors,
+// the physics engine, cameras and particles - at its extremes: either the setter refuses it
+// with a script error and the game saves as before, or the save that holds it loads (into
+// a level and engines the load builds afresh) and saves the same bytes again. Each test
+// owns a window (Xvfb).
+#include "BindingTestSupport.h"
+
+#include "collision/DynamicObject.h"
+#include "framework/Camera.h"
+#include "framework/DiskEmitter.h"
+#include "framework/Game.h"
+#include "framework/GameObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/ParticleSystem.h"
+#include "framework/SaveFileSeal.h"
+#include "framework/SavedGame.h"
+#include "physics/MassProperties.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
+#include "platform/Quit.h"
+
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BindingTest {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One level: two objects with bodies ("a", "b"; "a" with a collision object too), a camera
+// and a particle system, on a layer with collision.
+class OneLevel : public Kelvane::LevelFactory {
+public:
+    std::uint32_t GetLevelsCount() override { return 1; }
+    Kelvane::Level* CreateLevel(std::uint32_t) override {
+        auto* level = new Kelvane::Level();
+        level->SetName("extremes");
+        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(1.0f, true));
+        level->AppendLayer(*layer);
+        for (const char* name : {"a", "b"}) {
+            auto* object = new Kelvane::GameObject();
+            object->SetName(name);
+            object->SetPosition(Math::Point2D(name[0] == 'a' ? -5.0f : 5.0f, 10.0f));
+            EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+            if (name[0] == 'a') object->AddCollision(*new Collision2D::DynamicObject(), layer->GetCollisionLayerId());
+            layer->AddGameObject(object);
+        }
+        auto* camera = new Kelvane::Camera();
+        camera->SetName("camera");
+        layer->AddGameObject(camera);
+        auto* sparks = new Kelvane::ParticleSystem("Particle.png", 4, 16.0f, Math::Vector2D(0.0f, -9.8f));
+        sparks->SetName("sparks");
+        sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(1.0f, 2.0f), 8.0f));
+        layer->AddGameObject(sparks);
+        return level;
+    }
+    void Reload() override {}
+    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
+};
+
+// Where the number goes: Lua statements with V standing for it, after a sound start where
+// one is needed (before "|"). `a` and `b` are the objects with bodies, `ids` their body
+// ids, `shape` the collision object of `a`; `physics`, `layer`, `camera` and `sparks` as
+// named.
+const char* const kSetters[] = {
+    // The bodies, through their objects and through the engine.
+    "a:SetPosition(V, 0)",
+    "a:SetPosition(CreatePoint(0, V))",
+    "a:SetPositionX(V)",
+    "a:SetPositionY(V)",
+    "a:SetOldPosition(V, 0)",
+    "a:SetRotationAngle(V)",
+    "a:SetOldRotationAngle(V)",
+    "a:SetDirection(CreateVector(V, 1))",
+    "a:SetDirectionX(V)",
+    "a:SetVelocity(CreateVector(V, 0))",
+    "a:SetAngularVelocity(V)",
+    "a:SetSpeed(V)",
+    "a:SetVelocity(CreateVector(1, 1)) | a:SetVelocityDirection(CreateVector(V, 1))",
+    "a:SetMassProperties(MassProperties(V, 1, CreatePoint(0, 0)))",
+    "a:SetMassProperties(MassProperties(1, V, CreatePoint(0, 0)))",
+    "a:SetMassProperties(MassProperties(1, 1, CreatePoint(V, 0)))",
+    "local m = MassProperties(1, 1, CreatePoint(0, 0)) m:SetMass(V) a:SetMassProperties(m)",
+    "local m = MassProperties(1, 1, CreatePoint(0, 0)) m:SetInertia(V) a:SetMassProperties(m)",
+    "local m = MassProperties(1, 1, CreatePoint(0, 0)) m:SetCenterOfMass(CreatePoint(0, V)) a:SetMassProperties(m)",
+    "physics:SetRigidBodyOrientation(ids.a, V)",
+    "physics:SetRigidBodyVelocity(ids.a, CreateVector(0, V))",
+    "physics:SetRigidBodyAngularVelocity(ids.a, V)",
+    // Forces.
+    "a:AddForce(GravityForce(CreateVector(0, -1), V))",
+    "a:AddForce(GravityForce(CreateVector(V, 1), 9.8))",
+    "a:AddForce(ConstantForce(CreateVector(V, 0), 1))",
+    "a:AddForce(ConstantForce(V, 1))",
+    "a:AddForce(ConstantForce(CreateVector(1, 0), V))",
+    "a:AddForce(ConstantForce(CreatePoint(V, 0), CreateVector(1, 0), 1))",
+    "a:AddForce(ConstantForce(V, 5, 1))",
+    "a:AddForce(ConstantForce(90, V, 1))",
+    "a:AddForce(ConstantForce(CreatePoint(0, 0), 90, V, 1))",
+    "a:AddForce(DragForce(V, 0))",
+    "a:AddForce(DragForce(0, V))",
+    // Joints and motors.
+    "physics:AddJoint(ids.a, ids.b, JointNail(CreatePoint(V, 0), 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointNail(CreatePoint(0, 0), V))",
+    "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, V), 30, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), V, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), 30, V))",
+    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(V, 0), CreateVector(0, 1), 1, 2, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(0, 0), CreateVector(V, 1), 1, 2, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(0, 0), CreateVector(0, 1), V, 2, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(0, 0), CreateVector(0, 1), 1, V, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSlider(CreateVector(V, 1), 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSlider(CreateVector(0, 1), V))",
+    "physics:AddJoint(ids.a, ids.b, JointFixed(V))",
+    "physics:AddJoint(ids.a, ids.b, JointAngularMotor(V, 10))",
+    "physics:AddJoint(ids.a, ids.b, JointAngularMotor(1, V))",
+    // Collision: the moving object's pose and the layer's static shapes.
+    "shape:SetPosition(CreatePoint(V, 0))",
+    "shape:SetOldPosition(CreatePoint(0, V))",
+    "shape:SetOrientation(V)",
+    "shape:SetOldOrientation(V)",
+    "shape:SetCollisionThickness(V)",
+    "layer:AddCollisionData(CreatePoint(V, 0), 3, 1)",
+    "layer:AddCollisionData(CreatePoint(0, 0), V, 1)",
+    "layer:AddCollisionData(CreatePoint(0, 0), CreatePoint(1, V), 1)",
+    // The engine's own settings.
+    "physics:SetScale(V)",
+    "physics:SetMaximumSimulationStep(V)",
+    "physics:SetAccuracy(V)",
+    // Cameras.
+    "camera:SetFOV(V)",
+    "camera:SetPosition(V, 0)",
+    // Particles and their emitters.
+    "sparks:SetGravity(CreateVector(V, 0))",
+    "sparks:SetEmissionRate(V, 1)",
+    "sparks:SetParticleLifeTime(V, 1)",
+    "sparks:SetParticleRotationSpeed(V, 1)",
+    "sparks:SetParticleSpeed(1, V)",
+    "sparks:SetParticleStartingScale(CreateVector(V, 1), CreateVector(1, 1))",
+    "sparks:SetParticleEndingScale(CreateVector(1, 1), CreateVector(1, V))",
+    "sparks:SetPosition(V, 0)",
+    "sparks:SetEmitter(DiskEmitter(CreatePoint(V, 0), 8))",
+    "sparks:SetEmitter(DiskEmitter(CreatePoint(0, 0), V))",
+    "sparks:SetEmitter(PointEmitter(CreatePoint(0, 0), V, 90))",
+};
+
+// The extremes, as Lua expressions: 0, a plain value, negative, the bound a load holds numbers to and
+// past it, the engine's plus infinity (the largest finite float) and its negative, Lua's
+// infinities, a number too small to invert and no number at all.
+const char* const kExtremes[] = {
+    "0", "0.5", "-1", "1e15", "-1e15", "1e20", "-1e20", "physics:GetPlusInfinity()", "physics:GetMinusInfinity()",
+    "math.huge", "-math.huge", "1e-30", "0/0",
+};
+
+class ScriptSetValuesSave : public BindingsTest {
+protected:
+    void SetUp() override {
+        BindingsTest::SetUp();
+        m_Game.reset(new Kelvane::Game(new OneLevel(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0));
+        m_Game->Update();  // builds the level
+        m_Game->Update();  // the objects enter their layer
+        ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, m_Sound));
+    }
+    void TearDown() override {
+        m_Game->Shutdown();
+        m_Game.reset();
+        PAL::PumpMessages();
+        BindingsTest::TearDown();
+    }
+
+    // The script's names for what the running level holds (a load makes everything anew).
+    void Name() {
+        SetGlobal(L, "game", m_Game.get());
+        SetGlobal(L, "physics", m_Game->GetPhysicsEngine());
+        Kelvane::Layer* layer = m_Game->GetCurrentLevel()->GetLayer(0);
+        SetGlobal(L, "layer", layer);
+        std::vector<Kelvane::GameObject*> objects;
+        layer->CollectGameObjects(objects);
+        for (Kelvane::GameObject* object : objects) SetGlobal(L, object->GetName().c_str(), object);
+        ASSERT_EQ(Run(L, "ids = { a = a:GetPhysicsId(), b = b:GetPhysicsId() } shape = a:GetCollisionObject()"), "");
+        ASSERT_EQ(Eval(L, "shape ~= nil"), "true");
+    }
+
+    Bytes Save() {
+        Bytes bytes;
+        EXPECT_TRUE(Kelvane::SaveGameToBytes(*m_Game, bytes));
+        return bytes;
+    }
+
+    // Back to the game as it started, its shared physics settings too.
+    void Restore() {
+        std::string refusal;
+        ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, m_Sound.data(), m_Sound.size(), Kelvane::kSavedGameSeal.version,
+                                               &refusal))
+            << refusal;
+        Name();
+    }
+
+    std::unique_ptr<Kelvane::Game> m_Game;
+    Bytes m_Sound;
+};
+
+} // namespace
+
+TEST_F(ScriptSetValuesSave, EveryValueLoadsBackEqualOrWasRefusedWhenSet) {
+    for (const char* setter : kSetters) {
+        int changed = 0;
+        for (const char* extreme : kExtremes) {
+            std::string statement = setter;
+            for (std::size_t at = statement.find('V'); at != std::string::npos; at = statement.find('V', at + 1))
+                if ((at == 0 || !std::isalpha(static_cast<unsigned char>(statement[at - 1]))) &&
+                    (at + 1 == statement.size() || !std::isalpha(static_cast<unsigned char>(statement[at + 1]))))
+                    statement.replace(at, 1, extreme);
+            SCOPED_TRACE(statement);
+            ASSERT_NO_FATAL_FAILURE(Restore());
+            const std::size_t bar = statement.find('|');
+            if (bar != std::string::npos) {
+                ASSERT_EQ(Run(L, statement.substr(0, bar)), "");
+                statement.erase(0, bar + 1);
+            }
+            const Bytes before = Save();
+            const std::string error = Run(L, statement);
+            if (!error.empty()) {
+                // Refused: the script is told which value, and nothing of the game changed.
+                EXPECT_TRUE(error.find(", outside ") != std::string::npos ||
+                            error.find(", so small that its inverse") != std::string::npos)
+                    << "not a refusal of the value: " << error;
+                EXPECT_TRUE(Save() == before) << "a refused value changed the game: " << error;
+                continue;
+            }
+            const Bytes saved = Save();
+            if (saved != before) ++changed;
+            std::string refusal;
+            ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                                   &refusal))
+                << "a value the script set is refused on load: " << refusal;
+            EXPECT_TRUE(Save() == saved) << "the loaded game is not the saved one";
+        }
+        // The setter reached the save: no table row that sets nothing.
+        EXPECT_GT(changed, 0) << setter;
+    }
+}
+
+// "No bound" for a motor, as a script writer says it - the engine's plus infinity, Lua's
+// infinity, a number past any torque - is kept and loads: the motor is there after the load
+// and saves the same bytes.
+TEST_F(ScriptSetValuesSave, AMotorWithNoBoundSavesAndLoads) {
+    for (const char* bound : {"physics:GetPlusInfinity()", "math.huge", "1e20"}) {
+        SCOPED_TRACE(bound);
+        ASSERT_NO_FATAL_FAILURE(Restore());
+        ASSERT_EQ(Run(L, std::string("physics:AddJoint(ids.a, ids.b, JointAngularMotor(1, ") + bound + "))"), "");
+        const Bytes saved = Save();
+        std::string refusal;
+        ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                               &refusal))
+            << refusal;
+        EXPECT_EQ(m_Game->GetPhysicsEngine()->GetJoints().size(), 1u);
+        EXPECT_TRUE(Save() == saved);
+    }
+}
+
+} // namespace BindingTest
