@@ -457,8 +457,11 @@ local function Hunter(stage, className, list, x, y)
     local animations, counts = Animations(list)
     local character = Place(stage, GameClass(className, Sprite)(unpack(animations)), "character", x, y)
     -- Its outline: a box whose bottom is a disc, so that it rolls over the ground's corners.
+    -- The box's sides stand a unit inside the disc's rim, which alone meets a wall: a side
+    -- pressed flush against a wall ended where the ground on the wall's top begins, and
+    -- that ground's end held the hunter up beside the wall for as long as it pushed.
     Collide(stage, character, Outline(counts, { left = -12, right = 12, top = 24, bottom = -28 },
-        { { -12, 24, 12, 24 }, { 12, 24, 12, -16 }, { -12, -16, -12, 24 }, { x = 0, y = -16, radius = 12 } }), true)
+        { { -11, 24, 11, 24 }, { 11, 24, 11, -16 }, { -11, -16, -11, 24 }, { x = 0, y = -16, radius = 12 } }), true)
     local emotion = Place(stage, Sprite(Strip("emotion_sleep", 4, 0.3), Strip("emotion_fear", 4, 0.1)), "emotion", x, y + 32)
     emotion:SetVisible(false)
     character:Mount(emotion)

@@ -2,6 +2,7 @@
 
 #include "framework/Game.h"
 #include "framework/GameObject.h"
+#include "game/player/SpearClass.h"
 
 #include <cstring>
 #include <string>
@@ -218,9 +219,18 @@ Outcome Walk(const RuleSet& set, const char* a, const char* b, Outcome outcome) 
     return outcome;
 }
 
+// A spear that lies free: nothing that moves pushes it, so it stays where it landed and
+// its arrow marks it until the hunter picks it up. (A bird of the summit's flock, stopping
+// the spear one way, drove a landed spear down into the ground, out of reach.)
+bool LiesFree(const Kelvane::GameObject* object) {
+    const auto* spear = dynamic_cast<const SpearClass*>(object);
+    return spear != nullptr && spear->LiesFree();
+}
+
 bool FilterWith(std::int32_t levelIndex, Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution,
                 float& friction) {
     if (a == nullptr) return true;
+    if (b != nullptr && (LiesFree(a) || LiesFree(b))) return false;
     const Outcome outcome =
         Evaluate(levelIndex, a->GetName().c_str(), b != nullptr ? b->GetName().c_str() : nullptr, restitution, friction);
     restitution = outcome.restitution;

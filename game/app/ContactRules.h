@@ -2,7 +2,8 @@
 // of the two game objects (or of the one object touching the level's static shapes) that
 // refuse a contact, make it one-way, or take away its bounce or its friction. Rules are
 // walked in order; bounce and friction changes add up, the first refusal or one-way
-// acceptance ends the walk, and a query that no rule ends is accepted.
+// acceptance ends the walk, and a query that no rule ends is accepted. Before any rule, a
+// spear that lies free meets no other object: only the level's static shapes touch it.
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,7 @@ Core::SmartPointer<CharacterClass::Machine> BuildCharacterPlatformSM(CharacterCl
 void CharacterClass::InTheAirEnter(float) { inAir = true; }
 
 void CharacterClass::InTheAirUpdate(float) {
-    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
+    GroundUnderFeet::LetGoOfFalseFooting(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment)) {
         if (!dead) SetCurrentAnimationIndex(kSlideAnimation, false);

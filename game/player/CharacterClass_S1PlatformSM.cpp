@@ -139,7 +139,7 @@ void CharacterClass_S1::AirEnter(float) { inAir = true; }
 
 void CharacterClass_S1::AirUpdate(float) {
     if (GetCurrentAnimationIndex() == kOverTheTopAnimation) return;
-    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
+    GroundUnderFeet::LetGoOfFalseFooting(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     const bool ground = data.IsCollidedWithLineSegment(kGroundSegment);
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !ground) {

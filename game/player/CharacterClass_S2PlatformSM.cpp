@@ -53,7 +53,7 @@ Core::SmartPointer<C::Machine> BuildCharacterPlatformSM_S2(CharacterClass_S2* ow
 void CharacterClass_S2::InTheAirEnter(float) { inAir = true; }
 
 void CharacterClass_S2::InTheAirUpdate(float) {
-    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
+    GroundUnderFeet::LetGoOfFalseFooting(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     const bool onGround = data.IsCollidedWithLineSegment(kGroundSegment);
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !onGround) {

@@ -60,7 +60,7 @@ void CharacterClass_T::OnTheGroundUpdate(float) {
 }
 
 void CharacterClass_T::InTheAirUpdate(float) {
-    GroundUnderFeet::DropPastGroundBehind(*this, kGroundSegment);
+    GroundUnderFeet::LetGoOfFalseFooting(*this, kGroundSegment);
     const Kelvane::CollisionData data = GetCollisionData();
     if (data.IsCollidedWithLineSegment(kSlideSegment) && !data.IsCollidedWithLineSegment(kGroundSegment)) {
         if (!dead && GetCurrentAnimationIndex() != kTutorialSlideAnimation)

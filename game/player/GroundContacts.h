@@ -1,8 +1,10 @@
-// The contacts an object has this frame with the static lines of one user id, each seen
-// as the line's unit normal there (towards the line's open side) and how far the object's
-// centre lies in front of the line (negative: behind it). Ground lines hold things up
-// only from their open side; the spear's landing and the character's footing ask which
-// side of the ground they are on.
+// The contacts an object has this frame with the static lines of its level, each seen as
+// the normal there (towards the line's open side, or from a line's end towards the
+// object), how far the object's centre lies in front of it (negative: behind), and
+// whether the line reaches under the centre at all. Ground lines hold things up only
+// from their open side and only where they are: a line's end met by an object whose
+// centre has passed it is a corner the object rolls off, not ground it rests on. The
+// spear's landing and the character's footing ask these.
 #pragma once
 
 #include "collision/ResultRecords.h"
@@ -16,24 +18,53 @@
 
 namespace GroundContacts {
 
-// Calls visit(normal, front) for every contact point of `object` with a static line of
-// user id `userId`; a point whose normal has no direction is skipped.
+// One contact point with a static line.
+struct Contact {
+    std::uint32_t userId = 0;
+    Math::Vector2D normal;
+    float front = 0.0f;
+    // The centre's foot on the line falls between the line's two ends.
+    bool underCentre = true;
+    // Unit, along the line and out past the end the centre has passed; zero while the
+    // line reaches under the centre.
+    Math::Vector2D pastEnd;
+};
+
+// Where `centre` stands along the static line of `contact`: fills `underCentre` and
+// `pastEnd`. A line the collision engine no longer holds (none runs, or it was removed)
+// is taken to reach under the centre.
+void PlaceAlongLine(const Collision2D::ContactResult& contact, const Math::Point2D& centre, Contact& place);
+
+// Calls visit(contact) for every contact point of `object` with a static line; a point
+// whose normal has no direction is skipped.
 template <class Visit>
-void ForEach(const Kelvane::GameObject& object, std::uint32_t userId, Visit visit) {
+void ForEachLine(const Kelvane::GameObject& object, Visit visit) {
     const Kelvane::CollisionData data = object.GetCollisionData();
     const Math::Point2D centre(object.GetPositionX(), object.GetPositionY());
     for (std::size_t i = 0; i < data.GetLineSegmentsCount(); ++i) {
-        const Collision2D::ContactResult* contact = data.GetLineSegmentResult(i);
-        if (contact == nullptr || contact->userId != userId) continue;
-        const std::int32_t points = contact->numberOfIntersectedPoints < 4 ? contact->numberOfIntersectedPoints : 4;
+        const Collision2D::ContactResult* result = data.GetLineSegmentResult(i);
+        if (result == nullptr) continue;
+        Contact line;
+        line.userId = result->userId;
+        PlaceAlongLine(*result, centre, line);
+        const std::int32_t points = result->numberOfIntersectedPoints < 4 ? result->numberOfIntersectedPoints : 4;
         for (std::int32_t k = 0; k < points; ++k) {
-            Math::Vector2D normal = contact->normal[k];
-            if (!(normal.GetLength() > 0.001f)) continue;
-            normal.Normalize();
-            visit(static_cast<const Math::Vector2D&>(normal),
-                  Math::DotProduct(centre.Subtract(contact->contactPoint[k]), normal));
+            Contact contact = line;
+            contact.normal = result->normal[k];
+            if (!(contact.normal.GetLength() > 0.001f)) continue;
+            contact.normal.Normalize();
+            contact.front = Math::DotProduct(centre.Subtract(result->contactPoint[k]), contact.normal);
+            visit(static_cast<const Contact&>(contact));
         }
     }
+}
+
+// ForEachLine over the lines of user id `userId` only.
+template <class Visit>
+void ForEach(const Kelvane::GameObject& object, std::uint32_t userId, Visit visit) {
+    ForEachLine(object, [&](const Contact& contact) {
+        if (contact.userId == userId) visit(contact);
+    });
 }
 
 } // namespace GroundContacts

@@ -1,4 +1,4 @@
-// Whether a character stands on ground, and the drop past a ground line met from behind.
+// Whether a character stands on ground, and the way off ground that does not hold it.
 #include "game/player/GroundUnderFeet.h"
 
 #include "collision/DynamicObject.h"
@@ -15,13 +15,17 @@ namespace {
 // rests on it.
 constexpr float kBeyondThickness = 1.0f;
 
+// A contact that pushes the character up, against its gravity.
+bool HoldsUp(const GroundContacts::Contact& contact) { return contact.normal.y > 0.0f; }
+
 } // namespace
 
 bool Touches(const Kelvane::GameObject& character, std::uint32_t groundUserId) {
-    bool inFront = false;
-    GroundContacts::ForEach(character, groundUserId,
-                            [&](const Math::Vector2D&, float front) { inFront |= front > 0.0f; });
-    return inFront;
+    bool underFeet = false;
+    GroundContacts::ForEach(character, groundUserId, [&](const GroundContacts::Contact& contact) {
+        underFeet |= contact.front > 0.0f && contact.underCentre;
+    });
+    return underFeet;
 }
 
 bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUserId) {
@@ -31,12 +35,12 @@ bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUs
     bool inFront = false;
     bool behind = false;
     Math::Vector2D out;
-    GroundContacts::ForEach(character, groundUserId, [&](const Math::Vector2D& normal, float front) {
-        if (front > 0.0f) {
+    GroundContacts::ForEach(character, groundUserId, [&](const GroundContacts::Contact& contact) {
+        if (contact.front > 0.0f) {
             inFront = true;
         } else {
             behind = true;
-            out = normal;
+            out = contact.normal;
         }
     });
     if (inFront || !behind) return false;
@@ -44,6 +48,34 @@ bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUs
     const float drop = (collision != nullptr ? collision->GetCollisionThickness() : 0.0f) + kBeyondThickness;
     character.SetOldPosition(Math::Point2D(character.GetPositionX() - out.x * drop, character.GetPositionY() - out.y * drop));
     return true;
+}
+
+bool TipOffLineEnds(Kelvane::GameObject& character, std::uint32_t groundUserId) {
+    bool heldWhereItReaches = false;
+    bool heldByAnEnd = false;
+    Math::Vector2D off;
+    GroundContacts::ForEachLine(character, [&](const GroundContacts::Contact& contact) {
+        if (!HoldsUp(contact)) return;
+        if (contact.underCentre) {
+            heldWhereItReaches = true;
+        } else if (contact.userId == groundUserId && contact.front > 0.0f) {
+            heldByAnEnd = true;
+            off = contact.pastEnd;
+        }
+    });
+    if (heldWhereItReaches || !heldByAnEnd) return false;
+    Math::Vector2D velocity;
+    character.GetVelocity(velocity);
+    const float along = Math::DotProduct(velocity, off);
+    // Moving on over the corner (onto the ledge or off it) at that pace already.
+    if (along >= kTipOffSpeed || along <= -kTipOffSpeed) return false;
+    character.SetVelocity(Math::Vector2D(velocity.x + off.x * (kTipOffSpeed - along),
+                                         velocity.y + off.y * (kTipOffSpeed - along)));
+    return true;
+}
+
+void LetGoOfFalseFooting(Kelvane::GameObject& character, std::uint32_t groundUserId) {
+    if (!DropPastGroundBehind(character, groundUserId)) TipOffLineEnds(character, groundUserId);
 }
 
 } // namespace GroundUnderFeet

@@ -103,6 +103,9 @@ public:
     // call it through this class.
     virtual void Respawn(std::int32_t x, std::int32_t y);
 
+    // Neither in the hand nor in flight: landed, lying where its arrow marks it.
+    bool LiesFree() const { return !inHand && !flying; }
+
     // MovingSM's steps (SpearClassMovingSM.cpp). A stage variant's machine takes the
     // touch, pick-up, lying and always-true steps from here unless it declares its own;
     // the tutorial's takes the hold and the lying entry too.

@@ -12,10 +12,10 @@ bool Lift(Kelvane::GameObject& spear, std::uint32_t groundUserId) {
     // The deepest the centre lies behind any touched ground line, and that line's normal.
     float deepest = 0.0f;
     Math::Vector2D out;
-    GroundContacts::ForEach(spear, groundUserId, [&](const Math::Vector2D& normal, float front) {
-        if (front < deepest) {
-            deepest = front;
-            out = normal;
+    GroundContacts::ForEach(spear, groundUserId, [&](const GroundContacts::Contact& contact) {
+        if (contact.front < deepest) {
+            deepest = contact.front;
+            out = contact.normal;
         }
     });
     if (!(deepest < 0.0f)) return false;

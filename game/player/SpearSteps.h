@@ -12,6 +12,7 @@
 #include "framework/Sound.h"
 #include "framework/Sprite.h"
 #include "game/app/StateMachineTable.h"
+#include "game/player/GroundContacts.h"
 #include "game/player/SpearClass.h"
 #include "game/player/SpearOutOfGround.h"
 
@@ -93,9 +94,15 @@ struct SpearSteps {
         return Aim<Character, Camera>(self, [](const Character&) { return false; });
     }
 
-    // The spear, shown, touches the ground.
+    // The spear, shown, touches ground that reaches under its centre. Its tail or point on
+    // the end of a ground line, its centre over a pit, is no landing: it would lie there
+    // in the air, out of the hunter's reach. It flies on, off the edge.
     static bool Touches(const SpearClass& self) {
-        return self.GetCollisionData().IsCollidedWithLineSegment(kGround) && self.GetVisible();
+        if (!self.GetVisible()) return false;
+        bool underIt = false;
+        GroundContacts::ForEach(self, kGround,
+                                [&](const GroundContacts::Contact& contact) { underIt |= contact.underCentre; });
+        return underIt;
     }
 
     // The throw is given up: the character never released it, or dropped the request.

@@ -126,17 +126,21 @@ void GameHarness::Release() {
 }
 
 bool GameHarness::Step(int frames) {
-    for (int i = 0; i < frames && !m_Quit; ++i) {
-        if (!m_Started) {
-            // The framework's first frame: the starting level is built and started.
-            m_Started = true;
-            m_Game->Update();
-        } else {
-            m_Clock += kFrameMilliseconds;
-            m_Game->FrameStep(static_cast<float>(kFrameMilliseconds / 1000.0));
-        }
-        if (!PAL::PumpMessages()) m_Quit = true;
+    for (int i = 0; i < frames && !m_Quit; ++i) StepFor(kFrameMilliseconds);
+    return !m_Quit;
+}
+
+bool GameHarness::StepFor(double milliseconds) {
+    if (m_Quit) return false;
+    if (!m_Started) {
+        // The framework's first frame: the starting level is built and started.
+        m_Started = true;
+        m_Game->Update();
+    } else {
+        m_Clock += milliseconds;
+        m_Game->FrameStep(static_cast<float>(milliseconds / 1000.0));
     }
+    if (!PAL::PumpMessages()) m_Quit = true;
     return !m_Quit;
 }
 

@@ -68,6 +68,9 @@ public:
 
     // Runs `frames` frames; false once the game asked the run to end.
     bool Step(int frames = 1);
+    // Runs one frame that lasted `milliseconds` (the first Step builds the level and takes
+    // no time); false once the game asked the run to end.
+    bool StepFor(double milliseconds);
     // Steps until `done` holds (checked before each frame) or `limit` frames ran; the
     // number of frames run, or -1 when the limit was reached first.
     template <class Predicate>

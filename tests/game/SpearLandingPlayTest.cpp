@@ -4,7 +4,9 @@
 // golden bird stops the spear one way and gives it back a third of its speed, reversed:
 // it falls tail first, and its shaft went through the ground line until its point met it.
 // The summit plays that with the real flock; every stage plays the same turn-back as a
-// velocity set in flight.
+// velocity set in flight. A spear that has landed stays where it lies, under its arrow,
+// whatever passes it, until the hunter picks it up; a spear whose tail meets the edge of a
+// pit flies on into the pit rather than lying over it in the air.
 #include "game/player/CharacterClass.h"
 #include "game/player/SpearClass.h"
 
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -204,6 +208,32 @@ protected:
         }
     }
 
+    // Holding the spear, the hunter stands at `fromX` on ground at `groundY`, facing right,
+    // and throws at the world point (x, y).
+    void ThrowAt(float fromX, float groundY, float x, float y) {
+        Kelvane::Sprite* hunter = Hunter();
+        hunter->SetOldPosition(Math::Point2D(fromX, groundY + 40.0f));
+        hunter->SetFlipHorizontal(false);
+        m_Harness.Step(40);
+        const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
+        ASSERT_NE(camera, nullptr);
+        m_Harness.PointAt(x - camera->GetPositionX(), y - camera->GetPositionY());
+        m_Harness.Step(2);
+        m_Harness.SetMouseButton(0, true);
+        m_Harness.Step(1);
+        m_Harness.SetMouseButton(0, false);
+        ASSERT_NE(m_Harness.StepUntil([&] { return Spear()->flying; }, 120), -1) << "thrown";
+    }
+
+    // The spear lies free where "spearArrow" marks it, 40 below the arrow.
+    void ExpectUnderItsArrow() {
+        const Kelvane::Sprite* arrow = GameTest::Find("spearArrow");
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_TRUE(arrow->GetVisible());
+        EXPECT_NEAR(arrow->GetPositionX(), Spear()->GetPositionX(), 0.01f);
+        EXPECT_NEAR(arrow->GetPositionY() - 40.0f, Spear()->GetPositionY(), 0.01f);
+    }
+
     // From the current level to the next one of the game's order.
     void NextLevel(std::uint32_t next) {
         m_Harness.Game().levelComplete = true;
@@ -231,4 +261,121 @@ TEST_F(SpearLandingPlay, EveryLandingOnEveryStageEndsWithTheSpearPickedUp) {
     ASSERT_NO_FATAL_FAILURE(PlayStage(kStage1));
     ASSERT_NO_FATAL_FAILURE(NextLevel(2));
     ASSERT_NO_FATAL_FAILURE(PlayStage(kStage2));
+}
+
+namespace {
+
+// The tutorial's pit: the near meadow ends at x 1300, the far one begins at 1420, both at
+// y -256; its floor is out of play, and the spear's home is on the near meadow.
+constexpr float kPitNearX = 1300.0f;
+constexpr float kPitFarX = 1420.0f;
+const Math::Point2D kTutorialSpearHome(1053.0f, -225.0f);
+
+} // namespace
+
+// Low throws from the near meadow into the tutorial's pit, whose tail or point may meet the
+// pit's edge: each spear comes to rest on a meadow, or at its home, and never lies in the
+// air over the pit. (Its tail on the edge's corner was taken for a landing, and the spear
+// stayed there flat in the air, its centre over the pit, out of the hunter's reach.)
+TEST_F(SpearLandingPlay, ALowThrowIntoTheTutorialsPitRestsOnGroundOrComesHome) {
+    ASSERT_NO_FATAL_FAILURE(WakeHunter());
+    SpearClass* spear = Spear();
+    ASSERT_TRUE(SquatBeside(spear->GetPositionX(), kTutorial.flatY)) << "where it starts";
+    const struct {
+        float fromX;
+        float aimX;
+        float aimY;
+    } throws[] = {{1210.0f, 1330.0f, -250.0f}, {1230.0f, 1340.0f, -256.0f}, {1250.0f, 1330.0f, -262.0f},
+                  {1250.0f, 1360.0f, -250.0f}, {1270.0f, 1340.0f, -256.0f}, {1270.0f, 1400.0f, -246.0f},
+                  {1280.0f, 1330.0f, -262.0f}, {1285.0f, 1360.0f, -256.0f}, {1240.0f, 1420.0f, -250.0f},
+                  {1260.0f, 1380.0f, -230.0f}, {1220.0f, 1310.0f, -262.0f}, {1290.0f, 1350.0f, -240.0f}};
+    int lyingOverThePit = 0;
+    for (const auto& row : throws) {
+        SCOPED_TRACE(testing::Message() << "from x " << row.fromX << " at (" << row.aimX << ", " << row.aimY << ")");
+        ASSERT_NO_FATAL_FAILURE(ThrowAt(row.fromX, kTutorial.flatY, row.aimX, row.aimY));
+        // The throw's own limit is 300 frames; then the spear falls from its home and lands.
+        ASSERT_NE(m_Harness.StepUntil([&] { return spear->MovingSM->GetCurrentIndex() == SpearClass::kNotHolding; }, 600),
+                  -1)
+            << "at rest; the spear is at (" << spear->GetPositionX() << ", " << spear->GetPositionY() << ")";
+        m_Harness.Step(30);
+        const float x = spear->GetPositionX();
+        const float y = spear->GetPositionY();
+        const bool onAMeadow = (x <= kPitNearX || x >= kPitFarX) && y >= kTutorial.flatY - 4.0f && y <= kTutorial.flatY + 60.0f;
+        const bool atHome = std::fabs(x - kTutorialSpearHome.x) < 1.0f && std::fabs(y - kTutorialSpearHome.y) < 40.0f;
+        EXPECT_TRUE(onAMeadow || atHome) << "it lies at (" << x << ", " << y << "), rotation " << spear->GetRotationAngle();
+        if (!onAMeadow && !atHome) ++lyingOverThePit;
+        ASSERT_NO_FATAL_FAILURE(ExpectUnderItsArrow());
+        // Picked up from the meadow it lies on, a step back from the pit's edge.
+        const float squatX = x <= kPitNearX ? std::min(x, kPitNearX - 16.0f) : std::max(x, kPitFarX + 16.0f);
+        ASSERT_TRUE(SquatBeside(squatX, kTutorial.flatY)) << "picked up where it lies, at (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(lyingOverThePit, 0);
+}
+
+namespace {
+
+// How far the summit's golden bird swings to and fro over the lying spear, and how high
+// over it: its companions, circling it, sweep through the spear again and again.
+constexpr float kSwing = 140.0f;
+constexpr float kAboveTheSpear = 30.0f;
+constexpr int kMinuteOfPlay = 3600;
+
+} // namespace
+
+// A spear that has landed on the summit, under the golden bird's real flock for a minute of
+// play, while the hunter dies twice and comes back: it never moves, its arrow marks it all
+// the while, and at the end the squatting hunter picks it up there. (A companion, which
+// stops a flying spear one way, pushed a lying one down into the ground, where the arrow
+// no longer marked it and the hunter could no longer reach it.)
+TEST_F(SpearLandingPlay, ALandedSpearStaysUnderTheSummitsFlockForAMinuteAndIsPickedUpUnderItsArrow) {
+    for (std::uint32_t next : {0u, 1u, 2u}) ASSERT_NO_FATAL_FAILURE(NextLevel(next));
+    ASSERT_NO_FATAL_FAILURE(WakeHunter());
+    SpearClass* spear = Spear();
+    ASSERT_NE(spear, nullptr);
+    ASSERT_TRUE(SquatBeside(spear->GetPositionX(), kStage2.GroundAt(spear->GetPositionX()))) << "where it starts";
+    ASSERT_NO_FATAL_FAILURE(ThrowAndLand(kStage2, Landing::PointFirst));
+    ASSERT_EQ(spear->MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
+    const float x = spear->GetPositionX();
+    const float y = spear->GetPositionY();
+    ASSERT_NO_FATAL_FAILURE(ExpectUnderItsArrow());
+
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    Kelvane::GameObject* golden = Kelvane::FindObject<Kelvane::GameObject>("gbird");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(golden, nullptr);
+    int framesTouchedByTheFlock = 0;
+    int deaths = 0;
+    float farthest = 0.0f;
+    for (int frame = 0; frame < kMinuteOfPlay; ++frame) {
+        const float swing = kSwing * std::sin(static_cast<float>(frame) * 0.05f);
+        golden->SetOldPosition(Math::Point2D(x + swing, y + kAboveTheSpear));
+        // Fed, so that hunger does not end the minute; dropped into the gorge twice.
+        m_Harness.Game().food = 100.0f;
+        if ((frame == 900 || frame == 2400) && !hunter->dead) {
+            hunter->SetOldPosition(Math::Point2D(hunter->GetPositionX(), -700.0f));
+            ++deaths;
+        }
+        // Back asleep at the camp after a death, W wakes it.
+        m_Harness.SetKey(kUpKey, hunter->asleep && hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying() &&
+                                     frame % 2 == 0);
+        m_Harness.Step(1);
+        for (int i = 0; i < 9; ++i) {
+            if (spear->GetCollisionData().IsCollidedWithSprite(("bird" + std::to_string(i)).c_str(), true)) {
+                ++framesTouchedByTheFlock;
+                break;
+            }
+        }
+        farthest = std::max(farthest, std::hypot(spear->GetPositionX() - x, spear->GetPositionY() - y));
+    }
+    m_Harness.SetKey(kUpKey, false);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_GT(framesTouchedByTheFlock, 20) << "the flock passed through the spear";
+    EXPECT_LT(farthest, 0.01f) << "the spear was carried off; it is at (" << spear->GetPositionX() << ", "
+                               << spear->GetPositionY() << ")";
+    EXPECT_EQ(spear->MovingSM->GetCurrentIndex(), SpearClass::kNotHolding);
+    ASSERT_NO_FATAL_FAILURE(ExpectUnderItsArrow());
+
+    golden->SetOldPosition(Math::Point2D(kGoldenBirdPatrolX, kGoldenBirdPatrolY));
+    ASSERT_NE(m_Harness.StepUntil([&] { return !hunter->dead && !hunter->asleep; }, 900), -1) << "awake again";
+    EXPECT_TRUE(SquatBeside(x + 16.0f, kStage2.GroundAt(x + 16.0f))) << "picked up where it lies, at (" << x << ", " << y << ")";
 }

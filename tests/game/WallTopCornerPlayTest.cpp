@@ -11,6 +11,7 @@
 
 #include "GameTestSupport.h"
 
+#include "core/AddressSanitizer.h"
 #include "framework/FindObject.h"
 #include "input/Keyboard.h"
 
@@ -30,6 +31,8 @@ constexpr float kNearWallX = 1300.0f;
 constexpr float kFarWallX = 1420.0f;
 constexpr float kGroundY = -256.0f;
 constexpr float kStandingAbove = 28.0f;
+// A full hunger bar: the tables play for minutes, longer than hunger lets a hunter live.
+constexpr float kFed = 100.0f;
 
 // From the logo to the tutorial, its hunter awake.
 class WallTopCorner : public ::testing::Test {
@@ -44,7 +47,14 @@ protected:
     // Alive and awake, whatever the last case left: a fall into the pit brings the hunter
     // back asleep on the hill, and W wakes it.
     void Ready() {
-        ASSERT_NE(m_Harness.StepUntil([&] { return !m_Hunter->dead || m_Hunter->asleep; }, 900), -1) << "back";
+        ASSERT_NE(m_Harness.StepUntil(
+                      [&] {
+                          m_Harness.Game().food = kFed;
+                          return !m_Hunter->dead || m_Hunter->asleep;
+                      },
+                      900),
+                  -1)
+            << "back";
         if (m_Hunter->asleep) {
             ASSERT_NE(m_Harness.StepUntil([&] { return m_Hunter->GetCurrentFrameIndex() == 0 && !m_Hunter->IsPlaying(); },
                                           300),
@@ -112,7 +122,7 @@ TEST_F(WallTopCorner, AShortJumpAtTheTutorialsPitEndsInThePitOrOnTheFarSide) {
         float takeOffX;
         int jumpFrames;
     } jumps[] = {{1260.0f, 8}, {1264.0f, 14}, {1268.0f, 8}, {1272.0f, 8}, {1272.0f, 14},
-                 {1276.0f, 14}, {1280.0f, 8}, {1296.0f, 8}, {1296.0f, 14}};
+                 {1276.0f, 14}, {1280.0f, 8}, {1288.0f, 8}, {1288.0f, 14}};
     int hungOnTheWall = 0;
     for (const auto& jump : jumps) {
         SCOPED_TRACE(testing::Message() << "take-off past x " << jump.takeOffX << ", W for " << jump.jumpFrames);
@@ -331,4 +341,238 @@ TEST_F(WallTopCorner, AHoverOffTheSummitsCliffTurnedBackFallsIntoTheGorge) {
         if (longest >= 10) ++hungOnTheWall;
     }
     EXPECT_EQ(hungOnTheWall, 0);
+}
+
+namespace {
+
+// Frame lengths as a test clock gives them: even, 1000/60 ms, or uneven as in play,
+// 14 to 20 ms with a long frame of two periods now and then, from a fixed seed so that a
+// failure repeats.
+class FrameClock {
+public:
+    explicit FrameClock(bool uneven) : m_Uneven(uneven) {}
+    double Next() {
+        ++m_Frame;
+        if (!m_Uneven) return GameTest::GameHarness::kFrameMilliseconds;
+        if (m_Frame % 29 == 0) return 2.0 * GameTest::GameHarness::kFrameMilliseconds;
+        m_Seed = m_Seed * 1103515245u + 12345u;
+        return 14.0 + static_cast<double>((m_Seed >> 16) % 61u) / 10.0;
+    }
+
+private:
+    bool m_Uneven;
+    std::uint32_t m_Seed = 2026u;
+    std::uint32_t m_Frame = 0;
+};
+
+// A jump as a player keys it, in milliseconds of the game's clock: D pressed at 0, W
+// pressed `runUp` later and held `hold`, D let go `release` after W.
+struct JumpKeys {
+    double runUp;
+    double hold;
+    double release;
+};
+
+// Frames in which a hunter stays within half a unit of where it was, and for how long at
+// most in a row while it stands on no ground.
+class HangMeter {
+public:
+    template <class OnGround>
+    void Frame(const Kelvane::Sprite& hunter, bool dead, OnGround onGround) {
+        const float x = hunter.GetPositionX();
+        const float y = hunter.GetPositionY();
+        const bool still = std::fabs(x - m_LastX) < 0.5f && std::fabs(y - m_LastY) < 0.5f;
+        m_Still = still && !dead && !onGround(x, y) ? m_Still + 1 : 0;
+        if (m_Still > m_Longest) {
+            m_Longest = m_Still;
+            m_WhereX = x;
+            m_WhereY = y;
+        }
+        m_LastX = x;
+        m_LastY = y;
+    }
+    int Longest() const { return m_Longest; }
+    float WhereX() const { return m_WhereX; }
+    float WhereY() const { return m_WhereY; }
+
+private:
+    int m_Still = 0;
+    int m_Longest = 0;
+    float m_LastX = 0.0f;
+    float m_LastY = 0.0f;
+    float m_WhereX = 0.0f;
+    float m_WhereY = 0.0f;
+};
+
+// More frames than this, standing still on no ground, is a hang: on leaving ground the
+// hunter keeps its footing for 0.09 s (about five frames) under the ground's light hold.
+constexpr int kMostStillFramesInTheAir = 8;
+// Frames watched after D is let go.
+constexpr int kFramesAfterTheKeys = 150;
+// The tables play every row in the build that ships and every third under the sanitizers,
+// where a frame takes several times as long.
+constexpr int kRowStep = CORE_ADDRESS_SANITIZER ? 3 : 1;
+
+} // namespace
+
+// Plays `keys` on `clock` for `hunter`, standing at `fromX` on ground at `groundY`, and
+// watches it until it is dead or `kFramesAfterTheKeys` frames after D went; the hang meter
+// of the whole jump.
+template <class OnGround>
+HangMeter PlayJump(GameTest::GameHarness& harness, Kelvane::Sprite& hunter, const bool& dead, float fromX,
+                   float groundY, const JumpKeys& keys, FrameClock& clock, OnGround onGround) {
+    hunter.SetOldPosition(Math::Point2D(fromX, groundY + kStandingAbove));
+    hunter.SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    harness.Step(30);
+    HangMeter meter;
+    meter.Frame(hunter, dead, onGround);
+    double clockMs = 0.0;
+    bool jumpDown = false;
+    bool jumpDone = false;
+    harness.SetKey(kRightKey, true);
+    int framesAfter = -1;
+    while (framesAfter < kFramesAfterTheKeys && !dead) {
+        const double dt = clock.Next();
+        clockMs += dt;
+        // A key arrives between frames: the first frame after its time sees it.
+        if (!jumpDone && !jumpDown && clockMs >= keys.runUp) {
+            harness.SetKey(kUpKey, true);
+            jumpDown = true;
+        }
+        if (jumpDown && clockMs >= keys.runUp + keys.hold) {
+            harness.SetKey(kUpKey, false);
+            jumpDown = false;
+            jumpDone = true;
+        }
+        if (framesAfter < 0 && jumpDone && clockMs >= keys.runUp + keys.hold + keys.release) {
+            harness.SetKey(kRightKey, false);
+            framesAfter = 0;
+        }
+        harness.Game().food = kFed;
+        harness.StepFor(dt);
+        meter.Frame(hunter, dead, onGround);
+        if (framesAfter >= 0) ++framesAfter;
+    }
+    harness.SetKey(kRightKey, false);
+    harness.SetKey(kUpKey, false);
+    return meter;
+}
+
+// From x 1238 on the tutorial's meadow, D held, W pressed after a run-up and held a while,
+// D let go some time after: over run-ups from 0.1 to 0.3 s and holds from 0.05 to 0.2 s at
+// frame steps, three releases, on an even and an uneven clock, the hunter never stands
+// still in the air over the pit, beside its far wall or on its edges, for more than a few
+// frames. (In 2 of 10 tries at 0.2, 0.12 and 0.3 s it stood for seconds 8 units short of
+// the far meadow, held by the meadow's corner at its side or under its round bottom.)
+TEST_F(WallTopCorner, AJumpAtTheTutorialsPitNeverHangsWhateverTheKeysTimingAndTheFrames) {
+    const auto onGround = [&](float x, float y) {
+        return (x <= kNearWallX || x >= kFarWallX) && std::fabs(y - (kGroundY + kStandingAbove)) < 2.0f;
+    };
+    constexpr double kFrame = GameTest::GameHarness::kFrameMilliseconds;
+    int hangs = 0;
+    int jumps = 0;
+    for (bool uneven : {false, true}) {
+        FrameClock clock(uneven);
+        for (int runUp = 6; runUp <= 18; runUp += kRowStep) {
+            for (int hold = 3; hold <= 12; hold += 2) {
+                for (int release : {6, 18, 30}) {
+                    const JumpKeys keys{runUp * kFrame, hold * kFrame, release * kFrame};
+                    SCOPED_TRACE(testing::Message() << (uneven ? "uneven" : "even") << " frames, run-up " << keys.runUp
+                                                    << " ms, W held " << keys.hold << " ms, D let go " << keys.release
+                                                    << " ms later");
+                    ASSERT_NO_FATAL_FAILURE(Ready());
+                    const HangMeter meter = PlayJump(m_Harness, *m_Hunter, m_Hunter->dead, 1238.0f, kGroundY, keys,
+                                                     clock, onGround);
+                    ++jumps;
+                    if (meter.Longest() > kMostStillFramesInTheAir) {
+                        ++hangs;
+                        ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX() << ", "
+                                      << meter.WhereY() << ")";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(hangs, 0) << "of " << jumps << " jumps";
+}
+
+// With the golden bunny's power, holding D, the hunter jumps at the first stage's ledge
+// from the meadow: over take-off places, holds of W at frame steps and both clocks, it
+// ends on the meadow or on the ledge and never stands still on the wall in between.
+TEST_F(WallTopCorner, APoweredJumpAtTheFirstStagesLedgeNeverHangsWhateverTheKeysTimingAndTheFrames) {
+    m_Harness.Game().levelComplete = true;
+    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 120), -1) << "the first stage";
+    m_Harness.Step(3);
+    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
+        << "lying asleep";
+    m_Harness.PressKey(kUpKey);
+    m_Harness.Step(120);
+    hunter->powerLevel = 1;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(90);  // the transformation
+    const auto onGround = [&](float x, float y) {
+        return (x < kLedgeWallX && std::fabs(y - (kMeadowY + kStandingAbove)) < 2.0f) ||
+               (x > kLedgeWallX && std::fabs(y - (kLedgeTopY + kStandingAbove)) < 2.0f);
+    };
+    constexpr double kFrame = GameTest::GameHarness::kFrameMilliseconds;
+    int hangs = 0;
+    for (bool uneven : {false, true}) {
+        FrameClock clock(uneven);
+        for (float from = 990.0f; from <= 1050.0f; from += 10.0f * static_cast<float>(kRowStep)) {
+            for (int hold = 6; hold <= 14; hold += 2) {
+                const JumpKeys keys{kFrame, hold * kFrame, 24 * kFrame};
+                SCOPED_TRACE(testing::Message() << (uneven ? "uneven" : "even") << " frames, from x " << from
+                                                << ", W held " << keys.hold << " ms");
+                ASSERT_FALSE(hunter->dead);
+                const HangMeter meter = PlayJump(m_Harness, *hunter, hunter->dead, from, kMeadowY, keys, clock, onGround);
+                if (meter.Longest() > kMostStillFramesInTheAir) {
+                    ++hangs;
+                    ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX() << ", "
+                                  << meter.WhereY() << ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(hangs, 0);
+}
+
+// Put beside the pit's wall, a little short of the meadow on its top, at heights around
+// the wall's top corner, and pushing against the wall (D at the far wall, A at the near
+// one): the hunter slides down the wall into the pit or climbs onto the meadow, and never
+// stands still beside the corner. (Its flat side, pressed flush against the far wall,
+// ended where the far meadow begins, and the meadow's end held it there, at (1408, -240),
+// for as long as D was held.)
+TEST_F(WallTopCorner, PushedAgainstThePitsWallsBesideTheirTopCornersTheHunterNeverHangs) {
+    const auto onGround = [&](float x, float y) {
+        return (x <= kNearWallX || x >= kFarWallX) && std::fabs(y - (kGroundY + kStandingAbove)) < 2.0f;
+    };
+    const struct {
+        float x;
+        int key;
+    } walls[] = {{kFarWallX - 24.0f, kRightKey}, {kNearWallX + 24.0f, kLeftKey}};
+    int hangs = 0;
+    for (const auto& wall : walls) {
+        for (float below = -8.0f; below <= 18.0f; below += 2.0f) {
+            SCOPED_TRACE(testing::Message() << "from (" << wall.x << ", " << kGroundY + kStandingAbove - below << ")");
+            ASSERT_NO_FATAL_FAILURE(Ready());
+            m_Hunter->SetOldPosition(Math::Point2D(wall.x, kGroundY + kStandingAbove - below));
+            m_Hunter->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+            m_Harness.SetKey(wall.key, true);
+            HangMeter meter;
+            for (int frame = 0; frame < 120 && !m_Hunter->dead; ++frame) {
+                m_Harness.Game().food = kFed;
+                m_Harness.Step(1);
+                meter.Frame(*m_Hunter, m_Hunter->dead, onGround);
+            }
+            m_Harness.SetKey(wall.key, false);
+            if (meter.Longest() > kMostStillFramesInTheAir) {
+                ++hangs;
+                ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX() << ", "
+                              << meter.WhereY() << ")";
+            }
+        }
+    }
+    EXPECT_EQ(hangs, 0);
 }
