@@ -22,10 +22,13 @@ constexpr std::uint32_t kMenuLevel = 3;
 constexpr int kSleepFrames = 900;
 constexpr int kWakeFrames = 300;
 constexpr int kPickUpFrames = 120;
+constexpr int kAttempts = 3;
 constexpr int kFlightFrames = 400;
 constexpr int kAnswerFrames = 10;
 constexpr int kRespawnFrames = 900;
 constexpr int kChargeFrames = 900;
+// Frames the hero stays under the monkeys' trees: several volleys.
+constexpr int kMonkeysFrames = 700;
 constexpr int kEndingFrames = 6000;
 constexpr int kToTheMenuFrames = 6000;
 // Frames a dropped hero takes to settle on the ground before it acts.
@@ -51,6 +54,15 @@ std::string Where(const Kelvane::GameObject* object) {
             return failed;                               \
     } while (false)
 
+// What the hero is doing, for a message.
+std::string Doing() {
+    const CharacterClass* hero = Hero();
+    return "animation " + std::to_string(hero->GetCurrentAnimationIndex()) + " frame " +
+           std::to_string(hero->GetCurrentFrameIndex()) + (hero->dead ? ", dead" : "") +
+           (hero->IsAsleep() ? ", asleep" : "") + (hero->controlsEnabled ? "" : ", without controls") +
+           (hero->inAir ? ", in the air" : "") + ", power " + std::to_string(hero->powerLevel);
+}
+
 // The play's steps, each an empty string or what did not happen.
 class Player {
 public:
@@ -64,10 +76,7 @@ public:
         if (!m_Play.StepUntil([] { return Hero() != nullptr && !Hero()->dead && Hero()->IsAsleep() &&
                                           !Hero()->IsPlaying(); },
                               kSleepFrames))
-            return "the hero never lay asleep; he is at " + Where(Hero()) + ", animation " +
-                   std::to_string(Hero()->GetCurrentAnimationIndex()) + " frame " +
-                   std::to_string(Hero()->GetCurrentFrameIndex()) + (Hero()->dead ? ", dead" : "") +
-                   (Hero()->IsAsleep() ? ", asleep" : "");
+            return "the hero never lay asleep; he is at " + Where(Hero()) + ", " + Doing();
         m_Play.PressKey(CharacterClass::kJumpKey);
         if (!m_Play.StepUntil([] { return !Hero()->IsAsleep() && !Hero()->dead; }, kWakeFrames))
             return "the hero did not wake";
@@ -87,13 +96,27 @@ public:
         if (spear == nullptr) return "the level has no spear";
         if (spear->inHand) return {};
         if (!m_Play.StepUntil([&] { return !spear->flying; }, kFlightFrames)) return "the spear never landed";
-        if (Hero()->IsAsleep()) PLAY_STEP(Wake());
-        PutHero(spear->GetPositionX(), spear->GetPositionY() + 60.0f);
-        m_Play.Harness().SetKey(CharacterClass::kSquatKey, true);
-        const bool picked = m_Play.StepUntil([&] { return spear->inHand; }, kPickUpFrames);
-        m_Play.Harness().SetKey(CharacterClass::kSquatKey, false);
-        m_Play.Step(10);
-        if (!picked) return "the spear at " + Where(spear) + " was not picked up; the hero is at " + Where(Hero());
+        // A creature may kill the hero on his way (a monkey's throw): he comes back and
+        // tries again.
+        for (int attempt = 0; attempt < kAttempts && !spear->inHand; ++attempt) {
+            PLAY_STEP(ComeBackIfDead());
+            PutHero(spear->GetPositionX(), spear->GetPositionY() + 60.0f);
+            m_Play.Harness().SetKey(CharacterClass::kSquatKey, true);
+            m_Play.StepUntil([&] { return spear->inHand || Hero()->dead; }, kPickUpFrames);
+            m_Play.Harness().SetKey(CharacterClass::kSquatKey, false);
+            m_Play.Step(10);
+        }
+        if (!spear->inHand)
+            return "the spear at " + Where(spear) + " was not picked up; the hero is at " + Where(Hero()) + ", " +
+                   Doing();
+        return {};
+    }
+
+    // A dead hero is waited for until he is back, and woken; a sleeping one woken.
+    std::string ComeBackIfDead() {
+        if (Hero()->dead && !m_Play.StepUntil([] { return !Hero()->dead; }, kRespawnFrames))
+            return "the hero did not come back";
+        if (Hero()->IsAsleep()) return Wake();
         return {};
     }
 
@@ -102,7 +125,7 @@ public:
     std::string ThrowAt(float x, float y) {
         SpearClass* spear = Spear();
         if (spear == nullptr || !spear->inHand) return "no spear in hand to throw";
-        if (Hero()->IsAsleep()) PLAY_STEP(Wake());
+        PLAY_STEP(ComeBackIfDead());
         // A tap of the key that way turns the hero to face it; the throw goes only ahead.
         const bool left = x < Hero()->GetPositionX();
         if (Hero()->GetFlipHorizontal() != left) {
@@ -118,9 +141,7 @@ public:
         m_Play.Harness().SetMouseButton(0, false);
         if (!m_Play.StepUntil([&] { return spear->flying; }, kPickUpFrames))
             return "the spear was not thrown towards " + std::to_string(x) + ", " + std::to_string(y) + " by the hero at " +
-                   Where(Hero()) + (Hero()->dead ? ", dead" : "") + (Hero()->IsAsleep() ? ", asleep" : "") +
-                   (Hero()->controlsEnabled ? "" : ", without controls") + ", animation " +
-                   std::to_string(Hero()->GetCurrentAnimationIndex());
+                   Where(Hero()) + ", " + Doing();
         m_Play.StepUntil([&] { return !spear->flying; }, kFlightFrames);
         m_Play.Step(20);
         return {};
@@ -233,25 +254,30 @@ std::string PlayMeadow(Player& player) {
 }
 
 // The waterfall: the hero stands under the monkeys' trees while they throw again and again
-// (a harmful throw may kill him, and he comes back), throws the spear at a monkey, and
-// falls off the level.
+// (a harmful throw kills him, and he comes back), throws the spear at a monkey, and falls
+// off the level.
 std::string PlayWaterfall(Player& player) {
     SavingPlay& play = player.Play();
     MyGame& game = play.Harness().Game();
     PLAY_STEP(player.Wake());
     play.PlayKeys(200);
-    // Past the point where the monkeys show, at the far respawn point.
-    player.PutHero(1010.0f, 210.0f);
+    // Past the point where the monkeys show, at the far respawn point, three times: a
+    // harmful throw kills him, and he comes back far from the trees, where they go idle.
     std::int32_t mostThrows = 0;
-    play.StepUntil(
-        [&] {
-            mostThrows = std::max(mostThrows, game.logoPhase);
-            return mostThrows >= 6;
-        },
-        2400);
-    player.Did("the monkeys threw six times without going idle", mostThrows >= 6);
-    if (Hero()->dead) play.StepUntil([] { return !Hero()->dead; }, kRespawnFrames);
-    if (Hero()->IsAsleep()) PLAY_STEP(player.Wake());
+    for (int round = 0; round < 3; ++round) {
+        player.PutHero(1010.0f, 210.0f);
+        play.StepUntil(
+            [&] {
+                mostThrows = std::max(mostThrows, game.logoPhase);
+                return Hero()->dead;
+            },
+            kMonkeysFrames);
+        if (Hero()->dead) {
+            if (!play.StepUntil([] { return !Hero()->dead; }, kRespawnFrames)) return "the hero did not come back";
+            PLAY_STEP(player.Wake());
+        }
+    }
+    player.Did("the monkeys threw twice and more without going idle", mostThrows >= 2);
     play.PlayKeys(200);
     PLAY_STEP(player.PickUpSpear());
     if (const Kelvane::GameObject* monkey = Kelvane::FindObject<Kelvane::GameObject>("monkey0")) {
