@@ -59,15 +59,17 @@ struct Phase {
     bool loads;
 };
 
-// Each save loaded into a game of its own, as a player's next session loads it: the phase
-// comes back as it was saved, or the save is refused naming it.
+// Each save loaded by another game, as a player's next session loads it (a load replaces
+// the whole running game; a refused one leaves it as it was): the phase comes back as it
+// was saved, or the save is refused naming it. The saves the game writes in play load in
+// a fresh process in the play test (tests/game/freshprocess).
 void ExpectLoads(GameTest::GameHarness& saving, const std::vector<Phase>& phases) {
     std::vector<Bytes> saves;
     for (const Phase& phase : phases) saves.push_back(SaveWithPhase(saving.Game(), phase.value));
+    GameTest::GameHarness loading;
+    loading.Step();
     for (std::size_t i = 0; i < phases.size(); ++i) {
         SCOPED_TRACE("logo phase " + std::to_string(phases[i].value));
-        GameTest::GameHarness loading;
-        loading.Step();
         std::string reason;
         const bool loaded = Kelvane::LoadGameFromFileBytes(loading.Game(), saves[i].data(), saves[i].size(), reason);
         EXPECT_EQ(loaded, phases[i].loads) << reason;

@@ -63,6 +63,13 @@ std::string Doing() {
            (hero->inAir ? ", in the air" : "") + ", power " + std::to_string(hero->powerLevel);
 }
 
+// In the sleeping animation: lying down, asleep, or back from a respawn (which clears the
+// asleep flag of a dead hero) until a key wakes him.
+bool IsLying() {
+    return !Hero()->dead && (Hero()->IsAsleep() || Hero()->GetCurrentAnimationIndex() == CharacterClass::kSleepAnimation);
+}
+bool IsUp() { return !Hero()->dead && !IsLying(); }
+
 // The play's steps, each an empty string or what did not happen.
 class Player {
 public:
@@ -70,16 +77,15 @@ public:
 
     void Did(const std::string& what, bool done) { m_Deeds.push_back({what, done}); }
 
-    // Lying asleep (as every level starts and every respawn ends), the jump key wakes him.
+    // Lying asleep (as every level starts and every respawn ends), the jump key wakes him;
+    // a hero already up is left as he is.
     std::string Wake() {
-        // Asleep once the lying down has played out (a respawned hero lies there at once).
-        if (!m_Play.StepUntil([] { return Hero() != nullptr && !Hero()->dead && Hero()->IsAsleep() &&
-                                          !Hero()->IsPlaying(); },
+        if (!m_Play.StepUntil([] { return Hero() != nullptr && (IsUp() || (IsLying() && !Hero()->IsPlaying())); },
                               kSleepFrames))
             return "the hero never lay asleep; he is at " + Where(Hero()) + ", " + Doing();
+        if (IsUp()) return {};
         m_Play.PressKey(CharacterClass::kJumpKey);
-        if (!m_Play.StepUntil([] { return !Hero()->IsAsleep() && !Hero()->dead; }, kWakeFrames))
-            return "the hero did not wake";
+        if (!m_Play.StepUntil(IsUp, kWakeFrames)) return "the hero did not wake; he is at " + Where(Hero()) + ", " + Doing();
         return {};
     }
 
@@ -116,35 +122,40 @@ public:
     std::string ComeBackIfDead() {
         if (Hero()->dead && !m_Play.StepUntil([] { return !Hero()->dead; }, kRespawnFrames))
             return "the hero did not come back";
-        if (Hero()->IsAsleep()) return Wake();
-        return {};
+        return Wake();
     }
 
-    // With the pointer on the world point (x, y), a click throws the spear there; the
-    // flight is played out.
-    std::string ThrowAt(float x, float y) {
+    // Put down at (fromX, fromY) with the spear in his hand, the hero faces the world point
+    // (x, y); with the pointer on it, a click throws the spear there, and the flight is
+    // played out. A creature that kills him first (a monkey's throw) makes him try again.
+    std::string ThrowFrom(float fromX, float fromY, float x, float y) {
         SpearClass* spear = Spear();
-        if (spear == nullptr || !spear->inHand) return "no spear in hand to throw";
-        PLAY_STEP(ComeBackIfDead());
-        // A tap of the key that way turns the hero to face it; the throw goes only ahead.
-        const bool left = x < Hero()->GetPositionX();
-        if (Hero()->GetFlipHorizontal() != left) {
-            m_Play.PressKey(left ? CharacterClass::kLeftKey : CharacterClass::kRightKey);
-            m_Play.Step(kSettleFrames);
+        if (spear == nullptr) return "the level has no spear";
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            PLAY_STEP(ComeBackIfDead());
+            PLAY_STEP(PickUpSpear());
+            PutHero(fromX, fromY);
+            // A tap of the key that way turns the hero to face it; the throw goes only ahead.
+            const bool left = x < Hero()->GetPositionX();
+            if (Hero()->GetFlipHorizontal() != left) {
+                m_Play.PressKey(left ? CharacterClass::kLeftKey : CharacterClass::kRightKey);
+                m_Play.Step(kSettleFrames);
+            }
+            const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
+            if (camera == nullptr) return "the level has no camera";
+            m_Play.Harness().PointAt(x - camera->GetPositionX(), y - camera->GetPositionY());
+            m_Play.Step(2);
+            m_Play.Harness().SetMouseButton(0, true);
+            m_Play.Step();
+            m_Play.Harness().SetMouseButton(0, false);
+            if (!m_Play.StepUntil([&] { return spear->flying || Hero()->dead; }, kPickUpFrames) || !spear->flying)
+                continue;
+            m_Play.StepUntil([&] { return !spear->flying; }, kFlightFrames);
+            m_Play.Step(20);
+            return {};
         }
-        const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
-        if (camera == nullptr) return "the level has no camera";
-        m_Play.Harness().PointAt(x - camera->GetPositionX(), y - camera->GetPositionY());
-        m_Play.Step(2);
-        m_Play.Harness().SetMouseButton(0, true);
-        m_Play.Step();
-        m_Play.Harness().SetMouseButton(0, false);
-        if (!m_Play.StepUntil([&] { return spear->flying; }, kPickUpFrames))
-            return "the spear was not thrown towards " + std::to_string(x) + ", " + std::to_string(y) + " by the hero at " +
-                   Where(Hero()) + ", " + Doing();
-        m_Play.StepUntil([&] { return !spear->flying; }, kFlightFrames);
-        m_Play.Step(20);
-        return {};
+        return "the spear was not thrown towards " + std::to_string(x) + ", " + std::to_string(y) + " by the hero at " +
+               Where(Hero()) + ", " + Doing();
     }
 
     // Escape opens the dialog, which holds the game a while; "no" closes it.
@@ -193,8 +204,8 @@ std::string PlayTutorial(Player& player) {
     player.Did("the spear picked up", true);
     const Kelvane::GameObject* pineapple = Kelvane::FindObject<Kelvane::GameObject>("apple1");
     if (pineapple == nullptr) return "the tutorial has no pineapple";
-    player.PutHero(pineapple->GetPositionX() - 250.0f, pineapple->GetPositionY());
-    PLAY_STEP(player.ThrowAt(pineapple->GetPositionX(), pineapple->GetPositionY()));
+    PLAY_STEP(player.ThrowFrom(pineapple->GetPositionX() - 250.0f, pineapple->GetPositionY(), pineapple->GetPositionX(),
+                               pineapple->GetPositionY()));
     player.Did("the spear thrown", true);
     PLAY_STEP(player.PickUpSpear());
     if (const Kelvane::GameObject* mushroom = Kelvane::FindObject<Kelvane::GameObject>("mushroom")) {
@@ -231,16 +242,14 @@ std::string PlayMeadow(Player& player) {
     PLAY_STEP(player.PickUpSpear());
     // On the flats, at a bird in the air.
     if (const Kelvane::GameObject* bird = Kelvane::FindObject<Kelvane::GameObject>("bird")) {
-        player.PutHero(500.0f, -260.0f);
-        PLAY_STEP(player.ThrowAt(bird->GetPositionX(), bird->GetPositionY()));
+        PLAY_STEP(player.ThrowFrom(500.0f, -260.0f, bird->GetPositionX(), bird->GetPositionY()));
         player.Did("the spear thrown at a bird", true);
         PLAY_STEP(player.PickUpSpear());
     }
     auto* bull = Kelvane::FindObject<BullClass>("bull");
     if (bull == nullptr) return "the meadow has no bull";
     // From the ledge, out of the charge's way.
-    player.PutHero(1330.0f, -132.0f);
-    PLAY_STEP(player.ThrowAt(bull->GetPositionX(), bull->GetPositionY()));
+    PLAY_STEP(player.ThrowFrom(1330.0f, -132.0f, bull->GetPositionX(), bull->GetPositionY()));
     // A spear that missed is thrown again as one that hit.
     if (!bull->dead && !bull->hitBySpear) bull->hitBySpear = true;
     const bool charged = play.StepUntil([&] { return bull->dead; }, kChargeFrames);
@@ -281,8 +290,7 @@ std::string PlayWaterfall(Player& player) {
     play.PlayKeys(200);
     PLAY_STEP(player.PickUpSpear());
     if (const Kelvane::GameObject* monkey = Kelvane::FindObject<Kelvane::GameObject>("monkey0")) {
-        player.PutHero(1010.0f, 210.0f);
-        PLAY_STEP(player.ThrowAt(monkey->GetPositionX(), monkey->GetPositionY()));
+        PLAY_STEP(player.ThrowFrom(1010.0f, 210.0f, monkey->GetPositionX(), monkey->GetPositionY()));
         player.Did("the spear thrown at a monkey", true);
     }
     PLAY_STEP(player.PauseAndGoOn());
@@ -301,8 +309,7 @@ std::string PlaySummit(Player& player) {
     PLAY_STEP(player.PickUpSpear());
     const Kelvane::GameObject* golden = Kelvane::FindObject<Kelvane::GameObject>("gbird");
     if (golden == nullptr) return "the summit has no golden bird";
-    player.PutHero(golden->GetPositionX() - 150.0f, -280.0f);
-    PLAY_STEP(player.ThrowAt(golden->GetPositionX(), golden->GetPositionY()));
+    PLAY_STEP(player.ThrowFrom(golden->GetPositionX() - 150.0f, -280.0f, golden->GetPositionX(), golden->GetPositionY()));
     player.Did("the spear thrown into the flock", true);
     PLAY_STEP(player.PickUpSpear());
     play.PlayKeys(400);
