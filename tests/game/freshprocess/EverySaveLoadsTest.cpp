@@ -25,8 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using FreshProcess::PlayLevel;
 
-// A save every 40 frames: two thirds of a second of play.
+// A save every 40 frames: two thirds of a second of play. Under the sanitizers, where a
+// fresh game costs seconds, every 120 frames: the loads are checked for memory faults in
+// as many states, the release build checks them all.
+#if CORE_ADDRESS_SANITIZER
+constexpr int kSaveEvery = 120;
+#else
 constexpr int kSaveEvery = 40;
+#endif
+// Saves a level's play writes at least: it plays thousands of frames.
+constexpr std::size_t kFewestSaves = 12;
 // The loading processes load a level's saves one after another, each into a game of its
 // own: minutes under the sanitizers on a crowded machine. The bound only ends one that hangs.
 constexpr auto kChildBound = std::chrono::minutes(40);
@@ -94,7 +102,8 @@ TEST_P(EverySaveOfPlay, LoadsInAFreshProcessAsTheGameItSaved) {
     EXPECT_EQ(play.WriteFailures(), "") << "saves the game could not write";
     const std::vector<FreshProcess::SavePoint> saves = play.Saves();
     harness.reset();
-    ASSERT_GE(saves.size(), 20u) << "a level's play of several hundred frames";
+    RecordProperty("saves", static_cast<int>(saves.size()));
+    ASSERT_GE(saves.size(), kFewestSaves) << "a level's play of thousands of frames";
 
     std::map<std::string, std::string> results;
     ASSERT_EQ(LoadInAFreshProcess(saves, results), "");
