@@ -27,6 +27,10 @@ constexpr int kFlightFrames = 400;
 constexpr int kAnswerFrames = 10;
 constexpr int kRespawnFrames = 900;
 constexpr int kChargeFrames = 900;
+// A power eaten shows its transformation for about a second and a half.
+constexpr int kTransformationFrames = 90;
+// The eating reach is 30 either way.
+constexpr float kBesideTheBull = 20.0f;
 // Frames the hero stays under the monkeys' trees: several volleys.
 constexpr int kMonkeysFrames = 700;
 constexpr int kEndingFrames = 6000;
@@ -234,7 +238,8 @@ std::string PlayTutorial(Player& player) {
 }
 
 // The meadow: a walk among its birds and bunnies, the spear thrown at a bird, the bull
-// speared from the ledge, its charge through the trees to the wall, a fall off the level.
+// speared from the ledge, its charge through the trees to the wall, a fall off the level,
+// the bull eaten, and the hero's own charge that fells the great tree to the gate.
 std::string PlayMeadow(Player& player) {
     SavingPlay& play = player.Play();
     PLAY_STEP(player.Wake());
@@ -259,6 +264,26 @@ std::string PlayMeadow(Player& player) {
     PLAY_STEP(player.DieAndComeBack(600.0f));
     player.Did("the hero died and came back", true);
     play.PlayKeys(300);
+    // The bull eaten where it lies, beside it on the plain: its power is the charge.
+    for (int attempt = 0; attempt < kAttempts && Kelvane::FindObject<BullClass>("bull") != nullptr; ++attempt) {
+        PLAY_STEP(player.ComeBackIfDead());
+        player.PutHero(bull->GetPositionX() + kBesideTheBull, bull->GetPositionY() + kBesideTheBull);
+        play.Harness().SetKey(CharacterClass::kSquatKey, true);
+        play.StepUntil([] { return Kelvane::FindObject<BullClass>("bull") == nullptr; }, kPickUpFrames);
+        play.Harness().SetKey(CharacterClass::kSquatKey, false);
+        play.Step(10);
+    }
+    player.Did("the bull eaten", Kelvane::FindObject<BullClass>("bull") == nullptr);
+    // With the bull's power the hero charges along the plain into the great tree, which
+    // falls across the chasm; he crosses on its trunk to the gate, and the waterfall begins.
+    PLAY_STEP(player.ComeBackIfDead());
+    player.PutHero(2300.0f, -253.0f);
+    play.Step(kTransformationFrames);
+    play.Harness().SetKey(CharacterClass::kRightKey, true);
+    const bool through = play.StepUntil([&] { return play.Harness().Level() == 1u; }, kChargeFrames * 2);
+    play.ReleaseKeys();
+    player.Did("the great tree felled by the charge and the gate reached", through);
+    play.Step(60);
     return {};
 }
 
