@@ -7,6 +7,7 @@
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/SpearClass.h"
 #include "game/world/BullClass.h"
+#include "game/world/MonkeyClass.h"
 #include "input/KeyCodes.h"
 
 #include <algorithm>
@@ -31,6 +32,11 @@ constexpr int kChargeFrames = 900;
 constexpr int kTransformationFrames = 90;
 // The eating reach is 30 either way.
 constexpr float kBesideTheBull = 20.0f;
+// The waterfall's meadow right of the monkeys' tree, whose trunk (walls of user id 4)
+// stands from x 560 to 640.
+constexpr float kRightOfTheTree = 1220.0f;
+constexpr int kRunFrames = 400;
+constexpr float kOnTheMeadow = -270.0f;
 // Frames the hero stays under the monkeys' trees: several volleys.
 constexpr int kMonkeysFrames = 700;
 constexpr int kEndingFrames = 6000;
@@ -318,6 +324,34 @@ std::string PlayWaterfall(Player& player) {
         PLAY_STEP(player.ThrowFrom(1010.0f, 210.0f, monkey->GetPositionX(), monkey->GetPositionY()));
         player.Did("the spear thrown at a monkey", true);
     }
+    // A charge along the meadow into the monkeys' tree knocks a monkey; the second knock
+    // brings it down, and its body is eaten.
+    auto* monkey = Kelvane::FindObject<MonkeyClass>("monkey0");
+    if (monkey == nullptr) return "the waterfall has no monkey";
+    // A walk of two seconds becomes a charge: the run starts far enough from the trunk.
+    for (int attempt = 0; attempt < kAttempts * MonkeyClass::kHitsToFall && monkey->hits < MonkeyClass::kHitsToFall;
+         ++attempt) {
+        PLAY_STEP(player.ComeBackIfDead());
+        player.PutHero(kRightOfTheTree, kOnTheMeadow);
+        const std::int32_t hits = monkey->hits;
+        play.Harness().SetKey(CharacterClass::kLeftKey, true);
+        play.StepUntil([&] { return monkey->hits > hits || Hero()->dead; }, kRunFrames);
+        play.ReleaseKeys();
+    }
+    player.Did("a monkey knocked off its tree by the charge", monkey->hits >= MonkeyClass::kHitsToFall);
+    play.StepUntil([&] { return monkey->GetCurrentAnimationIndex() == MonkeyClass::kBodyAnimation; }, kChargeFrames);
+    for (int attempt = 0; attempt < kAttempts && Kelvane::FindObject<MonkeyClass>("monkey0") != nullptr &&
+                          monkey->GetCurrentAnimationIndex() == MonkeyClass::kBodyAnimation;
+         ++attempt) {
+        PLAY_STEP(player.ComeBackIfDead());
+        player.PutHero(monkey->GetPositionX(), monkey->GetPositionY() + 20.0f);
+        play.Harness().SetKey(CharacterClass::kSquatKey, true);
+        play.StepUntil([] { return Kelvane::FindObject<MonkeyClass>("monkey0") == nullptr; }, kPickUpFrames);
+        play.Harness().SetKey(CharacterClass::kSquatKey, false);
+        play.Step(10);
+    }
+    player.Did("the fallen monkey eaten", Kelvane::FindObject<MonkeyClass>("monkey0") == nullptr);
+    play.Step(kTransformationFrames);
     PLAY_STEP(player.PauseAndGoOn());
     PLAY_STEP(player.DieAndComeBack(1010.0f));
     player.Did("the hero died and came back", true);
