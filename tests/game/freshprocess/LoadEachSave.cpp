@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
     while (std::getline(list, name)) {
         if (name.empty()) continue;
         GameTest::GameHarness harness;
-        const std::string refused = FreshProcess::LoadAsANextSession(harness, argv[1], name.c_str());
+        std::string refused = FreshProcess::LoadAsANextSession(harness, argv[1], name.c_str());
+        // One line a save, whatever the reason says.
+        for (char& c : refused)
+            if (c == '\n') c = ' ';
         if (refused.empty())
             out << name << ' ' << harness.Game().ComputeStateHash() << '\n';
         else
