@@ -14,6 +14,7 @@
 #include "game/app/MyGameLevelsManagementSM.h"
 #include "game/app/ScreenSprites.h"
 #include "game/player/CharacterClass_S2.h"
+#include "game/world/MonkeyClass.h"
 #include "input/KeyCodes.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/FileSystem.h"
@@ -49,10 +50,13 @@ constexpr float kMusicFadePerFrame = 0.005f;
 constexpr float kStarvedAbove = -50.0f;
 constexpr float kGameOverFood = 1.0f;
 // What a save may hold: food is eaten up to 100 and beyond by a meal, and runs down to the
-// ending's -110; a menu choice is 0 to 3; the logo phase counts up from its wait to 1.
+// ending's -110; a menu choice is 0 to 3. The logo phase counts up from its wait to 1 on the
+// logo, and stays where a key left it; the monkeys number their throws in it from 0 to
+// their last serial.
 constexpr float kFarthestFood = 1000.0f;
 constexpr std::int32_t kLastMenuChoice = 3;
 constexpr std::int32_t kLogoFadeOutPhase = 1;
+constexpr auto kLogoState = static_cast<std::int32_t>(LevelsManagementState::StudioLogo);
 
 bool IsMusicLevel(std::uint32_t index) { return index == 0 || index == 1 || index == 2 || index == 5; }
 
@@ -72,12 +76,15 @@ bool HoldsDialog(const Kelvane::Level* level) {
 // Refuses the game's shared values read from a save that play cannot give; false then.
 // The pause is checked against the level of the same save: set in a level without the
 // dialog, nothing could ever clear it there. Whether the panel is on screen is not asked:
-// a save taken the frame after the dialog closed still holds the pause.
-bool IsPlayable(Core::File& file, const MyGameFields& read, const Kelvane::Level* level) {
+// a save taken the frame after the dialog closed still holds the pause. On the logo, which
+// no monkey shares, the logo phase is the logo's own (`flowState` is the levels-management
+// state of the same save, -1 without one).
+bool IsPlayable(Core::File& file, const MyGameFields& read, const Kelvane::Level* level, std::int32_t flowState) {
+    const std::int32_t lastLogoPhase = flowState == kLogoState ? kLogoFadeOutPhase : MonkeyClass::kLastProjectileSerial;
     Core::RecordCheck(file, "the game")
         .Within("food", read.food, -kFarthestFood, kFarthestFood)
         .Within("menu choice", read.menuChoice, 0, kLastMenuChoice)
-        .Within("logo phase", read.logoPhase, -kLogoWaitFrames, kLogoFadeOutPhase)
+        .Within("logo phase", read.logoPhase, -kLogoWaitFrames, lastLogoPhase)
         .Within("logo count", read.logoCounter, 0, RecordBounds::kLargestCount)
         .Keeps(!read.pause || HoldsDialog(level), "the pause is set in a level without the dialog");
     return !file.HasFailed();
@@ -118,6 +125,7 @@ void MyGame::SaveApplicationRecord(Core::File& file) {
 bool MyGame::LoadApplicationRecord(Core::File& file) {
     m_LoadedMachineRecord.clear();
     m_LoadedStateRead = false;
+    std::int32_t flowState = -1;
     if (levelsManagementSM) {
         // Read into a copy first: the running machine must not change before the whole
         // save is known good. The copy's own record is what the commit reads back.
@@ -126,12 +134,14 @@ bool MyGame::LoadApplicationRecord(Core::File& file) {
         if (file.HasFailed()) return false;
         Core::MemoryFile record;
         staged->Save(record);
+        if (const auto* machine = dynamic_cast<const Kelvane::StateMachine<MyGame>*>(staged.Get()))
+            flowState = machine->GetCurrentIndex();
         m_LoadedMachineRecord.assign(record.GetData(), record.GetData() + record.GetSize());
     }
     if (!Kelvane::RecordsCarryGameState(file)) return true;
     m_LoadedState = MyGameFields();
     Kelvane::LoadFields(file, m_LoadedState);
-    if (!IsPlayable(file, m_LoadedState, GetLevelBeingLoaded())) return false;
+    if (!IsPlayable(file, m_LoadedState, GetLevelBeingLoaded(), flowState)) return false;
     m_LoadedStateRead = true;
     return true;
 }

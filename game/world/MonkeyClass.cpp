@@ -125,7 +125,9 @@ std::int32_t MonkeyClass::ProjectileSerial() {
 }
 
 void MonkeyClass::AdvanceProjectileSerial() {
-    if (MyGame* game = GetMyGame()) ++game->logoPhase;
+    MyGame* game = GetMyGame();
+    if (game == nullptr) return;
+    game->logoPhase = game->logoPhase >= kLastProjectileSerial ? 0 : game->logoPhase + 1;
 }
 
 void MonkeyClass::Throw() {

@@ -12,6 +12,7 @@
 #include "framework/Sprite.h"
 #include "framework/StateFields.h"
 #include "framework/StateMachine.h"
+#include "game/world/RecordBounds.h"
 #include "game/world/WorldObject.h"
 #include "game/world/WorldObjectOverrides.h"
 #include "math/Vector2D.h"
@@ -121,7 +122,11 @@ public:
     void ReturnSpear();
     // The character's controls, taken by the camera while the knock shows, come back.
     void GiveBackControls();
-    // The projectiles' serial: the game's logo counter.
+    // The projectiles' serial: the game's logo phase, which the logo uses only on its own
+    // level. It counts the throws since the monkeys last went idle, and after the last
+    // serial starts again at 0, so that a fight however long never overflows it (the names
+    // repeat then, as they do after every idle).
+    static constexpr std::int32_t kLastProjectileSerial = RecordBounds::kLargestCount;
     static void ResetProjectileSerial();
     static std::int32_t ProjectileSerial();
     static void AdvanceProjectileSerial();
