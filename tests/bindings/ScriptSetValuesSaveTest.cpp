@@ -350,6 +350,29 @@ TEST_F(ScriptSetValuesSave, ARefusedSaveKeepsThePreviousFileAndTheGameGoesOn) {
     std::filesystem::remove_all(directory, ignored);
 }
 
+// Script numbers that a step multiplies into a saved value are refused when set where the
+// product would pass the bound: a hinge's limit far below minus a turn (the excess pushing the
+// bodies grows with it) and a scale past the turning-speed limit's room.
+TEST_F(ScriptSetValuesSave, NumbersThatStepsGrowAreRefusedWhenSet) {
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    const Bytes before = Save();
+    EXPECT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -1e15, 0.5))"),
+              "test:1: JointHinge's angle limit is -1e+15, outside -360 to 1e+15");
+    EXPECT_EQ(Run(L, "physics:SetScale(-1e15)"), "test:1: the physics engine's scale is -1e+15, outside -1.59155e+14 to 1.59155e+14");
+    EXPECT_EQ(Run(L, "physics:SetScale(2e14)"), "test:1: the physics engine's scale is 2e+14, outside -1.59155e+14 to 1.59155e+14");
+    EXPECT_TRUE(Save() == before);
+    // At the edges they are taken, and frames later the game saves and loads back.
+    ASSERT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -360, 0.5)) physics:SetScale(-1.5e14)"),
+              "");
+    for (int i = 0; i < 4; ++i) m_Game->FrameStep(kFrame);
+    Bytes saved;
+    std::string refusal;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, saved, &refusal)) << refusal;
+    EXPECT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                           &refusal))
+        << refusal;
+}
+
 // "No bound" for a motor, as a script writer says it - the engine's plus infinity, Lua's
 // infinity, a number past any torque - is kept and loads: the motor is there after the load
 // and saves the same bytes.
