@@ -35,7 +35,7 @@ float Round(double value) { return static_cast<float>(value); }
 // The state a body steps on, and the time the next step adds to: held to the bound by the
 // writer and the reader alike, as steps derive them.
 bool CheckSolverValues(Core::File& file, const FloatVector& state, const FloatVector& work, float time,
-                       const std::vector<const FloatVector*>& extras) {
+                       const std::vector<FloatVector*>& extras) {
     Core::RecordCheck check(file, "an integrator of the physics engine");
     check.EachWithin(state.data(), state.size(), Math::kLargestSavedValue)
         .EachWithin(work.data(), work.size(), Math::kLargestSavedValue)
@@ -51,8 +51,7 @@ ODESolver::ODESolver(DerivativeFunction function, const FloatVector& initial, vo
 
 void ODESolver::Save(Core::File& file) {
     const std::vector<FloatVector*> extras = ExtraVectors();
-    if (!CheckSolverValues(file, m_State, m_Work, m_Time, std::vector<const FloatVector*>(extras.begin(), extras.end())))
-        return;
+    if (!CheckSolverValues(file, m_State, m_Work, m_Time, extras)) return;
     WriteVector(file, m_State);
     WriteVector(file, m_Work);
     file.WriteFloat(m_Time);
@@ -69,8 +68,8 @@ void ODESolver::Load(Core::File& file) {
     for (FloatVector& vector : read) {
         if (!ReadVector(file, vector)) return;
     }
-    std::vector<const FloatVector*> readExtras;
-    for (const FloatVector& vector : read) readExtras.push_back(&vector);
+    std::vector<FloatVector*> readExtras;
+    for (FloatVector& vector : read) readExtras.push_back(&vector);
     if (!CheckSolverValues(file, state, work, time, readExtras)) return;
     bool equal = work.size() == state.size();
     for (const FloatVector& vector : read) equal = equal && vector.size() == state.size();
