@@ -25,8 +25,11 @@ inline bool ReadSavedValues(Core::File& file, const std::string& record, float* 
 // they are written. Play derives some of them (a turning force, a body's place), and a save
 // with one beyond the bound would be refused by every load, so the write is refused
 // instead, in the words the load would use. False, with the stream failed, for such a value.
-inline bool WriteSavedValues(Core::File& file, const std::string& record, const float* values, std::size_t count) {
-    if (!Core::RecordCheck(file, record).EachWithin(values, count, kLargestSavedValue).Passed()) return false;
+inline bool WriteSavedValues(Core::File& file, const char* record, const float* values, std::size_t count) {
+    // The words are made only for a value that breaks the rule: a save writes many blocks.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(values[i] >= -kLargestSavedValue && values[i] <= kLargestSavedValue))
+            return Core::RecordCheck(file, record).EachWithin(values, count, kLargestSavedValue).Passed();
     for (std::size_t i = 0; i < count; ++i) file.WriteFloat(values[i]);
     return true;
 }

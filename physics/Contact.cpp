@@ -88,7 +88,7 @@ void Contact::SaveOwn(Core::File& file) {
     float values[kSavedFloats];
     const std::array<float*, kSavedFloats> fields = SavedFloats();
     for (std::size_t i = 0; i < kSavedFloats; ++i) values[i] = *fields[i];
-    if (!Math::WriteSavedValues(file, RecordName(), values, kSavedFloats)) return;
+    if (!Math::WriteSavedValues(file, RecordName().c_str(), values, kSavedFloats)) return;
     file.WriteByte(m_TwoBodies);
 }
 

@@ -233,7 +233,7 @@ void JointNail::SaveOwn(Core::File& file) {
                          m_AngleLimit,     m_LocalAnchor1.x, m_LocalAnchor1.y, m_LocalAnchor2.x, m_LocalAnchor2.y,
                          m_WorldAnchor1.x, m_WorldAnchor1.y, m_WorldAnchor2.x, m_WorldAnchor2.y, m_Working.x,
                          m_Working.y,      m_LeverArm2.x,    m_LeverArm2.y,    m_RestAngle};
-    Math::WriteSavedValues(file, RecordName(), v, 24);
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 24);
 }
 
 bool JointNail::LoadOwn(Core::File& file) {
@@ -302,7 +302,7 @@ void JointSlider::WriteRows() {
 void JointSlider::SaveOwn(Core::File& file) {
     const float v[11] = {m_LocalAxis.x, m_LocalAxis.y, m_WorldAxis.x, m_WorldAxis.y, m_LocalOffset.x, m_LocalOffset.y,
                          m_Offset.x,    m_Offset.y,    m_Drift.x,     m_Drift.y,     m_RestAngle};
-    Math::WriteSavedValues(file, RecordName(), v, 11);
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 11);
 }
 
 bool JointSlider::LoadOwn(Core::File& file) {
@@ -352,7 +352,7 @@ void JointFixed::WriteRows() {
 
 void JointFixed::SaveOwn(Core::File& file) {
     const float v[7] = {m_LocalOffset.x, m_LocalOffset.y, m_Offset.x, m_Offset.y, m_Working.x, m_Working.y, m_RestAngle};
-    Math::WriteSavedValues(file, RecordName(), v, 7);
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 7);
 }
 
 bool JointFixed::LoadOwn(Core::File& file) {
