@@ -135,12 +135,15 @@ bool LoadList(Core::File& file, SlotList& list) {
 } // namespace
 
 void CollisionGrid::Save(Core::File& file) const {
-    file.WriteFloat(m_Origin.x);
-    file.WriteFloat(m_Origin.y);
+    // The reader's rules, for a grid laid over what the layer holds.
+    const float origin[2] = {m_Origin.x, m_Origin.y};
+    if (!Math::WriteSavedValues(file, "a collision grid", origin, 2)) return;
     file.WriteInt32(m_Width);
     file.WriteInt32(m_Height);
     file.WriteInt32(m_Ny);
     file.WriteInt32(m_Nx);
+    if (!Core::RecordCheck(file, "a collision grid").Within("cell size", m_CellSize, 0.0f, Math::kLargestSavedValue).Passed())
+        return;
     file.WriteFloat(m_CellSize);
     for (std::int32_t x = 0; x < m_Nx; ++x) {
         for (std::int32_t y = 0; y < m_Ny; ++y) {
@@ -148,12 +151,16 @@ void CollisionGrid::Save(Core::File& file) const {
             SaveList(file, cell.dynamicObjects);
             SaveList(file, cell.staticCircles);
             SaveList(file, cell.staticLineSegments);
-            for (const Math::LineSegment2D& edge : cell.edges) {
-                file.WriteFloat(edge.GetPointA().x);
-                file.WriteFloat(edge.GetPointA().y);
-                file.WriteFloat(edge.GetPointB().x);
-                file.WriteFloat(edge.GetPointB().y);
+            float edges[16];
+            for (int e = 0; e < 4; ++e) {
+                const Math::LineSegment2D& edge = cell.edges[e];
+                float* v = edges + e * 4;
+                v[0] = edge.GetPointA().x;
+                v[1] = edge.GetPointA().y;
+                v[2] = edge.GetPointB().x;
+                v[3] = edge.GetPointB().y;
             }
+            if (!Math::WriteSavedValues(file, "a collision grid cell", edges, 16)) return;
         }
     }
 }

@@ -105,8 +105,8 @@ void CollisionLayer::Save(Core::File& file) const {
     file.WriteByte(GetLayerIndexCounter());
     file.WriteByte(m_Index);
     m_ReservedRect.Save(file);
-    file.WriteFloat(m_ReservedPoint.x);
-    file.WriteFloat(m_ReservedPoint.y);
+    const float reserved[2] = {m_ReservedPoint.x, m_ReservedPoint.y};
+    Math::WriteSavedValues(file, "a collision layer", reserved, 2);
     m_Grid.Save(file);
 }
 

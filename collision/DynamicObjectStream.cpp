@@ -28,7 +28,8 @@ bool ReadLength(Core::File& file, std::int32_t& length) {
 } // namespace
 
 // The places, turns and moves a sweep starts from: one that is no number, or whose square
-// overflows, makes every test of the object and of what it meets no number.
+// overflows, makes every test of the object and of what it meets no number. Checked by the
+// writer and the reader alike.
 bool DynamicObject::ValuesAreSound(Core::File& file, const DynamicObject& read) {
     const float largest = Math::kLargestSavedValue;
     return Core::RecordCheck(file, kRecord)
@@ -47,6 +48,9 @@ bool DynamicObject::ValuesAreSound(Core::File& file, const DynamicObject& read) 
 }
 
 void DynamicObject::Save(Core::File& file) const {
+    // The same rule for the writer: the pose follows a body or a sweep, and one past the
+    // bound would make a save that every load refuses.
+    if (!ValuesAreSound(file, *this)) return;
     SaveKind(file);
     file.WriteInt32(m_AnimationIndex);
     file.WriteInt32(m_FrameIndex);

@@ -16,31 +16,35 @@ Math::Point2D MirrorPoint(const Math::Point2D& p, FlipVariant variant) {
 
 namespace {
 
-void WriteCircle(Core::File& file, const Math::Circle2D* c) {
+// A shape's numbers in every flip variant, in the reader's order; the block is held to its
+// rule before it is written.
+void PutCircle(float* v, const Math::Circle2D* c) {
     const Math::Circle2D value = c != nullptr ? *c : Math::Circle2D();
-    file.WriteFloat(value.GetCenter().x);
-    file.WriteFloat(value.GetCenter().y);
-    file.WriteFloat(value.GetRadius());
+    v[0] = value.GetCenter().x;
+    v[1] = value.GetCenter().y;
+    v[2] = value.GetRadius();
 }
 
-void WriteSegment(Core::File& file, const Math::LineSegment2D* s) {
+void PutSegment(float* v, const Math::LineSegment2D* s) {
     const Math::LineSegment2D value = s != nullptr ? *s : Math::LineSegment2D();
-    file.WriteFloat(value.GetPointA().x);
-    file.WriteFloat(value.GetPointA().y);
-    file.WriteFloat(value.GetPointB().x);
-    file.WriteFloat(value.GetPointB().y);
+    v[0] = value.GetPointA().x;
+    v[1] = value.GetPointA().y;
+    v[2] = value.GetPointB().x;
+    v[3] = value.GetPointB().y;
 }
 
-void WritePoint(Core::File& file, const Math::Point2D* p) {
+void PutPoint(float* v, const Math::Point2D* p) {
     const Math::Point2D value = p != nullptr ? *p : Math::Point2D();
-    file.WriteFloat(value.x);
-    file.WriteFloat(value.y);
+    v[0] = value.x;
+    v[1] = value.y;
 }
 
 } // namespace
 
 void DynamicCollisionCircle::Save(Core::File& file) const {
-    for (int v = 0; v < kFlipVariantCount; ++v) WriteCircle(file, GetCircle(static_cast<FlipVariant>(v)));
+    float values[12];
+    for (int v = 0; v < kFlipVariantCount; ++v) PutCircle(values + v * 3, GetCircle(static_cast<FlipVariant>(v)));
+    if (!Math::WriteSavedValues(file, "a collision circle", values, 12)) return;
     file.WriteUInt32(m_UserId);
 }
 
@@ -57,7 +61,9 @@ bool DynamicCollisionCircle::Load(Core::File& file) {
 }
 
 void DynamicCollisionLineSegment::Save(Core::File& file) const {
-    for (int v = 0; v < kFlipVariantCount; ++v) WriteSegment(file, GetLineSegment(static_cast<FlipVariant>(v)));
+    float values[16];
+    for (int v = 0; v < kFlipVariantCount; ++v) PutSegment(values + v * 4, GetLineSegment(static_cast<FlipVariant>(v)));
+    if (!Math::WriteSavedValues(file, "a collision segment", values, 16)) return;
     file.WriteUInt32(m_UserId);
 }
 
@@ -75,7 +81,9 @@ bool DynamicCollisionLineSegment::Load(Core::File& file) {
 }
 
 void DynamicCollisionHotSpot::Save(Core::File& file) const {
-    for (int v = 0; v < kFlipVariantCount; ++v) WritePoint(file, GetHotSpot(static_cast<FlipVariant>(v)));
+    float values[8];
+    for (int v = 0; v < kFlipVariantCount; ++v) PutPoint(values + v * 2, GetHotSpot(static_cast<FlipVariant>(v)));
+    Math::WriteSavedValues(file, "a collision hot spot", values, 8);
 }
 
 bool DynamicCollisionHotSpot::Load(Core::File& file) {

@@ -10,10 +10,9 @@
 namespace Collision2D {
 
 void KelRect::Save(Core::File& file) const {
-    file.WriteFloat(top);
-    file.WriteFloat(left);
-    file.WriteFloat(right);
-    file.WriteFloat(bottom);
+    // A rectangle follows its owner's pose: held to the reader's rule as it is written.
+    const float values[4] = {top, left, right, bottom};
+    Math::WriteSavedValues(file, "a collision rectangle", values, 4);
 }
 
 bool KelRect::Load(Core::File& file) {

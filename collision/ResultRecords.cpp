@@ -8,13 +8,16 @@ namespace Collision2D {
 
 namespace {
 
+// A collision result's values: places, normals, angles and depths the next frame reads.
+// Sweeps derive them, so the writer holds them to the reader's rule as well.
+constexpr const char* kResultRecord = "a collision result";
+
 void WritePoint(Core::File& file, float x, float y) {
-    file.WriteFloat(x);
-    file.WriteFloat(y);
+    const float v[2] = {x, y};
+    Math::WriteSavedValues(file, kResultRecord, v, 2);
 }
 
-// A collision result's values: places, normals, angles and depths the next frame reads.
-constexpr const char* kResultRecord = "a collision result";
+void WriteOne(Core::File& file, float value) { Math::WriteSavedValues(file, kResultRecord, &value, 1); }
 
 bool ReadPair(Core::File& file, float& x, float& y) {
     float v[2];
@@ -52,8 +55,8 @@ bool ReadBufferedRecords(Core::File& file, RecordBudget& budget, std::vector<Rec
 void COLLISION_C::SaveCommon(Core::File& file) const {
     file.WriteInt32(id);
     WritePoint(file, contactPosition.x, contactPosition.y);
-    file.WriteFloat(contactOrientation);
-    file.WriteFloat(penetrationDistance);
+    WriteOne(file, contactOrientation);
+    WriteOne(file, penetrationDistance);
 }
 
 bool COLLISION_C::LoadCommon(Core::File& file) {
@@ -70,7 +73,7 @@ void BRECT_C::Save(Core::File& file) const {
     file.WriteInt32(id);
     rectangleIntersection.Save(file);
     WritePoint(file, contactPosition.x, contactPosition.y);
-    file.WriteFloat(contactOrientation);
+    WriteOne(file, contactOrientation);
 }
 
 bool BRECT_C::Load(Core::File& file, RecordBudget&) {
@@ -183,7 +186,7 @@ void TMAP_DATA::Save(Core::File& file) const {
     TMAP_DATA_BASE::Save(file);
     WritePoint(file, position.x, position.y);
     WritePoint(file, normal.x, normal.y);
-    file.WriteFloat(zAngle);
+    WriteOne(file, zAngle);
 }
 
 bool TMAP_DATA::Load(Core::File& file, RecordBudget& budget) {

@@ -10,17 +10,15 @@ namespace {
 constexpr int FloatCount(const Math::Circle2D*) { return 3; }
 constexpr int FloatCount(const Math::LineSegment2D*) { return 4; }
 
+// The shape's numbers in the reader's order, held to its rule.
 void WriteShape(Core::File& file, const Math::Circle2D& c) {
-    file.WriteFloat(c.GetCenter().x);
-    file.WriteFloat(c.GetCenter().y);
-    file.WriteFloat(c.GetRadius());
+    const float v[3] = {c.GetCenter().x, c.GetCenter().y, c.GetRadius()};
+    Math::WriteSavedValues(file, "a static collision shape", v, 3);
 }
 
 void WriteShape(Core::File& file, const Math::LineSegment2D& s) {
-    file.WriteFloat(s.GetPointA().x);
-    file.WriteFloat(s.GetPointA().y);
-    file.WriteFloat(s.GetPointB().x);
-    file.WriteFloat(s.GetPointB().y);
+    const float v[4] = {s.GetPointA().x, s.GetPointA().y, s.GetPointB().x, s.GetPointB().y};
+    Math::WriteSavedValues(file, "a static collision shape", v, 4);
 }
 
 Math::Circle2D MakeShape(const float* v, const Math::Circle2D*) {

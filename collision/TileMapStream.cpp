@@ -22,11 +22,11 @@ void Tile::Save(Core::File& file) const {
     file.WriteInt32(count);
     for (std::size_t f = 0; f < static_cast<std::size_t>(count); ++f) {
         file.WriteInt32(m_Images[f]);
-        file.WriteFloat(m_Durations[f]);
+        Math::WriteSavedValues(file, kTileRecord, &m_Durations[f], 1);
         file.WriteByte(m_Ids[f]);
     }
     file.WriteInt32(m_CurrentFrame);
-    file.WriteFloat(m_Elapsed);
+    Math::WriteSavedValues(file, kTileRecord, &m_Elapsed, 1);
     file.WriteByte(m_Activated ? 1 : 0);
 }
 
@@ -67,8 +67,8 @@ void TileMap::Save(Core::File& file) const {
     file.WriteUInt32(static_cast<std::uint32_t>(s_IdCounter));
     file.WriteInt32(m_Id);
     m_BoundingRectangle.Save(file);
-    file.WriteFloat(m_Position.x);
-    file.WriteFloat(m_Position.y);
+    const float position[2] = {m_Position.x, m_Position.y};
+    Math::WriteSavedValues(file, "a tile map", position, 2);
     file.WriteByte(m_Z);
     file.WriteInt32(m_CellSize);
     file.WriteInt32(m_Width);

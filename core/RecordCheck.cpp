@@ -18,7 +18,7 @@ std::string Number(double value) {
 
 RecordCheck& RecordCheck::Within(const char* value, std::int32_t read, std::int32_t lowest, std::int32_t highest) {
     if (Passed() && (read < lowest || read > highest))
-        m_File.Refuse(m_Record + "'s " + value + " is " + std::to_string(read) + ", outside " +
+        m_File.Refuse(RecordName() + "'s " + value + " is " + std::to_string(read) + ", outside " +
                       std::to_string(lowest) + " to " + std::to_string(highest));
     return *this;
 }
@@ -26,19 +26,22 @@ RecordCheck& RecordCheck::Within(const char* value, std::int32_t read, std::int3
 RecordCheck& RecordCheck::Within(const char* value, float read, float lowest, float highest) {
     // Written so that a NaN, which compares false with everything, is refused too.
     if (Passed() && !(std::isfinite(read) && read >= lowest && read <= highest))
-        m_File.Refuse(m_Record + "'s " + value + " is " + Number(read) + ", outside " + Number(lowest) + " to " +
+        m_File.Refuse(RecordName() + "'s " + value + " is " + Number(read) + ", outside " + Number(lowest) + " to " +
                       Number(highest));
     return *this;
 }
 
 RecordCheck& RecordCheck::EachWithin(const float* read, std::size_t count, float largest) {
+    // The value's name is made only for the refusal: blocks are checked on every save and load.
     for (std::size_t i = 0; i < count && Passed(); ++i)
-        Within(("value " + std::to_string(i + 1) + " of " + std::to_string(count)).c_str(), read[i], -largest, largest);
+        if (!(std::isfinite(read[i]) && read[i] >= -largest && read[i] <= largest))
+            Within(("value " + std::to_string(i + 1) + " of " + std::to_string(count)).c_str(), read[i], -largest,
+                   largest);
     return *this;
 }
 
 RecordCheck& RecordCheck::Keeps(bool holds, const char* broken) {
-    if (Passed() && !holds) m_File.Refuse(m_Record + ": " + broken);
+    if (Passed() && !holds) m_File.Refuse(RecordName() + ": " + broken);
     return *this;
 }
 

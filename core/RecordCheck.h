@@ -18,6 +18,9 @@ class RecordCheck {
 public:
     // `record` names the record as a player would ("the bull", "the hero").
     RecordCheck(File& file, std::string record) : m_File(file), m_Record(std::move(record)) {}
+    // A name that outlives the check (a literal) is kept as it is: checks run on every save
+    // and load, and its words are needed only for a refusal.
+    RecordCheck(File& file, const char* record) : m_File(file), m_RecordText(record) {}
 
     // A count, an index, a choice or a stored enumerator: from `lowest` to `highest`.
     RecordCheck& Within(const char* value, std::int32_t read, std::int32_t lowest, std::int32_t highest);
@@ -26,8 +29,12 @@ public:
     // A vector or a point: both parts finite and no farther than `largest` from 0.
     template <class XY>
     RecordCheck& Within(const char* value, const XY& read, float largest) {
-        Within((std::string(value) + "'s x").c_str(), read.x, -largest, largest);
-        return Within((std::string(value) + "'s y").c_str(), read.y, -largest, largest);
+        // The parts' names are made only for a refusal.
+        if (!(read.x >= -largest && read.x <= largest))
+            Within((std::string(value) + "'s x").c_str(), read.x, -largest, largest);
+        if (!(read.y >= -largest && read.y <= largest))
+            Within((std::string(value) + "'s y").c_str(), read.y, -largest, largest);
+        return *this;
     }
     // Values read as one block (a shape's corners, a joint's geometry): each finite and no
     // farther than `largest` from 0. A refusal names the value by its place ("value 7 of 41").
@@ -40,8 +47,11 @@ public:
     bool Passed() const { return !m_File.HasFailed(); }
 
 private:
+    std::string RecordName() const { return m_RecordText != nullptr ? std::string(m_RecordText) : m_Record; }
+
     File& m_File;
     std::string m_Record;
+    const char* m_RecordText = nullptr;
 };
 
 // A flag is stored as the byte 0 or 1; any other byte is no value play can give. Reads it

@@ -495,31 +495,40 @@ bool Game::LoadGame(Core::File& file) {
     return true;
 }
 
-SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit) {
+SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit,
+                                   std::string* refusal) {
     out.clear();
+    if (refusal != nullptr) refusal->clear();
     if (game.IsShutDown() || game.GetCurrentLevel() == nullptr || game.GetHUD() == nullptr)
         return SaveRecordOutcome::kNoLevel;
     Core::MemoryFile file;
     file.SetWriteLimit(limit);
     game.Save(file);
     if (file.ReachedWriteLimit()) return SaveRecordOutcome::kTooLarge;
+    if (!file.GetRefusal().empty()) {
+        if (refusal != nullptr) *refusal = file.GetRefusal();
+        return SaveRecordOutcome::kRefused;
+    }
     if (file.HasFailed()) return SaveRecordOutcome::kFailed;
     out.assign(file.GetData(), file.GetData() + file.GetSize());
     return SaveRecordOutcome::kMade;
 }
 
-bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out) {
-    return SaveGameToRecord(game, out, kLargestSavedRecord) == SaveRecordOutcome::kMade;
+bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out, std::string* refusal) {
+    return SaveGameToRecord(game, out, kLargestSavedRecord, refusal) == SaveRecordOutcome::kMade;
 }
 
 SaveWriteResult SaveGameToFile(Game& game, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    const SaveRecordOutcome outcome = SaveGameToRecord(game, bytes, kLargestSavedRecord);
+    std::string refusal;
+    const SaveRecordOutcome outcome = SaveGameToRecord(game, bytes, kLargestSavedRecord, &refusal);
     if (outcome != SaveRecordOutcome::kMade) {
         SaveWriteResult result;
-        // Written, a record past the bound would be refused by every load: nothing is saved
-        // that cannot load.
-        if (outcome == SaveRecordOutcome::kTooLarge)
+        // Written, a record past the bound, or one with a value the load refuses, would be
+        // refused by every load: nothing is saved that cannot load.
+        if (outcome == SaveRecordOutcome::kRefused)
+            result.failure = "a load would refuse it: " + refusal;
+        else if (outcome == SaveRecordOutcome::kTooLarge)
             result.failure = "the game's record is more than the " + std::to_string(kMaximumSaveFileSize >> 20) +
                              " MiB a saved game may take";
         else

@@ -21,15 +21,19 @@ enum class SaveRecordOutcome {
     kNoLevel,   // the game has no level or engines to save
     kTooLarge,  // the record would pass the limit; its writing stopped there
     kFailed,    // a writer failed the stream
+    kRefused,   // a value the load would refuse: writers hold what they write to the readers' rules
 };
 
 // The game's record (Game::Save) into `out`, which it replaces (empty unless made). The
-// record stops being written as soon as it would pass `limit` bytes.
-SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit);
+// record stops being written as soon as it would pass `limit` bytes. When refused,
+// `refusal` (when given) takes the words the load would have given, naming the record and
+// the value; it is left empty otherwise.
+SaveRecordOutcome SaveGameToRecord(Game& game, std::vector<std::uint8_t>& out, std::size_t limit,
+                                   std::string* refusal = nullptr);
 
 // SaveGameToRecord within what a saved game's file may hold, trailer included. False when
-// the record was not made.
-bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out);
+// the record was not made; `refusal` as SaveGameToRecord gives it.
+bool SaveGameToBytes(Game& game, std::vector<std::uint8_t>& out, std::string* refusal = nullptr);
 
 // Reads a record that SaveGameToBytes made. Everything is read into new objects off to
 // the side while the running game goes on untouched; only when the whole record was sound
@@ -42,7 +46,8 @@ bool LoadGameFromBytes(Game& game, const std::uint8_t* data, std::size_t size,
                        std::uint32_t recordVersion = kSavedGameSeal.version, std::string* refusal = nullptr);
 
 // The game's record followed by the saved-game trailer (SaveFileSeal.h), written whole
-// into the file at `path` (WriteSaveFileAtomically), and how that went.
+// into the file at `path` (WriteSaveFileAtomically), and how that went. A record the load
+// would refuse is not written, and the file at `path` stays as it was.
 SaveWriteResult SaveGameToFile(Game& game, const std::string& path);
 
 // The bytes of a saved game's file: a file with the trailer must agree with it, one

@@ -1,5 +1,5 @@
 // The bound the engine's record readers (collision, physics) hold a saved number to, and
-// the one read of a block of such numbers.
+// the one read and the one write of a block of such numbers.
 #pragma once
 
 #include "core/RecordCheck.h"
@@ -19,6 +19,19 @@ constexpr float kLargestSavedValue = 1.0e15f;
 inline bool ReadSavedValues(Core::File& file, const std::string& record, float* values, std::size_t count) {
     return file.ReadFloats(values, count) &&
            Core::RecordCheck(file, record).EachWithin(values, count, kLargestSavedValue).Passed();
+}
+
+// The writer's side of ReadSavedValues: the values are held to the reader's rule before
+// they are written. Play derives some of them (a turning force, a body's place), and a save
+// with one beyond the bound would be refused by every load, so the write is refused
+// instead, in the words the load would use. False, with the stream failed, for such a value.
+inline bool WriteSavedValues(Core::File& file, const char* record, const float* values, std::size_t count) {
+    // The words are made only for a value that breaks the rule: a save writes many blocks.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(values[i] >= -kLargestSavedValue && values[i] <= kLargestSavedValue))
+            return Core::RecordCheck(file, record).EachWithin(values, count, kLargestSavedValue).Passed();
+    for (std::size_t i = 0; i < count; ++i) file.WriteFloat(values[i]);
+    return true;
 }
 
 } // namespace Math

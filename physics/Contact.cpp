@@ -85,7 +85,10 @@ std::array<float*, Contact::kSavedFloats> Contact::SavedFloats() {
 }
 
 void Contact::SaveOwn(Core::File& file) {
-    for (const float* value : SavedFloats()) file.WriteFloat(*value);
+    float values[kSavedFloats];
+    const std::array<float*, kSavedFloats> fields = SavedFloats();
+    for (std::size_t i = 0; i < kSavedFloats; ++i) values[i] = *fields[i];
+    if (!Math::WriteSavedValues(file, RecordName().c_str(), values, kSavedFloats)) return;
     file.WriteByte(m_TwoBodies);
 }
 

@@ -18,10 +18,9 @@ CORE_IMPLEMENT_CLASS(Physics2D::DragForce, "Physics2D::DragForce")
 
 namespace {
 
-void WritePair(Core::File& file, float x, float y) {
-    file.WriteFloat(x);
-    file.WriteFloat(y);
-}
+// A force's places, vectors, times and own factors: a value that is no number, or whose
+// square overflows, passes on to its body in the next step.
+constexpr const char* kForceRecord = "a force of the physics engine";
 
 } // namespace
 
@@ -49,20 +48,14 @@ void Force::CopyCloneFields(const Force& source) {
 }
 
 void Force::Save(Core::File& file) {
-    WritePair(file, m_Position.x, m_Position.y);
-    WritePair(file, m_Vector.x, m_Vector.y);
-    WritePair(file, m_LocalPosition.x, m_LocalPosition.y);
-    WritePair(file, m_LeverArm.x, m_LeverArm.y);
-    file.WriteFloat(m_Time);
-    file.WriteFloat(m_TimeToLive);
-    WritePair(file, m_EvaluatedForce.x, m_EvaluatedForce.y);
-    file.WriteFloat(m_EvaluatedTorque);
+    // The block Load reads, held to its rule: the lever arm and the turning force it gives
+    // are derived as the body moves.
+    const float values[13] = {m_Position.x,      m_Position.y,      m_Vector.x,   m_Vector.y,     m_LocalPosition.x,
+                              m_LocalPosition.y, m_LeverArm.x,      m_LeverArm.y, m_Time,         m_TimeToLive,
+                              m_EvaluatedForce.x, m_EvaluatedForce.y, m_EvaluatedTorque};
+    if (!Math::WriteSavedValues(file, kForceRecord, values, 13)) return;
     SaveOwn(file);
 }
-
-// A force's places, vectors, times and own factors: a value that is no number, or whose
-// square overflows, passes on to its body in the next step.
-constexpr const char* kForceRecord = "a force of the physics engine";
 
 void Force::Load(Core::File& file) {
     float values[13];
@@ -132,8 +125,8 @@ void GravityForce::Evaluate(float) {
 }
 
 void GravityForce::SaveOwn(Core::File& file) {
-    WritePair(file, m_Direction.x, m_Direction.y);
-    file.WriteFloat(m_Acceleration);
+    const float values[3] = {m_Direction.x, m_Direction.y, m_Acceleration};
+    Math::WriteSavedValues(file, kForceRecord, values, 3);
 }
 
 bool GravityForce::LoadOwn(Core::File& file) {
@@ -162,8 +155,8 @@ void DragForce::Evaluate(float) {
 }
 
 void DragForce::SaveOwn(Core::File& file) {
-    file.WriteFloat(m_Linear);
-    file.WriteFloat(m_Angular);
+    const float values[2] = {m_Linear, m_Angular};
+    Math::WriteSavedValues(file, kForceRecord, values, 2);
 }
 
 bool DragForce::LoadOwn(Core::File& file) {

@@ -33,16 +33,6 @@ Math::Vector2D Rotate(const Math::Matrix3x3& m, const Math::Vector2D& v) {
     return Math::Vector2D(m.m[0] * v.x + m.m[1] * v.y, m.m[3] * v.x + m.m[4] * v.y);
 }
 
-void WriteVector(Core::File& file, const Math::Vector2D& v) {
-    file.WriteFloat(v.x);
-    file.WriteFloat(v.y);
-}
-
-void WritePoint(Core::File& file, const Math::Point2D& p) {
-    file.WriteFloat(p.x);
-    file.WriteFloat(p.y);
-}
-
 Math::Vector2D VectorAt(const float* values) { return Math::Vector2D(values[0], values[1]); }
 Math::Point2D PointAt(const float* values) { return Math::Point2D(values[0], values[1]); }
 
@@ -237,20 +227,13 @@ void JointNail::WriteRows() {
 }
 
 void JointNail::SaveOwn(Core::File& file) {
-    WriteVector(file, m_Normal);
-    WriteVector(file, m_Tangent);
-    WriteVector(file, m_LocalAxis);
-    WriteVector(file, m_WorldAxis);
-    file.WriteFloat(m_Stiffness);
-    file.WriteFloat(m_Damping);
-    file.WriteFloat(m_AngleLimit);
-    WritePoint(file, m_LocalAnchor1);
-    WritePoint(file, m_LocalAnchor2);
-    WritePoint(file, m_WorldAnchor1);
-    WritePoint(file, m_WorldAnchor2);
-    WriteVector(file, m_Working);
-    WriteVector(file, m_LeverArm2);
-    file.WriteFloat(m_RestAngle);
+    // The block LoadOwn reads, held to its rule: the anchors follow the bodies.
+    const float v[24] = {m_Normal.x,       m_Normal.y,       m_Tangent.x,      m_Tangent.y,      m_LocalAxis.x,
+                         m_LocalAxis.y,    m_WorldAxis.x,    m_WorldAxis.y,    m_Stiffness,      m_Damping,
+                         m_AngleLimit,     m_LocalAnchor1.x, m_LocalAnchor1.y, m_LocalAnchor2.x, m_LocalAnchor2.y,
+                         m_WorldAnchor1.x, m_WorldAnchor1.y, m_WorldAnchor2.x, m_WorldAnchor2.y, m_Working.x,
+                         m_Working.y,      m_LeverArm2.x,    m_LeverArm2.y,    m_RestAngle};
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 24);
 }
 
 bool JointNail::LoadOwn(Core::File& file) {
@@ -317,12 +300,9 @@ void JointSlider::WriteRows() {
 }
 
 void JointSlider::SaveOwn(Core::File& file) {
-    WriteVector(file, m_LocalAxis);
-    WriteVector(file, m_WorldAxis);
-    WriteVector(file, m_LocalOffset);
-    WriteVector(file, m_Offset);
-    WriteVector(file, m_Drift);
-    file.WriteFloat(m_RestAngle);
+    const float v[11] = {m_LocalAxis.x, m_LocalAxis.y, m_WorldAxis.x, m_WorldAxis.y, m_LocalOffset.x, m_LocalOffset.y,
+                         m_Offset.x,    m_Offset.y,    m_Drift.x,     m_Drift.y,     m_RestAngle};
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 11);
 }
 
 bool JointSlider::LoadOwn(Core::File& file) {
@@ -371,10 +351,8 @@ void JointFixed::WriteRows() {
 }
 
 void JointFixed::SaveOwn(Core::File& file) {
-    WriteVector(file, m_LocalOffset);
-    WriteVector(file, m_Offset);
-    WriteVector(file, m_Working);
-    file.WriteFloat(m_RestAngle);
+    const float v[7] = {m_LocalOffset.x, m_LocalOffset.y, m_Offset.x, m_Offset.y, m_Working.x, m_Working.y, m_RestAngle};
+    Math::WriteSavedValues(file, RecordName().c_str(), v, 7);
 }
 
 bool JointFixed::LoadOwn(Core::File& file) {

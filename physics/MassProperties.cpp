@@ -28,12 +28,8 @@ void MassProperties::SetInertia(float inertia) {
 }
 
 void MassProperties::Save(Core::File& file) const {
-    file.WriteFloat(m_Mass);
-    file.WriteFloat(m_InverseMass);
-    file.WriteFloat(m_Inertia);
-    file.WriteFloat(m_InverseInertia);
-    file.WriteFloat(m_CenterOfMass.x);
-    file.WriteFloat(m_CenterOfMass.y);
+    const float values[6] = {m_Mass, m_InverseMass, m_Inertia, m_InverseInertia, m_CenterOfMass.x, m_CenterOfMass.y};
+    Math::WriteSavedValues(file, "a rigid body's mass", values, 6);
 }
 
 bool MassProperties::Load(Core::File& file) {

@@ -32,16 +32,30 @@ bool ReadVector(Core::File& file, FloatVector& values) {
 
 float Round(double value) { return static_cast<float>(value); }
 
+// The state a body steps on, and the time the next step adds to: held to the bound by the
+// writer and the reader alike, as steps derive them.
+bool CheckSolverValues(Core::File& file, const FloatVector& state, const FloatVector& work, float time,
+                       const std::vector<FloatVector*>& extras) {
+    Core::RecordCheck check(file, "an integrator of the physics engine");
+    check.EachWithin(state.data(), state.size(), Math::kLargestSavedValue)
+        .EachWithin(work.data(), work.size(), Math::kLargestSavedValue)
+        .Within("time", time, -Math::kLargestSavedValue, Math::kLargestSavedValue);
+    for (const FloatVector* vector : extras) check.EachWithin(vector->data(), vector->size(), Math::kLargestSavedValue);
+    return check.Passed();
+}
+
 } // namespace
 
 ODESolver::ODESolver(DerivativeFunction function, const FloatVector& initial, void* data)
     : m_Function(function), m_State(initial), m_Work(initial), m_Data(data) {}
 
 void ODESolver::Save(Core::File& file) {
+    const std::vector<FloatVector*> extras = ExtraVectors();
+    if (!CheckSolverValues(file, m_State, m_Work, m_Time, extras)) return;
     WriteVector(file, m_State);
     WriteVector(file, m_Work);
     file.WriteFloat(m_Time);
-    for (FloatVector* extra : ExtraVectors()) WriteVector(file, *extra);
+    for (FloatVector* extra : extras) WriteVector(file, *extra);
 }
 
 void ODESolver::Load(Core::File& file) {
@@ -54,13 +68,9 @@ void ODESolver::Load(Core::File& file) {
     for (FloatVector& vector : read) {
         if (!ReadVector(file, vector)) return;
     }
-    // The state a body steps on, and the time the next step adds to.
-    Core::RecordCheck check(file, "an integrator of the physics engine");
-    check.EachWithin(state.data(), state.size(), Math::kLargestSavedValue)
-        .EachWithin(work.data(), work.size(), Math::kLargestSavedValue)
-        .Within("time", time, -Math::kLargestSavedValue, Math::kLargestSavedValue);
-    for (const FloatVector& vector : read) check.EachWithin(vector.data(), vector.size(), Math::kLargestSavedValue);
-    if (!check.Passed()) return;
+    std::vector<FloatVector*> readExtras;
+    for (FloatVector& vector : read) readExtras.push_back(&vector);
+    if (!CheckSolverValues(file, state, work, time, readExtras)) return;
     bool equal = work.size() == state.size();
     for (const FloatVector& vector : read) equal = equal && vector.size() == state.size();
     if (!equal) {

@@ -5,6 +5,7 @@
 #include "core/ScriptUserdata.h"
 #include "framework/script/LuaValues.h"
 #include "framework/script/SavedNumbers.h"
+#include "math/SavedValueBounds.h"
 #include "physics/PhysicsSettings.h"
 
 #include "lua.hpp"
@@ -271,7 +272,10 @@ int PhysicsEngine::ScriptGetAccuracy(lua_State* state) {
 }
 
 int PhysicsEngine::ScriptSetScale(lua_State* state) {
-    SetScale(ScriptNumbers::SavedNumber(state, kFirst, "the physics engine's scale"));
+    // The scale multiplies the turning-speed limit that a step writes into a fast body: the
+    // largest scale keeps that limit within what a saved body may hold.
+    const float largest = Math::kLargestSavedValue / PhysicsSettings::MaximumAngularVelocity;
+    SetScale(ScriptNumbers::NumberWithin(state, kFirst, "the physics engine's scale", -largest, largest));
     return 0;
 }
 

@@ -168,18 +168,42 @@ std::uint32_t RigidBody::AddForce(const Core::SmartPointer<Force>& force) {
     return m_Forces.AddForce(force);
 }
 
+namespace {
+
+// The rule for a body's own numbers, for its writer and its reader alike: every value a
+// step reads. One that is no number, or whose square overflows, turns the body and each
+// body it touches into no numbers; play derives most of them, so the writer checks too.
+bool CheckBodyValues(Core::File& file, const float (&motion)[9], const Math::Matrix3x3 (&matrices)[3],
+                     const float (&center)[2], float maximumAngularVelocity, std::int32_t kind) {
+    const float largest = Math::kLargestSavedValue;
+    Core::RecordCheck check(file, "a rigid body of the physics engine");
+    const char* const motionNames[] = {"force's x", "force's y",        "torque",   "velocity's x", "velocity's y",
+                                       "turning speed", "position's x", "position's y", "orientation"};
+    for (int i = 0; i < 9; ++i) check.Within(motionNames[i], motion[i], -largest, largest);
+    for (const Math::Matrix3x3& matrix : matrices) check.EachWithin(matrix.m, 9, largest);
+    check.Within("centre of mass's x", center[0], -largest, largest)
+        .Within("centre of mass's y", center[1], -largest, largest)
+        .Within("largest turning speed", maximumAngularVelocity, 0.0f, largest)
+        .Within("integrator kind", kind, RigidBody::IntegratorEuler, RigidBody::IntegratorNone);
+    return check.Passed();
+}
+
+} // namespace
+
 void RigidBody::Save(Core::File& file) {
     m_MassProperties.Save(file);
     m_Forces.Save(file);
-    const float motion[] = {m_ForceAccumulator.x, m_ForceAccumulator.y, m_TorqueAccumulator,
-                            m_Velocity.x,         m_Velocity.y,         m_AngularVelocity,
-                            m_Position.x,         m_Position.y,         m_Orientation};
+    const float motion[9] = {m_ForceAccumulator.x, m_ForceAccumulator.y, m_TorqueAccumulator,
+                             m_Velocity.x,         m_Velocity.y,         m_AngularVelocity,
+                             m_Position.x,         m_Position.y,         m_Orientation};
+    const Math::Matrix3x3 matrices[3] = {m_Rotation, m_Transform, m_Inverse};
+    const float center[2] = {m_WorldCenterOfMass.x, m_WorldCenterOfMass.y};
+    if (!CheckBodyValues(file, motion, matrices, center, PhysicsSettings::MaximumAngularVelocity, m_IntegratorKind))
+        return;
     for (float value : motion) file.WriteFloat(value);
-    m_Rotation.Save(file);
-    m_Transform.Save(file);
-    m_Inverse.Save(file);
-    file.WriteFloat(m_WorldCenterOfMass.x);
-    file.WriteFloat(m_WorldCenterOfMass.y);
+    for (const Math::Matrix3x3& matrix : matrices) matrix.Save(file);
+    file.WriteFloat(center[0]);
+    file.WriteFloat(center[1]);
     file.WriteFloat(PhysicsSettings::MaximumAngularVelocity);
     file.WriteInt32(m_IntegratorKind);
     file.WriteObject(m_VelocityIntegrator.Get());
@@ -209,19 +233,7 @@ void RigidBody::Load(Core::File& file) {
     float maximumAngularVelocity = 0.0f;
     std::int32_t kind = 0;
     if (!file.ReadFloats(center, 2) || !file.ReadFloat(maximumAngularVelocity) || !file.ReadInt32(kind)) return;
-    // Every value a step reads: one that is no number, or whose square overflows, turns the
-    // body and each body it touches into no numbers.
-    const float largest = Math::kLargestSavedValue;
-    Core::RecordCheck check(file, "a rigid body of the physics engine");
-    const char* const motionNames[] = {"force's x", "force's y",        "torque",   "velocity's x", "velocity's y",
-                                       "turning speed", "position's x", "position's y", "orientation"};
-    for (int i = 0; i < 9; ++i) check.Within(motionNames[i], motion[i], -largest, largest);
-    for (const Math::Matrix3x3& matrix : matrices) check.EachWithin(matrix.m, 9, largest);
-    check.Within("centre of mass's x", center[0], -largest, largest)
-        .Within("centre of mass's y", center[1], -largest, largest)
-        .Within("largest turning speed", maximumAngularVelocity, 0.0f, largest)
-        .Within("integrator kind", kind, IntegratorEuler, IntegratorNone);
-    if (!check.Passed()) return;
+    if (!CheckBodyValues(file, motion, matrices, center, maximumAngularVelocity, kind)) return;
     Core::SmartPointer<ODESolver> velocityIntegrator;
     Core::SmartPointer<ODESolver> positionIntegrator;
     file >> velocityIntegrator;

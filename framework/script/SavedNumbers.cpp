@@ -42,6 +42,14 @@ float SavedNumber(lua_State* state, int index, const char* what) {
     return static_cast<float>(value);
 }
 
+float NumberWithin(lua_State* state, int index, const char* what, float lowest, float highest) {
+    const double value = luaL_checknumber(state, index);
+    const float kept = static_cast<float>(value);
+    if (!(kept >= lowest && kept <= highest))
+        Raise(state, "%s is %g, outside %g to %g", what, value, static_cast<double>(lowest), static_cast<double>(highest));
+    return kept;
+}
+
 bool SavedNumberIfGiven(lua_State* state, int index, float& value, const char* what) {
     if (lua_type(state, index) != LUA_TNUMBER) return false;
     value = SavedNumber(state, index, what);

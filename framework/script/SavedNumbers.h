@@ -18,6 +18,10 @@ void CheckSaved(lua_State* state, double value, const char* what);
 // The number at `index` (Lua's argument error for anything else), within the saved bound.
 float SavedNumber(lua_State* state, int index, const char* what);
 
+// The number at `index`, within `lowest` to `highest` (a narrower range than the saved bound,
+// for a number that play multiplies into a saved value or that grows one with it).
+float NumberWithin(lua_State* state, int index, const char* what, float lowest, float highest);
+
 // The same for an argument that may be left out: false, and `value` untouched, when the
 // value at `index` is not a number (setters that ignore anything else keep doing so).
 bool SavedNumberIfGiven(lua_State* state, int index, float& value, const char* what);

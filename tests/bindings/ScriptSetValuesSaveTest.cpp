@@ -1,8 +1,9 @@
 // Every number a script sets on what a saved game keeps - bodies, forces, joints, motors,
 // the physics engine, cameras and particles - at its extremes: either the setter refuses it
 // with a script error and the game saves as before, or the save that holds it loads (into
-// a level and engines the load builds afresh) and saves the same bytes again. Each test
-// owns a window (Xvfb).
+// a level and engines the load builds afresh) and saves the same bytes again. After frames
+// are stepped, what the simulation derived from the value may leave the load's bound: then
+// the save itself is refused, in the load's words. Each test owns a window (Xvfb).
 #include "BindingTestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -20,8 +21,14 @@
 #include "physics/PhysicsSettings.h"
 #include "platform/Quit.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +163,26 @@ const char* const kExtremes[] = {
     "math.huge", "-math.huge", "1e-30", "0/0",
 };
 
+// A setter's statement with V standing for the value.
+std::string WithValue(const char* setter, const char* value) {
+    std::string statement = setter;
+    for (std::size_t at = statement.find('V'); at != std::string::npos; at = statement.find('V', at + 1))
+        if ((at == 0 || !std::isalpha(static_cast<unsigned char>(statement[at - 1]))) &&
+            (at + 1 == statement.size() || !std::isalpha(static_cast<unsigned char>(statement[at + 1]))))
+            statement.replace(at, 1, value);
+    return statement;
+}
+
+bool IsValueRefusal(const std::string& words) {
+    return words.find(", outside ") != std::string::npos || words.find(", so small that its inverse") != std::string::npos;
+}
+
+// What became of one value, frames after it was set.
+enum class Outcome { kRefusedWhenSet, kRefusedWhenSaved, kLoadedBack };
+
+// One frame of the game at 60 frames a second.
+constexpr float kFrame = 1.0f / 60.0f;
+
 class ScriptSetValuesSave : public BindingsTest {
 protected:
     void SetUp() override {
@@ -200,49 +227,150 @@ protected:
         Name();
     }
 
+    Outcome SetStepSaveLoad(const char* setter, const char* value, int frames, int& changed);
+
     std::unique_ptr<Kelvane::Game> m_Game;
     Bytes m_Sound;
 };
 
 } // namespace
 
+// Sets the value, steps `frames` frames, saves and loads: the three sound outcomes, never a
+// save that its load refuses.
+Outcome ScriptSetValuesSave::SetStepSaveLoad(const char* setter, const char* value, int frames, int& changed) {
+    std::string statement = WithValue(setter, value);
+    SCOPED_TRACE(statement);
+    Restore();
+    if (HasFatalFailure()) return Outcome::kRefusedWhenSet;
+    const std::size_t bar = statement.find('|');
+    if (bar != std::string::npos) {
+        EXPECT_EQ(Run(L, statement.substr(0, bar)), "");
+        statement.erase(0, bar + 1);
+    }
+    const Bytes before = Save();
+    const std::string error = Run(L, statement);
+    if (!error.empty()) {
+        // Refused: the script is told which value, and nothing of the game changed.
+        EXPECT_TRUE(IsValueRefusal(error)) << "not a refusal of the value: " << error;
+        EXPECT_TRUE(Save() == before) << "a refused value changed the game: " << error;
+        return Outcome::kRefusedWhenSet;
+    }
+    for (int i = 0; i < frames; ++i) m_Game->FrameStep(kFrame);
+    Bytes saved;
+    std::string refusal;
+    if (!Kelvane::SaveGameToBytes(*m_Game, saved, &refusal)) {
+        // What the frames derived is past what a load takes: the save says which value.
+        EXPECT_TRUE(IsValueRefusal(refusal)) << "a save refused without naming the value: " << refusal;
+        EXPECT_TRUE(saved.empty());
+        return Outcome::kRefusedWhenSaved;
+    }
+    if (frames == 0 && saved != before) ++changed;
+    EXPECT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                           &refusal))
+        << "a save that was written is refused on load: " << refusal;
+    EXPECT_TRUE(Save() == saved) << "the loaded game is not the saved one";
+    return Outcome::kLoadedBack;
+}
+
 TEST_F(ScriptSetValuesSave, EveryValueLoadsBackEqualOrWasRefusedWhenSet) {
     for (const char* setter : kSetters) {
         int changed = 0;
         for (const char* extreme : kExtremes) {
-            std::string statement = setter;
-            for (std::size_t at = statement.find('V'); at != std::string::npos; at = statement.find('V', at + 1))
-                if ((at == 0 || !std::isalpha(static_cast<unsigned char>(statement[at - 1]))) &&
-                    (at + 1 == statement.size() || !std::isalpha(static_cast<unsigned char>(statement[at + 1]))))
-                    statement.replace(at, 1, extreme);
-            SCOPED_TRACE(statement);
-            ASSERT_NO_FATAL_FAILURE(Restore());
-            const std::size_t bar = statement.find('|');
-            if (bar != std::string::npos) {
-                ASSERT_EQ(Run(L, statement.substr(0, bar)), "");
-                statement.erase(0, bar + 1);
-            }
-            const Bytes before = Save();
-            const std::string error = Run(L, statement);
-            if (!error.empty()) {
-                // Refused: the script is told which value, and nothing of the game changed.
-                EXPECT_TRUE(error.find(", outside ") != std::string::npos ||
-                            error.find(", so small that its inverse") != std::string::npos)
-                    << "not a refusal of the value: " << error;
-                EXPECT_TRUE(Save() == before) << "a refused value changed the game: " << error;
-                continue;
-            }
-            const Bytes saved = Save();
-            if (saved != before) ++changed;
-            std::string refusal;
-            ASSERT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
-                                                   &refusal))
-                << "a value the script set is refused on load: " << refusal;
-            EXPECT_TRUE(Save() == saved) << "the loaded game is not the saved one";
+            // Nothing stepped, nothing derived: a value the setter took saves.
+            EXPECT_NE(SetStepSaveLoad(setter, extreme, 0, changed), Outcome::kRefusedWhenSaved);
+            if (HasFatalFailure()) return;
         }
         // The setter reached the save: no table row that sets nothing.
         EXPECT_GT(changed, 0) << setter;
     }
+}
+
+// Frames after the value was set, what the steps derived from it (a turning force from a
+// far lever, places from a huge scale) either saves and loads back equal, or the save is
+// refused naming the value; no save is written that a load refuses.
+TEST_F(ScriptSetValuesSave, AfterFramesEveryValueLoadsBackEqualOrIsRefused) {
+    for (int frames : {1, 4}) {
+        int refusedWhenSaved = 0;
+        for (const char* setter : kSetters)
+            for (const char* extreme : kExtremes) {
+                int changed = 0;
+                SCOPED_TRACE(std::to_string(frames) + " frames");
+                if (SetStepSaveLoad(setter, extreme, frames, changed) == Outcome::kRefusedWhenSaved) ++refusedWhenSaved;
+                if (HasFatalFailure()) return;
+            }
+        // The table reaches what only the steps derive (a force pushing far from the centre).
+        EXPECT_GT(refusedWhenSaved, 0) << frames << " frames";
+    }
+}
+
+// A save refused for what play derived writes nothing: the previous save file keeps its
+// bytes, the game plays on, and once the value is gone the game saves again.
+TEST_F(ScriptSetValuesSave, ARefusedSaveKeepsThePreviousFileAndTheGameGoesOn) {
+    const std::string directory = (std::filesystem::temp_directory_path() /
+                                   ("script-set-values-save-" + std::to_string(::getpid())))
+                                      .string();
+    Kelvane::SetSaveDirectory(directory);
+    const std::string path = Kelvane::GetSavePath("slot");
+    auto fileBytes = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(kFrame);
+    ASSERT_EQ(m_Game->GetLastSaveLoadResult(), Kelvane::Game::Saved);
+    const Bytes previous = fileBytes();
+    ASSERT_FALSE(previous.empty());
+
+    // A push far from the body's centre turns it harder than a load takes.
+    ASSERT_EQ(Run(L, "a:AddForce(ConstantForce(CreatePoint(1e15, 0), CreateVector(0, 1e15), 1))"), "");
+    m_Game->FrameStep(kFrame);
+    const Kelvane::SaveWriteResult refused = Kelvane::SaveGameToFile(*m_Game, path);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.failure.find("a load would refuse it: "), std::string::npos) << refused.failure;
+    EXPECT_TRUE(IsValueRefusal(refused.failure)) << refused.failure;
+    EXPECT_EQ(Kelvane::DescribeWriteFailure(refused).substr(refused.failure.size()), "; the previous save is kept");
+    EXPECT_TRUE(fileBytes() == previous);
+
+    // Asked by the game's own save request, the same; the game steps on.
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(kFrame);
+    EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Kelvane::Game::SaveFailed);
+    EXPECT_TRUE(fileBytes() == previous);
+    m_Game->FrameStep(kFrame);
+    EXPECT_EQ(Run(L, "a:SetPosition(0, 0)"), "");
+
+    // The previous save still loads, and from it the game saves again.
+    std::string reason;
+    EXPECT_TRUE(Kelvane::LoadGameFromFileBytes(*m_Game, previous.data(), previous.size(), reason)) << reason;
+    EXPECT_TRUE(Kelvane::SaveGameToFile(*m_Game, path));
+
+    Kelvane::SetSaveDirectory(std::string());
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+// Script numbers that a step multiplies into a saved value are refused when set where the
+// product would pass the bound: a hinge's limit far below minus a turn (the excess pushing the
+// bodies grows with it) and a scale past the turning-speed limit's room.
+TEST_F(ScriptSetValuesSave, NumbersThatStepsGrowAreRefusedWhenSet) {
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    const Bytes before = Save();
+    EXPECT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -1e15, 0.5))"),
+              "test:1: JointHinge's angle limit is -1e+15, outside -360 to 1e+15");
+    EXPECT_EQ(Run(L, "physics:SetScale(-1e15)"), "test:1: the physics engine's scale is -1e+15, outside -1.59155e+14 to 1.59155e+14");
+    EXPECT_EQ(Run(L, "physics:SetScale(2e14)"), "test:1: the physics engine's scale is 2e+14, outside -1.59155e+14 to 1.59155e+14");
+    EXPECT_TRUE(Save() == before);
+    // At the edges they are taken, and frames later the game saves and loads back.
+    ASSERT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -360, 0.5)) physics:SetScale(-1.5e14)"),
+              "");
+    for (int i = 0; i < 4; ++i) m_Game->FrameStep(kFrame);
+    Bytes saved;
+    std::string refusal;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, saved, &refusal)) << refusal;
+    EXPECT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
+                                           &refusal))
+        << refusal;
 }
 
 // "No bound" for a motor, as a script writer says it - the engine's plus infinity, Lua's

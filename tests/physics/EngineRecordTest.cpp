@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 using namespace PhysicsTest;
 
@@ -39,7 +40,8 @@ struct Record {
     float settings[6] = {std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.02f, 1.0f, 1e-10f};
     std::uint32_t freeCountOverride = 0;  // when not 0, the count written for the free ids
 
-    std::vector<std::uint8_t> Write() const {
+    // `refusal`, when given, takes a writer's refusal of a value.
+    std::vector<std::uint8_t> Write(std::string* refusal = nullptr) const {
         Core::MemoryFile file;
         file.WriteUInt32(245);
         file.WriteObject(staticBody);
@@ -61,6 +63,7 @@ struct Record {
             file.WriteUInt32(static_cast<std::uint32_t>(contacts.size()));
             for (Joint* contact : contacts) file.WriteObject(contact);
         }
+        if (refusal != nullptr) *refusal = file.GetRefusal();
         return Bytes(file);
     }
 };
@@ -76,6 +79,23 @@ void Overwrite(std::vector<std::uint8_t>& bytes, float marker, std::ptrdiff_t of
     ASSERT_NE(at, bytes.end()) << "the marker " << marker << " is not in the record";
     for (std::size_t i = 0; i < width; ++i)
         *(at + offset + static_cast<std::ptrdiff_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Puts `hostile` in every place of `bytes` that holds `marker`: a value the engine's writers
+// refuse to write (they hold what they write to the readers' rules) put where a sound record
+// holds the marker.
+std::function<void(std::vector<std::uint8_t>&)> Replacing(float marker, float hostile) {
+    return [marker, hostile](std::vector<std::uint8_t>& bytes) {
+        std::uint8_t pattern[4];
+        std::uint8_t replacement[4];
+        std::memcpy(pattern, &marker, 4);
+        std::memcpy(replacement, &hostile, 4);
+        int replaced = 0;
+        for (auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4); at != bytes.end();
+             at = std::search(at + 4, bytes.end(), pattern, pattern + 4), ++replaced)
+            std::copy(replacement, replacement + 4, at);
+        ASSERT_GT(replaced, 0) << "the marker " << marker << " is not in the record";
+    };
 }
 
 } // namespace
@@ -137,27 +157,31 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     SmartPointer<Joint> touchingStranger(new Contact());
     touchingStranger->SetBodies(stranger.Get(), ground.Get());
     // Contacts whose saved values play cannot give: a depth that is no number, a point at
-    // infinity, a friction too large to square.
+    // infinity, a friction too large to square. The writers refuse such values, so each
+    // object holds a marker that the case puts the value in place of.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kDepth = 1234.5f, kPlace = 2345.25f, kFriction = 3456.75f, kAnchor = 4567.5f, kAxis = 5678.25f,
+                    kOffset = 1000.5f, kSpeed = 6789.75f, kMass = 7890.5f, kAcceleration = 8901.25f,
+                    kState = 9012.75f;
     SmartPointer<Contact> deepNoNumber(new Contact());
     deepNoNumber->SetBodies(a.Get(), ground.Get());
-    deepNoNumber->SetPenetration(std::numeric_limits<float>::quiet_NaN());
+    deepNoNumber->SetPenetration(kDepth);
     SmartPointer<Contact> pointAtInfinity(new Contact());
     pointAtInfinity->SetBodies(a.Get(), ground.Get());
-    pointAtInfinity->SetReferencePosition1(Math::Point2D(std::numeric_limits<float>::infinity(), 0.0f));
+    pointAtInfinity->SetReferencePosition1(Math::Point2D(kPlace, 0.0f));
     SmartPointer<Contact> hugeFriction(new Contact(Math::Point2D(), Math::Vector2D(1.0f, 0.0f), Math::Point2D(),
-                                                 Math::Point2D(), 0.0f, 0.0f, 3e38f, true));
+                                                 Math::Point2D(), 0.0f, 0.0f, kFriction, true));
     hugeFriction->SetBodies(a.Get(), ground.Get());
 
     // Joints of each kind holding a value play cannot give in their own fields.
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    SmartPointer<Joint> nailAtInfinity(new JointNail(Math::Point2D(inf, 0.0f), 0.5f));
+    SmartPointer<Joint> nailAtInfinity(new JointNail(Math::Point2D(kAnchor, 0.0f), 0.5f));
     nailAtInfinity->SetBodies(a.Get(), b.Get());
-    SmartPointer<Joint> sliderAlongNoNumber(new JointSlider(Math::Vector2D(nan, 0.0f), 0.5f));
+    SmartPointer<Joint> sliderAlongNoNumber(new JointSlider(Math::Vector2D(kAxis, 0.0f), 0.5f));
     sliderAlongNoNumber->SetBodies(a.Get(), b.Get());
     SmartPointer<Joint> fixedFarApart(new JointFixed(0.5f));
     fixedFarApart->SetBodies(a.Get(), b.Get());
-    a->SetPosition(Math::Point2D(-1e30f, 0.0f));
+    a->SetPosition(Math::Point2D(2.0f - kOffset, 0.0f));
     fixedFarApart->SetUpGeometry();
     a->SetPosition(Math::Point2D(1.0f, 0.0f));
     SmartPointer<Joint> motorOfInfiniteSpeed(new JointAngularMotor(inf, 10.0f));
@@ -172,12 +196,12 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
     marked->SetBodies(a.Get(), b.Get());
     // Bodies, their masses, forces and integrators holding a value play cannot give.
     SmartPointer<RigidBody> speedNoNumber = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
-    speedNoNumber->SetVelocity(Math::Vector2D(nan, 0.0f));
-    SmartPointer<RigidBody> infiniteMass = MakeBody(inf, 1.0f, Math::Point2D(4.0f, 0.0f));
+    speedNoNumber->SetVelocity(Math::Vector2D(kSpeed, 0.0f));
+    SmartPointer<RigidBody> infiniteMass = MakeBody(kMass, 1.0f, Math::Point2D(4.0f, 0.0f));
     SmartPointer<RigidBody> infiniteGravity = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
-    infiniteGravity->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), inf));
+    infiniteGravity->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), kAcceleration));
     SmartPointer<RigidBody> stateNoNumber = MakeBody(1.0f, 1.0f, Math::Point2D(4.0f, 0.0f));
-    stateNoNumber->GetVelocityIntegrator()->GetState()[0] = nan;
+    stateNoNumber->GetVelocityIntegrator()->GetState()[0] = kState;
 
     // The good record with `body` in its free slot.
     auto inFreeSlot = [&](const SmartPointer<RigidBody>& body) {
@@ -219,17 +243,17 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         {"absent contact", [](Record& r) { r.contacts = {nullptr}; }},
         {"a joint in the contacts' place", [&](Record& r) { r.contacts = {joined.Get()}; }},
         {"a contact's depth is no number", [&](Record& r) { r.contacts = {touching.Get(), deepNoNumber.Get()}; },
-         "a contact of the physics engine's value 39 of 41 is nan"},
+         "a contact of the physics engine's value 39 of 41 is nan", Replacing(kDepth, nan)},
         {"a contact's place is infinite", [&](Record& r) { r.contacts = {pointAtInfinity.Get()}; },
-         "a contact of the physics engine's value 7 of 41 is inf"},
+         "a contact of the physics engine's value 7 of 41 is inf", Replacing(kPlace, inf)},
         {"a contact's friction is too large to square", [&](Record& r) { r.contacts = {hugeFriction.Get()}; },
-         "a contact of the physics engine's value 41 of 41 is 3e+38"},
+         "a contact of the physics engine's value 41 of 41 is 3e+38", Replacing(kFriction, 3e38f)},
         {"a nail joint's anchor is infinite", [&](Record& r) { r.joints = {nailAtInfinity.Get()}; },
-         "a nail joint of the physics engine's value 16 of 24 is inf"},
+         "a nail joint of the physics engine's value 16 of 24 is inf", Replacing(kAnchor, inf)},
         {"a slider joint's axis is no number", [&](Record& r) { r.joints = {sliderAlongNoNumber.Get()}; },
-         "a slider joint of the physics engine's value 3 of 11 is nan"},
+         "a slider joint of the physics engine's value 3 of 11 is nan", Replacing(kAxis, nan)},
         {"a fixed joint's offset is too large to square", [&](Record& r) { r.joints = {fixedFarApart.Get()}; },
-         "a fixed joint of the physics engine's value 1 of 7 is 1e+30"},
+         "a fixed joint of the physics engine's value 1 of 7 is 1e+30", Replacing(kOffset, 1e30f)},
         {"an angular motor's speed is infinite", [&](Record& r) { r.joints = {motorOfInfiniteSpeed.Get()}; },
          "an angular motor of the physics engine's speed is inf"},
         {"an angular motor's maximum torque is no number", [&](Record& r) { r.joints = {motorOfNoBound.Get()}; },
@@ -246,16 +270,16 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
          "a nail joint of the physics engine's position-pass flag is 2, outside 0 to 1",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, kMarkedFactor, 4, 1, 2); }},
         {"a body's speed is no number", inFreeSlot(speedNoNumber),
-         "a rigid body of the physics engine's velocity's x is nan"},
+         "a rigid body of the physics engine's velocity's x is nan", Replacing(kSpeed, nan)},
         {"a body's integrator kind is 7", [](Record&) {},
          "a rigid body of the physics engine's integrator kind is 7, outside 0 to 3",
          [](std::vector<std::uint8_t>& bytes) { Overwrite(bytes, PhysicsSettings::MaximumAngularVelocity, 4, 4, 7); }},
         {"a body's mass is infinite", inFreeSlot(infiniteMass),
-         "a rigid body's mass's value 1 of 6 is inf"},
+         "a rigid body's mass's value 1 of 6 is inf", Replacing(kMass, inf)},
         {"a force's acceleration is infinite", inFreeSlot(infiniteGravity),
-         "a force of the physics engine's value 3 of 3 is inf"},
+         "a force of the physics engine's value 3 of 3 is inf", Replacing(kAcceleration, inf)},
         {"an integrator's state is no number", inFreeSlot(stateNoNumber),
-         "an integrator of the physics engine's value 1 of 3 is nan"},
+         "an integrator of the physics engine's value 1 of 3 is nan", Replacing(kState, nan)},
         {"the solver's warm-start flag is the byte 2", [](Record& r) { r.warmStart = 2; },
          "the physics engine's solver's warm-start flag is 2, outside 0 to 1"},
         {"the solver's relaxation is no number", [&](Record& r) { r.relaxation = nan; },
@@ -333,6 +357,23 @@ TEST(PhysicsRecord, HostileRecordsAreRefusedWhole) {
         EXPECT_EQ(PhysicsSettings::StaticBody, engine.GetStaticBody()) << c.name;
         EXPECT_EQ(PhysicsSettings::MaximumAngularVelocity, before.maximumAngularVelocity) << c.name;
         EXPECT_EQ(PhysicsSettings::Scale, before.scale) << c.name;
+    }
+    // The writers hold what they write to the same rules: the values put on the objects
+    // themselves are refused as they are written, in the words the reader gives.
+    deepNoNumber->SetPenetration(nan);
+    pointAtInfinity->SetReferencePosition1(Math::Point2D(inf, 0.0f));
+    speedNoNumber->SetVelocity(Math::Vector2D(nan, 0.0f));
+    stateNoNumber->GetVelocityIntegrator()->GetState()[0] = nan;
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        if (name != "a contact's depth is no number" && name != "a contact's place is infinite" &&
+            name != "a body's speed is no number" && name != "an integrator's state is no number")
+            continue;
+        Record record = good;
+        c.change(record);
+        std::string refusal;
+        record.Write(&refusal);
+        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.name << ": " << refusal;
     }
     // Every cut of a good record is refused too.
     const std::vector<std::uint8_t> bytes = good.Write();
