@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 
@@ -46,25 +47,26 @@ protected:
 
     // Alive and awake, whatever the last case left: a fall into the pit brings the hunter
     // back asleep on the hill, and W wakes it.
-    void Ready() {
+    void Ready() { Ready(*m_Hunter); }
+    void Ready(CharacterClass& hunter) {
         ASSERT_NE(m_Harness.StepUntil(
                       [&] {
                           m_Harness.Game().food = kFed;
-                          return !m_Hunter->dead || m_Hunter->asleep;
+                          return !hunter.dead || hunter.asleep;
                       },
                       900),
                   -1)
             << "back";
-        if (m_Hunter->asleep) {
-            ASSERT_NE(m_Harness.StepUntil([&] { return m_Hunter->GetCurrentFrameIndex() == 0 && !m_Hunter->IsPlaying(); },
+        if (hunter.asleep) {
+            ASSERT_NE(m_Harness.StepUntil([&] { return hunter.GetCurrentFrameIndex() == 0 && !hunter.IsPlaying(); },
                                           300),
                       -1)
                 << "lying asleep";
             m_Harness.PressKey(kUpKey);
             m_Harness.Step(120);
         }
-        ASSERT_FALSE(m_Hunter->asleep);
-        ASSERT_FALSE(m_Hunter->dead);
+        // A stage's hunter may lie dead a while yet after it woke.
+        ASSERT_NE(m_Harness.StepUntil([&] { return !hunter.asleep && !hunter.dead; }, 300), -1) << "awake";
     }
 
     // From the tutorial through the stages of the game's order to `level`, its hunter
@@ -415,23 +417,23 @@ constexpr int kRowStep = CORE_ADDRESS_SANITIZER ? 3 : 1;
 
 } // namespace
 
-// Plays `keys` on `clock` for `hunter`, standing at `fromX` on ground at `groundY`, and
-// watches it until it is dead or `kFramesAfterTheKeys` frames after D went; the hang meter
-// of the whole jump.
+// Plays `keys` on `clock` for `hunter`, standing at `fromX` on ground at `groundY`, the
+// run key `towards` (D or A), and watches it until it is dead or `kFramesAfterTheKeys`
+// frames after the run key went; the hang meter of the whole jump.
 template <class OnGround>
-HangMeter PlayJump(GameTest::GameHarness& harness, Kelvane::Sprite& hunter, const bool& dead, float fromX,
-                   float groundY, const JumpKeys& keys, FrameClock& clock, OnGround onGround) {
+HangMeter PlayJump(GameTest::GameHarness& harness, CharacterClass& hunter, float fromX, float groundY, int towards,
+                   const JumpKeys& keys, FrameClock& clock, OnGround onGround) {
     hunter.SetOldPosition(Math::Point2D(fromX, groundY + kStandingAbove));
     hunter.SetVelocity(Math::Vector2D(0.0f, 0.0f));
     harness.Step(30);
     HangMeter meter;
-    meter.Frame(hunter, dead, onGround);
+    meter.Frame(hunter, hunter.dead, onGround);
     double clockMs = 0.0;
     bool jumpDown = false;
     bool jumpDone = false;
-    harness.SetKey(kRightKey, true);
+    harness.SetKey(towards, true);
     int framesAfter = -1;
-    while (framesAfter < kFramesAfterTheKeys && !dead) {
+    while (framesAfter < kFramesAfterTheKeys && !hunter.dead) {
         const double dt = clock.Next();
         clockMs += dt;
         // A key arrives between frames: the first frame after its time sees it.
@@ -445,17 +447,82 @@ HangMeter PlayJump(GameTest::GameHarness& harness, Kelvane::Sprite& hunter, cons
             jumpDone = true;
         }
         if (framesAfter < 0 && jumpDone && clockMs >= keys.runUp + keys.hold + keys.release) {
-            harness.SetKey(kRightKey, false);
+            harness.SetKey(towards, false);
             framesAfter = 0;
         }
         harness.Game().food = kFed;
         harness.StepFor(dt);
-        meter.Frame(hunter, dead, onGround);
+        meter.Frame(hunter, hunter.dead, onGround);
         if (framesAfter >= 0) ++framesAfter;
     }
-    harness.SetKey(kRightKey, false);
+    harness.SetKey(towards, false);
     harness.SetKey(kUpKey, false);
     return meter;
+}
+
+// Frames from `first` to `last` by `step`.
+struct FrameRange {
+    int first;
+    int last;
+    int step;
+};
+
+// A table of jumps at one place of a stage: the hunter stands at each of `fromX`, on
+// ground at `groundY`, holds the run key `towards` and plays every run-up, hold of W and
+// release of the run key of the ranges, in frames of 1/60 s, on an even and an uneven
+// clock.
+struct JumpTable {
+    FrameRange fromX;  // units, not frames
+    float groundY;
+    int towards;
+    FrameRange runUp;
+    FrameRange hold;
+    FrameRange release;
+};
+
+// What a table found: its jumps, those that hung and those that ended in death.
+struct TableOutcome {
+    int jumps = 0;
+    int hangs = 0;
+    int deaths = 0;
+};
+
+// Plays `table` for `hunter`, `ready` bringing it back alive and awake before each jump;
+// every hang is a failure of its own, named by its keys and where the hunter stood.
+template <class OnGround, class Ready>
+TableOutcome PlayJumpTable(GameTest::GameHarness& harness, CharacterClass& hunter, const JumpTable& table,
+                           OnGround onGround, Ready ready) {
+    constexpr double kFrame = GameTest::GameHarness::kFrameMilliseconds;
+    TableOutcome outcome;
+    for (bool uneven : {false, true}) {
+        FrameClock clock(uneven);
+        for (int fromX = table.fromX.first; fromX <= table.fromX.last; fromX += table.fromX.step) {
+            for (int runUp = table.runUp.first; runUp <= table.runUp.last; runUp += table.runUp.step) {
+                for (int hold = table.hold.first; hold <= table.hold.last; hold += table.hold.step) {
+                    for (int release = table.release.first; release <= table.release.last;
+                         release += table.release.step) {
+                        const JumpKeys keys{runUp * kFrame, hold * kFrame, release * kFrame};
+                        SCOPED_TRACE(testing::Message()
+                                     << (uneven ? "uneven" : "even") << " frames, from x " << fromX << ", run-up "
+                                     << keys.runUp << " ms, W held " << keys.hold << " ms, run key let go "
+                                     << keys.release << " ms later");
+                        ready();
+                        if (::testing::Test::HasFatalFailure()) return outcome;
+                        const HangMeter meter = PlayJump(harness, hunter, static_cast<float>(fromX), table.groundY,
+                                                         table.towards, keys, clock, onGround);
+                        ++outcome.jumps;
+                        if (hunter.dead) ++outcome.deaths;
+                        if (meter.Longest() > kMostStillFramesInTheAir) {
+                            ++outcome.hangs;
+                            ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX()
+                                          << ", " << meter.WhereY() << ")";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return outcome;
 }
 
 // From x 1238 on the tutorial's meadow, D held, W pressed after a run-up and held a while,
@@ -468,47 +535,17 @@ TEST_F(WallTopCorner, AJumpAtTheTutorialsPitNeverHangsWhateverTheKeysTimingAndTh
     const auto onGround = [&](float x, float y) {
         return (x <= kNearWallX || x >= kFarWallX) && std::fabs(y - (kGroundY + kStandingAbove)) < 2.0f;
     };
-    constexpr double kFrame = GameTest::GameHarness::kFrameMilliseconds;
-    int hangs = 0;
-    int jumps = 0;
-    for (bool uneven : {false, true}) {
-        FrameClock clock(uneven);
-        for (int runUp = 6; runUp <= 18; runUp += kRowStep) {
-            for (int hold = 3; hold <= 12; hold += 2) {
-                for (int release : {6, 18, 30}) {
-                    const JumpKeys keys{runUp * kFrame, hold * kFrame, release * kFrame};
-                    SCOPED_TRACE(testing::Message() << (uneven ? "uneven" : "even") << " frames, run-up " << keys.runUp
-                                                    << " ms, W held " << keys.hold << " ms, D let go " << keys.release
-                                                    << " ms later");
-                    ASSERT_NO_FATAL_FAILURE(Ready());
-                    const HangMeter meter = PlayJump(m_Harness, *m_Hunter, m_Hunter->dead, 1238.0f, kGroundY, keys,
-                                                     clock, onGround);
-                    ++jumps;
-                    if (meter.Longest() > kMostStillFramesInTheAir) {
-                        ++hangs;
-                        ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX() << ", "
-                                      << meter.WhereY() << ")";
-                    }
-                }
-            }
-        }
-    }
-    EXPECT_EQ(hangs, 0) << "of " << jumps << " jumps";
+    const JumpTable table{{1238, 1238, 1}, kGroundY, kRightKey, {6, 18, kRowStep}, {3, 12, 2}, {6, 30, 12}};
+    const TableOutcome outcome = PlayJumpTable(m_Harness, *m_Hunter, table, onGround, [&] { Ready(*m_Hunter); });
+    EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps";
 }
 
 // With the golden bunny's power, holding D, the hunter jumps at the first stage's ledge
 // from the meadow: over take-off places, holds of W at frame steps and both clocks, it
 // ends on the meadow or on the ledge and never stands still on the wall in between.
 TEST_F(WallTopCorner, APoweredJumpAtTheFirstStagesLedgeNeverHangsWhateverTheKeysTimingAndTheFrames) {
-    m_Harness.Game().levelComplete = true;
-    ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 0u; }, 120), -1) << "the first stage";
-    m_Harness.Step(3);
-    auto* hunter = Kelvane::FindObject<CharacterClass>("character");
-    ASSERT_NE(hunter, nullptr);
-    ASSERT_NE(m_Harness.StepUntil([&] { return hunter->GetCurrentFrameIndex() == 0 && !hunter->IsPlaying(); }, 300), -1)
-        << "lying asleep";
-    m_Harness.PressKey(kUpKey);
-    m_Harness.Step(120);
+    CharacterClass* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(0u, hunter));
     hunter->powerLevel = 1;
     hunter->ApplyPowerLevel();
     m_Harness.Step(90);  // the transformation
@@ -516,26 +553,10 @@ TEST_F(WallTopCorner, APoweredJumpAtTheFirstStagesLedgeNeverHangsWhateverTheKeys
         return (x < kLedgeWallX && std::fabs(y - (kMeadowY + kStandingAbove)) < 2.0f) ||
                (x > kLedgeWallX && std::fabs(y - (kLedgeTopY + kStandingAbove)) < 2.0f);
     };
-    constexpr double kFrame = GameTest::GameHarness::kFrameMilliseconds;
-    int hangs = 0;
-    for (bool uneven : {false, true}) {
-        FrameClock clock(uneven);
-        for (float from = 990.0f; from <= 1050.0f; from += 10.0f * static_cast<float>(kRowStep)) {
-            for (int hold = 6; hold <= 14; hold += 2) {
-                const JumpKeys keys{kFrame, hold * kFrame, 24 * kFrame};
-                SCOPED_TRACE(testing::Message() << (uneven ? "uneven" : "even") << " frames, from x " << from
-                                                << ", W held " << keys.hold << " ms");
-                ASSERT_FALSE(hunter->dead);
-                const HangMeter meter = PlayJump(m_Harness, *hunter, hunter->dead, from, kMeadowY, keys, clock, onGround);
-                if (meter.Longest() > kMostStillFramesInTheAir) {
-                    ++hangs;
-                    ADD_FAILURE() << "stood still " << meter.Longest() << " frames at (" << meter.WhereX() << ", "
-                                  << meter.WhereY() << ")";
-                }
-            }
-        }
-    }
-    EXPECT_EQ(hangs, 0);
+    const JumpTable table{{990, 1050, 10 * kRowStep}, kMeadowY, kRightKey, {1, 1, 1}, {6, 14, 2}, {24, 24, 1}};
+    const TableOutcome outcome =
+        PlayJumpTable(m_Harness, *hunter, table, onGround, [&] { ASSERT_FALSE(hunter->dead); });
+    EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps";
 }
 
 // Put beside the pit's wall, a little short of the meadow on its top, at heights around
@@ -575,4 +596,139 @@ TEST_F(WallTopCorner, PushedAgainstThePitsWallsBesideTheirTopCornersTheHunterNev
         }
     }
     EXPECT_EQ(hangs, 0);
+}
+
+namespace {
+
+// A piece of a stage's ground under the hunter's feet, from (x0, y0) to (x1, y1), x0 < x1.
+struct GroundPiece {
+    float x0;
+    float y0;
+    float x1;
+    float y1;
+};
+
+// Whether a hunter at (x, y) stands on one of `ground`: its centre above the piece and
+// its height the standing one over it, a little more on a slope, where its round bottom
+// meets the ground beside its centre.
+bool StandsOn(std::initializer_list<GroundPiece> ground, float x, float y) {
+    return std::any_of(ground.begin(), ground.end(), [&](const GroundPiece& piece) {
+        if (x < piece.x0 || x > piece.x1) return false;
+        const float groundY = piece.y0 + (piece.y1 - piece.y0) * (x - piece.x0) / (piece.x1 - piece.x0);
+        const float slack = piece.y0 == piece.y1 ? 2.0f : 6.0f;
+        return std::fabs(y - (groundY + kStandingAbove)) < slack;
+    });
+}
+
+// Run-ups, holds of W and releases of the run key for the other stages' tables: the
+// tutorial's span at coarser steps, coarser still under the sanitizers (the waterfall's
+// swinging vines make its frames many times as long as the tutorial's).
+constexpr FrameRange kRunUps{4, 16, 3 * kRowStep};
+constexpr FrameRange kHolds{3, 11, 4 * kRowStep};
+constexpr FrameRange kReleases{6, 30, 24};
+constexpr FrameRange kWaterfallReleases{18, 18, 1};
+
+} // namespace
+
+// The waterfall's pool with its water taken away: from the pool's floor, holding D at the
+// far wall or A at the near one, the hunter jumps at the wall, whose top is about as high
+// as a jump goes, over run-ups, holds and releases at frame steps on both clocks: it ends
+// on the floor or on the meadow above and never stands still beside the wall. Each jump
+// starts with a visit left of the monkeys' tree, so that none of them throws meanwhile.
+TEST_F(WallTopCorner, AJumpAtTheWaterfallPoolsWallsFromItsFloorNeverHangs) {
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    Kelvane::Sprite* water = Kelvane::FindObject<Kelvane::Sprite>("water");
+    ASSERT_NE(water, nullptr);
+    const Math::Point2D away(2000.0f, 1200.0f);
+    water->SetOldPosition(away);
+    water->SetPosition(away);
+    const auto onGround = [](float x, float y) {
+        return StandsOn({{640.0f, kStage1MeadowY, 1240.0f, kStage1MeadowY},
+                         {1240.0f, kPoolFloorY, 1560.0f, kPoolFloorY},
+                         {1560.0f, kStage1MeadowY, 2800.0f, kStage1MeadowY}},
+                        x, y);
+    };
+    const auto ready = [&] {
+        Ready(*hunter);
+        hunter->SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
+        m_Harness.Step(20);
+    };
+    const JumpTable tables[] = {
+        {{1490, 1490, 1}, kPoolFloorY, kRightKey, kRunUps, kHolds, kWaterfallReleases},
+        {{1310, 1310, 1}, kPoolFloorY, kLeftKey, kRunUps, kHolds, kWaterfallReleases},
+    };
+    for (const JumpTable& table : tables) {
+        const TableOutcome outcome = PlayJumpTable(m_Harness, *hunter, table, onGround, ready);
+        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
+                                    << outcome.deaths << " ended in death";
+    }
+}
+
+// The waterfall's two low rock ledges beyond the pool, 252 above the meadow with a gap of
+// 160 between them: from either, the hunter runs and jumps at the other, over run-ups,
+// holds and releases at frame steps on both clocks. Short of the other ledge it meets the
+// ledge's end from below or beside, or it runs off its own ledge's end: it ends on a ledge
+// or on the meadow, never standing still in the air at a ledge's end.
+TEST_F(WallTopCorner, AJumpBetweenTheWaterfallsRockLedgesNeverHangs) {
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    constexpr float kLedgeY = -52.0f;
+    const auto onGround = [](float x, float y) {
+        return StandsOn({{1560.0f, kStage1MeadowY, 2800.0f, kStage1MeadowY},
+                         {1940.0f, kLedgeY, 2080.0f, kLedgeY},
+                         {2240.0f, kLedgeY, 2380.0f, kLedgeY}},
+                        x, y);
+    };
+    const auto ready = [&] {
+        Ready(*hunter);
+        hunter->SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
+        m_Harness.Step(20);
+    };
+    const JumpTable tables[] = {
+        {{2010, 2010, 1}, kLedgeY, kRightKey, kRunUps, kHolds, kWaterfallReleases},
+        {{2310, 2310, 1}, kLedgeY, kLeftKey, kRunUps, kHolds, kWaterfallReleases},
+    };
+    for (const JumpTable& table : tables) {
+        const TableOutcome outcome = PlayJumpTable(m_Harness, *hunter, table, onGround, ready);
+        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
+                                    << outcome.deaths << " ended in death";
+    }
+}
+
+namespace {
+
+// The summit's ground from the camp to the cliff: the camp's flat, the first slope, the
+// meadow, the second slope and the summit.
+constexpr GroundPiece kCamp{-1100.0f, -393.0f, -420.0f, -393.0f};
+constexpr GroundPiece kFirstSlope{-420.0f, -393.0f, -160.0f, -309.0f};
+constexpr GroundPiece kSummitMeadow{-160.0f, -309.0f, 700.0f, -309.0f};
+constexpr GroundPiece kSecondSlope{700.0f, -309.0f, 900.0f, -250.0f};
+constexpr GroundPiece kSummitTop{900.0f, kSummitY, kCliffX, kSummitY};
+
+bool OnTheSummitsGround(float x, float y) {
+    return StandsOn({kCamp, kFirstSlope, kSummitMeadow, kSecondSlope, kSummitTop}, x, y);
+}
+
+} // namespace
+
+// On the summit, up both slopes (from the camp and from the meadow, holding D) and at the
+// barrier before the cliff's edge, which holds a hunter without the golden bird's power
+// back: over run-ups, holds and releases at frame steps on both clocks, the hunter never
+// stands still in the air over a slope's ends or beside the barrier.
+TEST_F(WallTopCorner, AJumpUpTheSummitsSlopesAndAtItsBarrierNeverHangs) {
+    CharacterClass_S2* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(2u, hunter));
+    const JumpTable tables[] = {
+        {{-470, -470, 1}, kCamp.y0, kRightKey, kRunUps, kHolds, kReleases},
+        {{-220, -220, 1}, kSummitMeadow.y0, kLeftKey, kRunUps, kHolds, kReleases},
+        {{650, 650, 1}, kSummitMeadow.y0, kRightKey, kRunUps, kHolds, kReleases},
+        {{1560, 1560, 1}, kSummitY, kRightKey, kRunUps, kHolds, kReleases},
+    };
+    for (const JumpTable& table : tables) {
+        const TableOutcome outcome =
+            PlayJumpTable(m_Harness, *hunter, table, OnTheSummitsGround, [&] { Ready(*hunter); });
+        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
+                                    << outcome.deaths << " ended in death";
+    }
 }
