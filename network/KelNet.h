@@ -237,7 +237,11 @@ public:
     double GetSilenceLimit() const;
     // The clock, in milliseconds, of the allowances, lockouts and silences (the engine's by
     // default; a test's own makes them independent of the machine's speed).
-    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+    // Another clock's readings say nothing of the old one's, so the silences start again.
+    void SetClock(std::function<double()> clock) {
+        m_Clock = std::move(clock);
+        m_Silence.Clear();
+    }
     double Now() const;
 
     // The event callbacks given to the session; each works on the facade owning the session.

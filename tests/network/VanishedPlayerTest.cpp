@@ -105,17 +105,24 @@ TEST_F(VanishedPlayerTest, OnTheFacadesClockASilentSideIsGoneAtTheLimitAndNotBef
     std::atomic<double> now{0.0};
     HostRunner host;
     ASSERT_TRUE(host.Start("", 4));
-    host.Run([&now](Kelvane::KelNet& net) {
-        net.SetClock([&now] { return now.load(); });
-        return true;
-    });
-    const Network::NetworkAddress hostAddress = host.GetAddress();
     // A host frame has run after a change of the clock once two pieces of work have run
     // on the host's thread (each runs between two frames).
     const auto hostFrame = [&host] {
         host.Run([](Kelvane::KelNet&) { return true; });
         host.Run([](Kelvane::KelNet&) { return true; });
     };
+    // The host has run frames on a clock far ahead of the test's (as the engine's is after
+    // a long run) before it takes the test's: the new clock's readings count from its own.
+    host.Run([](Kelvane::KelNet& net) {
+        net.SetClock([] { return 1.0e6; });
+        return true;
+    });
+    hostFrame();
+    host.Run([&now](Kelvane::KelNet& net) {
+        net.SetClock([&now] { return now.load(); });
+        return true;
+    });
+    const Network::NetworkAddress hostAddress = host.GetAddress();
     Peer frozen;
     ASSERT_TRUE(frozen.StartClient());
     ASSERT_TRUE(frozen.net.JoinNetworkGame("bob", hostAddress, ""));
