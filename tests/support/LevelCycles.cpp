@@ -92,6 +92,15 @@ double ResidentMegabytes() {
     return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / kBytesPerMegabyte;
 }
 
+double PrivateResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    double totalPages = 0.0;
+    double residentPages = 0.0;
+    double filePages = 0.0;
+    if (!(statm >> totalPages >> residentPages >> filePages)) return 0.0;
+    return (residentPages - filePages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kBytesPerMegabyte;
+}
+
 MyGame* CreateUnpacedGame(Core::SmartPointer<Engine::Application>& application) {
     application = CreateApplication("");
     auto* game = dynamic_cast<MyGame*>(application.Get());

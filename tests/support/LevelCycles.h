@@ -54,6 +54,10 @@ bool PlayCycle(MyGame& game, const StepFrame& step, int framesPerStop, const Pla
 double HeapMegabytesInUse();
 // Resident set size in megabytes, as the system reports it.
 double ResidentMegabytes();
+// The resident memory that is the process's own (heap, mappings, the graphics driver's
+// buffers), in megabytes: the resident set less its pages of files (the libraries' code,
+// paged in as new paths of the driver first run, more or less as the machine is loaded).
+double PrivateResidentMegabytes();
 // Gives the allocator's freed pages back to the system, which the game itself never does
 // (its large blocks go back when freed); what stays resident after it is what the
 // process still holds.

@@ -29,9 +29,11 @@ constexpr int kMeasuredCycles = 2;
 // What a cycle may add without its level keeping anything: Lua's collector and the
 // allocator's own records do not land on exactly the same bytes each time.
 constexpr double kAllowedHeapGrowthPerCycleMegabytes = 0.5;
-// A level's textures alone are tens of megabytes: resident memory kept from each level
-// shows far above this.
-constexpr double kAllowedResidentGrowthMegabytes = 5.0;
+// A level's textures alone are tens of megabytes (a stage's ground alone is 30): memory
+// kept from each level shows far above this. With the heap in use flat to the kilobyte,
+// the private resident memory still moves by up to 6.5 MB over two cycles when the
+// machine is loaded (eight copies of this test side by side).
+constexpr double kAllowedResidentGrowthMegabytes = 10.0;
 
 class LevelCyclesMemoryTest : public ::testing::Test {
 protected:
@@ -83,21 +85,21 @@ TEST_F(LevelCyclesMemoryTest, ACycleRoundTheLevelsKeepsNothing) {
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
     for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
     const double heapBefore = LevelCycles::HeapMegabytesInUse();
-    const double residentBefore = LevelCycles::ResidentMegabytes();
+    const double residentBefore = LevelCycles::PrivateResidentMegabytes();
     double heap = heapBefore;
     double resident = residentBefore;
     for (int cycle = 0; cycle < kMeasuredCycles; ++cycle) {
         ASSERT_TRUE(LevelCycles::RunCycle(*m_Game, Step(), kFramesPerStop, nullptr));
         for (int frame = 0; frame < kMenuFramesBeforeReading; ++frame) Step()();
         heap = LevelCycles::HeapMegabytesInUse();
-        resident = LevelCycles::ResidentMegabytes();
-        std::printf("after cycle %d: heap in use %.2f MB, resident %.2f MB\n", kWarmUpCycles + cycle + 1, heap,
-                    resident);
+        resident = LevelCycles::PrivateResidentMegabytes();
+        std::printf("after cycle %d: heap in use %.2f MB, private resident %.2f MB (resident in all %.2f MB)\n",
+                    kWarmUpCycles + cycle + 1, heap, resident, LevelCycles::ResidentMegabytes());
     }
     EXPECT_LE(heap - heapBefore, kAllowedHeapGrowthPerCycleMegabytes * kMeasuredCycles)
         << "the heap in use grew from " << heapBefore << " MB to " << heap << " MB";
     EXPECT_LE(resident - residentBefore, kAllowedResidentGrowthMegabytes)
-        << "resident memory grew from " << residentBefore << " MB to " << resident << " MB";
+        << "private resident memory grew from " << residentBefore << " MB to " << resident << " MB";
 }
 
 } // namespace
