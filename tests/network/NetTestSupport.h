@@ -28,6 +28,10 @@ namespace NetTest {
 
 constexpr std::uint32_t kLoopback = 0x7F000001u;
 
+// A silence limit, in milliseconds, that no test's clock reaches: for tests that move the
+// host's clock by whole seconds while players that answer no ping stay joined.
+constexpr double kNeverSilent = 1.0e12;
+
 inline Network::NetworkAddress Loopback(std::uint16_t port = 0) {
     Network::NetworkAddress address;
     address.SetIPv4(kLoopback);

@@ -94,6 +94,9 @@ protected:
         m_Host.Run([this](Kelvane::KelNet& net) {
             net.SetJoinRate(1000.0, 1000.0);
             net.SetClock([this] { return m_Now.load(); });
+            // The raw players answer no ping, and the test's clock moves by whole seconds:
+            // no silence may drop them while their allowances are measured.
+            net.SetSilenceLimit(NetTest::kNeverSilent);
             return true;
         });
         for (int index = 0; index < kSharedObjects; ++index) HostShares(static_cast<float>(index));

@@ -81,10 +81,13 @@ protected:
         return count;
     }
 
-    // The host's allowances run on the test's clock from here on, in milliseconds.
+    // The host's allowances run on the test's clock from here on, in milliseconds. Its
+    // players answer pings only when the test updates them, and the clock moves by whole
+    // seconds: no silence may drop them while their allowances are measured.
     void UseTestClock() {
         m_Host->Run([this](Kelvane::KelNet& net) {
             net.SetClock([this] { return m_Now.load(); });
+            net.SetSilenceLimit(NetTest::kNeverSilent);
             return true;
         });
     }
