@@ -33,10 +33,23 @@ struct World {
     Bytes baseline;
 };
 
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
 } // namespace
 
+// The game is made before the first input: made during one, its start-up's allocations
+// look like that input's leak, and the leak check that follows stops every thread while
+// the graphics driver's and the sound device's are still starting.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheWorld();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
+    World& world = TheWorld();
     Kelvane::Game& game = *world.game;
     std::string reason;
     if (!Kelvane::LoadGameFromFileBytes(game, data, size, reason)) {
