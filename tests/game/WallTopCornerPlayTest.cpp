@@ -628,6 +628,23 @@ constexpr FrameRange kHolds{3, 11, 4 * kRowStep};
 constexpr FrameRange kReleases{6, 30, 24};
 constexpr FrameRange kWaterfallReleases{18, 18, 1};
 
+// Plays each of `tables` at the waterfall stage, each jump after `awake` and a visit left
+// of the monkeys' tree, so that none of them throws meanwhile: none may hang.
+template <class OnGround, class Awake, std::size_t N>
+void ExpectNoHangAtTheWaterfall(GameTest::GameHarness& harness, CharacterClass_S1& hunter,
+                                const JumpTable (&tables)[N], OnGround onGround, Awake awake) {
+    const auto ready = [&] {
+        awake();
+        hunter.SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
+        harness.Step(20);
+    };
+    for (const JumpTable& table : tables) {
+        const TableOutcome outcome = PlayJumpTable(harness, hunter, table, onGround, ready);
+        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
+                                    << outcome.deaths << " ended in death";
+    }
+}
+
 } // namespace
 
 // The waterfall's pool with its water taken away: from the pool's floor, holding D at the
@@ -649,20 +666,11 @@ TEST_F(WallTopCorner, AJumpAtTheWaterfallPoolsWallsFromItsFloorNeverHangs) {
                          {1560.0f, kStage1MeadowY, 2800.0f, kStage1MeadowY}},
                         x, y);
     };
-    const auto ready = [&] {
-        Ready(*hunter);
-        hunter->SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
-        m_Harness.Step(20);
-    };
     const JumpTable tables[] = {
         {{1490, 1490, 1}, kPoolFloorY, kRightKey, kRunUps, kHolds, kWaterfallReleases},
         {{1310, 1310, 1}, kPoolFloorY, kLeftKey, kRunUps, kHolds, kWaterfallReleases},
     };
-    for (const JumpTable& table : tables) {
-        const TableOutcome outcome = PlayJumpTable(m_Harness, *hunter, table, onGround, ready);
-        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
-                                    << outcome.deaths << " ended in death";
-    }
+    ExpectNoHangAtTheWaterfall(m_Harness, *hunter, tables, onGround, [&] { Ready(*hunter); });
 }
 
 // The waterfall's two low rock ledges beyond the pool, 252 above the meadow with a gap of
@@ -680,20 +688,11 @@ TEST_F(WallTopCorner, AJumpBetweenTheWaterfallsRockLedgesNeverHangs) {
                          {2240.0f, kLedgeY, 2380.0f, kLedgeY}},
                         x, y);
     };
-    const auto ready = [&] {
-        Ready(*hunter);
-        hunter->SetOldPosition(Math::Point2D(kBeyondTheMonkeysX, kStage1MeadowY + kStandingAbove));
-        m_Harness.Step(20);
-    };
     const JumpTable tables[] = {
         {{2010, 2010, 1}, kLedgeY, kRightKey, kRunUps, kHolds, kWaterfallReleases},
         {{2310, 2310, 1}, kLedgeY, kLeftKey, kRunUps, kHolds, kWaterfallReleases},
     };
-    for (const JumpTable& table : tables) {
-        const TableOutcome outcome = PlayJumpTable(m_Harness, *hunter, table, onGround, ready);
-        EXPECT_EQ(outcome.hangs, 0) << "of " << outcome.jumps << " jumps from x " << table.fromX.first << ", "
-                                    << outcome.deaths << " ended in death";
-    }
+    ExpectNoHangAtTheWaterfall(m_Harness, *hunter, tables, onGround, [&] { Ready(*hunter); });
 }
 
 namespace {
