@@ -6,6 +6,8 @@
 // loaded and "<name> refused <why>" for one that did not.
 #include "tests/game/freshprocess/PlayScript.h"
 
+#include "renderer/PreparedImageCache.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: load_each_save <save folder> <list file> <results file>\n");
         return 2;
     }
+    // Every save starts a game of its own, which loads its level's pictures again: decoding
+    // and resampling them was most of this program's time in every build. The first game
+    // prepares them the whole way, and every later load still reads each file and compares
+    // it with what was prepared, so a picture the game cannot load still fails its load.
+    Renderer::PreparedImageCache::SetEnabled(true);
     std::ifstream list(argv[2]);
     std::ofstream out(argv[3]);
     std::string name;
