@@ -224,6 +224,7 @@ public:
     // (RelayBudget's defaults unless changed).
     void SetRelayRate(double bytesPerSecond, double burstBytes) { m_RelayBudget.SetRate(bytesPerSecond, burstBytes); }
     const RelayBudget& GetRelayBudget() const { return m_RelayBudget; }
+    const RelayRefusalLog& GetRefusalLog() const { return m_RefusalLog; }
     // Charges an answer of `bytes` to a request of `requester` (one that is more than the
     // requester is owed) to the relay allowance of its address: false, and the refusal is
     // counted and told as a refused relay is, when the allowance does not hold it.

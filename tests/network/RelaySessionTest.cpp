@@ -199,7 +199,13 @@ TEST_F(RelaySessionTest, ARefusedRelayIsToldToItsSenderAndLoggedByTheHost) {
     // The first refusal is told at once; the later ones, told at most once a second, come
     // with a following notice.
     const bool told = Pump([&] { return RefusalsToldTo(alice) >= 3; });
+    // The log keeps its own second, from when its first line was written: on a slow machine
+    // that can end after Alice's second notice went, so the test waits until it holds nothing.
+    const bool logged = Pump([&] {
+        return m_Host->Run([](Kelvane::KelNet& net) { return net.GetRefusalLog().GetSize() == 0; });
+    });
     const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(logged) << "the host still held refusals back from its log";
     ASSERT_TRUE(told) << RefusalsToldTo(alice) << " refusals told";
     EXPECT_EQ(RefusalsToldTo(alice), 3u);
     EXPECT_EQ(RefusalsLogged(log, IdOf(0)), 3u) << log;
