@@ -77,6 +77,9 @@ std::string Screenshot::DifferenceBounds(const Screenshot& other, int tolerance)
 
 bool Screenshot::SavePng(const std::string& path) const {
     if (Empty()) return false;
+    // Kept only for a reader of a failure: the fastest compression costs a tenth of the
+    // default's time, and every case keeps several while its game runs beside it.
+    stbi_write_png_compression_level = 1;
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
