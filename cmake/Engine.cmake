@@ -173,6 +173,9 @@ endfunction()
 # time on what they check instead of in a few hot loops. The coverage has to go too: in
 # such loops it costs as much as the optimisation saves. Readers of outside input keep it.
 function(engine_optimise_when_sanitized)
+  # Their own options keep them out of the units in the sanitized builds; kept out in every
+  # build, the other sources are grouped alike in all of them.
+  engine_keep_separate(${ARGN})
   if(ENGINE_FUZZ OR ENGINE_SANITIZE)
     set_source_files_properties(${ARGN} PROPERTIES
       COMPILE_OPTIONS "-O2;$<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>")
