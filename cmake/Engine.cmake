@@ -15,10 +15,7 @@ function(engine_library name)
   engine_check_layering(${name} "${ARG_DEPENDS}" "${ARG_SOURCES}")
   if(ARG_SOURCES)
     add_library(engine_${name} OBJECT ${ARG_SOURCES})
-    # A library's sources share most of their headers: compiled sixteen to a unit, each
-    # header is read a sixteenth as often, which quarters the libraries' build time. A
-    # source whose file-local names clash with another's stays out (engine_keep_separate).
-    set_target_properties(engine_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    engine_compile_in_units(engine_${name})
     set(scope PUBLIC)
   else()
     add_library(engine_${name} INTERFACE)
@@ -119,9 +116,7 @@ function(engine_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   engine_test_precompiled_headers(${name})
   engine_test_code_options(${name} TEST)
-  # As the libraries (engine_library): most of a test source's compile time is the test
-  # framework's and the engine's headers and templates, shared by the program's sources.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  engine_compile_in_units(${name})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -159,6 +154,14 @@ function(engine_test_precompiled_headers name)
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <functional>
     <map> <memory> <string> <vector>)
+endfunction()
+
+# engine_compile_in_units(<target>): the target's sources compile sixteen to a unit. Most of a
+# source's compile time is the headers and templates it shares with its neighbours, so this
+# more than halves the build. A source whose file-local names clash with another's stays out
+# (engine_keep_separate).
+function(engine_compile_in_units target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
 # engine_keep_separate(<source>...): sources of the calling folder compiled on their own, not
