@@ -411,9 +411,10 @@ private:
 constexpr int kMostStillFramesInTheAir = 8;
 // Frames watched after D is let go.
 constexpr int kFramesAfterTheKeys = 150;
-// The tables play every row in the build that ships and every third under the sanitizers,
-// where a frame takes several times as long.
-constexpr int kRowStep = CORE_ADDRESS_SANITIZER ? 3 : 1;
+// The tables play every row in the build that ships and every sixth under the sanitizers,
+// where a frame takes several times as long: there they look for memory faults on the
+// jumps' paths, which every row takes; the release phase hunts the timings.
+constexpr int kRowStep = CORE_ADDRESS_SANITIZER ? 6 : 1;
 
 } // namespace
 

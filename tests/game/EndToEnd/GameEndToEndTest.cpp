@@ -11,6 +11,8 @@
 #include "XdoTool.h"
 #include "tests/support/RequiredProgram.h"
 
+#include "core/AddressSanitizer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1128,13 +1130,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Back from full screen the window is exactly where it was, as the window manager has it
 // (the client area's top-left on the screen), after every one of ten round trips, after
-// switches made while the manager fell behind, and after three bursts of fast presses. The
+// switches made while the manager fell behind, and after three bursts of fast presses (three
+// round trips and one burst under the sanitizers: there the game's paths are checked for
+// memory faults, which every trip takes; the release phase hunts the timings). The
 // presses of a burst that come while a switch is under way are counted, not each carried
 // out: the game ends in the mode their number gives (twenty: the window), with at most one
 // switch after the one under way at the last press.
 TEST_F(DesktopGameTest, TheWindowComesBackToItsPlaceAndABurstEndsInItsMode) {
-    constexpr int kRoundTrips = 10;
-    constexpr int kBursts = 3;
+    constexpr int kRoundTrips = CORE_ADDRESS_SANITIZER ? 3 : 10;
+    constexpr int kBursts = CORE_ADDRESS_SANITIZER ? 1 : 3;
     constexpr int kBurstPresses = 20;
     constexpr int kBurstGapMs = 30;
     constexpr int kBehindRounds = 2;
