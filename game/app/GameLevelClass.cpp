@@ -28,6 +28,10 @@ constexpr float kBlinkStep = 0.04f;
 // The bar never gets thinner than this fraction of its width.
 constexpr float kThinnestBar = 0.3f;
 
+std::uint32_t SeedFromTheClock() { return static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)); }
+
+GameLevelClass::WhimSeedSource g_WhimSeedSource = &SeedFromTheClock;
+
 using ScreenSprites::FindSprite;
 
 void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"}); }
@@ -86,10 +90,14 @@ void GameLevelClass::Update(float dt) {
     UpdateHunger();
 }
 
+void GameLevelClass::SetWhimSeedSource(WhimSeedSource source) {
+    g_WhimSeedSource = source != nullptr ? source : &SeedFromTheClock;
+}
+
 void GameLevelClass::StartHunger(bool drawBar) {
     EnsureClickBoxes();
     // Only the creatures' whims use the generator; each visit plays differently.
-    Kelvane::SetRandomSeed(static_cast<std::uint32_t>(std::fmod(Core::GetTime(), 4294967296.0)));
+    Kelvane::SetRandomSeed(g_WhimSeedSource());
     MyGame* game = GetMyGame();
     if (game != nullptr) game->food = kFullFood;
     static_cast<GameLevelClassFields&>(*this) = GameLevelClassFields();

@@ -9,6 +9,8 @@
 #include "framework/Level.h"
 #include "framework/StateFields.h"
 
+#include <cstdint>
+
 struct lua_State;
 class LuaScript;
 
@@ -57,6 +59,12 @@ public:
 
     // The bar step: "innerbar" scaled and moved for `food`, its full place at `barX`.
     static void DrawBar(Kelvane::Sprite& bar, float barX, float food);
+
+    // Where each start of a level seeds the creatures' whims from: the clock, so that each
+    // visit plays differently. A test that plays levels by script gives its own, so that
+    // every run meets the same throws and flights; null gives the clock back.
+    using WhimSeedSource = std::uint32_t (*)();
+    static void SetWhimSeedSource(WhimSeedSource source);
 
 protected:
     // The player character of the level, as far as hunger is concerned, found again on

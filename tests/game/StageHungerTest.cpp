@@ -48,6 +48,24 @@ TEST_F(StageHunger, FoodRunsDownOnlyWhileTheCharacterIsAwakeAndAnEmptyBarKillsIt
     EXPECT_EQ(Game().food, deadFood);
 }
 
+// A stage's start seeds the creatures' whims from the level class's seed source: a
+// scripted play that gives its own meets the same throws every run.
+std::vector<std::uint32_t> g_SeedsGiven;
+std::uint32_t GiveSeed() {
+    g_SeedsGiven.push_back(1000u + static_cast<std::uint32_t>(g_SeedsGiven.size()));
+    return g_SeedsGiven.back();
+}
+
+TEST_F(StageHunger, ItsStartSeedsTheWhimsFromTheGivenSource) {
+    g_SeedsGiven.clear();
+    GameLevelClass::SetWhimSeedSource(&GiveSeed);
+    StageContents contents;
+    contents.stageLevel = true;
+    Start(contents);
+    GameLevelClass::SetWhimSeedSource(nullptr);
+    EXPECT_FALSE(g_SeedsGiven.empty()) << "the start seeded the whims from somewhere else";
+}
+
 // ---------------------------------------------------------------------------------------
 // A hungry stage saved and loaded
 

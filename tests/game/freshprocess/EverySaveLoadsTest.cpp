@@ -94,6 +94,7 @@ protected:
 };
 
 TEST_P(EverySaveOfPlay, LoadsInAFreshProcessAsTheGameItSaved) {
+    const FreshProcess::ScriptedWhims sameEveryRun;
     std::unique_ptr<GameTest::GameHarness> harness = FreshProcess::StartLevel(GetParam());
     FreshProcess::SavingPlay play(*harness, GetParam().name, kSaveEvery);
     std::vector<FreshProcess::PlayedDeed> deeds;

@@ -3,6 +3,7 @@
 #include "collision/DynamicObject.h"
 #include "framework/FindObject.h"
 #include "framework/GameObject.h"
+#include "game/app/GameLevelClass.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/SpearClass.h"
@@ -49,6 +50,13 @@ constexpr float kBelowTheLevel = -700.0f;
 constexpr std::int32_t kGoldenPower = 4;
 // The tutorial's goal lets through a hero of collision Z 10, what the pineapple gives.
 constexpr std::uint8_t kPineappleZ = 10;
+
+// The whims' seeds: the first start's, and the step to each next start's.
+constexpr std::uint32_t kFirstSeed = 20261218u;
+constexpr std::uint32_t kSeedStep = 2654435761u;
+std::uint32_t g_Starts = 0;
+
+std::uint32_t NextScriptedSeed() { return kFirstSeed + kSeedStep * g_Starts++; }
 
 CharacterClass* Hero() { return Kelvane::FindObject<CharacterClass>("character"); }
 SpearClass* Spear() { return Kelvane::FindObject<SpearClass>("spear"); }
@@ -402,6 +410,13 @@ std::string PlayEnding(Player& player) {
 }
 
 } // namespace
+
+ScriptedWhims::ScriptedWhims() {
+    g_Starts = 0;
+    GameLevelClass::SetWhimSeedSource(&NextScriptedSeed);
+}
+
+ScriptedWhims::~ScriptedWhims() { GameLevelClass::SetWhimSeedSource(nullptr); }
 
 std::string PlayWithCreatures(SavingPlay& play, const PlayLevel& level, std::vector<PlayedDeed>& deeds) {
     Player player(play, deeds);

@@ -20,6 +20,17 @@ struct PlayedDeed {
     bool done = false;
 };
 
+// While one lives, every start of a level (the first, and the one after each death) seeds
+// the creatures' whims from a fixed sequence instead of the clock: the scripted play meets
+// the same throws and flights every run, so a play that fails fails again.
+class ScriptedWhims {
+public:
+    ScriptedWhims();
+    ~ScriptedWhims();
+    ScriptedWhims(const ScriptedWhims&) = delete;
+    ScriptedWhims& operator=(const ScriptedWhims&) = delete;
+};
+
 // Plays `level` (started by StartLevel) through `play`: empty when the script could run to
 // its end, otherwise what stopped it. `deeds` takes what the creatures and the hero did.
 std::string PlayWithCreatures(SavingPlay& play, const PlayLevel& level, std::vector<PlayedDeed>& deeds);
