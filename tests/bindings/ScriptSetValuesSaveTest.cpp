@@ -33,7 +33,9 @@
 #include <string>
 #include <vector>
 
-namespace BindingTest {
+namespace ScriptSetValuesSaveTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -196,6 +198,9 @@ protected:
         m_Game->Shutdown();
         m_Game.reset();
         PAL::PumpMessages();
+        // The cases set the physics settings every engine of the process shares (the scale
+        // to its edge): the next case's world starts from the defaults.
+        Physics2D::PhysicsSettings::Restore();
         BindingsTest::TearDown();
     }
 
@@ -391,4 +396,4 @@ TEST_F(ScriptSetValuesSave, AMotorWithNoBoundSavesAndLoads) {
     }
 }
 
-} // namespace BindingTest
+} // namespace ScriptSetValuesSaveTestFile
