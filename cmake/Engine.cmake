@@ -102,7 +102,7 @@ function(engine_link target)
 endfunction()
 
 # engine_test(<name> SOURCES ... DEPENDS <subsystem>... [SHARDS <n>] [COST <seconds>]
-#             [ENVIRONMENT VAR=value...])
+#             [ENVIRONMENT VAR=value...] [PRECOMPILE <header>...])
 # A GoogleTest executable that ctest runs as <n> shards (<name>.1 .. <name>.<n>), each one
 # process running every n-th case: starting a sanitized program of the whole engine costs
 # more than most cases, so one process a case spent most of the suite's time starting up.
@@ -110,11 +110,11 @@ endfunction()
 # longest first. Each shard writes its cases' results to the build's test-results/ folder,
 # where the test command counts them. To run one case: <name> --gtest_filter=<Suite.Case>.
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "SHARDS;COST" "SOURCES;DEPENDS;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "SOURCES;DEPENDS;LIBS;ENVIRONMENT;PRECOMPILE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
   engine_link(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  engine_test_precompiled_headers(${name})
+  engine_test_precompiled_headers(${name} ${ARG_PRECOMPILE})
   engine_test_code_options(${name} TEST)
   engine_compile_in_units(${name})
   if(NOT ARG_SHARDS)
@@ -141,6 +141,9 @@ endfunction()
 # without the fuzzer's coverage (both sanitizers still check it). Benchmarks keep the build
 # type's optimisation where it is theirs to measure.
 function(engine_test_code_options target)
+  # A test source compiled in a unit is an included file to gcc, which then warns of every
+  # case whose fixture sits in the file's anonymous namespace, as it would in a header.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(ENGINE_FUZZ OR ENGINE_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=fuzzer-no-link>)
   elseif("TEST" IN_LIST ARGN AND CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -149,11 +152,30 @@ function(engine_test_code_options target)
 endfunction()
 
 # Every test source includes the test framework and much of the standard library; parsing
-# them once per test program instead of once per source was most of a test's compile time.
+# them once per test program instead of once per source was most of a test's compile time,
+# and parsing them once per build instead of once per program saves as much again: every
+# test program reuses the header made for engine_test_headers. A reused header holds the
+# definitions it was made with, so every test program compiles with the same ones (the
+# sound and window library's _REENTRANT included). A program that names headers of its own
+# (engine_test's PRECOMPILE) gets a header of its own, of both.
+set(ENGINE_TEST_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string>
+    <vector>)
+# engine_test_precompiled_headers(<test program> [<header of its own>...])
 function(engine_test_precompiled_headers name)
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <functional>
-    <map> <memory> <string> <vector>)
+  if(NOT TARGET engine_test_headers)
+    add_library(engine_test_headers OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestHeaders.cpp)
+    target_link_libraries(engine_test_headers PRIVATE GTest::gtest GTest::gmock)
+    target_compile_definitions(engine_test_headers PRIVATE _REENTRANT)
+    target_precompile_headers(engine_test_headers PRIVATE ${ENGINE_TEST_HEADERS})
+    engine_test_code_options(engine_test_headers TEST)
+  endif()
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
+  if(ARGN)
+    target_precompile_headers(${name} PRIVATE ${ENGINE_TEST_HEADERS} ${ARGN})
+  else()
+    target_precompile_headers(${name} REUSE_FROM engine_test_headers)
+  endif()
 endfunction()
 
 # engine_compile_in_units(<target>): the target's sources compile sixteen to a unit. Most of a
@@ -247,7 +269,7 @@ function(engine_subsystem name)
   endif()
 endfunction()
 
-# engine_subsystem_tests(<name> [SHARDS <n>] [COST <seconds>]): one test executable,
+# engine_subsystem_tests(<name> [SHARDS <n>] [COST <seconds>] [PRECOMPILE <header>...]): one test executable,
 # <name>_tests, of every .cpp in the calling test folder, linked with the subsystem and what
 # it depends on, run as <n> shards (see engine_test).
 function(engine_subsystem_tests name)

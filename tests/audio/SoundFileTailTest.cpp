@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+namespace SoundFileTailTestFile {
+
 namespace {
 
 using namespace AudioTest;
@@ -177,3 +179,5 @@ TEST_F(SoundFileTailTest, FilesWithASparseMultiGigabyteTailOpenByPath) {
 }
 
 } // namespace
+
+} // namespace SoundFileTailTestFile

@@ -16,11 +16,14 @@
 #include <string>
 #include <unistd.h>
 
+namespace CameraViewportScriptTestFile {
+
+using namespace BindingTest;
+
 using Core::SmartPointer;
 using Kelvane::Camera;
 using Kelvane::Viewport;
 
-namespace BindingTest {
 namespace {
 
 class CameraViewportScriptTest : public BindingsTest {
@@ -178,4 +181,4 @@ TEST_F(CameraViewportScriptTest, ViewportTakesOnlyCamerasAndKeepsNamesAndBackgro
     EXPECT_EQ(std::string(v->GetBackground().c_str()), "Art\\sky.png");
 }
 
-} // namespace BindingTest
+} // namespace CameraViewportScriptTestFile

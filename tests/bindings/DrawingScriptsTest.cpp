@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
-namespace BindingTest {
+namespace DrawingScriptsTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -168,4 +170,4 @@ TEST_F(DrawingScriptsTest, TileMapFromAFileGivenToTheScriptConstructor) {
     delete Global<Kelvane::TileBank>("bank");
 }
 
-} // namespace BindingTest
+} // namespace DrawingScriptsTestFile

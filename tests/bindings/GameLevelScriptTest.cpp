@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
-namespace BindingTest {
+namespace GameLevelScriptTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -200,4 +202,4 @@ TEST_F(GameLevelScriptTest, ABoxFallsOntoTheFloorAndALevelSwitchBuildsItAgain) {
     EXPECT_EQ(Core::Object::GetLiveObjectCount(), liveBefore);
 }
 
-} // namespace BindingTest
+} // namespace GameLevelScriptTestFile

@@ -24,10 +24,12 @@
 #include <vector>
 #include <unistd.h>
 
+namespace GameObjectScriptTestFile {
+
+using namespace BindingTest;
+
 using Core::SmartPointer;
 using Kelvane::GameObject;
-
-namespace BindingTest {
 
 // A game class: the game object's list and the list its derived classes share, from the
 // same macros as the bound class "GameObject".
@@ -493,10 +495,6 @@ TEST_F(GameObjectScriptTest, GettersOfMissingLinksReturnNil) {
     lua_settop(L, 0);
 }
 
-} // namespace BindingTest
-
-namespace BindingTest {
-
 TEST_F(GameObjectScriptTest, PhysicsFromScriptsWithTheGamesEngines) {
     Collision2D::CollisionEngine collision;
     Physics2D::PhysicsEngine physics;
@@ -541,4 +539,4 @@ TEST_F(GameObjectScriptTest, PhysicsFromScriptsWithTheGamesEngines) {
     Kelvane::ClearGameServices();
 }
 
-} // namespace BindingTest
+} // namespace GameObjectScriptTestFile

@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
-using Core::SmartPointer;
+namespace GameScriptTestFile {
 
-namespace BindingTest {
+using namespace BindingTest;
+
+using Core::SmartPointer;
 
 namespace {
 
@@ -244,10 +246,6 @@ TEST_F(GameScriptTest, CollisionAssetsAreOwnedByTheGameUntilTheNextLevel) {
     EXPECT_EQ(Eval(L, "#game:GetCollisionAssets()"), "0");
 }
 
-} // namespace BindingTest
-
-namespace BindingTest {
-
 TEST_F(GameScriptTest, ReplayMethodsTakeOnlyNamesThatStayInsideSaves) {
     struct Case {
         const char* call;
@@ -276,4 +274,4 @@ TEST_F(GameScriptTest, ReplayMethodsTakeOnlyNamesThatStayInsideSaves) {
     }
 }
 
-} // namespace BindingTest
+} // namespace GameScriptTestFile

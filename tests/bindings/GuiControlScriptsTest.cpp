@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace GuiControlScriptsTestFile {
+
 using namespace BindingTest;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(GuiControlScripts, HudLibraryMethods) {
     EXPECT_EQ(m_Hud.GetForms().size(), 2u);
     EXPECT_TRUE(m_Hud.IsCursorVisible());
 }
+
+} // namespace GuiControlScriptsTestFile

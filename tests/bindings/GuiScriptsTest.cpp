@@ -6,6 +6,8 @@
 #include "gui/ResourcePaths.h"
 #include "gui/SizeTable.h"
 
+namespace GuiScriptsTestFile {
+
 using namespace BindingTest;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(GuiScripts, SlotsOfTheLibraryAndTheRectangle) {
     // A class the fixed order has no place for is built after all of it.
     EXPECT_GT(static_cast<int>(BindingSlot::NRectangle), static_cast<int>(BindingSlot::RandomLibrary));
 }
+
+} // namespace GuiScriptsTestFile

@@ -6,6 +6,8 @@
 #include "gui/Form.h"
 #include "gui/HUD.h"
 
+namespace HudScriptsTestFile {
+
 using namespace BindingTest;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(HudScripts, TextEditsLoadFilesAndKeepTheirTextAsLines) {
     for (int frame = 0; frame < 3; ++frame) m_Hud.Update(1.0f / 60.0f);
     std::remove(path.c_str());
 }
+
+} // namespace HudScriptsTestFile

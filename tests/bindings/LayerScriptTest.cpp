@@ -10,7 +10,9 @@
 #include "framework/Layer.h"
 #include "physics/PhysicsEngine.h"
 
-namespace BindingTest {
+namespace LayerScriptTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -86,4 +88,4 @@ TEST_F(LayerScriptTest, SettingsObjectsAndCollisionData) {
     EXPECT_EQ(collision.FindStaticLineSegment(2), nullptr);
 }
 
-} // namespace BindingTest
+} // namespace LayerScriptTestFile

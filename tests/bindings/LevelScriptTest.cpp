@@ -16,9 +16,11 @@
 #include <string>
 #include <unistd.h>
 
-using Core::SmartPointer;
+namespace LevelScriptTestFile {
 
-namespace BindingTest {
+using namespace BindingTest;
+
+using Core::SmartPointer;
 
 namespace {
 
@@ -165,4 +167,4 @@ TEST_F(LevelScriptTest, TheRecordRestartsTheScriptAndReloadsItsManagedObjects) {
     level->TearDown();
 }
 
-} // namespace BindingTest
+} // namespace LevelScriptTestFile

@@ -5,6 +5,8 @@
 #include "gui/HUD.h"
 #include "gui/ScrollBar.h"
 
+namespace ListControlsScriptsTestFile {
+
 using namespace BindingTest;
 
 namespace {
@@ -145,3 +147,5 @@ TEST_F(ListControlScripts, ComboBoxes) {
     EXPECT_EQ(Eval(L, "c:GetSelectedData() == nil"), "true");
     for (int frame = 0; frame < 2; ++frame) m_Hud.Update(1.0f / 60.0f);
 }
+
+} // namespace ListControlsScriptsTestFile

@@ -32,7 +32,9 @@
 #include <thread>
 #include <vector>
 
-namespace BindingTest {
+namespace NetworkGameScriptTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -367,4 +369,4 @@ TEST_F(NetworkGameScriptTest, AHostingGameHandsAnObjectToAPlayerWhoseInputThenDr
     EXPECT_TRUE(HeardHas("ended")) << Heard();
 }
 
-} // namespace BindingTest
+} // namespace NetworkGameScriptTestFile

@@ -24,9 +24,11 @@
 #include <vector>
 #include <unistd.h>
 
-using Core::SmartPointer;
+namespace ParticleScriptTestFile {
 
-namespace BindingTest {
+using namespace BindingTest;
+
+using Core::SmartPointer;
 
 namespace {
 
@@ -352,4 +354,4 @@ TEST_F(ParticleScriptTest, RecordTextureNamesFindTheGeneratedParticleTexture) {
     EXPECT_GT(std::filesystem::file_size(resolved), 0u);
 }
 
-} // namespace BindingTest
+} // namespace ParticleScriptTestFile

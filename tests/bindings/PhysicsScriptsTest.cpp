@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace PhysicsScriptsTestFile {
+
 using namespace BindingTest;
 using Core::SmartPointer;
 
@@ -125,3 +127,5 @@ TEST_F(PhysicsScriptsTest, EngineTableDrivesTheGameEngine) {
     EXPECT_EQ(Eval(L, "pe:GetMinusInfinity() == -pe:GetPlusInfinity()"), "true");
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
+
+} // namespace PhysicsScriptsTestFile

@@ -14,7 +14,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace BindingTest {
+namespace SavedGameScriptTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -91,4 +93,4 @@ TEST_F(SavedGameScriptTest, ListsOfSavedGamesAndReplays) {
     EXPECT_EQ(Eval(L, "#game:GetSavedGames() .. game:GetSavedGames()[1]"), "1mine");
 }
 
-} // namespace BindingTest
+} // namespace SavedGameScriptTestFile

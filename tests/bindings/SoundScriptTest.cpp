@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace SoundScriptTestFile {
+
 using namespace BindingTest;
 using Kelvane::Sound;
 
@@ -200,3 +202,5 @@ TEST_F(SoundScripts, TheTableHoldsTheGameObjectsMethodsThenTheSoundsThenClone) {
         if (entries[i].slot == BindingSlot::Sound) found = std::string(entries[i].name) == "Sound";
     EXPECT_TRUE(found);
 }
+
+} // namespace SoundScriptTestFile

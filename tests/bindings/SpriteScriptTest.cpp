@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace BindingTest {
+namespace SpriteScriptTestFile {
+
+using namespace BindingTest;
 
 namespace {
 
@@ -166,4 +168,4 @@ TEST_F(SpriteScriptTest, ASpriteDrivesItsAnimationsAndAnswersNothingOutsideThem)
               "2 walk true") << "the copy keeps its own state";
 }
 
-} // namespace BindingTest
+} // namespace SpriteScriptTestFile

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace BroadPhaseTestFile {
+
 namespace {
 
 using namespace Collision2D;
@@ -304,3 +306,5 @@ TEST_F(StaticPassTest, SegmentsEnteredOrForgottenByTheGridBetweenFrames) {
     engine.SetLayerGrid(0, Math::Point2D(), 640, 480, 100);
     EXPECT_FALSE(CrossOnce(object));
 }
+
+} // namespace BroadPhaseTestFile

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SegmentTestsTestFile {
+
 namespace {
 
 using namespace Collision2D;
@@ -220,3 +222,5 @@ TEST(SegmentBothMoving, HeadOnObjectsBothReceiveEntries) {
 }
 
 } // namespace
+
+} // namespace SegmentTestsTestFile

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace StaticShapeTestsTestFile {
+
 namespace {
 
 using namespace Collision2D;
@@ -275,3 +277,5 @@ TEST_F(SweepAgainstStaticCircle, PlainTestOfAnUnmovedObject) {
 }
 
 } // namespace
+
+} // namespace StaticShapeTestsTestFile

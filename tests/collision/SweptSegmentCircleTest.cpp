@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace SweptSegmentCircleTestFile {
+
 namespace {
 
 using namespace Collision2D;
@@ -157,3 +159,5 @@ TEST(SegmentToCircleBothMoving, EachSideGetsAnEntry) {
 }
 
 } // namespace
+
+} // namespace SweptSegmentCircleTestFile

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace ShownTextTestFile {
+
 namespace {
 
 Core::String Text(const std::string& bytes) { return Core::String(bytes.data(), bytes.size()); }
@@ -128,3 +130,4 @@ TEST(ShownText, NamesAreComposedBeforeTheyAreKept) {
     EXPECT_FALSE(Core::LookAlike(Text("caf\xC3"), Text("caf\xC3")));
 }
 
+} // namespace ShownTextTestFile

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace RenderBatchTestFile {
+
 namespace {
 
 using Core::SmartPointer;
@@ -356,3 +358,5 @@ TEST_F(QueueBatching, RunsBreakWhereEffectTextureViewOrBlendingChange) {
         }
     }
 }
+
+} // namespace RenderBatchTestFile

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+namespace RenderingApplicationTestFile {
+
 namespace {
 
 void DrainQueue() {
@@ -317,3 +319,5 @@ TEST_F(RenderingApplicationTest, ALockedFrameThatWasNeverBegunDoesNotWait) {
 }
 
 } // namespace
+
+} // namespace RenderingApplicationTestFile

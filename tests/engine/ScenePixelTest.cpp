@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <fstream>
 
+namespace ScenePixelTestFile {
+
 using namespace Engine;
 using EngineTest::Image;
 using EngineTest::Rgb;
@@ -597,3 +599,5 @@ TEST_F(ScenePixels, BatchedSpritesMatchUnbatchedPixelForPixel) {
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
 }
+
+} // namespace ScenePixelTestFile

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+namespace CameraTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Camera;
 
@@ -319,3 +321,5 @@ TEST_F(CameraTest, WithoutAKeyboardTheSteeringStillSetsTheNode) {
     camera->UpdateFromKeyboard();
     EXPECT_EQ(camera->GetNode().GetLocalTransform(), Math::Matrix4x4::Identity());
 }
+
+} // namespace CameraTestFile

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace CircleLineTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(CircleAndLinePixels, CircleOutlineAndLineDrawInTheObjectsColour) {
     EXPECT_TRUE(Tinted(52, 32, DrawTest::kBlue)) << Pixel(52, 32);
     EXPECT_PIXEL(36, 32, DrawTest::kBlack);
 }
+
+} // namespace CircleLineTestFile

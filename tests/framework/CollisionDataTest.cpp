@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CollisionDataTestFile {
+
 using Kelvane::CollisionData;
 using Kelvane::GameObject;
 
@@ -154,3 +156,5 @@ TEST_F(CollisionDataTest, TileMapEntriesPassTheActiveFilters) {
     EXPECT_TRUE(data.GetTileMapEntries(1, 0, CollisionData::TileFilter(), false).empty()) << "no second result";
     EXPECT_TRUE(data.GetTileMapEntries(0, 0, CollisionData::TileFilter(), true).empty()) << "no new entries";
 }
+
+} // namespace CollisionDataTestFile

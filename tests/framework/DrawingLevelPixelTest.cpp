@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace DrawingLevelPixelTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(DrawingLevelPixels, AnAnimatedSpriteOfALayerStepsItsFramesAndMirrorsThrou
     EXPECT_PIXEL(36, 32, DrawTest::kRed);
     level->TearDown();
 }
+
+} // namespace DrawingLevelPixelTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace GameObjectTestFile {
+
 using Core::SmartPointer;
 using Kelvane::GameObject;
 
@@ -348,3 +350,5 @@ TEST_F(WithEngines, RemovedCollisionIsNotRemovedAgainAtTeardown) {
     first.TearDown();
     EXPECT_NE(second.GetCollisionObject(), nullptr);
 }
+
+} // namespace GameObjectTestFile

@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+namespace GameRandomTestFile {
+
 namespace {
 
 // The expected values were worked out apart from the engine, from the generator's
@@ -110,3 +112,5 @@ TEST(GameRandom, RangesStayInsideAtTheEndsOfInt) {
 }
 
 } // namespace
+
+} // namespace GameRandomTestFile

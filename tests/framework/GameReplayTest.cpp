@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace GameReplayTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Game;
 using Kelvane::GameObject;
@@ -642,3 +644,5 @@ TEST_F(SavedGameReplayTest, AReplayFromASavedGameInMotionReproducesItsFramesAndB
     EXPECT_EQ(seen.hashes.back(), live);
     m_Game->SetStepObserver(nullptr, nullptr);
 }
+
+} // namespace GameReplayTestFile

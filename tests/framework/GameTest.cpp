@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace GameTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Game;
 using Kelvane::GameObject;
@@ -500,3 +502,5 @@ TEST_F(GameTest, CollisionResultsBecomeContactsThroughTheFilter) {
         game.Shutdown();
     }
 }
+
+} // namespace GameTestFile

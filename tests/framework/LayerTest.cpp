@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace LayerTestFile {
+
 using Core::SmartPointer;
 using Kelvane::GameObject;
 using Kelvane::Layer;
@@ -428,3 +430,5 @@ TEST_F(LayerWithGame, TheCollisionDataShowsEachStaticShapeOnceInItsColour) {
     layer.Update(0.1f);
     EXPECT_EQ(layer.GetGameObjectsCount(), 0u);
 }
+
+} // namespace LayerTestFile

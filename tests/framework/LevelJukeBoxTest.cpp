@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace LevelJukeBoxTestFile {
+
 namespace {
 
 using Core::SmartPointer;
@@ -87,3 +89,5 @@ TEST(LevelJukeBox, IsSteppedEachFrameSavedWithTheLevelAndStoppedAtTearDown) {
     }
     Kelvane::SetJukeBoxHost(nullptr);
 }
+
+} // namespace LevelJukeBoxTestFile

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace LevelPixelTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -83,3 +85,5 @@ TEST_F(LevelPixels, TwoViewportsDrawTheirCamerasViews) {
     level->TearDown();
     EXPECT_EQ(m_Scene->GetChildCount(), 0u);
 }
+
+} // namespace LevelPixelTestFile

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace LevelTestFile {
+
 using Core::SmartPointer;
 using Kelvane::GameObject;
 using Kelvane::Layer;
@@ -295,3 +297,5 @@ TEST(Level, TheSoundListenerFollowsTheActiveCameraAtItsLayersDepth) {
     }
     Kelvane::SetJukeBoxHost(nullptr);
 }
+
+} // namespace LevelTestFile

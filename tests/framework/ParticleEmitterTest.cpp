@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace ParticleEmitterTestFile {
+
 using Core::SmartPointer;
 using namespace Kelvane;
 
@@ -331,3 +333,5 @@ TEST(ParticleEmitters, RunningScriptInARecordIsRefusedWithoutAScriptEngine) {
     EXPECT_TRUE(hostileInput.HasFailed());
     EXPECT_EQ(base->GetScript(), nullptr);
 }
+
+} // namespace ParticleEmitterTestFile

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace ParticlePixelTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -74,3 +76,5 @@ TEST_F(ParticlePixels, BurstDrawsEveryParticleWhereItIsUntilResetOrDeath) {
     for (const Kelvane::Particle& particle : burst->GetParticles()) EXPECT_EQ(particle.alive, 0);
     EXPECT_TRUE(DrawTest::Near(PixelAt(again), DrawTest::kBlack)) << PixelAt(again);
 }
+
+} // namespace ParticlePixelTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ParticleSystemTestFile {
+
 using Core::SmartPointer;
 using namespace Kelvane;
 
@@ -409,3 +411,5 @@ TEST(ParticleSystems, RecordTextureNamesKeepTheirLastComponentInsideTheFolder) {
         }
     }
 }
+
+} // namespace ParticleSystemTestFile

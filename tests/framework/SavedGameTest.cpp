@@ -55,6 +55,8 @@
 #include <string>
 #include <vector>
 
+namespace SavedGameTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Game;
 using Bytes = std::vector<std::uint8_t>;
@@ -967,3 +969,5 @@ TEST_F(SavedGame, LinksPlantedInTheSaveFolderAreNeitherFollowedNorReplaced) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"plain"}));
     fs::remove_all(outside);
 }
+
+} // namespace SavedGameTestFile

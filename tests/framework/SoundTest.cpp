@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace SoundTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Sound;
 
@@ -452,3 +454,5 @@ TEST_F(SoundTest, NetworkRecordsStartAndStopTheReplica) {
     EXPECT_TRUE(cut.HasFailed());
     EXPECT_FALSE(replica->IsPlaying());
 }
+
+} // namespace SoundTestFile

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace SpritePixelTestFile {
+
 using Core::SmartPointer;
 using DrawTest::Rgb;
 
@@ -162,3 +164,5 @@ TEST_F(SpritePixels, AnAnimatedSpriteShowsItsFramesFromTheBottomRowUpAndMirrorsT
     Kelvane::SetCurrentLevel(nullptr);
     m_Layer->RemoveChild(Engine::NodePtr(&sprite->GetNode()));
 }
+
+} // namespace SpritePixelTestFile

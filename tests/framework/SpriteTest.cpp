@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace SpriteTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Sprite;
 using Kelvane::SpriteAnimation;
@@ -577,3 +579,5 @@ TEST_F(SpriteWithEngines, CollisionPartnersAreSavedByIdentifierAndFoundAgainInTh
     near->TearDown();
     far->TearDown();
 }
+
+} // namespace SpriteTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace TextObjectTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -242,3 +244,5 @@ TEST_F(TextPixels, TextLineDrawsInTheObjectsColour) {
     EXPECT_PIXEL(16, 32, DrawTest::kBlack);
     EXPECT_PIXEL(48, 32, DrawTest::kRed);
 }
+
+} // namespace TextObjectTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TileMapObjectTestFile {
+
 using Core::SmartPointer;
 using Kelvane::TileBankEntry;
 
@@ -408,3 +410,5 @@ TEST_F(TileMapPixels, MapFromATextFileWithAnAnimatedTile) {
     EXPECT_PIXEL(24, 24, DrawTest::kBlack);
     EXPECT_PIXEL(56, 40, DrawTest::kBlack);
 }
+
+} // namespace TileMapObjectTestFile

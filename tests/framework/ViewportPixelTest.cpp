@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace ViewportPixelTestFile {
+
 using Core::SmartPointer;
 using TestSupport::Rgb;
 
@@ -123,7 +125,7 @@ const Rgb kMagenta{255, 0, 255};
 const Rgb kBackground{0, 0, 160};
 const Rgb kGrey{128, 128, 128};
 
-#define EXPECT_PIXEL(x, y, expected)                                                                   \
+#define EXPECT_VIEWPORT_PIXEL(x, y, expected)                                                                   \
     do {                                                                                               \
         const Rgb actual = Pixel(x, y);                                                                \
         EXPECT_TRUE(TestSupport::Near(actual, expected))                                               \
@@ -149,25 +151,25 @@ TEST_F(ViewportPixels, TwoViewportsShowTheSceneThroughTheirOwnCameras) {
     blind->SetClearColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
 
     DrawFrame({leftView.Get(), rightView.Get(), blind.Get()});
-    EXPECT_PIXEL(32, 32, kRed);          // the red square, centred in the left view
-    EXPECT_PIXEL(44, 32, kBackground);   // beside it the background
-    EXPECT_PIXEL(4, 4, kBackground);     // under the viewport without a camera
-    EXPECT_PIXEL(96, 42, kGreen);        // the green square, 10 units up in the right view
-    EXPECT_PIXEL(96, 28, kGrey);         // below it the right view's clear colour
-    EXPECT_PIXEL(96, 32 + 10 + 10, kGrey);
+    EXPECT_VIEWPORT_PIXEL(32, 32, kRed);          // the red square, centred in the left view
+    EXPECT_VIEWPORT_PIXEL(44, 32, kBackground);   // beside it the background
+    EXPECT_VIEWPORT_PIXEL(4, 4, kBackground);     // under the viewport without a camera
+    EXPECT_VIEWPORT_PIXEL(96, 42, kGreen);        // the green square, 10 units up in the right view
+    EXPECT_VIEWPORT_PIXEL(96, 28, kGrey);         // below it the right view's clear colour
+    EXPECT_VIEWPORT_PIXEL(96, 32 + 10 + 10, kGrey);
 
     // The right camera moves with its object: the green square comes to the view's centre.
     right->SetPosition(Math::Point2D(300.0f, 10.0f));
     DrawFrame({leftView.Get(), rightView.Get()});
-    EXPECT_PIXEL(96, 32, kGreen);
-    EXPECT_PIXEL(32, 32, kRed);
+    EXPECT_VIEWPORT_PIXEL(96, 32, kGreen);
+    EXPECT_VIEWPORT_PIXEL(32, 32, kRed);
 
     // Swapping the cameras swaps the views.
     leftView->SetCamera(right.Get());
     rightView->SetCamera(left.Get());
     DrawFrame({leftView.Get(), rightView.Get()});
-    EXPECT_PIXEL(32, 32, kGreen);
-    EXPECT_PIXEL(96, 32, kRed);
+    EXPECT_VIEWPORT_PIXEL(32, 32, kGreen);
+    EXPECT_VIEWPORT_PIXEL(96, 32, kRed);
 }
 
 TEST_F(ViewportPixels, AViewportWithoutACameraLeavesTheScreenAsItWas) {
@@ -175,8 +177,8 @@ TEST_F(ViewportPixels, AViewportWithoutACameraLeavesTheScreenAsItWas) {
     SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, kWidth, kHeight));
     view->SetClearColor(Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
     DrawFrame({view.Get()});
-    EXPECT_PIXEL(64, 32, kMagenta);
-    EXPECT_PIXEL(5, 5, kMagenta);
+    EXPECT_VIEWPORT_PIXEL(64, 32, kMagenta);
+    EXPECT_VIEWPORT_PIXEL(5, 5, kMagenta);
 }
 
 TEST_F(ViewportPixels, AViewDrawsThroughACameraThatItsLayerToreDownAndReleased) {
@@ -187,14 +189,16 @@ TEST_F(ViewportPixels, AViewDrawsThroughACameraThatItsLayerToreDownAndReleased) 
         auto camera = AddCamera(0.0f, 0.0f);
         view->SetCamera(camera.Get());
         DrawFrame({view.Get()});
-        EXPECT_PIXEL(64, 32, kRed);
+        EXPECT_VIEWPORT_PIXEL(64, 32, kRed);
         // What a layer does with an object that leaves it.
         m_Layer->RemoveChild(Engine::NodePtr(&camera->GetNode()));
         camera->TearDown();
     }
     ASSERT_NE(view->GetCamera(), nullptr);
     DrawFrame({view.Get()});
-    EXPECT_PIXEL(64, 32, kRed);
-    EXPECT_PIXEL(34, 4, kGrey);
-    EXPECT_PIXEL(4, 4, kMagenta);  // outside the view
+    EXPECT_VIEWPORT_PIXEL(64, 32, kRed);
+    EXPECT_VIEWPORT_PIXEL(34, 4, kGrey);
+    EXPECT_VIEWPORT_PIXEL(4, 4, kMagenta);  // outside the view
 }
+
+} // namespace ViewportPixelTestFile

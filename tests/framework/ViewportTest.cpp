@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace ViewportTestFile {
+
 using Core::SmartPointer;
 using Kelvane::Camera;
 using Kelvane::Viewport;
@@ -205,3 +207,5 @@ TEST_F(ViewportRecords, ACameraReferenceToAnotherKindOfObjectFailsTheLoadAndChan
     ASSERT_NE(viewport->GetCamera(), nullptr);
     EXPECT_NE(viewport->GetCamera(), camera.Get()) << "a new stream makes its own camera";
 }
+
+} // namespace ViewportTestFile

@@ -7,6 +7,8 @@
 #include "game/world/BBQClass.h"
 #include "game/world/WorldObject.h"
 
+namespace BBQClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(BBQTest, ARecordCarriesItsWindowAndAnOldRecordReadsWithTheStartWindow) {
     EXPECT_EQ(oldFood->reach, WorldObject::kReach);
     EXPECT_EQ(oldFood->GetPositionX(), food->GetPositionX());
 }
+
+} // namespace BBQClassTestFile

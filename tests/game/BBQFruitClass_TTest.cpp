@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 
+namespace BBQFruitClass_TTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(PineappleTest, ARecordTakenWhilePausedInItsFallCarriesThePauseAndTheWindo
     pineapple->savedVelocity.x = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(ReadBack(Record(*pineapple))) << "a velocity that is no number";
 }
+
+} // namespace BBQFruitClass_TTestFile

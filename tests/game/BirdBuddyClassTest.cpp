@@ -12,6 +12,8 @@
 #include "game/world/BirdBuddyClass.h"
 #include "game/world/SuperBirdClass.h"
 
+namespace BirdBuddyClassTestFile {
+
 using namespace CritterTest;
 using namespace Stage2Test;
 
@@ -249,3 +251,5 @@ TEST_F(BirdBuddyTest, ARecordOfAnEarlierBuildReadsWithTheCompanionsConstructorVa
 }
 
 } // namespace
+
+} // namespace BirdBuddyClassTestFile

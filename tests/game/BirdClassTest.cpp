@@ -14,6 +14,8 @@
 #include <limits>
 #include <string>
 
+namespace BirdClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(BirdTest, ARecordWithValuesPlayNeverGivesIsRefused) {
         EXPECT_EQ(ReadBack(Record(*lone)).Get() != nullptr, c.reads);
     }
 }
+
+} // namespace BirdClassTestFile

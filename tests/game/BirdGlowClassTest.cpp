@@ -5,6 +5,8 @@
 #include "game/world/BirdGlowClass.h"
 #include "game/world/WorldObject.h"
 
+namespace BirdGlowClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -77,3 +79,5 @@ TEST_F(GlowTest, WhileTheGameIsPausedItNeitherShrinksNorGoes) {
     Step();
     EXPECT_FLOAT_EQ(glow->GetScaleX(), 0.96f);
 }
+
+} // namespace BirdGlowClassTestFile

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace BirdShitClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -105,3 +107,5 @@ TEST_F(DroppingTest, ARecordTakenDuringAPauseKeepsTheVelocityItWillFlyOnWith) {
     EXPECT_FLOAT_EQ(loaded->savedVelocity.x, 0.0f);
     EXPECT_FLOAT_EQ(loaded->savedVelocity.y, -20.0f) << "thrown at 20 a second, it flies on so";
 }
+
+} // namespace BirdShitClassTestFile

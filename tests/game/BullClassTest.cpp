@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace BullClassTestFile {
+
 using namespace WorldTest;
 
 namespace {
@@ -542,3 +544,5 @@ TEST_F(BullTest, ARecordAndACloneKeepTheMachineMidState) {
         EXPECT_TRUE(cut.HasFailed()) << length;
     }
 }
+
+} // namespace BullClassTestFile

@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace BunnyClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(BunnyTest, OnStartMakesItsPlaceItsHomeAndKeepsTheLastVelocity) {
     EXPECT_EQ(bunny->startY, 90);
     EXPECT_EQ(bunny->savedVelocity, Math::Vector2D(1.0f, 2.0f));
 }
+
+} // namespace BunnyClassTestFile

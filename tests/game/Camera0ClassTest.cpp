@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace Camera0ClassTestFile {
+
 using namespace SpearTest;
 
 namespace {
@@ -377,3 +379,5 @@ TEST_F(Camera0Test, ACameraReadMidFollowGoesOnAsTheSavedOneDoes) {
 }
 
 } // namespace
+
+} // namespace Camera0ClassTestFile

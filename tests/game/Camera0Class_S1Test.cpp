@@ -13,6 +13,7 @@
 #include <cmath>
 
 namespace Stage1Test {
+namespace Camera0Class_S1TestFile {
 namespace {
 
 using CharacterTest::kFloorY;
@@ -215,4 +216,5 @@ TEST_F(Stage1Camera, ARecordKeepsTheClimbingLimitAndACloneStartsAfresh) {
 }
 
 } // namespace
+} // namespace Camera0Class_S1TestFile
 } // namespace Stage1Test

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace Camera0Class_S2TestFile {
+
 using namespace Stage2Test;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(CameraS2Test, ARecordKeepsTheLimitsTheSunAndTheFollowPoint) {
 }
 
 } // namespace
+
+} // namespace Camera0Class_S2TestFile

@@ -7,6 +7,8 @@
 #include "framework/FindObject.h"
 #include "game/app/Camera0Class_T.h"
 
+namespace Camera0Class_TTestFile {
+
 using namespace TutorialTest;
 
 namespace {
@@ -80,3 +82,5 @@ TEST_F(TutorialCameraTest, ItEasesTowardsTheTutorialCharacterInsideItsBounds) {
     EXPECT_FLOAT_EQ(loaded->followX, 1234.5f);
     EXPECT_FLOAT_EQ(loaded->followY, 3.25f);
 }
+
+} // namespace Camera0Class_TTestFile

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CharacterClassTestFile {
+
 using namespace CharacterTest;
 using C = CharacterClass;
 
@@ -980,3 +982,4 @@ TEST_F(CharacterClassTest, TouchingTheGoalAgainDuringTheWinChangesNothing) {
     EXPECT_NEAR(character.GameSM->GetTimeInState(), time + 1.0f, 0.02f);
 }
 
+} // namespace CharacterClassTestFile

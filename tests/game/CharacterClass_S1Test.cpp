@@ -13,6 +13,7 @@
 #include <string>
 
 namespace Stage1Test {
+namespace CharacterClass_S1TestFile {
 namespace {
 
 using C = CharacterClass_S1;
@@ -496,4 +497,5 @@ TEST_F(Stage1, TheStageLevelFindsItsCharacter) {
 }
 
 } // namespace
+} // namespace CharacterClass_S1TestFile
 } // namespace Stage1Test

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace CharacterClass_S2TestFile {
+
 using namespace Stage2Test;
 
 namespace {
@@ -365,3 +367,5 @@ TEST_F(CharacterS2Test, HungerKillsTheStagesCharacterAndStopsWhileItIsDead) {
 }
 
 } // namespace
+
+} // namespace CharacterClass_S2TestFile

@@ -9,6 +9,8 @@
 #include "framework/FindObject.h"
 #include "game/world/BBQFruitClass_T.h"
 
+namespace CharacterClass_TTestFile {
+
 using namespace TutorialTest;
 
 namespace {
@@ -296,3 +298,5 @@ TEST_F(TutorialCharacterTest, HungerRunsOnTheTutorialCharactersFlagsAndKills) {
     Step(120);
     EXPECT_EQ(OwnAnimationState(), A::kDead) << "starved, there is no respawn";
 }
+
+} // namespace CharacterClass_TTestFile

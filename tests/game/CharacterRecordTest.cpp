@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace CharacterRecordTestFile {
+
 using namespace CharacterTest;
 using C = CharacterClass;
 
@@ -573,3 +575,5 @@ TEST_F(LoadedHero, OnEveryStageAHeroSavedAwakeIsStillAwakeInTheLoadedGame) {
         m_Harness.reset();
     }
 }
+
+} // namespace CharacterRecordTestFile

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+namespace CritterScriptTestFile {
+
 namespace {
 
 class CritterScripts : public GameTest::ScriptApiTest {
@@ -95,3 +97,5 @@ TEST_F(CritterScripts, ThePineappleIsInTheScriptsAndItsScriptConstructorBuildsIt
     EXPECT_EQ(pineapple->GetPineSM()->GetCurrentIndex(), BBQFruitClass_T::kStay);
     EXPECT_EQ(pineapple->GetAnimationsCount(), 0);
 }
+
+} // namespace CritterScriptTestFile

@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+namespace CritterSharedTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -409,3 +411,5 @@ TEST_F(CritterShared, TheStateHashTakesTheFieldsOfEachClassAndOfItsBase) {
         EXPECT_NE(HashOf(*object), before);
     }
 }
+
+} // namespace CritterSharedTestFile

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace GBunnyClassTestFile {
+
 using namespace CritterTest;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(GBunnyTest, ARecordCarriesTheBunnysFieldsAndItsOwnAndAStartResetsBoth) {
     bunny->duration = -1;
     EXPECT_FALSE(ReadBack(Record(*bunny)));
 }
+
+} // namespace GBunnyClassTestFile

@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+namespace GameLevelsScriptTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -1332,3 +1334,5 @@ TEST_F(TutorialPlay, TheSummitStagesHunterReachesTheGoalOnlyWithTheGoldenBirdsPo
     EXPECT_EQ(GameTest::Find("fade")->GetCurrentAnimationIndex(), 1) << "the dawn behind the closing scene";
     EXPECT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == 3u; }, 1500), -1) << "back to the menu";
 }
+
+} // namespace GameLevelsScriptTestFile

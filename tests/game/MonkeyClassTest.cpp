@@ -16,6 +16,8 @@
 #include <limits>
 #include <string>
 
+namespace MonkeyClassTestFile {
+
 using namespace StageWorldTest;
 
 namespace {
@@ -375,3 +377,5 @@ TEST_F(MonkeyTest, ARecordOfAnEarlierBuildReadsAndOneWithCountsPlayNeverGivesIsR
         EXPECT_EQ(ReadBack(Record(*lone)).Get() != nullptr, c.reads);
     }
 }
+
+} // namespace MonkeyClassTestFile

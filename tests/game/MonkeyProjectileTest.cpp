@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace MonkeyProjectileTestFile {
+
 using namespace StageWorldTest;
 
 namespace {
@@ -220,3 +222,5 @@ TEST_F(ProjectileTest, ARecordOfAnEarlierBuildReadsAndOneWithASpinThatIsNoNumber
     lone->savedAngularVelocity = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(ReadBack(Record(*lone)));
 }
+
+} // namespace MonkeyProjectileTestFile

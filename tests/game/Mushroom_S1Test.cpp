@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace Mushroom_S1TestFile {
+
 using namespace StageWorldTest;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(MushroomTest, ARecordItCouldNotGrowBackFromIsRefused) {
         EXPECT_EQ(static_cast<bool>(ReadBack(Record(mushroom))), c.reads);
     }
 }
+
+} // namespace Mushroom_S1TestFile

@@ -7,6 +7,8 @@
 #include "framework/FindObject.h"
 #include "game/world/Mushroom_T.h"
 
+namespace Mushroom_TTestFile {
+
 using namespace TutorialTest;
 
 namespace {
@@ -110,3 +112,5 @@ TEST_F(TutorialMushroomTest, ARecordKeepsTheCountOfItsRegrowthAndTheRoastFoodsWi
     EXPECT_EQ(loaded->mushSM->GetCurrentIndex(), Mushroom_T::kGrow);
     EXPECT_EQ(loaded->mushSM->GetOwner(), loaded);
 }
+
+} // namespace Mushroom_TTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace MyGameLoadTestFile {
+
 using namespace GameTest;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(MyGameLoadTest, AReplayPlaysFromItsSnapshotAndTheLiveGameComesBackWithThe
     EXPECT_EQ(Observe(), "1 nil none") << "each load started the scripts afresh";
     EXPECT_TRUE(m_Harness->Step(3));
 }
+
+} // namespace MyGameLoadTestFile

@@ -16,6 +16,8 @@
 #include <vector>
 #include <string>
 
+namespace MyGameTestFile {
+
 using namespace GameTest;
 
 namespace {
@@ -412,3 +414,5 @@ TEST_F(MyGameTest, TheMachineRecordAndTheSharedValuesEndTheSaveAndLoadBackOnlyWi
 }
 
 } // namespace
+
+} // namespace MyGameTestFile

@@ -12,6 +12,8 @@
 #include "game/world/Water_S1.h"
 #include "game/world/WorldObject.h"
 
+namespace Rock_S1TestFile {
+
 using namespace StageWorldTest;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(RockWaterTest, RecordsAndCopiesKeepTheClass) {
         EXPECT_STREQ(copy->GetClassName(), object->GetClassName());
     }
 }
+
+} // namespace Rock_S1TestFile

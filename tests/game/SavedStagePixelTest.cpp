@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace SavedStagePixelTestFile {
+
 using namespace StagePixels;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(SavedStagePixels, EveryLevelsPicturesAreFoundByALoadOfIt) {
 }
 
 } // namespace
+
+} // namespace SavedStagePixelTestFile

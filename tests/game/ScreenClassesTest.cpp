@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenClassesTestFile {
+
 using Core::SmartPointer;
 
 namespace {
@@ -544,3 +546,5 @@ TEST(ScreenRecords, TheMenuTheAboutScreenAndTheSliderKeepTheirChoices) {
     SmartPointer<Core::Object> copy(slider->Clone());
     EXPECT_FALSE(dynamic_cast<VolSlider&>(*copy).dragging) << "a copy starts undragged";
 }
+
+} // namespace ScreenClassesTestFile

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreensReadTestFile {
+
 using namespace GameTest;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(ScreensPlayed, TheChargeGaugeShowsOnlyWhileAChargeGathers) {
     m_Harness.Step();
     EXPECT_FALSE(gauge->GetVisible()) << "back at rest";
 }
+
+} // namespace ScreensReadTestFile

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace SpearClassTestFile {
+
 using namespace SpearTest;
 
 namespace {
@@ -923,3 +925,5 @@ TEST_F(SpearScript, AScriptMadeSpearAlwaysHasItsMachine) {
 }
 
 } // namespace
+
+} // namespace SpearClassTestFile

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace Stage1Test {
+namespace SpearClass_S1TestFile {
 namespace {
 
 using C = CharacterClass_S1;
@@ -207,4 +208,5 @@ TEST_F(Stage1Spear, PauseSaveLoadAndClone) {
 }
 
 } // namespace
+} // namespace SpearClass_S1TestFile
 } // namespace Stage1Test

@@ -8,6 +8,8 @@
 #include "collision/DynamicObject.h"
 #include "core/File.h"
 
+namespace SpearClass_S2TestFile {
+
 using namespace Stage2Test;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(SpearS2Test, HeldAndMidThrowARecordBringsItBack) {
 }
 
 } // namespace
+
+} // namespace SpearClass_S2TestFile

@@ -9,6 +9,8 @@
 #include "framework/FindObject.h"
 #include "physics/MassProperties.h"
 
+namespace SpearClass_TTestFile {
+
 using namespace TutorialTest;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(TutorialSpearTest, HeldAndMidThrowARecordBringsItBack) {
         SpearRecord::ExpectRecordBringsBack(spear, thrown);
     }
 }
+
+} // namespace SpearClass_TTestFile

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace SpearHintPixelTestFile {
+
 using namespace StagePixels;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(SpearHints, TheHintKeepsClearOfTheChargeGauge) {
 }
 
 } // namespace
+
+} // namespace SpearHintPixelTestFile

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace SpearLandingPlayTestFile {
+
 namespace {
 
 constexpr int kUpKey = Input::kKeyA + ('W' - 'A');
@@ -379,3 +381,5 @@ TEST_F(SpearLandingPlay, ALandedSpearStaysUnderTheSummitsFlockForAMinuteAndIsPic
     ASSERT_NE(m_Harness.StepUntil([&] { return !hunter->dead && !hunter->asleep; }, 900), -1) << "awake again";
     EXPECT_TRUE(SquatBeside(x + 16.0f, kStage2.GroundAt(x + 16.0f))) << "picked up where it lies, at (" << x << ", " << y << ")";
 }
+
+} // namespace SpearLandingPlayTestFile

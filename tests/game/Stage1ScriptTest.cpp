@@ -11,6 +11,7 @@
 #include <string>
 
 namespace Stage1Test {
+namespace Stage1ScriptTestFile {
 namespace {
 
 class Stage1Script : public GameTest::ScriptApiTest {};
@@ -63,4 +64,5 @@ TEST_F(Stage1Script, TheObjectStreamReadsThemBackByClassName) {
 }
 
 } // namespace
+} // namespace Stage1ScriptTestFile
 } // namespace Stage1Test

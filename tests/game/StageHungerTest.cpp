@@ -15,6 +15,8 @@
 #include <ostream>
 #include <vector>
 
+namespace StageHungerTestFile {
+
 using namespace CharacterTest;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(HungryStageSaved, AStageSavedHungryLoadsWithItsHungerAndGauge) {
 }
 
 } // namespace
+
+} // namespace StageHungerTestFile

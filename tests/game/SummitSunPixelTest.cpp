@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SummitSunPixelTestFile {
+
 using namespace StagePixels;
 
 namespace {
@@ -49,3 +51,5 @@ TEST_F(SummitSun, WaitsBehindTheMountainsAndRisesAboveThem) {
 }
 
 } // namespace
+
+} // namespace SummitSunPixelTestFile

@@ -18,6 +18,8 @@
 #include <limits>
 #include <string>
 
+namespace SuperBirdClassTestFile {
+
 using namespace CritterTest;
 using namespace Stage2Test;
 
@@ -370,3 +372,5 @@ TEST_F(SuperBirdTest, ARecordOfAnEarlierBuildReadsAndOneWithAWildScatterIsRefuse
 }
 
 } // namespace
+
+} // namespace SuperBirdClassTestFile

@@ -18,6 +18,8 @@
 #include <limits>
 #include <vector>
 
+namespace TreeClassTestFile {
+
 using namespace WorldTest;
 
 namespace {
@@ -404,3 +406,5 @@ TEST_F(BullTreeTest, ARecordTakenMidFallCarriesTheFallAndRefusesOneThatCouldNotE
     tree->AddToStateHash(after);
     EXPECT_NE(after.GetValue(), before.GetValue());
 }
+
+} // namespace TreeClassTestFile

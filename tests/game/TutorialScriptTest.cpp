@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace TutorialScriptTestFile {
+
 namespace {
 
 class TutorialScripts : public GameTest::ScriptApiTest {
@@ -78,3 +80,5 @@ TEST_F(TutorialScripts, TheTutorialCameraTakesItsFieldOfViewFromTheScript) {
         GameTest::Run(L, "camera = nil");
     }
 }
+
+} // namespace TutorialScriptTestFile

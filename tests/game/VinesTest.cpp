@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace VinesTestFile {
+
 using namespace StageWorldTest;
 
 namespace {
@@ -268,3 +270,5 @@ TEST_F(VinesTest, ARecordOfAnEarlierBuildReadsAndOneNumberingBeyondTheFamilyIsRe
         EXPECT_EQ(ReadBack(Record(*k.segment)).Get() != nullptr, k.reads);
     }
 }
+
+} // namespace VinesTestFile

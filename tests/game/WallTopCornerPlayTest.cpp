@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace WallTopCornerPlayTestFile {
+
 namespace {
 
 constexpr int kLeftKey = Input::kKeyA;
@@ -732,3 +734,5 @@ TEST_F(WallTopCorner, AJumpUpTheSummitsSlopesAndAtItsBarrierNeverHangs) {
                                     << outcome.deaths << " ended in death";
     }
 }
+
+} // namespace WallTopCornerPlayTestFile

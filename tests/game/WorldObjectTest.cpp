@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace WorldObjectTestFile {
+
 using namespace WorldTest;
 using WorldObject::Machine;
 
@@ -585,3 +587,5 @@ TEST_F(WorldObjectTest, ScriptsMakeTheBullAndTheTreesUnderTheirClassNamesWithThe
         EXPECT_TRUE(created) << name;
     }
 }
+
+} // namespace WorldObjectTestFile

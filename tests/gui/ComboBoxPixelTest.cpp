@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ComboBoxPixelTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(ComboBoxPixels, OpenComboBoxIsDrawnOverAList) {
     EXPECT_PIXEL(120, 166, grey);
     EXPECT_PIXEL(120, 50, closedBelow);
 }
+
+} // namespace ComboBoxPixelTestFile

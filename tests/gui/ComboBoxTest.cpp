@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ComboBoxTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -234,3 +236,5 @@ TEST_F(ComboBoxes, SavedComboBoxStillOpensFillsAndCloses) {
     EXPECT_FALSE(combo->IsDropped());
     EXPECT_FALSE(combo->GetListBox()->IsVisible());
 }
+
+} // namespace ComboBoxTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CursorTestFile {
+
 namespace {
 
 Input::WindowHandle const kWindow = reinterpret_cast<Input::WindowHandle>(0x1000);
@@ -72,3 +74,5 @@ TEST(CursorRecords, ManagerAndCursorReadBackThroughTheObjectStream) {
     EXPECT_EQ(untouched.GetHotSpot(), Math::Point2D(0, 0));
     EXPECT_TRUE(untouched.GetImagePath().empty());
 }
+
+} // namespace CursorTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GraphicsTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -368,3 +370,5 @@ TEST_F(GraphicsRecording, SavedStateReadsBackAndRefusesShortOrPathFontNames) {
     Core::MemoryFile namedIn(named.GetData(), named.GetSize());
     EXPECT_FALSE(refusing.Load(namedIn));
 }
+
+} // namespace GraphicsTestFile

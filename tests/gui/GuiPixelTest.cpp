@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GuiPixelTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -188,3 +190,5 @@ TEST_F(GuiPixels, CursorHotSpotAndScaledPicture) {
     manager.Update(0.0f);
     EXPECT_TRUE(m_Queue->GetScreenObjects().empty());
 }
+
+} // namespace GuiPixelTestFile

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ListBoxTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(ListBoxes, ItemDataThatIsStillBeingReadIsRefused) {
     in >> loaded;
     EXPECT_TRUE(in.HasFailed());
 }
+
+} // namespace ListBoxTestFile

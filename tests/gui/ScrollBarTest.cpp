@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace ScrollBarTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -307,3 +309,5 @@ TEST_F(ScrollBars, SavedBarReadsBackWithItsValues) {
         EXPECT_TRUE(in3.HasFailed()) << size;
     }
 }
+
+} // namespace ScrollBarTestFile

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace SimpleControlsTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -221,3 +223,5 @@ TEST_F(SimpleControls, ButtonTextIsCentredOnTheCentreSliceInTheDefaultFont) {
         button->Destroy();
     }
 }
+
+} // namespace SimpleControlsTestFile

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 
+namespace SkinImageTestFile {
+
 using namespace GuiTest;
 using GUI::GuiImage;
 
@@ -346,3 +348,5 @@ TEST_F(SkinImage, LoadRefusesShortRecordsAndCountsBeyondTheBytes) {
     shell.SetWidth(100);  // lays out with a valid frame
     EXPECT_FLOAT_EQ(shell.GetSlice(GuiImage::TopRight).GetLeft(), 92);
 }
+
+} // namespace SkinImageTestFile

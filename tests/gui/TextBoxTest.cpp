@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <string>
 
+namespace TextBoxTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -365,3 +367,5 @@ TEST_F(TextBoxes, ScriptTextBoxIsBareAndSafe) {
     ASSERT_NE(bare->GetImage(), nullptr);
     Frames(3, 500, 500);
 }
+
+} // namespace TextBoxTestFile

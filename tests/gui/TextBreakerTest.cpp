@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace TextBreakerTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(TextBreakerTest, SavedFormRoundTripsAndDamagedRecordsAreRefused) {
     ASSERT_TRUE(target.Load(file));
     EXPECT_EQ(target.GetCurrentLine(), 2u);
 }
+
+} // namespace TextBreakerTestFile

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace TextEditTestFile {
+
 using namespace GuiTest;
 
 namespace {
@@ -298,3 +300,5 @@ TEST_F(TextEdits, ScriptTextEditIsBareAndSafe) {
     bare->SetText("x\ny");
     Frames(3, 500, 500);
 }
+
+} // namespace TextEditTestFile

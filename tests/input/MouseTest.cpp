@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace MouseTestFile {
+
 namespace {
 
 using Input::KeyRecord;
@@ -275,3 +277,5 @@ TEST(Mouse, FactoriesPublishOnlyTheLocalMouse) {
 }
 
 } // namespace
+
+} // namespace MouseTestFile

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace LineRayTestFile {
+
 using Math::Circle2D;
 using Math::Line2D;
 using Math::LineSegment2D;
@@ -260,3 +262,5 @@ TEST(LineAndRay, AngleBetweenIsNeverNan) {
     EXPECT_FLOAT_EQ(0.0f, Line2D(Point2D(), Vector2D(1, 0)).AngleBetween(Line2D()));
     EXPECT_FLOAT_EQ(0.0f, Ray2D().AngleBetween(Ray2D(Point2D(), Vector2D(1, 0))));
 }
+
+} // namespace LineRayTestFile

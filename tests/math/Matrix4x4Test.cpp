@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Matrix4x4TestFile {
+
 using Math::Matrix4x4;
 using Math::Vector3;
 using Math::Vector4;
@@ -140,3 +142,5 @@ TEST(Matrix4x4, StreamFormIsSixteenFloatsInStorageOrder) {
     EXPECT_TRUE(shortFile.HasFailed());
     EXPECT_EQ(Matrix4x4::Scale(5, 5, 5), kept);
 }
+
+} // namespace Matrix4x4TestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ShapeScriptTestFile {
+
 using Math::Circle2D;
 using Math::Line2D;
 using Math::LineSegment2D;
@@ -341,3 +343,5 @@ TEST(ShapeScriptTables, NameEveryScriptMethod) {
                      "ClassifyToLine"}),
               names(LineSegment2D::s_ScriptMethods));
 }
+
+} // namespace ShapeScriptTestFile

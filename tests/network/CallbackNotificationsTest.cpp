@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace CallbackNotificationsTestFile {
+
 using Kelvane::CallbackNotifications;
 using Kelvane::NetMessage;
 using Kelvane::NetMessageCode;
@@ -101,3 +103,5 @@ TEST_F(Notifications, OnlyTheJoinAnswerIsUsedAndWithoutACallbackJoinsAreAdmitted
     none.SessionEnded(Network::NetworkAddress());
     EXPECT_EQ(g_Codes.size(), 1u);
 }
+
+} // namespace CallbackNotificationsTestFile

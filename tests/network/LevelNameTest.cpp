@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace LevelNameTestFile {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -139,3 +141,5 @@ TEST_F(LevelNameTest, AClientGameGoesToTheHostGamesLevelByNameOnlyWhenItDiffers)
     EXPECT_EQ(Built(), (Names{"lobby", "cave", "summit", "cave", "summit"}));
     EXPECT_TRUE(m_Net->IsNetworkGame()) << "the switches leave the session running";
 }
+
+} // namespace LevelNameTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace NetObjectRegistryTestFile {
+
 using Core::SmartPointer;
 using Kelvane::GameObject;
 using Kelvane::NetObjectRegistry;
@@ -306,3 +308,5 @@ TEST_F(NetObjects, ObjectReferencesCreateOnlyGameObjects) {
         EXPECT_TRUE(readOther.HasFailed()) << name;
     }
 }
+
+} // namespace NetObjectRegistryTestFile

@@ -12,6 +12,8 @@
 
 #include <list>
 
+namespace NetObjectSessionTestFile {
+
 namespace {
 
 using Core::SmartPointer;
@@ -140,3 +142,5 @@ TEST_F(NetObjectSessionTest, TheAnnouncementCountsThePlayersAfterTheNextHostFram
     ASSERT_TRUE(UpdateUntil({&m_Client.net}, [&] { return m_ClientDiscovery.GetFoundSessions().empty(); }));
     other.net.NetworkShutdown();
 }
+
+} // namespace NetObjectSessionTestFile

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace PayloadReaderTestFile {
+
 using Kelvane::PayloadReader;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(PayloadReader, AddressRecordKeepsItsBytesAndGetsItsText) {
     PayloadReader shortReader(bytes.data(), 15);
     EXPECT_FALSE(shortReader.ReadAddress(read));
 }
+
+} // namespace PayloadReaderTestFile

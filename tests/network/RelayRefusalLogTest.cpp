@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace RelayRefusalLogTestFile {
+
 namespace {
 
 using Kelvane::RelayRefusalLog;
@@ -86,3 +88,5 @@ TEST(RelayRefusalLog, ALineNamesOnePlayerOrCountsThePlayersOfTheMachine) {
 }
 
 } // namespace
+
+} // namespace RelayRefusalLogTestFile

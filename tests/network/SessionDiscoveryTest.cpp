@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace SessionDiscoveryTestFile {
+
 using Kelvane::AnnouncementInfo;
 using Kelvane::FoundSessionList;
 using Kelvane::KelBroadcast;
@@ -292,3 +294,5 @@ TEST_F(DiscoveryOverLoopback, HostAnnouncementIsFoundAndAgesOutAfterTheHostStops
     EXPECT_EQ(found.GetSize(), 0u);
     g_Found = nullptr;
 }
+
+} // namespace SessionDiscoveryTestFile

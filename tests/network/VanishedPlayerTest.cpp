@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+namespace VanishedPlayerTestFile {
+
 namespace {
 
 using NetTest::HostRunner;
@@ -263,3 +265,5 @@ TEST_F(VanishedPlayerTest, WhenTheLinkIsCutTheHostDropsThePlayersAndThePlayersLe
 }
 
 } // namespace
+
+} // namespace VanishedPlayerTestFile

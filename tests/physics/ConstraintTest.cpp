@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ConstraintTestFile {
+
 using namespace PhysicsTest;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(PhysicsJointRecord, SizesAndRowCountsByClass) {
         EXPECT_EQ(fresh->GetRows(), joint->GetClassName() == std::string("Physics2D::JointFixed") ? 3 : 0);
     }
 }
+
+} // namespace ConstraintTestFile

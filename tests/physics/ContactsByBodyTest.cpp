@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace ContactsByBodyTestFile {
+
 using namespace PhysicsTest;
 
 namespace {
@@ -77,3 +79,5 @@ TEST_F(GroupedContacts, CursorStaysWhereTheCarryOverLeftIt) {
     grouped.Build(contacts);  // a new grouping starts every cursor over
     EXPECT_EQ(Run(a.Get(), 0), (Indices{0, 1, 2, 3}));
 }
+
+} // namespace ContactsByBodyTestFile

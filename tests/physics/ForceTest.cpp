@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ForceTestFile {
+
 using namespace Physics2D;
 using Core::SmartPointer;
 
@@ -166,3 +168,5 @@ TEST(PhysicsForce, CollectionRefusesBrokenInvariants) {
     Core::MemoryFile in(out.GetData(), out.GetSize());
     EXPECT_FALSE(body->GetForces().Load(in));
 }
+
+} // namespace ForceTestFile

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace PhysicsEngineTestFile {
+
 using namespace PhysicsTest;
 
 namespace {
@@ -499,3 +501,5 @@ TEST_F(PhysicsScene, RestitutionControlsTheBounce) {
             EXPECT_GT(highestAfterBounce, 2.0f);
     }
 }
+
+} // namespace PhysicsEngineTestFile

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <functional>
 
+namespace RigidBodyTestFile {
+
+namespace RigidBodyTestFile {
+
 using namespace Physics2D;
 using Core::SmartPointer;
 
@@ -255,3 +259,7 @@ TEST(PhysicsRigidBody, StreamRefusesIntegratorsItCannotDrive) {
         f.WriteObject(&good2);
     })));
 }
+
+} // namespace RigidBodyTestFile
+
+} // namespace RigidBodyTestFile

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SolverAnswersTestFile {
+
 using namespace PhysicsTest;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(SolverAnswers, JointChainAfterNinetyFrames) {
         {{0x1.1e1ce6p+2, 0x1.3fb536p-2, -0x1.2f5abp-2, -0x1.407752p-4, -0x1.1958dcp-5, 0x1.eedc1ap-3}},
     });
 }
+
+} // namespace SolverAnswersTestFile

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SolverReferenceTestFile {
+
 using namespace PhysicsTest;
 
 namespace {
@@ -282,3 +284,5 @@ TEST_F(SolverReference, AgreesBitForBitWithIndexOrderSweeps) {
         solver.SetPositionPass(false);
     }
 }
+
+} // namespace SolverReferenceTestFile

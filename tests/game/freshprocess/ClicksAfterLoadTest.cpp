@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace ClicksAfterLoadTestFile {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,3 +148,5 @@ TEST(ScreensAfterLoad, SavedOnTheMenuOrTheAboutScreenAndLoadedInAFreshProcess) {
 }
 
 } // namespace
+
+} // namespace ClicksAfterLoadTestFile
