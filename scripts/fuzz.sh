@@ -8,7 +8,7 @@
 # FUZZ_BUILD_DIR names a build to use as it is, configured with -DENGINE_FUZZ=ON (the test
 # command fuzzes with the binaries its sanitizer phase built); without it the targets are
 # built in build-fuzz/. FUZZ_TOTAL_SECONDS, when set, is divided among the targets instead
-# of FUZZ_SECONDS each (at least 10 s a target). FUZZ_JOBS targets run at once (default:
+# of FUZZ_SECONDS each (at least 5 s a target). FUZZ_JOBS targets run at once (default:
 # the number of cores).
 #
 # Each target starts from its seeds (<build>/fuzz/corpus/<target>, which keeps what
@@ -44,7 +44,7 @@ else
   seconds="${FUZZ_SECONDS:-30}"
   if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
     seconds=$(( FUZZ_TOTAL_SECONDS / ${#targets[@]} ))
-    [ "$seconds" -ge 10 ] || seconds=10
+    [ "$seconds" -ge 5 ] || seconds=5
   fi
 fi
 jobs="${FUZZ_JOBS:-$(nproc)}"

@@ -158,7 +158,7 @@ for phase in $phases; do
     fuzz)
       # The fuzz targets are the sanitize phase's; a run of this phase alone builds them.
       # The budget is about two minutes of the machine's time whatever its cores: fuzzing
-      # seconds shared by the targets, two minutes' worth a core (at least 10 s a target).
+      # seconds shared by the targets, two minutes' worth a core (at least 5 s a target).
       { [ -f "$root/build-test/build.ninja" ] || configure_sanitize_build; } &&
         FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-$(( 120 * $(nproc) ))}" \
           "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
