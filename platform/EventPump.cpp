@@ -78,6 +78,7 @@ bool PumpMessages() {
         // A window destroyed from outside asks nobody: there is nothing left to ask in.
         if (TakeWindowLoss()) PostQuit();
     }
+    Window::FollowReturns();
     if (TakeWindowLoss()) {
         PostQuit();
         return PumpMessages();

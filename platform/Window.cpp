@@ -116,6 +116,11 @@ Window* Window::FromHandle(const void* handle) {
     return nullptr;
 }
 
+void Window::FollowReturns() {
+    for (Window* window : LiveWindows())
+        if (window->m_Place.IsReturning()) window->m_Place.Follow(window->m_Handle);
+}
+
 Window* Window::GetMainWindow() {
     auto& windows = LiveWindows();
     return windows.empty() ? nullptr : windows.front();

@@ -111,6 +111,9 @@ public:
 
     // Handles one SDL window event for this window (called by the event pump).
     void HandleWindowEvent(int sdlWindowEvent, int data1, int data2);
+    // Every live window on its way back from full screen looks where it is (called by the
+    // event pump after the events it took): a manager's move need not come with an event.
+    static void FollowReturns();
 
     // Destroys the window; the destructor calls it. Safe to call twice.
     void Destory();

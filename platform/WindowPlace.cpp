@@ -14,10 +14,6 @@ namespace PAL {
 
 namespace {
 
-// A manager that keeps moving the window elsewhere (one that tiles, say) is let have its
-// way after this many moves back.
-constexpr int kMostCorrections = 8;
-
 SDL_Window* Native(void* handle) {
     return static_cast<SDL_Window*>(handle);
 }
@@ -57,36 +53,35 @@ void WindowPlace::Keep(void* sdlWindow) {
 
 void WindowPlace::Return(void* sdlWindow) {
     if (sdlWindow == nullptr || !m_Kept) return;
-    m_Corrections = 0;
     m_Returning = true;
     // SDL places the client area by the frame it last knew of; the window's later moves
     // correct what that frame got wrong.
     SDL_SetWindowPosition(Native(sdlWindow), m_X, m_Y);
-    OnWindowChanged(sdlWindow);
+    m_Course.Begin(m_X, m_Y, SDL_GetTicks64());
+    Follow(sdlWindow);
 }
 
-void WindowPlace::OnWindowChanged(void* sdlWindow) {
+void WindowPlace::Follow(void* sdlWindow) {
     if (!m_Returning || sdlWindow == nullptr) return;
-    if (PlaceAgain(sdlWindow) || m_Corrections >= kMostCorrections) m_Returning = false;
-}
-
-bool WindowPlace::PlaceAgain(void* sdlWindow) {
     SDL_Window* window = Native(sdlWindow);
-    int x = 0, y = 0;
-    ReadClientPlace(sdlWindow, x, y);
-    if (x == m_X && y == m_Y) {
-        // A frame still to come moves the client area once more; a window without a
-        // frame, or one whose frame is there, stays.
-        int top = 0, left = 0;
-        const bool framed = SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
-        const bool frameless = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) != 0;
-        return framed || frameless;
+    PlaceSighting seen;
+    ReadClientPlace(sdlWindow, seen.x, seen.y);
+    // A frame still to come moves the client area once more; a window without a frame, or
+    // one whose frame is there, stays.
+    int top = 0, left = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+    seen.settled = framed || (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) != 0;
+    switch (m_Course.Look(seen, SDL_GetTicks64())) {
+    case ReturnStep::Wait:
+        break;
+    case ReturnStep::MoveAgain:
+        SDL_SetWindowPosition(window, m_Course.AskX(), m_Course.AskY());
+        break;
+    case ReturnStep::Arrived:
+    case ReturnStep::GiveUp:
+        m_Returning = false;
+        break;
     }
-    // Asked for the kept place itself, not moved by the difference: SDL may have learnt
-    // the frame's size since, and the move it makes of this is then right.
-    ++m_Corrections;
-    SDL_SetWindowPosition(window, m_X, m_Y);
-    return false;
 }
 
 } // namespace PAL

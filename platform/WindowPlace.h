@@ -3,9 +3,11 @@
 // old frame, the decorations again), and the frame's size is known only once it is back:
 // a place taken with the frame, or put back with a frame not yet there, is off by the
 // title bar. So the client area's own place is kept, the window is put back there each
-// time the manager moves it elsewhere until it has arrived framed, and a switch made before
-// it arrived keeps the place it was going back to.
+// time the manager moves it elsewhere until it has stayed there framed (ReturnCourse),
+// and a switch made before it arrived keeps the place it was going back to.
 #pragma once
+
+#include "platform/ReturnCourse.h"
 
 namespace PAL {
 
@@ -15,23 +17,22 @@ public:
     // is still under way, the place it goes back to stays kept instead.
     void Keep(void* sdlWindow);
     // Puts the client area back at the kept place (nothing kept: it stays), and goes on
-    // doing so at the window's later moves (OnWindowChanged) until it is there.
+    // doing so at the window's later moves (OnWindowChanged, Follow) until it is there.
     void Return(void* sdlWindow);
-    // The window moved or changed its size: while a return is under way, it is put back
-    // again, or, framed and in its place, has arrived.
-    void OnWindowChanged(void* sdlWindow);
+    // The window moved or changed its size: while a return is under way, it is looked at.
+    void OnWindowChanged(void* sdlWindow) { Follow(sdlWindow); }
+    // While a return is under way, looks where the window is and puts it back again, or
+    // ends the return. Called between events too: SDL reports a move only when the place
+    // differs from the one it last knew, and it takes the place a move asked for as known.
+    void Follow(void* sdlWindow);
     bool IsReturning() const { return m_Returning; }
     // The program places the window itself: the return ends where it is.
     void EndReturn() { m_Returning = false; }
 
 private:
-    // Puts the window back at the kept place when the client area lies elsewhere; true
-    // when it lies there, framed as it will stay.
-    bool PlaceAgain(void* sdlWindow);
-
     bool m_Kept = false;
     bool m_Returning = false;
-    int m_Corrections = 0;
+    ReturnCourse m_Course;
     int m_X = 0;
     int m_Y = 0;
 };
