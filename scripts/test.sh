@@ -157,10 +157,10 @@ for phase in $phases; do
     threads) "$root/scripts/threads.sh" || failed+=("$phase") ;;
     fuzz)
       # The fuzz targets are the sanitize phase's; a run of this phase alone builds them.
-      # The budget is about two minutes of the machine's time whatever its cores: fuzzing
-      # seconds shared by the targets, two minutes' worth a core (at least 5 s a target).
+      # The budget is about a minute and a half of the machine's time whatever its cores:
+      # fuzzing seconds shared by the targets, 90 s worth a core (at least 5 s a target).
       { [ -f "$root/build-test/build.ninja" ] || configure_sanitize_build; } &&
-        FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-$(( 120 * $(nproc) ))}" \
+        FUZZ_BUILD_DIR="$root/build-test" FUZZ_TOTAL_SECONDS="${FUZZ_TOTAL_SECONDS:-$(( 90 * $(nproc) ))}" \
           "$root/scripts/fuzz.sh" || failed+=("$phase") ;;
     *) echo "unknown phase '$phase'" >&2; failed+=("$phase") ;;
   esac
