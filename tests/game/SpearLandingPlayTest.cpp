@@ -259,11 +259,17 @@ const StageGround kStage2{2, "summit", 200.0f, -309.0f, true, 700.0f, -309.0f, 9
 // Every stage in the build that ships; under the sanitizers, where they look for memory
 // faults on the landings' paths, only the summit, whose ground has every kind of landing.
 TEST_F(SpearLandingPlay, EveryLandingOnEveryStageEndsWithTheSpearPickedUp) {
-    if (!CORE_ADDRESS_SANITIZER) ASSERT_NO_FATAL_FAILURE(PlayStage(kTutorial));
+    if (!CORE_ADDRESS_SANITIZER) {
+        ASSERT_NO_FATAL_FAILURE(PlayStage(kTutorial));
+    }
     ASSERT_NO_FATAL_FAILURE(NextLevel(0));
-    if (!CORE_ADDRESS_SANITIZER) ASSERT_NO_FATAL_FAILURE(PlayStage(kStage0));
+    if (!CORE_ADDRESS_SANITIZER) {
+        ASSERT_NO_FATAL_FAILURE(PlayStage(kStage0));
+    }
     ASSERT_NO_FATAL_FAILURE(NextLevel(1));
-    if (!CORE_ADDRESS_SANITIZER) ASSERT_NO_FATAL_FAILURE(PlayStage(kStage1));
+    if (!CORE_ADDRESS_SANITIZER) {
+        ASSERT_NO_FATAL_FAILURE(PlayStage(kStage1));
+    }
     ASSERT_NO_FATAL_FAILURE(NextLevel(2));
     ASSERT_NO_FATAL_FAILURE(PlayStage(kStage2));
 }
