@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Engine {
 
@@ -18,6 +19,9 @@ struct ApplicationSettings {
     std::int32_t samples = 0;       // multisamples; 0 for none
     std::uint8_t fullScreen = 0;    // 1 = start full screen
     std::uint8_t verticalSync = 1;  // 1 = swap synchronised to the display
+    // The window's title from its first moment: a window shown without one reads as the
+    // window manager's placeholder until the application names it.
+    std::string title;
 };
 
 } // namespace Engine

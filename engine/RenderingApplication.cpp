@@ -54,6 +54,7 @@ void RenderingApplication::Build(const ApplicationSettings& settings) {
         m_Window.SetClientSize(settings.width, settings.height);
         m_Window.SetTopMost(true);
     }
+    m_Window.SetTitle(settings.title.c_str());
     m_Window.SetVisible(true);
 }
 

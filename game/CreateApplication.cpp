@@ -14,7 +14,8 @@ Core::SmartPointer<Engine::Application> CreateApplication(const char* commandLin
     Kelvane::InstallNetworkLayer();
     // The game's settings: 800 x 600 at 60 Hz, no multisampling, full screen (the window
     // when the display cannot), vertical sync.
-    const Engine::ApplicationSettings settings(800, 600, 60, 0, true, true);
+    Engine::ApplicationSettings settings(800, 600, 60, 0, true, true);
+    settings.title = MyGame::kLoadingTitle;
     Core::SmartPointer<MyLevelFactory> factory(new MyLevelFactory());
     // Plain new: when the constructor throws (no display), the sized release gives the
     // block back, which the tagged form cannot. The script engine then goes too.

@@ -101,7 +101,9 @@ MyGame::MyGame(Kelvane::LevelFactory* factory, const Engine::ApplicationSettings
     SetMasterVolume(1.0f);
     Physics2D::PhysicsEngine::SetScale(kPhysicsScale);
     GetPhysicsEngine()->SetAccuracy(kSolverIterations);
-    GetWindow()->SetTitle("MyGame");
+    // The title the window was shown with: the game's own, not the class's name, which
+    // would flash between the loading title and the logo's.
+    GetWindow()->SetTitle(kLoadingTitle);
     Core::String icon(PAL::GetExecutableDirectory());
     icon += "\\Resources\\GameIcon\\GameIcon.ico";
     GetWindow()->SetIcon(icon.c_str());

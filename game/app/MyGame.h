@@ -38,6 +38,9 @@ public:
     static constexpr const char* kScriptName = "MyGame";
     // The level the game starts on: the logo.
     static constexpr std::uint32_t kStartingLevel = 6;
+    // The window's title while the game loads and its logo runs, and from the menu on.
+    static constexpr const char* kLoadingTitle = "(Loading Game) VARDELUNE";
+    static constexpr const char* kTitle = "VARDELUNE v3.0";
 
     // Builds the framework game over `factory` (counted from then on), paces frames at 60
     // per second, sets the volume, the physics scale and accuracy, the title and icon, and

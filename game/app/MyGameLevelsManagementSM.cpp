@@ -106,7 +106,7 @@ bool MyGame::LevelCompleted(float) { return levelComplete; }
 void MyGame::LogoStart(float) {
     logoCounter = 0;
     logoPhase = -kLogoWaitFrames;
-    GetWindow()->SetTitle("(Loading Game) VARDELUNE");
+    GetWindow()->SetTitle(kLoadingTitle);
 }
 
 void MyGame::AboutStart(float) {
@@ -136,7 +136,7 @@ void MyGame::Level0Start(float) {
 void MyGame::MenuStart(float) {
     GoToLevelByName("Menu");
     SetMasterVolume(volume);
-    GetWindow()->SetTitle("VARDELUNE v3.0");
+    GetWindow()->SetTitle(kTitle);
     menuChoice = 0;
 }
 

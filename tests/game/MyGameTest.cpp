@@ -66,7 +66,7 @@ TEST_F(MyGameTest, TheConstructorSetsTheEngineAndTheFirstFrameTheSharedValues) {
     EXPECT_FLOAT_EQ(Game().GetMasterVolume(), 1.0f);
     EXPECT_EQ(Physics2D::PhysicsEngine::GetScale(), 15.0f);
     EXPECT_EQ(Game().GetPhysicsEngine()->GetAccuracy(), 150u);
-    EXPECT_EQ(Title(), "MyGame");
+    EXPECT_EQ(Title(), MyGame::kLoadingTitle);
     EXPECT_NE(std::string(Game().GetWindow()->GetIconPath()).find("GameIcon.ico"), std::string::npos);
     ASSERT_NE(Game().GetLevelsManagementSM(), nullptr);
     EXPECT_EQ(std::string(Game().GetLevelsManagementSM()->GetName().c_str()), "levelsManagementSM");

@@ -151,6 +151,7 @@ constexpr GamePoint kDialogNo{93, -16};
 constexpr GamePoint kQuietCorner{390, -290};
 // The window's title once the menu started.
 constexpr const char* kMenuTitle = "VARDELUNE v3.0";
+constexpr const char* kLoadingTitle = "(Loading Game) VARDELUNE";
 // What the game writes when full screen at its size cannot be had and it keeps its window.
 constexpr const char* kWindowFallBack = "is not offered by this display; running in a window";
 
@@ -194,6 +195,9 @@ protected:
             std::this_thread::sleep_for(kPollInterval);
         }
         ASSERT_NE(m_Window, 0u) << "no window of the game: " << progress.Describe();
+        // Seen the moment it shows: a window shown untitled reads "Unnamed Window" (or
+        // nothing) in a window manager's bar while the game loads.
+        EXPECT_EQ(m_Display.WindowTitle(m_Window), kLoadingTitle) << "the window showed before it had the game's title";
         ASSERT_TRUE(m_Input->Focus(m_Window));
     }
 
