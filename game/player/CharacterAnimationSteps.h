@@ -49,6 +49,18 @@ inline bool KeyHeld(int code) {
 }
 
 inline bool JumpKeyHeld() { return KeyHeld(CharacterClass::kActionKey) || KeyHeld(CharacterClass::kJumpKey); }
+
+// Down now and already down at the frame before: the key has been held through the whole
+// of this frame. A frame that sees a key go down adds its length to a hold, though the key
+// went down somewhere inside it; a long frame (a slow machine) then made a short tap count
+// as a long one.
+inline bool KeyHeldThroughTheFrame(int code) {
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr && keyboard->IsPressed(code) && !keyboard->IsTriggered(code);
+}
+inline bool JumpKeyHeldThroughTheFrame() {
+    return KeyHeldThroughTheFrame(CharacterClass::kActionKey) || KeyHeldThroughTheFrame(CharacterClass::kJumpKey);
+}
 inline bool BothWalkKeysHeld() { return KeyHeld(CharacterClass::kLeftKey) && KeyHeld(CharacterClass::kRightKey); }
 
 inline float Food() {
@@ -273,7 +285,9 @@ bool RespawnReady(Character& self) {
 
 template <class Character>
 bool StandJump(Character& self) {
-    return self.canJump && JumpKeyHeld() && !self.inAir && !self.jumpStarted && self.controlsEnabled;
+    // Only frames the key was held through count towards the standing jump's hold, so a
+    // tap shorter than the hold never jumps, whatever the frame rate.
+    return self.canJump && JumpKeyHeldThroughTheFrame() && !self.inAir && !self.jumpStarted && self.controlsEnabled;
 }
 
 template <class Character>

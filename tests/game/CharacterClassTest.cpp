@@ -12,8 +12,10 @@
 #include "game/world/BullClass.h"
 #include "game/world/TreeClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <vector>
 
 namespace CharacterClassTestFile {
@@ -980,6 +982,59 @@ TEST_F(CharacterClassTest, TouchingTheGoalAgainDuringTheWinChangesNothing) {
     Step(60);
     EXPECT_EQ(GameState(), C::kWin);
     EXPECT_NEAR(character.GameSM->GetTimeInState(), time + 1.0f, 0.02f);
+}
+
+
+// A standing tap shorter than a tenth of a second never jumps, whatever the frame rate
+// and however the frames fall: each row holds the key through as many frames as a tap
+// that long can be seen in (it went down just as a frame looked), then lets it go; and a
+// hold of a tenth of a second and one frame jumps.
+TEST_F(CharacterClassTest, AStandingTapShorterThanATenthNeverJumpsAtAnyFrameRate) {
+    StartAwake();
+    struct Rate {
+        const char* name;
+        std::vector<double> frames;  // ms, repeated
+    };
+    const std::vector<Rate> rates = {
+        {"20 fps", {50.0}},   {"30 fps", {1000.0 / 30}}, {"40 fps", {25.0}},         {"45 fps", {1000.0 / 45}},
+        {"50 fps", {20.0}},   {"60 fps", {1000.0 / 60}}, {"144 fps", {1000.0 / 144}}, {"uneven", {8.0, 41.0, 23.0}},
+    };
+    for (const Rate& rate : rates) {
+        std::size_t next = 0;
+        auto frame = [&] {
+            const double length = rate.frames[next++ % rate.frames.size()];
+            Harness().StepFor(length);
+            return length;
+        };
+        // A tap of just under `ms` that went down just before a frame looked: seen held by
+        // that frame and by every later one that looks before `ms` have passed since.
+        auto hold = [&](double ms) {
+            bool jumped = false;
+            Hold(C::kJumpKey);
+            frame();
+            jumped = AnimationState() == C::kJump;
+            for (double since = 0.0; since + rate.frames[next % rate.frames.size()] < ms;) {
+                since += frame();
+                jumped = jumped || AnimationState() == C::kJump;
+            }
+            Release(C::kJumpKey);
+            for (int i = 0; i < 4; ++i) {
+                frame();
+                jumped = jumped || AnimationState() == C::kJump;
+            }
+            return jumped;
+        };
+        for (double tap : {10.0, 30.0, 50.0, 80.0, 95.0, 99.0}) {
+            SCOPED_TRACE(std::string(rate.name) + ", a tap of " + std::to_string(static_cast<int>(tap)) + " ms");
+            ASSERT_EQ(AnimationState(), C::kStand);
+            EXPECT_FALSE(hold(tap));
+        }
+        // Held a tenth of a second and at most one frame more, it jumps.
+        SCOPED_TRACE(std::string(rate.name) + ", a hold");
+        EXPECT_TRUE(hold(100.0 + 1.0 + *std::max_element(rate.frames.begin(), rate.frames.end())));
+        ASSERT_GE(StepUntil([&] { return AnimationState() == C::kStand; }, 600), 0);
+        Step(30);
+    }
 }
 
 } // namespace CharacterClassTestFile
