@@ -1,0 +1,170 @@
+// What a script adds to the bodies of a game - each form of ConstantForce (a push, a torque,
+// a push at a point, by vector or by angle), gravity, drag, every joint and the motor - is
+// the same after the game is saved to its file's bytes and loaded into a game made afresh:
+// the bodies move on as in the game that was never saved. Each case owns a window (Xvfb).
+#include "BindingTestSupport.h"
+
+#include "collision/DynamicObject.h"
+#include "framework/Game.h"
+#include "framework/GameObject.h"
+#include "framework/Layer.h"
+#include "framework/Level.h"
+#include "framework/SaveFileSeal.h"
+#include "framework/SavedGame.h"
+#include "physics/MassProperties.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
+#include "platform/Quit.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ScriptForceKindsSaveTestFile {
+
+using namespace BindingTest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One level: two objects with bodies, "a" at (-5, 10) and "b" at (5, 10), on a layer.
+class TwoBodies : public Kelvane::LevelFactory {
+public:
+    std::uint32_t GetLevelsCount() override { return 1; }
+    Kelvane::Level* CreateLevel(std::uint32_t) override {
+        auto* level = new Kelvane::Level();
+        level->SetName("kinds");
+        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(1.0f, true));
+        level->AppendLayer(*layer);
+        for (const char* name : {"a", "b"}) {
+            auto* object = new Kelvane::GameObject();
+            object->SetName(name);
+            object->SetPosition(Math::Point2D(name[0] == 'a' ? -5.0f : 5.0f, 10.0f));
+            EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
+            layer->AddGameObject(object);
+        }
+        return level;
+    }
+    void Reload() override {}
+    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
+};
+
+// What a script adds; `a`, `b`, `physics` and `ids` (the bodies' ids) are named. Points are
+// world points: `a` starts at (-5, 10).
+const char* const kKinds[] = {
+    "a:AddForce(ConstantForce(100, 1e6))",
+    "a:AddForce(ConstantForce(CreateVector(3, 4), 1e6))",
+    "a:AddForce(ConstantForce(CreateVector(3, 4), 0.25))",
+    "a:AddForce(ConstantForce(CreatePoint(-4, 10.5), CreateVector(0, 10), 1e6))",
+    "a:AddForce(ConstantForce(90, 5, 1e6))",
+    "a:AddForce(ConstantForce(CreateVector(1, 1), 5, 1e6))",
+    "a:AddForce(ConstantForce(CreatePoint(-4, 10.5), 90, 5, 1e6))",
+    "a:AddForce(GravityForce(CreateVector(1, -2), 9.8))",
+    "a:SetVelocity(CreateVector(3, 1)) a:AddForce(DragForce(0.5, 0.02))",
+    "physics:AddJoint(ids.a, ids.b, JointNail(CreatePoint(0, 10), 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 10), 10, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(0, 10), CreateVector(1, 0), 50, 2, 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointSlider(CreateVector(1, 0), 0.5))",
+    "physics:AddJoint(ids.a, ids.b, JointFixed(0.6))",
+    "physics:AddJoint(ids.a, ids.b, JointAngularMotor(2, 5))",
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ScriptForceKindsSave : public BindingsTest {
+protected:
+    void TearDown() override {
+        EndGame();
+        BindingsTest::TearDown();
+    }
+
+    void StartGame() {
+        EndGame();
+        // Nothing a game before left in the shared physics settings.
+        Physics2D::PhysicsSettings::Restore();
+        m_Game.reset(new Kelvane::Game(new TwoBodies(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0));
+        m_Game->Update();  // builds the level
+        m_Game->Update();  // the objects enter their layer
+    }
+    void EndGame() {
+        if (!m_Game) return;
+        m_Game->Shutdown();
+        m_Game.reset();
+        PAL::PumpMessages();
+        Physics2D::PhysicsSettings::Restore();
+    }
+
+    // A script's names for the running game's objects, then `statement` run.
+    std::string RunInGame(const std::string& statement) {
+        SetGlobal(L, "physics", m_Game->GetPhysicsEngine());
+        std::vector<Kelvane::GameObject*> objects;
+        m_Game->GetCurrentLevel()->GetLayer(0)->CollectGameObjects(objects);
+        for (Kelvane::GameObject* object : objects) SetGlobal(L, object->GetName().c_str(), object);
+        const std::string named = Run(L, "ids = { a = a:GetPhysicsId(), b = b:GetPhysicsId() }");
+        return named.empty() ? Run(L, statement) : named;
+    }
+
+    // Every body's place, turn and speeds after each of `frames` frames.
+    std::vector<float> Play(int frames) {
+        std::vector<float> values;
+        for (int frame = 0; frame < frames; ++frame) {
+            m_Game->FrameStep(kFrame);
+            Physics2D::PhysicsEngine& engine = *m_Game->GetPhysicsEngine();
+            for (std::size_t id = 1; id <= engine.GetBodySlotCount(); ++id) {
+                Core::SmartPointer<Physics2D::RigidBody> body = engine.GetRigidBody(static_cast<int>(id));
+                if (!body) continue;
+                const float v[6] = {body->GetPosition().x, body->GetPosition().y, body->GetOrientation(),
+                                    body->GetVelocity().x, body->GetVelocity().y, body->GetAngularVelocity()};
+                values.insert(values.end(), v, v + 6);
+            }
+        }
+        return values;
+    }
+
+    std::unique_ptr<Kelvane::Game> m_Game;
+};
+
+// Empty when equal bit for bit; else the first value that differs.
+std::string FirstDifference(const std::vector<float>& expected, const std::vector<float>& actual) {
+    if (expected.size() != actual.size()) return "a different number of bodies";
+    static const char* const names[] = {"x", "y", "orientation", "velocity x", "velocity y", "angular velocity"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::memcmp(&expected[i], &actual[i], sizeof(float)) == 0) continue;
+        std::ostringstream text;
+        text << "value " << i << " (" << names[i % 6] << "): " << actual[i] << " instead of " << expected[i];
+        return text.str();
+    }
+    return std::string();
+}
+
+} // namespace
+
+// Saved after 10 frames, as a player's save writes the file; the next 60 frames of the
+// game loaded into a game made afresh are those of the game that went on unsaved.
+TEST_F(ScriptForceKindsSave, EveryKindAScriptAddsMovesTheSameAfterALoad) {
+    constexpr int kFramesBefore = 10;
+    constexpr int kFramesAfter = 60;
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        StartGame();
+        ASSERT_EQ(RunInGame(kind), "");
+        Play(kFramesBefore);
+        Bytes file;
+        std::string refusal;
+        ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, file, &refusal)) << refusal;
+        Kelvane::AppendSeal(file, Kelvane::kSavedGameSeal);
+        const std::vector<float> unsaved = Play(kFramesAfter);
+
+        StartGame();
+        std::string reason;
+        ASSERT_TRUE(Kelvane::LoadGameFromFileBytes(*m_Game, file.data(), file.size(), reason)) << reason;
+        EXPECT_EQ(FirstDifference(unsaved, Play(kFramesAfter)), "");
+        if (HasFatalFailure()) return;
+    }
+}
+
+} // namespace ScriptForceKindsSaveTestFile
