@@ -1,7 +1,7 @@
 // What a script adds to the bodies of a game - each form of ConstantForce (a push, a torque,
-// a push at a point, by vector or by angle), gravity, drag, every joint and the motor - is
-// the same after the game is saved to its file's bytes and loaded into a game made afresh:
-// the bodies move on as in the game that was never saved. Each case owns a window (Xvfb).
+// a push at a point, by vector or by angle), a joint and the motor - is the same after the
+// game is saved to its file's bytes and loaded into a game made afresh: the bodies move on
+// as in the game that was never saved. Each case owns a window (Xvfb).
 #include "BindingTestSupport.h"
 
 #include "collision/DynamicObject.h"
@@ -16,6 +16,7 @@
 #include "physics/PhysicsSettings.h"
 #include "platform/Quit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -54,7 +55,9 @@ public:
 };
 
 // What a script adds; `a`, `b`, `physics` and `ids` (the bodies' ids) are named. Points are
-// world points: `a` starts at (-5, 10).
+// world points: `a` starts at (-5, 10). Every form of ConstantForce's constructor, and a
+// joint and the motor as a script adds them (tests/physics/SavedKindsTest.cpp takes every
+// kind of force, joint and motor through the engine's record).
 const char* const kKinds[] = {
     "a:AddForce(ConstantForce(100, 1e6))",
     "a:AddForce(ConstantForce(CreateVector(3, 4), 1e6))",
@@ -63,13 +66,7 @@ const char* const kKinds[] = {
     "a:AddForce(ConstantForce(90, 5, 1e6))",
     "a:AddForce(ConstantForce(CreateVector(1, 1), 5, 1e6))",
     "a:AddForce(ConstantForce(CreatePoint(-4, 10.5), 90, 5, 1e6))",
-    "a:AddForce(GravityForce(CreateVector(1, -2), 9.8))",
-    "a:SetVelocity(CreateVector(3, 1)) a:AddForce(DragForce(0.5, 0.02))",
-    "physics:AddJoint(ids.a, ids.b, JointNail(CreatePoint(0, 10), 0.5))",
     "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 10), 10, 0.5))",
-    "physics:AddJoint(ids.a, ids.b, JointSpring(CreatePoint(0, 10), CreateVector(1, 0), 50, 2, 0.5))",
-    "physics:AddJoint(ids.a, ids.b, JointSlider(CreateVector(1, 0), 0.5))",
-    "physics:AddJoint(ids.a, ids.b, JointFixed(0.6))",
     "physics:AddJoint(ids.a, ids.b, JointAngularMotor(2, 5))",
 };
 
@@ -165,6 +162,67 @@ TEST_F(ScriptForceKindsSave, EveryKindAScriptAddsMovesTheSameAfterALoad) {
         EXPECT_EQ(FirstDifference(unsaved, Play(kFramesAfter)), "");
         if (HasFatalFailure()) return;
     }
+}
+
+// A saved game of version 2 (the same record without the constant force's mode, which
+// that build did not write) loads through its trailer's version, its torque a push of the
+// vector it held, as that build loaded it; each record sealed as the other version is
+// refused.
+TEST_F(ScriptForceKindsSave, ASaveOfVersion2LoadsItsConstantForcesAsPushes) {
+    StartGame();
+    ASSERT_EQ(RunInGame("a:AddForce(ConstantForce(100, 1e6))"), "");
+    Play(10);
+    Bytes record;
+    ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, record));
+    // The force's vector, then 7 numbers on its time to live; the mode follows its 13
+    // numbers.
+    const float vector[2] = {100.0f, 100.0f};
+    std::uint8_t pattern[8];
+    std::memcpy(pattern, vector, 8);
+    auto at = std::search(record.begin(), record.end(), pattern, pattern + 8);
+    auto timeToLive = [&record](Bytes::iterator vectorAt) {
+        float value = 0.0f;
+        if (record.end() - vectorAt >= 32) std::memcpy(&value, &*(vectorAt + 7 * 4), 4);
+        return value;
+    };
+    while (at != record.end() && timeToLive(at) != 1e6f) at = std::search(at + 1, record.end(), pattern, pattern + 8);
+    ASSERT_NE(at, record.end());
+    const auto mode = at + 11 * 4;
+    ASSERT_LE(mode + 4, record.end());
+    std::int32_t held = 0;
+    std::memcpy(&held, &*mode, 4);
+    ASSERT_EQ(held, Physics2D::ConstantForce::ModeTorque);
+    Bytes earlier(record.begin(), mode);
+    earlier.insert(earlier.end(), mode + 4, record.end());
+
+    auto sealed = [](Bytes bytes, std::uint32_t version) {
+        Kelvane::SealFormat format = Kelvane::kSavedGameSeal;
+        format.version = version;
+        Kelvane::AppendSeal(bytes, format);
+        return bytes;
+    };
+    StartGame();
+    std::string reason;
+    const Bytes newestAs2 = sealed(record, 2);
+    EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, newestAs2.data(), newestAs2.size(), reason));
+    const Bytes earlierAs3 = sealed(earlier, 3);
+    EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, earlierAs3.data(), earlierAs3.size(), reason));
+    const Bytes file = sealed(earlier, 2);
+    ASSERT_TRUE(Kelvane::LoadGameFromFileBytes(*m_Game, file.data(), file.size(), reason)) << reason;
+    int constant = 0;
+    Physics2D::PhysicsEngine& engine = *m_Game->GetPhysicsEngine();
+    for (std::size_t id = 1; id <= engine.GetBodySlotCount(); ++id) {
+        Core::SmartPointer<Physics2D::RigidBody> body = engine.GetRigidBody(static_cast<int>(id));
+        if (!body) continue;
+        for (const Core::SmartPointer<Physics2D::Force>& force : body->GetForces().GetSlots()) {
+            auto* c = dynamic_cast<Physics2D::ConstantForce*>(force.Get());
+            if (c == nullptr) continue;
+            ++constant;
+            EXPECT_EQ(c->GetMode(), Physics2D::ConstantForce::ModeForce);
+            EXPECT_EQ(c->GetVector(), Math::Vector2D(100.0f, 100.0f));
+        }
+    }
+    EXPECT_EQ(constant, 1);
 }
 
 } // namespace ScriptForceKindsSaveTestFile

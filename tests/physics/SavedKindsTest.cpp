@@ -47,6 +47,9 @@ void AddForce(PhysicsEngine& engine, int id, Force* force) {
 struct Kind {
     const char* name;
     std::function<void(PhysicsEngine& engine, int a, int b, const Math::Point2D& origin)> add;
+    // Both bodies are boxes that meet a ground line each frame (the contacts of the last
+    // frame are saved too).
+    bool onGround = false;
 };
 
 Math::Point2D At(const Math::Point2D& origin, float x, float y) { return Math::Point2D(origin.x + x, origin.y + y); }
@@ -193,7 +196,20 @@ std::vector<SmartPointer<Force>> ForcesOf(PhysicsEngine& engine) {
 TEST(SavedKinds, EveryForceJointAndMotorMovesTheSameAfterALoadIntoAFreshEngine) {
     SettingsGuard guard;
     constexpr int kFramesAfter = 40;
-    for (const Kind& kind : EveryKind()) {
+    std::vector<Kind> kinds = EveryKind();
+    kinds.push_back({"contacts with the ground", [](PhysicsEngine& e, int a, int b, const Math::Point2D&) {
+                         AddForce(e, a, new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+                         AddForce(e, b, new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+                     }, true});
+    // What the collision pass gives each frame; not part of the engine's record.
+    auto ground = [](PhysicsEngine& engine, BoxContactBuilder& builder, const Kind& kind) {
+        if (!kind.onGround) return;
+        builder.boxes = {{1, 0.5f, 0.5f}, {2, 0.5f, 0.5f}};
+        builder.groundY = -0.6f;
+        engine.SetContactListUpdate(&BoxContactBuilder::Build);
+        engine.SetContactListUpdateData(&builder);
+    };
+    for (const Kind& kind : kinds) {
         for (int framesBefore : {0, 7}) {
             SCOPED_TRACE(std::string(kind.name) + ", saved after " + std::to_string(framesBefore) + " frames");
             PhysicsSettings::Restore();
@@ -206,6 +222,8 @@ TEST(SavedKinds, EveryForceJointAndMotorMovesTheSameAfterALoadIntoAFreshEngine) 
                 const std::pair<int, int> ids = AddPair(engine, Math::Point2D(0.0f, 0.0f));
                 kind.add(engine, ids.first, ids.second, Math::Point2D(0.0f, 0.0f));
                 if (HasFatalFailure()) return;
+                BoxContactBuilder builder;
+                ground(engine, builder, kind);
                 Play(engine, framesBefore);
                 bytes = Saved(engine);
                 unsaved = Play(engine, kFramesAfter);
@@ -220,7 +238,12 @@ TEST(SavedKinds, EveryForceJointAndMotorMovesTheSameAfterALoadIntoAFreshEngine) 
             ASSERT_TRUE(loaded);
             EXPECT_EQ(in.GetBytesLeft(), 0u);
             EXPECT_EQ(Saved(*loaded), bytes);
+            BoxContactBuilder builder;
+            ground(*loaded, builder, kind);
             const Motion after = Play(*loaded, kFramesAfter);
+            if (kind.onGround) {
+                EXPECT_GT(builder.contactsAdded, 0);
+            }
             EXPECT_EQ(FirstDifference(unsaved, after, 2), "");
             PhysicsSettings::StaticBody = nullptr;
         }
