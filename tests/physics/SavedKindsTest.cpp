@@ -159,11 +159,16 @@ std::string FirstDifference(const Motion& expected, const Motion& actual, std::s
     return std::string();
 }
 
-// Each kind on a pair of bodies of its own, 10 apart: the world of the version-2 record
-// below (scale 2, accuracy 40, stepped 7 frames).
+// The kinds the version-2 record below holds: the first of EveryKind, which a kind added
+// later follows.
+constexpr std::size_t kKindsOfVersion2 = 14;
+
+// Each of those kinds on a pair of bodies of its own, 10 apart: the world of the version-2
+// record below (scale 2, accuracy 40, stepped 7 frames).
 void BuildEveryKind(PhysicsEngine& engine) {
     float x = 0.0f;
-    for (const Kind& kind : EveryKind()) {
+    for (std::size_t i = 0; i < kKindsOfVersion2 && i < EveryKind().size(); ++i) {
+        const Kind& kind = EveryKind()[i];
         const Math::Point2D origin(x, 0.0f);
         const std::pair<int, int> ids = AddPair(engine, origin);
         kind.add(engine, ids.first, ids.second, origin);
@@ -312,7 +317,7 @@ TEST(SavedKinds, AVersion2RecordLoadsItsConstantForcesAsPushes) {
         Play(engine, 7);
         for (const SmartPointer<Force>& force : ForcesOf(engine))
             if (auto* c = dynamic_cast<ConstantForce*>(force.Get())) c->SetMode(ConstantForce::ModeForce);
-        EXPECT_EQ(FirstDifference(Play(engine, kFramesAfterOldLoad), loadedMotion, 2 * EveryKind().size(), 1e-4f), "");
+        EXPECT_EQ(FirstDifference(Play(engine, kFramesAfterOldLoad), loadedMotion, 2 * kKindsOfVersion2, 1e-4f), "");
         loadedSettings.Apply();
     }
 
