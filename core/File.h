@@ -104,6 +104,10 @@ public:
     // Version 2 added the game's state: the game classes' own fields, the random
     // generator, the physics engine's contacts of the last frame.
     static constexpr std::uint32_t kStateRecordVersion = 2;
+    // Version 3 added the constant force's mode (a push, a torque or a push at a point):
+    // a record of an earlier version holds none, and its constant forces are pushes, as
+    // the builds that wrote it read them.
+    static constexpr std::uint32_t kForceModeRecordVersion = 3;
     std::uint32_t GetRecordVersion() const { return m_RecordVersion; }
     void SetRecordVersion(std::uint32_t version) { m_RecordVersion = version; }
 

@@ -41,6 +41,11 @@
 
 namespace Kelvane {
 
+// The trailer names the version the records were written in: this build's writers write
+// the newest.
+static_assert(kSavedGameSeal.version == Core::File::kForceModeRecordVersion,
+              "a saved game's trailer names the newest record version");
+
 namespace {
 
 // Process-wide values that reading a record changes on the way (counters that objects

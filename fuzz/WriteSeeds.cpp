@@ -781,8 +781,10 @@ void WriteNetworkMessageSeeds() {
 
 // ---- physics records -----------------------------------------------------------------
 
-// The physics target's first byte picks its reader: 0 engine, 1 one object, 2 force slots.
+// The physics target's first byte picks its reader: 0 engine, 1 one object, 2 force slots;
+// plus 3 for the record version before the constant force's mode.
 void WritePhysicsSeeds() {
+    constexpr std::uint8_t kVersion2 = 3;
     using namespace Physics2D;
     {
         PhysicsEngine engine;
@@ -799,6 +801,14 @@ void WritePhysicsSeeds() {
         engine.AddRigidBodyForce(ids[1], new DragForce(0.5f, 0.1f), index);
         engine.AddRigidBodyForce(ids[1], new ConstantForce(Math::Vector2D(1.0f, 0.0f), 2.0f), index);
         engine.RemoveRigidBodyForce(ids[1], 0);
+        // A torque and a push at a point: each kind of constant force with its mode.
+        Core::SmartPointer<ConstantForce> torque(new ConstantForce(Math::Vector2D(3.0f, 3.0f), 0.0f));
+        torque->SetMode(ConstantForce::ModeTorque);
+        engine.AddRigidBodyForce(ids[2], torque, index);
+        Core::SmartPointer<ConstantForce> atPoint(new ConstantForce(Math::Vector2D(0.0f, 2.0f), 0.0f));
+        atPoint->SetMode(ConstantForce::ModeForceAtPoint);
+        atPoint->SetPosition(Math::Point2D(2.5f, 1.0f));
+        engine.AddRigidBodyForce(ids[2], atPoint, index);
         engine.AddJoint(ids[0], ids[1], new JointNail(Math::Point2D(0.5f, 1.0f), 0.5f));
         engine.AddJoint(ids[1], ids[2], new JointHinge(Math::Point2D(1.5f, 1.0f), 30.0f, 0.5f));
         engine.AddJoint(ids[2], 0, new JointSpring(Math::Point2D(2.0f, 2.0f), Math::Vector2D(0.0f, 1.0f), 50.0f, 2.0f, 0.5f));
@@ -834,6 +844,18 @@ void WritePhysicsSeeds() {
         Core::MemoryFile forces;
         engine.GetRigidBody(ids[1])->GetForces().Save(forces);
         Write("physics_records", "forces", WithReader(2, forces));
+        Core::MemoryFile kinds;
+        engine.GetRigidBody(ids[2])->GetForces().Save(kinds);
+        Write("physics_records", "constant-force-kinds", WithReader(2, kinds));
+        Core::MemoryFile torqueRecord;
+        torqueRecord.WriteObject(torque.Get());
+        Write("physics_records", "torque", WithReader(1, torqueRecord));
+        // The same force as the build before the mode wrote it: the mode is its record's
+        // last field, and that build wrote none.
+        const Bytes torqueBytes = BytesOf(torqueRecord);
+        Bytes earlier{static_cast<std::uint8_t>(1 + kVersion2)};
+        if (torqueBytes.size() > 4) earlier.insert(earlier.end(), torqueBytes.begin(), torqueBytes.end() - 4);
+        Write("physics_records", "torque-version-2", earlier);
     }
     PhysicsSettings::Restore();
 }

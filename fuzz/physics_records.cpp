@@ -1,9 +1,12 @@
 // Physics records of saved games: the whole engine (static body, bodies with forces and
 // integrators, joints), one object record of any physics class, and one body's force
-// slots. The first byte picks the reader; the rest is the record.
+// slots. The first byte picks the reader (its remainder by 3) and the record version read
+// (the rest: the newest, or one a saved game of an earlier build names); the rest is the
+// record.
 #include "core/File.h"
 #include "fuzz/FuzzSupport.h"
 #include "physics/Contact.h"
+#include "physics/Forces.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
@@ -16,6 +19,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Core::SmartPointer;
+
+// The versions a saved game's trailer may name, newest first: each earlier one lacks what
+// a later one added (the constant force's mode, the engine's last contacts).
+constexpr std::uint32_t kRecordVersions[] = {Core::File::kNewestRecordVersion, Core::File::kForceModeRecordVersion - 1,
+                                             Core::File::kStateRecordVersion - 1};
 
 Bytes SavedObject(Core::Object* object) {
     Core::MemoryFile file;
@@ -36,9 +44,10 @@ void GroundContacts(Physics2D::PhysicsEngine* engine, void*) {
     }
 }
 
-void FuzzEngine(const std::uint8_t* data, std::size_t size) {
+void FuzzEngine(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     Physics2D::PhysicsEngine engine;
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     const Physics2D::PhysicsSettingsSnapshot before;
     if (!engine.LoadRecord(file)) {
         // A refused record leaves the engine and the shared settings as they were.
@@ -48,7 +57,7 @@ void FuzzEngine(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(Physics2D::PhysicsSettings::Scale == before.scale);
         return;
     }
-    // What was read saves to bytes that read back to the same engine.
+    // What was read saves, in the newest version, to bytes that read back to the same engine.
     const Bytes saved = SavedObject(&engine);
     {
         Core::MemoryFile savedFile(saved.data(), saved.size());
@@ -70,8 +79,9 @@ void FuzzEngine(const std::uint8_t* data, std::size_t size) {
     engine.Update(1.0f / 60.0f);
 }
 
-void FuzzObject(const std::uint8_t* data, std::size_t size) {
+void FuzzObject(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     SmartPointer<Core::Object> object(file.ReadObject());
     if (file.HasFailed() || !object) return;
     const Bytes saved = SavedObject(object.Get());
@@ -79,6 +89,14 @@ void FuzzObject(const std::uint8_t* data, std::size_t size) {
     SmartPointer<Core::Object> again(savedFile.ReadObject());
     FUZZ_CHECK(!savedFile.HasFailed() && again);
     FUZZ_CHECK(SavedObject(again.Get()) == saved);
+    // A constant force is one of the three kinds; read from a record before its mode was
+    // kept, a push.
+    if (auto* constant = dynamic_cast<Physics2D::ConstantForce*>(object.Get())) {
+        FUZZ_CHECK(constant->GetMode() >= Physics2D::ConstantForce::ModeForce &&
+                   constant->GetMode() <= Physics2D::ConstantForce::ModeForceAtPoint);
+        FUZZ_CHECK(version >= Core::File::kForceModeRecordVersion ||
+                   constant->GetMode() == Physics2D::ConstantForce::ModeForce);
+    }
     // A body read alone steps; its forces reach only it.
     if (auto* body = dynamic_cast<Physics2D::RigidBody*>(object.Get())) {
         body->AccumulateForces(0.02f);
@@ -88,10 +106,11 @@ void FuzzObject(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void FuzzForces(const std::uint8_t* data, std::size_t size) {
+void FuzzForces(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     SmartPointer<Physics2D::RigidBody> body(
         new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0, nullptr, nullptr, nullptr));
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     if (!body->GetForces().Load(file)) {
         FUZZ_CHECK(body->GetForces().GetSlots().empty());
         return;
@@ -113,10 +132,11 @@ void FuzzForces(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     Physics2D::PhysicsSettings::Restore();
+    const std::uint32_t version = kRecordVersions[(data[0] / 3) % 3];
     switch (data[0] % 3) {
-    case 0: FuzzEngine(data + 1, size - 1); break;
-    case 1: FuzzObject(data + 1, size - 1); break;
-    default: FuzzForces(data + 1, size - 1); break;
+    case 0: FuzzEngine(data + 1, size - 1, version); break;
+    case 1: FuzzObject(data + 1, size - 1, version); break;
+    default: FuzzForces(data + 1, size - 1, version); break;
     }
     Physics2D::PhysicsSettings::Restore();
     return 0;

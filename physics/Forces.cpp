@@ -3,6 +3,7 @@
 
 #include "core/CountedList.h"
 #include "core/File.h"
+#include "core/RecordCheck.h"
 #include "math/Matrix3x3.h"
 #include "math/SavedValueBounds.h"
 #include "physics/PhysicsSettings.h"
@@ -100,6 +101,20 @@ void ConstantForce::Evaluate(float) {
         m_EvaluatedTorque = 0.0f;
         break;
     }
+}
+
+void ConstantForce::SaveOwn(Core::File& file) { file.WriteInt32(m_Mode); }
+
+bool ConstantForce::LoadOwn(Core::File& file) {
+    // Earlier records hold no mode: their builds made a push of every constant force read.
+    std::int32_t mode = ModeForce;
+    if (file.GetRecordVersion() >= Core::File::kForceModeRecordVersion &&
+        (!file.ReadInt32(mode) || !Core::RecordCheck(file, "a constant force of the physics engine")
+                                       .Within("mode", mode, ModeForce, ModeForceAtPoint)
+                                       .Passed()))
+        return false;
+    m_Mode = mode;
+    return true;
 }
 
 // ---- gravity ---------------------------------------------------------------------

@@ -81,9 +81,16 @@ public:
     Core::Object* Clone() override;
     void Evaluate(float step) override;
 
-    void SetMode(std::int32_t mode) { m_Mode = mode; }
+    // A mode other than the three evaluates as a push, and is kept as one: a record holds
+    // only the three.
+    void SetMode(std::int32_t mode) { m_Mode = mode == ModeTorque || mode == ModeForceAtPoint ? mode : ModeForce; }
     std::int32_t GetMode() const { return m_Mode; }
     void SetVector(const Math::Vector2D& vector) { m_Vector = vector; }
+
+protected:
+    // The mode, from record version 3 on (Core::File::kForceModeRecordVersion).
+    void SaveOwn(Core::File& file) override;
+    bool LoadOwn(Core::File& file) override;
 
 private:
     std::int32_t m_Mode = ModeForce;
