@@ -1,20 +1,11 @@
 // The rules of RecordCheck.h and the words of their refusals.
 #include "core/RecordCheck.h"
 
+#include "core/NumberText.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace Core {
-
-namespace {
-
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-} // namespace
 
 RecordCheck& RecordCheck::Within(const char* value, std::int32_t read, std::int32_t lowest, std::int32_t highest) {
     if (Passed() && (read < lowest || read > highest))
@@ -26,8 +17,7 @@ RecordCheck& RecordCheck::Within(const char* value, std::int32_t read, std::int3
 RecordCheck& RecordCheck::Within(const char* value, float read, float lowest, float highest) {
     // Written so that a NaN, which compares false with everything, is refused too.
     if (Passed() && !(std::isfinite(read) && read >= lowest && read <= highest))
-        m_File.Refuse(RecordName() + "'s " + value + " is " + Number(read) + ", outside " + Number(lowest) + " to " +
-                      Number(highest));
+        m_File.Refuse(RecordName() + "'s " + value + " is " + OutsideRangeText(read, lowest, highest));
     return *this;
 }
 

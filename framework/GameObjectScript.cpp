@@ -18,6 +18,7 @@
 #include "physics/Forces.h"
 #include "physics/MassProperties.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsSettings.h"
 
 #include <cmath>
 
@@ -464,7 +465,9 @@ int GameObject::ScriptRemovePhysicalProperties(lua_State* state) { return PushBo
 
 int GameObject::ScriptSetVelocity(lua_State* state) {
     if (!IsTable(state, kFirst)) return 0;
-    return PushBoolean(state, SetVelocity(ScriptNumbers::SavedVector(state, kFirst, "a game object's velocity")));
+    // The body keeps the velocity times the physics scale: the bound is of what it keeps.
+    return PushBoolean(state, SetVelocity(ScriptNumbers::SavedScaledVector(state, kFirst, "a game object's velocity",
+                                                                          Physics2D::PhysicsSettings::Scale)));
 }
 
 int GameObject::ScriptGetVelocity(lua_State* state) {
@@ -487,8 +490,10 @@ int GameObject::ScriptGetAngularVelocity(lua_State* state) {
 }
 
 int GameObject::ScriptSetSpeed(lua_State* state) {
-    float value = 0.0f;
-    if (!ReadSavedFloat(state, kFirst, value, "a game object's speed")) return 0;
+    if (!IsNumber(state, kFirst)) return 0;
+    // Kept along the velocity, times the physics scale.
+    const float value =
+        ScriptNumbers::SavedScaledNumber(state, kFirst, "a game object's speed", Physics2D::PhysicsSettings::Scale);
     return PushBoolean(state, SetSpeed(value));
 }
 

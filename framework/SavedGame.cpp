@@ -98,6 +98,19 @@ struct ProcessState {
 constexpr std::uint32_t kMostLevels = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
 std::int32_t AsIndex(std::uint32_t index) { return static_cast<std::int32_t>(std::min(index, kMostLevels)); }
 
+// The game's own values, for the writer and the reader alike: indexes the factory cannot
+// build would end the game at the next switch (a changed save is told by the index and the
+// levels there are), and a frame's length is the clock's, in milliseconds.
+bool CheckGameRecord(Core::File& file, std::uint32_t levelCount, std::uint32_t current, std::uint32_t starting,
+                     std::uint32_t target, bool switchPending, double lastFrameDuration) {
+    const std::int32_t highest = static_cast<std::int32_t>(std::min<std::uint32_t>(levelCount, kMostLevels)) - 1;
+    Core::RecordCheck check(file, "the game");
+    check.Within("level index", AsIndex(current), 0, highest).Within("starting level index", AsIndex(starting), 0, highest);
+    if (switchPending) check.Within("next level index", AsIndex(target), 0, highest);
+    check.Within("last frame's length", static_cast<float>(lastFrameDuration), 0.0f, 3.6e6f);
+    return check.Passed();
+}
+
 // An actor record holds at least its counts.
 constexpr std::size_t kMinimumActorRecord = 4;
 
@@ -181,15 +194,9 @@ struct SavedGameLoader {
         m_SwitchPending = flags[0] != 0 ? 1 : 0;
         m_OneWay = flags[1] != 0;
         m_Recording = flags[2] != 0 ? 1 : 0;
-        // Indexes the factory cannot build would end the game at the next switch; a changed
-        // save is told by the index and the levels there are.
-        const std::int32_t highest = static_cast<std::int32_t>(std::min<std::uint32_t>(m_LevelCount, kMostLevels)) - 1;
-        Core::RecordCheck check(file, "the game");
-        check.Within("level index", AsIndex(m_CurrentIndex), 0, highest)
-            .Within("starting level index", AsIndex(m_StartingIndex), 0, highest);
-        if (m_SwitchPending != 0) check.Within("next level index", AsIndex(m_TargetIndex), 0, highest);
-        check.Within("last frame's length", static_cast<float>(m_LastFrameDuration), 0.0f, 3.6e6f);
-        if (!check.Passed()) return Fail(file);
+        if (!CheckGameRecord(file, m_LevelCount, m_CurrentIndex, m_StartingIndex, m_TargetIndex, m_SwitchPending != 0,
+                             m_LastFrameDuration))
+            return Fail(file);
 
         if (!m_HUD->Load(file)) return Fail(file);
         m_Mouse = GUI::GetMousePosition();
@@ -448,6 +455,8 @@ void Game::Save(Core::File& file) {
     for (const Collision2D::CollisionActor* actor : m_CollisionAssets) actor->Save(file);
     m_CollisionEngine->Save(file);
     file.WriteObject(m_CurrentLevel.Get());
+    CheckGameRecord(file, m_LevelFactory ? m_LevelFactory->GetLevelsCount() : 0, m_CurrentLevelIndex,
+                    m_StartingLevelIndex, m_TargetLevelIndex, m_SwitchPending != 0, m_LastFrameDuration);
     file.WriteDouble(m_LastFrameDuration);
     file.WriteInt32(m_ResolutionWidth);
     file.WriteInt32(m_ResolutionHeight);

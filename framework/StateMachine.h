@@ -236,7 +236,12 @@ public:
     // The machine's own transitions, name and minimum time are not in it: a machine that
     // holds it writes them after it, so the times of its transitions survive with it.
     void Save(Core::File& file) override {
+        // The reader's rules, so that no save is written that its load refuses.
+        CheckIndexes(file, m_Entering ? 1 : 0);
         for (const Core::SmartPointer<StateBase<T>>& state : m_States) {
+            for (const Transition<T>& transition : state->GetTransitions())
+                Core::RecordCheck(file, state->RecordName())
+                    .Within("transition's target", transition.target, 0, GetStateCount() - 1);
             state->Save(file);
             if (StateMachine* nested = dynamic_cast<StateMachine*>(state.Get())) nested->StateBase<T>::Save(file);
         }
@@ -340,18 +345,23 @@ protected:
         if (!file.ReadFloat(m_TimeInState) || !file.ReadInt32(m_Current) || !file.ReadInt32(m_Pending) ||
             !file.ReadInt32(m_Initial) || !file.ReadByte(entering))
             return false;
-        // A changed save names the index and the states there are; -1 is "no switch asked".
-        const std::int32_t highest = count - 1;
+        if (!CheckIndexes(file, entering)) return false;
+        m_Entering = entering == 1;
+        return true;
+    }
+
+    // The machine's indexes, for its writer and its reader alike. A changed save names the
+    // index and the states there are; -1 is "no switch asked".
+    bool CheckIndexes(Core::File& file, std::int32_t entering) const {
+        const std::int32_t highest = GetStateCount() - 1;
         const Core::String& name = this->GetName();
         Core::RecordCheck check(file, name.empty() ? std::string("a state machine")
                                                    : "the state machine " + std::string(name.c_str()));
         check.Within("current state index", m_Current, 0, highest)
             .Within("first state index", m_Initial, 0, highest)
             .Within("next state index", m_Pending, -1, highest)
-            .Within("entering flag", static_cast<std::int32_t>(entering), 0, 1);
-        if (!check.Passed()) return false;
-        m_Entering = entering == 1;
-        return true;
+            .Within("entering flag", entering, 0, 1);
+        return check.Passed();
     }
 
     void TakeRecord(const StateBase<T>& source) override {

@@ -334,10 +334,20 @@ void ConstraintSolver::RunSweeps(std::uint32_t n, bool ownAccumulators) {
 }
 
 namespace {
+
 constexpr const char* kSolverRecord = "the physics engine's solver";
+
+// The writer's and the reader's rule for the factor every row's correction is scaled by.
+bool CheckRelaxation(Core::File& file, float relaxation) {
+    return Core::RecordCheck(file, kSolverRecord)
+        .Within("relaxation", relaxation, -Math::kLargestSavedValue, Math::kLargestSavedValue)
+        .Passed();
+}
+
 } // namespace
 
 void ConstraintSolver::Save(Core::File& file) const {
+    CheckRelaxation(file, m_Relaxation);
     file.WriteUInt32(m_Iterations);
     file.WriteByte(m_WarmStart);
     file.WriteFloat(m_Relaxation);
@@ -350,9 +360,7 @@ bool ConstraintSolver::Load(Core::File& file, std::uint32_t& iterations, std::ui
         !file.ReadFloat(relaxation))
         return false;
     warmStart = warm ? 1 : 0;
-    return Core::RecordCheck(file, kSolverRecord)
-        .Within("relaxation", relaxation, -Math::kLargestSavedValue, Math::kLargestSavedValue)
-        .Passed();
+    return CheckRelaxation(file, relaxation);
 }
 
 } // namespace Physics2D

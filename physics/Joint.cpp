@@ -73,7 +73,14 @@ void Joint::WriteRow(int row, const Math::Vector2D& linear1, float angular1, con
     m_Upper[row] = upper;
 }
 
+// The writer's and the reader's rule for the factor: the setter holds it to 0 to 1, as a
+// larger one pushes the bodies apart harder each frame than they are out of place.
+static bool CheckErrorReduction(Core::File& file, const std::string& record, float errorReduction) {
+    return Core::RecordCheck(file, record).Within("error reduction", errorReduction, 0.0f, 1.0f).Passed();
+}
+
 void Joint::Save(Core::File& file) {
+    CheckErrorReduction(file, RecordName(), m_ErrorReduction);
     file.WriteInt32(m_Type);
     file.WriteInt32(m_Rows);
     file.WriteInt32(m_ActiveRows);
@@ -107,9 +114,7 @@ void Joint::Load(Core::File& file) {
         file.SetFailed();
         return;
     }
-    // The setter holds the factor to 0 to 1: a larger one pushes the bodies apart harder
-    // each frame than they are out of place.
-    if (!Core::RecordCheck(file, RecordName()).Within("error reduction", errorReduction, 0.0f, 1.0f).Passed()) return;
+    if (!CheckErrorReduction(file, RecordName(), errorReduction)) return;
     Core::SmartPointer<RigidBody> body1;
     Core::SmartPointer<RigidBody> body2;
     file >> body1;
@@ -377,23 +382,26 @@ void JointAngularMotor::WriteRows() {
     WriteRow(0, Math::Vector2D(), 1.0f, Math::Vector2D(), -1.0f, m_Speed, 0.0f, -m_MaximumTorque, m_MaximumTorque);
 }
 
+// The writer's and the reader's rule. The maximum torque only bounds the row's multiplier,
+// to minus it and plus it (nothing squares or sums it), and its largest value, the engine's
+// plus infinity, is how a motor is left unbounded: any number from 0 up is sound there.
+static bool CheckMotor(Core::File& file, const std::string& record, float speed, float maximumTorque) {
+    const float largest = Math::kLargestSavedValue;
+    return Core::RecordCheck(file, record)
+        .Within("speed", speed, -largest, largest)
+        .Within("maximum torque", maximumTorque, 0.0f, std::numeric_limits<float>::max())
+        .Passed();
+}
+
 void JointAngularMotor::SaveOwn(Core::File& file) {
+    CheckMotor(file, RecordName(), m_Speed, m_MaximumTorque);
     file.WriteFloat(m_Speed);
     file.WriteFloat(m_MaximumTorque);
 }
 
 bool JointAngularMotor::LoadOwn(Core::File& file) {
     float v[2];
-    // The maximum torque only bounds the row's multiplier, to minus it and plus it (nothing
-    // squares or sums it), and its largest value, the engine's plus infinity, is how a motor
-    // is left unbounded: any number from 0 up is sound there.
-    const float largest = Math::kLargestSavedValue;
-    const float unbounded = std::numeric_limits<float>::max();
-    if (!file.ReadFloats(v, 2) || !Core::RecordCheck(file, RecordName())
-                                       .Within("speed", v[0], -largest, largest)
-                                       .Within("maximum torque", v[1], 0.0f, unbounded)
-                                       .Passed())
-        return false;
+    if (!file.ReadFloats(v, 2) || !CheckMotor(file, RecordName(), v[0], v[1])) return false;
     m_Speed = v[0];
     m_MaximumTorque = v[1];
     return true;

@@ -2,6 +2,7 @@
 // engine is at stack index 1; a method that needs n arguments does nothing with fewer.
 #include "physics/PhysicsEngine.h"
 
+#include "core/NumberText.h"
 #include "core/ScriptUserdata.h"
 #include "framework/script/LuaValues.h"
 #include "framework/script/SavedNumbers.h"
@@ -174,7 +175,9 @@ int PhysicsEngine::ScriptSetRigidBodyVelocity(lua_State* state) {
     if (!HasArguments(state, 2)) return 0;
     const int id = ReadId(state, kFirst);
     if (!lua_istable(state, kFirst + 1)) return PushFlag(state, false);
-    const Math::Vector2D velocity = ScriptNumbers::SavedVector(state, kFirst + 1, "a body's velocity");
+    // Kept times the scale: the bound is of what the body keeps.
+    const Math::Vector2D velocity =
+        ScriptNumbers::SavedScaledVector(state, kFirst + 1, "a body's velocity", PhysicsSettings::Scale);
     return PushFlag(state, SetRigidBodyVelocity(id, velocity));
 }
 
@@ -253,9 +256,11 @@ int PhysicsEngine::ScriptSetAccuracy(lua_State* state) {
     // More sweeps than a load takes would make a world no save of it loads; fewer than
     // the solver's least are raised to it, as always.
     if (count > static_cast<double>(kMaximumLoadedAccuracy))
-        return luaL_error(state, "the physics engine's accuracy is %f, outside %d to %d", count,
-                          static_cast<int>(ConstraintSolver::kMinimumAccuracy),
-                          static_cast<int>(kMaximumLoadedAccuracy));
+        return luaL_error(state, "%s",
+                          ("the physics engine's accuracy is " +
+                           Core::OutsideRangeText(count, static_cast<float>(ConstraintSolver::kMinimumAccuracy),
+                                                  static_cast<float>(kMaximumLoadedAccuracy)))
+                              .c_str());
     std::uint32_t iterations = 0;
     if (count >= 4294967295.0) {
         iterations = std::numeric_limits<std::uint32_t>::max();

@@ -17,6 +17,31 @@
 
 namespace Physics2D {
 
+namespace {
+
+// The shared settings every step divides and multiplies by, for the writer and the reader
+// alike. "Plus infinity" is the largest float by design, so only a number; the others
+// within the engine's bound.
+bool CheckEngineSettings(Core::File& file, const float (&settings)[6], std::uint32_t iterations) {
+    const float largest = Math::kLargestSavedValue;
+    constexpr std::uint32_t kMostInt32 = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+    Core::RecordCheck check(file, "the physics engine");
+    check.Within("plus infinity", settings[0], 0.0f, std::numeric_limits<float>::max())
+        .Within("step", settings[1], 0.0f, largest)
+        .Within("inverse step", settings[2], 0.0f, largest)
+        .Within("largest step", settings[3], 0.0f, largest)
+        .Within("scale", settings[4], -largest, largest)
+        .Within("epsilon", settings[5], 0.0f, largest)
+        .Within("accuracy", static_cast<std::int32_t>(std::min<std::uint32_t>(iterations, kMostInt32)),
+                static_cast<std::int32_t>(ConstraintSolver::kMinimumAccuracy),
+                static_cast<std::int32_t>(PhysicsEngine::kMaximumLoadedAccuracy))
+        .Keeps(settings[4] != 0.0f, "the scale is 0")
+        .Keeps(settings[3] > 0.0f, "the largest step is 0");
+    return check.Passed();
+}
+
+} // namespace
+
 void PhysicsEngine::Save(Core::File& file) {
     file.WriteUInt32(kSavedMarker);
     file.WriteObject(m_StaticBody.Get());
@@ -31,12 +56,11 @@ void PhysicsEngine::Save(Core::File& file) {
     m_Solver.Save(file);
     file.WriteUInt32(m_CarryOverLimit);
     file.WriteUInt32(m_CarryOverLimitPerContact);
-    file.WriteFloat(PhysicsSettings::PlusInfinity);
-    file.WriteFloat(PhysicsSettings::SimulationStep);
-    file.WriteFloat(PhysicsSettings::SimulationInverseStep);
-    file.WriteFloat(PhysicsSettings::MaximumSimulationStep);
-    file.WriteFloat(PhysicsSettings::Scale);
-    file.WriteFloat(PhysicsSettings::Epsilon);
+    const float settings[6] = {PhysicsSettings::PlusInfinity,          PhysicsSettings::SimulationStep,
+                               PhysicsSettings::SimulationInverseStep, PhysicsSettings::MaximumSimulationStep,
+                               PhysicsSettings::Scale,                 PhysicsSettings::Epsilon};
+    CheckEngineSettings(file, settings, m_Solver.GetAccuracy());
+    for (const float setting : settings) file.WriteFloat(setting);
     // The last frame's contacts: the next frame's solve starts from them.
     file.WriteUInt32(static_cast<std::uint32_t>(m_Contacts.size()));
     for (const Core::SmartPointer<Contact>& contact : m_Contacts) file.WriteObject(contact.Get());
@@ -108,23 +132,7 @@ bool PhysicsEngine::LoadRecord(Core::File& file) {
     for (const Core::SmartPointer<Contact>& contact : contacts) {
         if (!contact || !known(contact->GetBody1()) || !known(contact->GetBody2())) return refuse();
     }
-    // The shared settings every step divides and multiplies by. "Plus infinity" is the
-    // largest float by design, so only a number; the others within the engine's bound.
-    const float largest = Math::kLargestSavedValue;
-    constexpr std::uint32_t kMostInt32 = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-    Core::RecordCheck check(file, "the physics engine");
-    check.Within("plus infinity", settings[0], 0.0f, std::numeric_limits<float>::max())
-        .Within("step", settings[1], 0.0f, largest)
-        .Within("inverse step", settings[2], 0.0f, largest)
-        .Within("largest step", settings[3], 0.0f, largest)
-        .Within("scale", settings[4], -largest, largest)
-        .Within("epsilon", settings[5], 0.0f, largest)
-        .Within("accuracy", static_cast<std::int32_t>(std::min<std::uint32_t>(iterations, kMostInt32)),
-                static_cast<std::int32_t>(ConstraintSolver::kMinimumAccuracy),
-                static_cast<std::int32_t>(kMaximumLoadedAccuracy))
-        .Keeps(settings[4] != 0.0f, "the scale is 0")
-        .Keeps(settings[3] > 0.0f, "the largest step is 0");
-    if (!check.Passed()) return refuse();
+    if (!CheckEngineSettings(file, settings, iterations)) return refuse();
     const float scale = settings[4];
     const float maximumStep = settings[3];
     if (iterations < ConstraintSolver::kMinimumAccuracy || iterations > kMaximumLoadedAccuracy ||

@@ -31,6 +31,13 @@ bool SavedNumberIfGiven(lua_State* state, int index, float& value, const char* w
 Math::Point2D SavedPoint(lua_State* state, int index, const char* what);
 Math::Vector2D SavedVector(lua_State* state, int index, const char* what);
 
+// A number the engine keeps times `factor` (a body's velocity, kept times the physics
+// scale): within the saved bound divided by the factor, so that what is kept is within the
+// saved bound ("a game object's speed is 1e+14, outside -6.6666667e+13 to 6.6666667e+13" at
+// a scale of 15). A vector's parts are held to it each.
+float SavedScaledNumber(lua_State* state, int index, const char* what, float factor);
+Math::Vector2D SavedScaledVector(lua_State* state, int index, const char* what, float factor);
+
 // A number the engine keeps beside its inverse (a mass, an inertia, the largest step):
 // within the saved bound, and 0 or large enough that its inverse is within the bound too.
 float SavedWithInverse(lua_State* state, int index, const char* what);

@@ -51,8 +51,20 @@ Camera0Class::Camera0Class() : Kelvane::Camera(kDefaultFieldOfView) {}
 
 Core::Object* Camera0Class::Clone() { return ENGINE_NEW Camera0Class(*this); }
 
+// The record's checked values, for its writer and its reader alike: the follow point comes
+// from the hero's place, which a script may set far out, and a save of one no load takes is
+// refused when written. The shakes and the moving limits truncate the point to a 32-bit
+// whole number.
+static void CheckCameraRecord(Core::File& file, const Camera0ClassFields& fields) {
+    using RecordBounds::kLargestCoordinate;
+    Core::RecordCheck(file, "the camera")
+        .Within("follow point's x", fields.followX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("follow point's y", fields.followY, -kLargestCoordinate, kLargestCoordinate);
+}
+
 void Camera0Class::Save(Core::File& file) {
     Kelvane::Camera::Save(file);
+    CheckCameraRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<Camera0ClassFields&>(*this));
 }
 
@@ -67,11 +79,7 @@ void Camera0Class::Load(Core::File& file) {
         return;
     }
     WorldObject::LoadOwnRecord(file, static_cast<Camera0ClassFields&>(*this));
-    // The shakes and the moving limits truncate the point to a 32-bit whole number.
-    using RecordBounds::kLargestCoordinate;
-    Core::RecordCheck(file, "the camera")
-        .Within("follow point's x", followX, -kLargestCoordinate, kLargestCoordinate)
-        .Within("follow point's y", followY, -kLargestCoordinate, kLargestCoordinate);
+    CheckCameraRecord(file, *this);
 }
 
 void Camera0Class::AddToStateHash(Kelvane::StateHash& hash) {

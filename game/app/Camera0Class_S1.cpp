@@ -41,19 +41,25 @@ T* Find(const char* name) {
 
 Core::Object* Camera0Class_S1::Clone() { return ENGINE_NEW Camera0Class_S1(*this); }
 
+// The record's checked values, for its writer and its reader alike. The limit rests at the
+// left end, or has taken the view's place, which may trail the character anywhere in the
+// stage; it then climbs by a step at most to its top.
+static void CheckWaterfallCameraRecord(Core::File& file, const Camera0Class_S1Fields& fields) {
+    using RecordBounds::kLargestWholeCoordinate;
+    Core::RecordCheck(file, "the waterfall's camera")
+        .Within("left bound", fields.leftBound, -kLargestWholeCoordinate, kLargestWholeCoordinate);
+}
+
 void Camera0Class_S1::Save(Core::File& file) {
     Camera0Class::Save(file);
+    CheckWaterfallCameraRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
 }
 
 void Camera0Class_S1::Load(Core::File& file) {
     Camera0Class::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S1Fields&>(*this));
-    // The limit rests at the left end, or has taken the view's place, which may trail the
-    // character anywhere in the stage; it then climbs by a step at most to its top.
-    using RecordBounds::kLargestWholeCoordinate;
-    Core::RecordCheck(file, "the waterfall's camera")
-        .Within("left bound", leftBound, -kLargestWholeCoordinate, kLargestWholeCoordinate);
+    CheckWaterfallCameraRecord(file, *this);
 }
 
 void Camera0Class_S1::AddToStateHash(Kelvane::StateHash& hash) {

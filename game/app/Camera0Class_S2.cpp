@@ -54,22 +54,28 @@ constexpr const char* kCallName = "golden_bird";
 
 Core::Object* Camera0Class_S2::Clone() { return ENGINE_NEW Camera0Class_S2(*this); }
 
+// The record's checked values, for its writer and its reader alike. The limits are the
+// stage's or have followed the view, the ceiling above the floor; the sun stands at the view
+// plus its offset, which climbs to its height and no further.
+static void CheckSummitCameraRecord(Core::File& file, const Camera0Class_S2Fields& fields) {
+    using RecordBounds::kLargestWholeCoordinate;
+    Core::RecordCheck(file, "the summit's camera")
+        .Within("left bound", fields.minX, -kLargestWholeCoordinate, kLargestWholeCoordinate)
+        .Within("floor", fields.minY, kFloorAtTheEnd, kFloorBeforeTheEnd)
+        .Within("ceiling", fields.maxY, fields.minY, kLargestWholeCoordinate)
+        .Within("sun's climb", fields.sunOffset, 0.0f, kSunClimbHeight + kSunClimbStep);
+}
+
 void Camera0Class_S2::Save(Core::File& file) {
     Camera0Class::Save(file);
+    CheckSummitCameraRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
 }
 
 void Camera0Class_S2::Load(Core::File& file) {
     Camera0Class::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<Camera0Class_S2Fields&>(*this));
-    // The limits are the stage's or have followed the view, the ceiling above the floor;
-    // the sun stands at the view plus its offset, which climbs to its height and no further.
-    using RecordBounds::kLargestWholeCoordinate;
-    Core::RecordCheck(file, "the summit's camera")
-        .Within("left bound", minX, -kLargestWholeCoordinate, kLargestWholeCoordinate)
-        .Within("floor", minY, kFloorAtTheEnd, kFloorBeforeTheEnd)
-        .Within("ceiling", maxY, minY, kLargestWholeCoordinate)
-        .Within("sun's climb", sunOffset, 0.0f, kSunClimbHeight + kSunClimbStep);
+    CheckSummitCameraRecord(file, *this);
 }
 
 void Camera0Class_S2::AddToStateHash(Kelvane::StateHash& hash) {

@@ -38,8 +38,18 @@ void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1"
 
 } // namespace
 
+// The record's checked values, for its writer and its reader alike. The bar is drawn from
+// its full place and moved by the blink every frame.
+static void CheckHungerBarRecord(Core::File& file, const GameLevelClassFields& fields) {
+    using RecordBounds::kLargestCoordinate;
+    Core::RecordCheck(file, "the level's hunger bar")
+        .Within("full place", fields.barX, -kLargestCoordinate, kLargestCoordinate)
+        .Within("blink step", fields.blinkStep, -kBlinkStep, kBlinkStep);
+}
+
 void GameLevelClass::Save(Core::File& file) {
     Kelvane::Level::Save(file);
+    CheckHungerBarRecord(file, *this);
     Kelvane::SaveFields(file, static_cast<GameLevelClassFields&>(*this));
 }
 
@@ -47,11 +57,7 @@ void GameLevelClass::Load(Core::File& file) {
     Kelvane::Level::Load(file);
     m_FirstVersionRecord = !Kelvane::RecordsCarryGameState(file);
     Kelvane::LoadFields(file, static_cast<GameLevelClassFields&>(*this));
-    // The bar is drawn from its full place and moved by the blink every frame.
-    using RecordBounds::kLargestCoordinate;
-    Core::RecordCheck(file, "the level's hunger bar")
-        .Within("full place", barX, -kLargestCoordinate, kLargestCoordinate)
-        .Within("blink step", blinkStep, -kBlinkStep, kBlinkStep);
+    CheckHungerBarRecord(file, *this);
 }
 
 void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {

@@ -35,16 +35,22 @@ void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"play", "credit", "e
 
 } // namespace
 
+// The record's checked values, for its writer and its reader alike. The arrows step through
+// 0 to 3 and wrap only at its ends.
+static void CheckMenuRecord(Core::File& file, const MenuClassFields& fields) {
+    Core::RecordCheck(file, "the menu").Within("chosen button", fields.selected, 0, kLastButton);
+}
+
 void MenuClass::Save(Core::File& file) {
     Kelvane::Level::Save(file);
+    CheckMenuRecord(file, *this);
     Kelvane::SaveFields(file, static_cast<MenuClassFields&>(*this));
 }
 
 void MenuClass::Load(Core::File& file) {
     Kelvane::Level::Load(file);
     Kelvane::LoadFields(file, static_cast<MenuClassFields&>(*this));
-    // The arrows step through 0 to 3 and wrap only at its ends.
-    Core::RecordCheck(file, "the menu").Within("chosen button", selected, 0, kLastButton);
+    CheckMenuRecord(file, *this);
 }
 
 void MenuClass::AddToStateHash(Kelvane::StateHash& hash) const {

@@ -73,7 +73,8 @@ bool HoldsDialog(const Kelvane::Level* level) {
     return false;
 }
 
-// Refuses the game's shared values read from a save that play cannot give; false then.
+// Refuses the game's shared values read from a save that play cannot give; false then. The
+// writer holds what it writes to the same list.
 // The pause is checked against the level of the same save: set in a level without the
 // dialog, nothing could ever clear it there. Whether the panel is on screen is not asked:
 // a save taken the frame after the dialog closed still holds the pause. On the logo, which
@@ -121,6 +122,10 @@ int MyGame::PushToLua(lua_State* state) { return PushUserdata(state, this, kScri
 
 void MyGame::SaveApplicationRecord(Core::File& file) {
     if (levelsManagementSM) levelsManagementSM->Save(file);
+    // The reader's list, on what the load will hold beside it: the level saved and the flow
+    // machine's state just written.
+    const auto* machine = dynamic_cast<const Kelvane::StateMachine<MyGame>*>(levelsManagementSM.Get());
+    IsPlayable(file, *this, GetCurrentLevel(), machine != nullptr ? machine->GetCurrentIndex() : -1);
     Kelvane::SaveFields(file, static_cast<MyGameFields&>(*this));
 }
 

@@ -99,6 +99,9 @@ void CharacterClass::LoadVariantBasePart(Core::File& file) {
 void CharacterClass::SavePart(Core::File& file, const Core::SmartPointer<Machine>& platform,
                               const Core::SmartPointer<Machine>& animation, const Core::SmartPointer<Machine>& game) {
     Kelvane::Sprite::Save(file);
+    // The reader's list: a value play or a script carried past it is refused when written.
+    Core::RecordCheck check(file, "the hero");
+    CheckRecord(check, GetHighestPowerLevel());
     WorldObject::SaveOwnRecord(file, static_cast<CharacterClassFields&>(*this), platform, animation, game);
 }
 

@@ -72,6 +72,9 @@ Core::Object* CharacterClass_S1::Clone() { return ENGINE_NEW CharacterClass_S1(*
 
 void CharacterClass_S1::Save(Core::File& file) {
     SaveVariantBasePart(file);
+    // The reader's list: a value play or a script carried past it is refused when written.
+    Core::RecordCheck check(file, "the hero");
+    CharacterClass_S1Fields::CheckRecord(check);
     WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S1Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 

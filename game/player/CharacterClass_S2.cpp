@@ -81,6 +81,9 @@ Core::Object* CharacterClass_S2::Clone() { return ENGINE_NEW CharacterClass_S2(*
 
 void CharacterClass_S2::Save(Core::File& file) {
     SaveVariantBasePart(file);
+    // The reader's list: a value play or a script carried past it is refused when written.
+    Core::RecordCheck check(file, "the hero");
+    CharacterClass_S2Fields::CheckRecord(check);
     WorldObject::SaveOwnRecord(file, static_cast<CharacterClass_S2Fields&>(*this), PlatformSM, AnimationSM, GameSM);
 }
 

@@ -81,8 +81,22 @@ void SpearClass::SaveVariantBasePart(Core::File& file) { SavePart(file, BuildSpe
 
 void SpearClass::LoadVariantBasePart(Core::File& file) { LoadPart(file, BuildSpearMovingSM(this)); }
 
+// The record's checked values, for its writer and its reader alike. The throw count goes up
+// each frame and a throw ends at the longest (a frame's count may pass it before the end is
+// seen). The angle is an arc tangent's, the offset one of the two facings'; they and the
+// velocity reach the sprite's rotation and the body.
+static void CheckSpearRecord(Core::File& file, const SpearClassFields& fields, std::int32_t longestThrowFrames) {
+    Core::RecordCheck check(file, "the spear");
+    check.Within("throw count", fields.throwFrames, 0, longestThrowFrames + 1)
+        .Within("flight angle", fields.flightAngle, -kRightAngle, kRightAngle)
+        .Within("angle offset", fields.angleOffset, kFacingLeftOffset, 0.0f)
+        .Within("pick-up reach", fields.pickUpReach, 0, kLargestPickUpReach);
+    RecordBounds::CheckSavedVelocity(check, fields.savedVelocity);
+}
+
 void SpearClass::SavePart(Core::File& file, const Core::SmartPointer<Machine>& machine) {
     Kelvane::Sprite::Save(file);
+    CheckSpearRecord(file, *this, kLongestThrowFrames);
     WorldObject::SaveOwnRecord(file, static_cast<SpearClassFields&>(*this), machine);
 }
 
@@ -91,15 +105,7 @@ void SpearClass::LoadPart(Core::File& file, const Core::SmartPointer<Machine>& m
     // A damaged sprite part leaves the machine and the fields as they were.
     WorldObject::LoadOwnRecord(file, static_cast<SpearClassFields&>(*this), machine);
     if (file.HasFailed()) return;
-    // The throw count goes up each frame and a throw ends at the longest (a frame's count may
-    // pass it before the end is seen). The angle is an arc tangent's, the offset one of the
-    // two facings'; they and the velocity reach the sprite's rotation and the body.
-    Core::RecordCheck check(file, "the spear");
-    check.Within("throw count", throwFrames, 0, kLongestThrowFrames + 1)
-        .Within("flight angle", flightAngle, -kRightAngle, kRightAngle)
-        .Within("angle offset", angleOffset, kFacingLeftOffset, 0.0f)
-        .Within("pick-up reach", pickUpReach, 0, kLargestPickUpReach);
-    RecordBounds::CheckSavedVelocity(check, savedVelocity);
+    CheckSpearRecord(file, *this, kLongestThrowFrames);
 }
 
 void SpearClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -14,16 +14,22 @@ CORE_IMPLEMENT_CLASS(BBQClass, "BBQClass")
 
 Core::Object* BBQClass::Clone() { return ENGINE_NEW BBQClass(*this); }
 
+// The record's checked values, for its writer and its reader alike.
+static void CheckRoastRecord(Core::File& file, const BBQFields& fields) {
+    Core::RecordCheck check(file, "the roast");
+    RecordBounds::CheckReachWindow(check, fields.reach, fields.biasLeft, fields.biasRight);
+}
+
 void BBQClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckRoastRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<BBQFields&>(*this));
 }
 
 void BBQClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BBQFields&>(*this));
-    Core::RecordCheck check(file, "the roast");
-    RecordBounds::CheckReachWindow(check, reach, biasLeft, biasRight);
+    CheckRoastRecord(file, *this);
 }
 
 void BBQClass::AddToStateHash(Kelvane::StateHash& hash) {

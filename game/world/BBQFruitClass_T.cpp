@@ -22,16 +22,22 @@ BBQFruitClass_T::BBQFruitClass_T(const BBQFruitClass_T& source)
 
 Core::Object* BBQFruitClass_T::Clone() { return ENGINE_NEW BBQFruitClass_T(*this); }
 
+// The record's checked values, for its writer and its reader alike.
+static void CheckPineappleRecord(Core::File& file, const BBQFruitFields& fields) {
+    Core::RecordCheck check(file, "the pineapple");
+    RecordBounds::CheckSavedVelocity(check, fields.savedVelocity);
+}
+
 void BBQFruitClass_T::Save(Core::File& file) {
     BBQClass::Save(file);
+    CheckPineappleRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<BBQFruitFields&>(*this), pineSM);
 }
 
 void BBQFruitClass_T::Load(Core::File& file) {
     BBQClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BBQFruitFields&>(*this), pineSM);
-    Core::RecordCheck check(file, "the pineapple");
-    RecordBounds::CheckSavedVelocity(check, savedVelocity);
+    CheckPineappleRecord(file, *this);
 }
 
 void BBQFruitClass_T::AddToStateHash(Kelvane::StateHash& hash) {

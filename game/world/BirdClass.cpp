@@ -30,7 +30,8 @@ constexpr float kTurningSpeed = 20.0f;
 constexpr const char* kFlySound = "birdFly";
 
 // A record is outside input: a value that play never gives (a negative frame count, a
-// velocity or opacity that is no number) is refused rather than played with.
+// velocity or opacity that is no number) is refused rather than played with. The writer
+// holds the record to the same list, so no save is written that its load refuses.
 void CheckRecord(Core::File& file, const BirdFields& fields) {
     using namespace RecordBounds;
     Core::RecordCheck check(file, "the bird");
@@ -59,6 +60,7 @@ Core::Object* BirdClass::Clone() { return ENGINE_NEW BirdClass(*this); }
 
 void BirdClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<BirdFields&>(*this), birdSM);
 }
 

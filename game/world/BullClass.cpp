@@ -37,18 +37,24 @@ BullClass::BullClass(const BullClass& source)
 
 Core::Object* BullClass::Clone() { return ENGINE_NEW BullClass(*this); }
 
+// The record's checked values, for its writer and its reader alike. The chase range is a
+// distance within the stage.
+static void CheckBullRecord(Core::File& file, const BullFields& fields) {
+    Core::RecordCheck check(file, "the bull");
+    check.Within("range", fields.range, 0, RecordBounds::kLargestWholeCoordinate);
+    RecordBounds::CheckSavedVelocity(check, fields.savedVelocity);
+}
+
 void BullClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckBullRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
 }
 
 void BullClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BullFields&>(*this), aggroSM);
-    // The chase range is a distance within the stage.
-    Core::RecordCheck check(file, "the bull");
-    check.Within("range", range, 0, RecordBounds::kLargestWholeCoordinate);
-    RecordBounds::CheckSavedVelocity(check, savedVelocity);
+    CheckBullRecord(file, *this);
 }
 
 void BullClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -22,6 +22,7 @@ Core::Object* BullTreeClass::Clone() { return ENGINE_NEW BullTreeClass(*this); }
 
 void BullTreeClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    FallingTree::CheckRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
 }
 

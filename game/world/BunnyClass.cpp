@@ -30,23 +30,29 @@ BunnyClass::BunnyClass(const BunnyClass& source)
 
 Core::Object* BunnyClass::Clone() { return ENGINE_NEW BunnyClass(*this); }
 
+// The record's checked values, for its writer and its reader alike. The machines compare the
+// count and the duration in frames (duration x 32) and count on.
+static void CheckBunnyRecord(Core::File& file, const BunnyFields& fields) {
+    using namespace RecordBounds;
+    Core::RecordCheck check(file, "the bunny");
+    check.Within("count", fields.counter, 0, kLargestCount)
+        .Within("duration", fields.duration, 0, BunnyClass::kLongestDuration)
+        .Within("opacity", fields.opacity, kLowestOpacity, kHighestOpacity);
+    CheckPlace(check, "start", fields.startX, fields.startY);
+    CheckReachWindow(check, fields.reach, fields.biasLeft, fields.biasRight);
+    CheckSavedVelocity(check, fields.savedVelocity);
+}
+
 void BunnyClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckBunnyRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<BunnyFields&>(*this), animationSM);
 }
 
-// The machines compare the count and the duration in frames (duration x 32) and count on.
 void BunnyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<BunnyFields&>(*this), animationSM);
-    using namespace RecordBounds;
-    Core::RecordCheck check(file, "the bunny");
-    check.Within("count", counter, 0, kLargestCount)
-        .Within("duration", duration, 0, kLongestDuration)
-        .Within("opacity", opacity, kLowestOpacity, kHighestOpacity);
-    CheckPlace(check, "start", startX, startY);
-    CheckReachWindow(check, reach, biasLeft, biasRight);
-    CheckSavedVelocity(check, savedVelocity);
+    CheckBunnyRecord(file, *this);
 }
 
 void BunnyClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -35,24 +35,29 @@ MonkeyClass::MonkeyClass(const MonkeyClass& source)
 
 Core::Object* MonkeyClass::Clone() { return ENGINE_NEW MonkeyClass(*this); }
 
+// The record's checked values, for its writer and its reader alike. Outside input: counts
+// that play never gives (a negative one, one too near the top of its type to count on, more
+// knocks answered than received, a wait beyond its draw) and a velocity that is no number
+// are refused. Knocks on a falling monkey still count, so they are bounded as a count.
+static void CheckMonkeyRecord(Core::File& file, const MonkeyFields& fields) {
+    Core::RecordCheck check(file, "the monkey");
+    check.Within("count", fields.counter, 0, RecordBounds::kLargestCount)
+        .Within("hits", fields.hits, 0, RecordBounds::kLargestCount)
+        .Within("hits handled", fields.hitsHandled, 0, fields.hits)
+        .Within("attack delay", fields.attackDelay, 0, MonkeyClass::kMaximumAttackDelay);
+    RecordBounds::CheckSavedVelocity(check, fields.savedVelocity);
+}
+
 void MonkeyClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckMonkeyRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<MonkeyFields&>(*this), atkSM);
 }
 
 void MonkeyClass::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MonkeyFields&>(*this), atkSM);
-    // Outside input: counts that play never gives (a negative one, one too near the top of
-    // its type to count on, more knocks answered than received, a wait beyond its draw) and
-    // a velocity that is no number are refused. Knocks on a falling monkey still count, so
-    // they are bounded as a count.
-    Core::RecordCheck check(file, "the monkey");
-    check.Within("count", counter, 0, RecordBounds::kLargestCount)
-        .Within("hits", hits, 0, RecordBounds::kLargestCount)
-        .Within("hits handled", hitsHandled, 0, hits)
-        .Within("attack delay", attackDelay, 0, kMaximumAttackDelay);
-    RecordBounds::CheckSavedVelocity(check, savedVelocity);
+    CheckMonkeyRecord(file, *this);
 }
 
 void MonkeyClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -24,16 +24,22 @@ constexpr float kLargestSpin = 1.0e4f;
 
 Core::Object* MonkeyProjectile::Clone() { return ENGINE_NEW MonkeyProjectile(*this); }
 
+// The record's checked values, for its writer and its reader alike.
+static void CheckProjectileRecord(Core::File& file, const MonkeyProjectileFields& fields) {
+    Core::RecordCheck(file, "the monkey's projectile")
+        .Within("saved spin", fields.savedAngularVelocity, -kLargestSpin, kLargestSpin);
+}
+
 void MonkeyProjectile::Save(Core::File& file) {
     MonkeyClass::Save(file);
+    CheckProjectileRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<MonkeyProjectileFields&>(*this));
 }
 
 void MonkeyProjectile::Load(Core::File& file) {
     MonkeyClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<MonkeyProjectileFields&>(*this));
-    Core::RecordCheck(file, "the monkey's projectile")
-        .Within("saved spin", savedAngularVelocity, -kLargestSpin, kLargestSpin);
+    CheckProjectileRecord(file, *this);
 }
 
 void MonkeyProjectile::AddToStateHash(Kelvane::StateHash& hash) {

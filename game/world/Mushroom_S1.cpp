@@ -19,6 +19,7 @@ Core::Object* Mushroom_S1::Clone() { return ENGINE_NEW Mushroom_S1(*this); }
 
 void Mushroom_S1::Save(Core::File& file) {
     BBQClass::Save(file);
+    MushroomMachine::CheckRecord<Mushroom_S1>(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
 }
 

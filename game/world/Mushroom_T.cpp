@@ -19,6 +19,7 @@ Core::Object* Mushroom_T::Clone() { return ENGINE_NEW Mushroom_T(*this); }
 
 void Mushroom_T::Save(Core::File& file) {
     BBQClass::Save(file);
+    MushroomMachine::CheckRecord<Mushroom_T>(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<MushroomFields&>(*this), mushSM);
 }
 

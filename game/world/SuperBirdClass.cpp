@@ -51,20 +51,26 @@ SuperBirdClass::SuperBirdClass(const SuperBirdClass& source)
 
 Core::Object* SuperBirdClass::Clone() { return ENGINE_NEW SuperBirdClass(*this); }
 
+// The record's checked values, for its writer and its reader alike. Outside input: the
+// scatter is a factor of the companions' push; the phase swings between 0 and 360 degrees,
+// passing an end by at most one fast step.
+static void CheckGoldenBirdRecord(Core::File& file, const SuperBirdFields& fields) {
+    Core::RecordCheck(file, "the golden bird")
+        .Within("orbit angle", fields.orbitAngle, -kFastOrbit, kOrbitEnd + kFastOrbit)
+        .Within("orbit step", fields.orbitStep, -kOrbitStep, kOrbitStep)
+        .Within("scatter", fields.scatter, -kLargestScatter, kLargestScatter);
+}
+
 void SuperBirdClass::Save(Core::File& file) {
     BirdClass::Save(file);
+    CheckGoldenBirdRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<SuperBirdFields&>(*this), goldenSM);
 }
 
 void SuperBirdClass::Load(Core::File& file) {
     BirdClass::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<SuperBirdFields&>(*this), goldenSM);
-    // Outside input: the scatter is a factor of the companions' push; the phase swings
-    // between 0 and 360 degrees, passing an end by at most one fast step.
-    Core::RecordCheck(file, "the golden bird")
-        .Within("orbit angle", orbitAngle, -kFastOrbit, kOrbitEnd + kFastOrbit)
-        .Within("orbit step", orbitStep, -kOrbitStep, kOrbitStep)
-        .Within("scatter", scatter, -kLargestScatter, kLargestScatter);
+    CheckGoldenBirdRecord(file, *this);
 }
 
 void SuperBirdClass::AddToStateHash(Kelvane::StateHash& hash) {

@@ -28,6 +28,7 @@ Core::Object* TreeClass::Clone() { return ENGINE_NEW TreeClass(*this); }
 
 void TreeClass::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    FallingTree::CheckRecord(file, *this);
     WorldObject::SaveOwnRecord(file, static_cast<FallingTreeFields&>(*this), fallingSM);
 }
 

@@ -10,18 +10,24 @@ CORE_IMPLEMENT_CLASS(Vines, "Vines")
 
 Core::Object* Vines::Clone() { return ENGINE_NEW Vines(*this); }
 
+// The record's checked values, for its writer and its reader alike. The numbers are outside
+// input: the climber loops over them, so a number beyond the family's length is refused.
+static void CheckVineRecord(Core::File& file, const VinesFields& fields, std::int32_t last) {
+    Core::RecordCheck(file, "the vine")
+        .Within("last number", fields.lastIndex, 0, last)
+        .Within("number", fields.index, 0, last);
+}
+
 void Vines::Save(Core::File& file) {
     Kelvane::Sprite::Save(file);
+    CheckVineRecord(file, *this, LastSegment());
     WorldObject::SaveOwnRecord(file, static_cast<VinesFields&>(*this));
 }
 
-// The numbers are outside input: the climber loops over them, so a number beyond the
-// family's length is refused.
 void Vines::Load(Core::File& file) {
     Kelvane::Sprite::Load(file);
     WorldObject::LoadOwnRecord(file, static_cast<VinesFields&>(*this));
-    const std::int32_t last = LastSegment();
-    Core::RecordCheck(file, "the vine").Within("last number", lastIndex, 0, last).Within("number", index, 0, last);
+    CheckVineRecord(file, *this, LastSegment());
 }
 
 void Vines::AddToStateHash(Kelvane::StateHash& hash) {

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -363,8 +364,13 @@ TEST_F(ScriptSetValuesSave, NumbersThatStepsGrowAreRefusedWhenSet) {
     const Bytes before = Save();
     EXPECT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -1e15, 0.5))"),
               "test:1: JointHinge's angle limit is -1e+15, outside -360 to 1e+15");
-    EXPECT_EQ(Run(L, "physics:SetScale(-1e15)"), "test:1: the physics engine's scale is -1e+15, outside -1.59155e+14 to 1.59155e+14");
-    EXPECT_EQ(Run(L, "physics:SetScale(2e14)"), "test:1: the physics engine's scale is 2e+14, outside -1.59155e+14 to 1.59155e+14");
+    EXPECT_EQ(Run(L, "physics:SetScale(-1e15)"), "test:1: the physics engine's scale is -1e+15, outside -1.5915493e+14 to 1.5915493e+14");
+    EXPECT_EQ(Run(L, "physics:SetScale(2e14)"), "test:1: the physics engine's scale is 2e+14, outside -1.5915493e+14 to 1.5915493e+14");
+    // A scale a step turns a body by 2π times of: refused with digits enough that the value
+    // does not read as the bound.
+    EXPECT_EQ(Run(L, "physics:SetScale(1e15 / (2 * math.pi))"),
+              "test:1: the physics engine's scale is 1.5915494309189534e+14, outside -1.5915493e+14 to 1.5915493e+14");
+    EXPECT_EQ(Run(L, "a:SetPosition(0/0, 0)"), "test:1: a game object's position's x is not a number, outside -1e+15 to 1e+15");
     EXPECT_TRUE(Save() == before);
     // At the edges they are taken, and frames later the game saves and loads back.
     ASSERT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -360, 0.5)) physics:SetScale(-1.5e14)"),
@@ -376,6 +382,45 @@ TEST_F(ScriptSetValuesSave, NumbersThatStepsGrowAreRefusedWhenSet) {
     EXPECT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(), Kelvane::kSavedGameSeal.version,
                                            &refusal))
         << refusal;
+}
+
+// A body keeps its velocity times the physics scale: each velocity setter's bound is the
+// saved bound divided by the scale. At it the value is taken and saves and loads back; just
+// past it (and far past) it is refused, naming the bound.
+TEST_F(ScriptSetValuesSave, AVelocityIsHeldToWhatTheBodyKeepsTimesTheScale) {
+    const char* const setters[] = {"a:SetVelocity(CreateVector(V, 0))", "a:SetVelocity(CreateVector(0, V))",
+                                   "a:SetVelocity(CreateVector(1, 0)) a:SetSpeed(V)",
+                                   "physics:SetRigidBodyVelocity(ids.a, CreateVector(V, 0))"};
+    for (const char* scale : {"15", "-2", "1e-3"}) {
+        for (const char* setter : setters) {
+            SCOPED_TRACE(std::string(setter) + " at a scale of " + scale);
+            ASSERT_NO_FATAL_FAILURE(Restore());
+            ASSERT_EQ(Run(L, std::string("physics:SetScale(") + scale + ")"), "");
+            const float factor = std::fabs(std::stof(scale));
+            // The bound, as the refusal of a value far past it says.
+            const std::string far = Run(L, WithValue(setter, "1e30"));
+            const std::size_t to = far.rfind(" to ");
+            ASSERT_NE(far.find(" is 1e+30, outside -"), std::string::npos) << far;
+            ASSERT_NE(to, std::string::npos) << far;
+            const float bound = std::stof(far.substr(to + 4));
+            // Written for a value the body keeps within the saved bound, and no larger.
+            EXPECT_LE(bound * factor, 1.0e15f);
+            EXPECT_GT(std::nextafter(bound, 2 * bound) * factor, 1.0e15f);
+            char text[64];
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(bound));
+            EXPECT_EQ(Run(L, WithValue(setter, text)), "");
+            Bytes saved;
+            std::string refusal;
+            ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, saved, &refusal)) << refusal;
+            EXPECT_TRUE(Kelvane::LoadGameFromBytes(*m_Game, saved.data(), saved.size(),
+                                                   Kelvane::kSavedGameSeal.version, &refusal))
+                << refusal;
+            Name();
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(std::nextafter(bound, 2 * bound)));
+            const std::string past = Run(L, WithValue(setter, text));
+            EXPECT_NE(past.find(", outside -"), std::string::npos) << past;
+        }
+    }
 }
 
 // "No bound" for a motor, as a script writer says it - the engine's plus infinity, Lua's

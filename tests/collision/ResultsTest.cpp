@@ -184,8 +184,8 @@ TEST(CollisionResultsTest, DamagedCountsFailTheLoadAndChangeNothing) {
     const std::size_t firstRectangle = 8;
     const Case cases[] = {
         {"a contact place that is no number", firstRectangle + 20, kNoNumberBits,
-         "a collision result's value 1 of 2 is nan"},
-        {"an infinite contact angle", firstRectangle + 28, kInfinityBits, "a collision result's value 1 of 1 is inf"},
+         "a collision result's value 1 of 2 is not a number"},
+        {"an infinite contact angle", firstRectangle + 28, kInfinityBits, "a collision result's value 1 of 1 is infinity"},
         {"current count beyond the bytes", 4, 0x10000000},
         {"negative current count", 4, -1},
         {"buffer not above current", 0, 6},

@@ -254,21 +254,21 @@ TEST(CollisionActorTest, HostileCountsFailTheReadAndLeaveTheActorEmpty) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     cases.push_back({"a rectangle side that is no number", oneFrame(nan, noShapes),
-                     "a collision rectangle's value 1 of 4 is nan"});
+                     "a collision rectangle's value 1 of 4 is not a number"});
     cases.push_back({"a segment's end at infinity", oneFrame(0, [&](Bytes& b) {
                          PutI32(b, 1);
                          shape(b, 16, inf, true);
                          PutI32(b, 0);
                          PutI32(b, 0);
                      }),
-                     "a collision segment's value 1 of 16 is inf"});
+                     "a collision segment's value 1 of 16 is infinity"});
     cases.push_back({"a circle's centre that is no number", oneFrame(0, [&](Bytes& b) {
                          PutI32(b, 0);
                          PutI32(b, 1);
                          shape(b, 12, nan, true);
                          PutI32(b, 0);
                      }),
-                     "a collision circle's value 1 of 12 is nan"});
+                     "a collision circle's value 1 of 12 is not a number"});
     cases.push_back({"a hot spot too far to square", oneFrame(0, [&](Bytes& b) {
                          PutI32(b, 0);
                          PutI32(b, 0);

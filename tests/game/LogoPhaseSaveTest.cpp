@@ -4,6 +4,7 @@
 // serial (after which it starts again at 0, so that no fight overflows it), the logo's own
 // range on the logo. Anything beyond is refused, naming the value.
 #include "GameTestSupport.h"
+#include "UnsoundSaveSupport.h"
 
 #include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
@@ -43,21 +44,26 @@ std::unique_ptr<GameTest::GameHarness> Start(std::uint32_t level, LevelsManageme
     return harness;
 }
 
-// The game's save with the logo phase `phase`, sealed as a saved game's file.
-Bytes SaveWithPhase(MyGame& game, std::int32_t phase) {
-    const std::int32_t kept = game.logoPhase;
-    game.logoPhase = phase;
-    Bytes bytes;
-    EXPECT_TRUE(Kelvane::SaveGameToBytes(game, bytes));
-    Kelvane::AppendSeal(bytes, Kelvane::kSavedGameSeal);
-    game.logoPhase = kept;
-    return bytes;
-}
-
 struct Phase {
     std::int32_t value;
     bool loads;
 };
+
+// The game's save with the logo phase `phase`, sealed as a saved game's file, as a writer
+// without the readers' checks makes it; the checked writer takes the phase exactly when the
+// load does, and refuses it in the load's words, which `writerWords` takes.
+Bytes SaveWithPhase(MyGame& game, const Phase& phase, std::string& writerWords) {
+    const std::int32_t kept = game.logoPhase;
+    game.logoPhase = phase.value;
+    Bytes checked;
+    EXPECT_EQ(Kelvane::SaveGameToBytes(game, checked, &writerWords), phase.loads) << writerWords;
+    UnsoundSaveTest::UncheckedWriter file;
+    game.Save(file);
+    Bytes bytes(file.GetData(), file.GetData() + file.GetSize());
+    Kelvane::AppendSeal(bytes, Kelvane::kSavedGameSeal);
+    game.logoPhase = kept;
+    return bytes;
+}
 
 // Each save loaded by another game, as a player's next session loads it (a load replaces
 // the whole running game; a refused one leaves it as it was): the phase comes back as it
@@ -65,7 +71,8 @@ struct Phase {
 // a fresh process in the play test (tests/game/freshprocess).
 void ExpectLoads(GameTest::GameHarness& saving, const std::vector<Phase>& phases) {
     std::vector<Bytes> saves;
-    for (const Phase& phase : phases) saves.push_back(SaveWithPhase(saving.Game(), phase.value));
+    std::vector<std::string> writerWords(phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i) saves.push_back(SaveWithPhase(saving.Game(), phases[i], writerWords[i]));
     GameTest::GameHarness loading;
     loading.Step();
     for (std::size_t i = 0; i < phases.size(); ++i) {
@@ -77,6 +84,7 @@ void ExpectLoads(GameTest::GameHarness& saving, const std::vector<Phase>& phases
             EXPECT_EQ(loading.Game().logoPhase, phases[i].value);
         } else {
             EXPECT_NE(reason.find("logo phase is " + std::to_string(phases[i].value)), std::string::npos) << reason;
+            EXPECT_EQ(writerWords[i], reason);
         }
     }
 }

@@ -1,22 +1,17 @@
 // A saved game is outside input: a sealed save of the current version that holds a value
 // play cannot give is refused whole, its message names the record and the value, and the
 // running game goes on as it was. Each class has its table of (value, unsound value) rows,
-// put into a live object of the real game on its level before the save is written.
-#include "GameTestSupport.h"
+// put into a live object of the real game on its level: the checked writer refuses the save
+// in the words the load refuses the same save in, written without the checks.
+#include "UnsoundSaveSupport.h"
 
 #include "core/File.h"
-#include "framework/Layer.h"
-#include "framework/Level.h"
-#include "framework/SaveFileSeal.h"
-#include "framework/SavedGame.h"
 #include "framework/StateFields.h"
 #include "game/app/Camera0Class.h"
 #include "game/app/Camera0Class_S1.h"
 #include "game/app/Camera0Class_S2.h"
 #include "game/app/GameLevelClass.h"
 #include "game/app/MenuClass.h"
-#include "game/app/MyGameLevelsManagementSM.h"
-#include "game/app/MyLevelFactory.h"
 #include "game/player/CharacterClass.h"
 #include "game/player/CharacterClass_S1.h"
 #include "game/player/CharacterClass_S2.h"
@@ -41,31 +36,19 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
-namespace {
+namespace UnsoundSavedValuesTestFile {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace UnsoundSaveTest;
+
+namespace {
 
 constexpr std::int32_t kMostInt = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLeastInt = std::numeric_limits<std::int32_t>::min();
 const float kNaN = std::nanf("");
 const float kInf = std::numeric_limits<float>::infinity();
-
-// A level of the game and the levels-management state that runs it.
-struct Stage {
-    std::uint32_t level;
-    LevelsManagementState state;
-};
-constexpr Stage kMeadow{0, LevelsManagementState::Level0};
-constexpr Stage kWaterfall{1, LevelsManagementState::Level1};
-constexpr Stage kSummit{2, LevelsManagementState::Level2};
-constexpr Stage kMenu{3, LevelsManagementState::Menu};
-constexpr Stage kTutorial{5, LevelsManagementState::Tutorial};
 
 // One unsound value: the value's name in the refusal, and how a live object comes to hold
 // it.
@@ -75,91 +58,18 @@ struct Row {
     std::function<void(T&)> spoil;
 };
 
-class UnsoundSave : public ::testing::Test {
+class UnsoundRows : public UnsoundSave {
 protected:
-    // The real game on `stage`, started as the level flow starts it, a few frames in.
-    void Start(const Stage& stage) {
-        m_Harness = std::make_unique<GameTest::GameHarness>(new MyLevelFactory(), stage.level);
-        ASSERT_TRUE(m_Harness->Step());
-        Game().GetLevelsManagementSM()->RequestState(static_cast<std::int32_t>(stage.state));
-        ASSERT_NE(m_Harness->StepUntil(
-                      [&] { return m_Harness->State() == static_cast<std::int32_t>(stage.state); }, 10),
-                  -1);
-        m_Harness->Step(3);
-        ASSERT_EQ(m_Harness->Level(), stage.level);
-        ASSERT_TRUE(Kelvane::SaveGameToBytes(Game(), m_Sound));
-    }
-
-    MyGame& Game() { return m_Harness->Game(); }
-
-    // The game itself, the running level, or the first object of exactly class T in it;
-    // null when there is none.
-    template <class T>
-    static T* First() {
-        Kelvane::Game* game = Kelvane::Game::GetInstance();
-        if constexpr (std::is_base_of<Kelvane::Game, T>::value) return dynamic_cast<T*>(game);
-        Kelvane::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-        if (level == nullptr) return nullptr;
-        if constexpr (std::is_base_of<Kelvane::Level, T>::value) {
-            return typeid(*level) == typeid(T) ? dynamic_cast<T*>(level) : nullptr;
-        } else {
-            for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
-                std::vector<Kelvane::GameObject*> objects;
-                if (Kelvane::Layer* layer = level->GetLayer(i)) layer->CollectGameObjects(objects);
-                for (Kelvane::GameObject* object : objects)
-                    if (object != nullptr && typeid(*object) == typeid(T)) return dynamic_cast<T*>(object);
-            }
-            return nullptr;
-        }
-    }
-
-    // The save with `object` spoiled, sealed as a saved game's file; the running game is
-    // then the sound save again.
-    template <class T>
-    Bytes SpoiledSave(const std::function<void(T&)>& spoil) {
-        T* object = First<T>();
-        EXPECT_NE(object, nullptr) << typeid(T).name() << " is not on the level";
-        if (object == nullptr) return Bytes();
-        spoil(*object);
-        Bytes spoiled;
-        EXPECT_TRUE(Kelvane::SaveGameToBytes(Game(), spoiled));
-        Kelvane::AppendSeal(spoiled, Kelvane::kSavedGameSeal);
-        Restore();
-        return spoiled;
-    }
-
-    void Restore() { EXPECT_TRUE(Kelvane::LoadGameFromBytes(Game(), m_Sound.data(), m_Sound.size())); }
-
-    // The load of `file` is refused with `record` and `value` named, and the game goes on
-    // as it was.
-    void ExpectRefused(const Bytes& file, const std::string& record, const std::string& value) {
-        ASSERT_FALSE(file.empty());
-        const std::uint64_t before = Game().ComputeStateHash();
-        const std::uint32_t level = m_Harness->Level();
-        std::string reason;
-        EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(Game(), file.data(), file.size(), reason));
-        EXPECT_NE(reason.find(record), std::string::npos) << reason;
-        EXPECT_NE(reason.find(value), std::string::npos) << reason;
-        EXPECT_EQ(reason.find("different build"), std::string::npos) << reason;
-        EXPECT_EQ(Game().ComputeStateHash(), before) << "the running game changed";
-        EXPECT_TRUE(m_Harness->Step()) << "the game stopped";
-        EXPECT_EQ(m_Harness->Level(), level);
-    }
-
     template <class T>
     void ExpectEveryRowRefused(const char* record, const std::vector<Row<T>>& rows) {
         for (const Row<T>& row : rows) {
             SCOPED_TRACE(std::string(record) + ": " + row.value);
-            const Bytes spoiled = SpoiledSave<T>(row.spoil);
-            ExpectRefused(spoiled, std::string(record) + "'s " + row.value, row.value);
+            ExpectRefusedAlike<T>(std::string(record) + "'s " + row.value, row.value, row.spoil);
         }
     }
-
-    std::unique_ptr<GameTest::GameHarness> m_Harness;
-    Bytes m_Sound;
 };
 
-TEST_F(UnsoundSave, OnTheMeadowEveryClassRefusesWhatPlayCannotGive) {
+TEST_F(UnsoundRows, OnTheMeadowEveryClassRefusesWhatPlayCannotGive) {
     ASSERT_NO_FATAL_FAILURE(Start(kMeadow));
     ExpectEveryRowRefused<MyGame>("the game", {
         {"food", [](MyGame& g) { g.food = -1e30f; }},
@@ -216,7 +126,7 @@ TEST_F(UnsoundSave, OnTheMeadowEveryClassRefusesWhatPlayCannotGive) {
     });
 }
 
-TEST_F(UnsoundSave, AtTheWaterfallEveryClassRefusesWhatPlayCannotGive) {
+TEST_F(UnsoundRows, AtTheWaterfallEveryClassRefusesWhatPlayCannotGive) {
     ASSERT_NO_FATAL_FAILURE(Start(kWaterfall));
     ExpectEveryRowRefused<CharacterClass_S1>("the hero", {
         {"power level", [](CharacterClass_S1& c) { c.powerLevel = 4; }},
@@ -245,7 +155,7 @@ TEST_F(UnsoundSave, AtTheWaterfallEveryClassRefusesWhatPlayCannotGive) {
     });
 }
 
-TEST_F(UnsoundSave, OnTheSummitEveryClassRefusesWhatPlayCannotGive) {
+TEST_F(UnsoundRows, OnTheSummitEveryClassRefusesWhatPlayCannotGive) {
     ASSERT_NO_FATAL_FAILURE(Start(kSummit));
     ExpectEveryRowRefused<CharacterClass_S2>("the hero", {
         {"power level", [](CharacterClass_S2& c) { c.powerLevel = 5; }},
@@ -272,7 +182,7 @@ TEST_F(UnsoundSave, OnTheSummitEveryClassRefusesWhatPlayCannotGive) {
     });
 }
 
-TEST_F(UnsoundSave, InTheTutorialEveryClassRefusesWhatPlayCannotGive) {
+TEST_F(UnsoundRows, InTheTutorialEveryClassRefusesWhatPlayCannotGive) {
     ASSERT_NO_FATAL_FAILURE(Start(kTutorial));
     ExpectEveryRowRefused<CharacterClass_T>("the hero", {
         {"power level", [](CharacterClass_T& c) { c.powerLevel = 3; }},
@@ -286,20 +196,21 @@ TEST_F(UnsoundSave, InTheTutorialEveryClassRefusesWhatPlayCannotGive) {
     });
 }
 
-TEST_F(UnsoundSave, OnTheMenuThePauseAndTheChoicesAreRefused) {
+TEST_F(UnsoundRows, OnTheMenuThePauseAndTheChoicesAreRefused) {
     ASSERT_NO_FATAL_FAILURE(Start(kMenu));
     ExpectEveryRowRefused<MenuClass>("the menu", {
         {"chosen button", [](MenuClass& m) { m.selected = 99; }},
     });
     // The menu has no dialog, so nothing there can have paused the game.
-    const Bytes paused = SpoiledSave<MyGame>([](MyGame& g) { g.pause = true; });
-    ExpectRefused(paused, "the game", "the pause is set in a level without the dialog");
+    const std::function<void(MyGame&)> pause = [](MyGame& g) { g.pause = true; };
+    ExpectRefusedAlike<MyGame>("the game", "the pause is set in a level without the dialog", pause);
+    ExpectRefused(SpoiledSave<MyGame>(pause), "the game", "the pause is set in a level without the dialog");
 }
 
 // A byte no writer gives, put into a sealed save where a flag or an index is stored, is
 // refused in words that name the record, the field and its range: a flag of a creature's
 // record and of the game's own, and the index of the game's level machine.
-TEST_F(UnsoundSave, AFlagOrAnIndexNoWriterGivesIsRefusedByName) {
+TEST_F(UnsoundRows, AFlagOrAnIndexNoWriterGivesIsRefusedByName) {
     ASSERT_NO_FATAL_FAILURE(Start(kMeadow));
     // `record` found once in `save`, `value` written `offset` bytes into it, the seal made
     // again over the changed record.
@@ -372,3 +283,5 @@ TEST_F(UnsoundSave, AFlagOrAnIndexNoWriterGivesIsRefusedByName) {
 }
 
 } // namespace
+
+} // namespace UnsoundSavedValuesTestFile
