@@ -90,6 +90,8 @@ public:
     // Every particle dead and invisible, the counters cleared; emission starts again at
     // the next step.
     void Reset();
+    // Seconds of warm-up a script may ask for: a minute of simulated time.
+    static constexpr float kLongestWarmUp = 60.0f;
     // Runs seconds × 100 frame steps of 0.01 seconds; nothing for seconds ≤ 0.
     void WarmUp(float seconds);
     // Writes particle i into engine record i.
