@@ -163,7 +163,7 @@ protected:
 // The edges are the projection's own: the narrowest is the first float whose scale is
 // within the saved bound, the widest the last float below 180 whose scale is still
 // positive (180 itself has turned over).
-TEST_F(CameraShowsTheWorld, TheFieldOfViewEdgesAreWhereTheProjectionTurns) {
+TEST(CameraShowsTheWorldEdges, TheFieldOfViewEdgesAreWhereTheProjectionTurns) {
     using Kelvane::Camera;
     EXPECT_LE(Scale(Camera::kNarrowestFieldOfView), Math::kLargestSavedValue);
     EXPECT_GT(Scale(Below(Camera::kNarrowestFieldOfView)), Math::kLargestSavedValue);
