@@ -264,8 +264,8 @@ int ParticleSystem::ScriptReset(lua_State*) {
 int ParticleSystem::ScriptWarmUp(lua_State* state) {
     if (ArgumentCount(state) < 1) return 0;
     // The warm-up runs in the call, 100 steps a simulated second over every particle: past
-    // a minute the game stops answering for as long (math.huge would be 2^31 steps).
-    WarmUp(ScriptNumbers::NumberWithin(state, kFirst, "a particle system's warm-up", 0.0f, kLongestWarmUp));
+    // the longest the game stops answering for as long (math.huge would be 2^31 steps).
+    WarmUp(ScriptNumbers::NumberWithin(state, kFirst, "a particle system's warm-up", 0.0f, GetLongestWarmUp()));
     return 0;
 }
 
