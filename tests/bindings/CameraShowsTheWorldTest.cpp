@@ -205,7 +205,12 @@ TEST_F(CameraShowsTheWorld, AFieldOfViewIsTakenOnlyWhereTheWorldShows) {
     // A script's new camera is held to the same range.
     EXPECT_NE(Run(L, "Camera(0/0)").find("a camera's field of view is "), std::string::npos);
     EXPECT_NE(Run(L, "Camera(0)").find(", outside "), std::string::npos);
-    EXPECT_EQ(Run(L, "c = Camera(60)"), "");
+    ASSERT_EQ(Run(L, "c = Camera(60)"), "");
+    // Scripts never own what they make: the test frees it.
+    lua_getglobal(L, "c");
+    Core::SmartPointer<Kelvane::Camera> made(LuaBinding<Kelvane::Camera>::CheckObject(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(made->GetFOV(), 60.0f);
 }
 
 TEST_F(CameraShowsTheWorld, ADepthIsTakenOnlyWhereTheLayerShows) {
