@@ -71,7 +71,7 @@ Camera::Camera() : Camera(kDefaultFieldOfView) {}
 Camera::Camera(float fieldOfView) : m_FieldOfView(fieldOfView) { Attach(); }
 
 Camera::Camera(lua_State* state) : GameObject(state) {
-    if (lua_gettop(state) >= 1) m_FieldOfView = static_cast<float>(luaL_checknumber(state, 1));
+    if (lua_gettop(state) >= 1) m_FieldOfView = CheckFieldOfView(state, 1);
     Attach();
 }
 

@@ -67,6 +67,25 @@ public:
 
     void SetFOV(float degrees);
     float GetFOV() const { return m_FieldOfView; }
+    // The fields of view a script may set, degrees: with any other the camera shows
+    // nothing. The projection's scale is 1 / tan(fov / 2): at 180 degrees (and past it) its
+    // tangent has turned over, so the widest is the float below 180; the narrowest is where
+    // the scale reaches 1e15, the bound of a saved number, so that a place within that bound
+    // times the scale stays a float (0 makes it infinite).
+    static constexpr float kNarrowestFieldOfView = 1.14591564e-13f;
+    static constexpr float kWidestFieldOfView = 179.999985f;
+    // The depths above its layer's plane a script may give a camera: the layer's objects
+    // stand on that plane, so it must lie between the near and the far planes, and so far
+    // inside them that its projected depth (-1 at the near plane, 1 at the far) is 2^-21,
+    // eight steps of a float near 1, inside: closer, the clipper's single-precision rounding
+    // cuts the plane away at one depth and keeps it at the next (the far plane's rounding
+    // reaches some 50 units in). Solved from the projection's depth,
+    // (f + n) / (f - n) - 2fn / ((f - n) z), for z.
+    static constexpr double kDepthMargin = 1.0 / (1 << 21);
+    static constexpr float kLowestDepth = static_cast<float>(
+        2.0 * kFarPlane * kNearPlane / (2.0 * kFarPlane - kDepthMargin * (kFarPlane - kNearPlane)));
+    static constexpr float kHighestDepth = static_cast<float>(
+        2.0 * kFarPlane * kNearPlane / (2.0 * kNearPlane + kDepthMargin * (kFarPlane - kNearPlane)));
     // The view frustum of a viewport `width` x `height` pixels, as the view would draw it.
     void ComputeFrustum(Math::ProjectionFrustum& frustum, int width, int height) const;
     const Core::SmartPointer<Engine::Camera>& GetEngineCamera() const { return m_EngineCamera; }
@@ -93,9 +112,13 @@ public:
     static bool PlaceSoundListener(SoundEngine* engine);
 
     CAMERA_OWN_SCRIPT_METHODS(LUA_METHOD_DECLARATION, Camera)
+    // The game object's SetZOrder, refusing a depth from which the camera shows nothing.
+    int ScriptSetZOrder(lua_State* state);
     static const LuaMethodEntry<Camera> s_ScriptMethods[];
 
 private:
+    // The field of view at `index`, refused with a script error outside the range above.
+    static float CheckFieldOfView(lua_State* state, int index);
     // Builds the engine camera under the object's node and takes the listener if free.
     void Attach();
 

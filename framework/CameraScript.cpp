@@ -2,6 +2,7 @@
 // own; the object is at stack index 1 and the arguments follow.
 #include "framework/Camera.h"
 
+#include "framework/script/SavedNumbers.h"
 #include "lua.hpp"
 
 namespace Kelvane {
@@ -17,9 +18,20 @@ const LuaMethodEntry<Camera> Camera::s_ScriptMethods[] = {
 
 int Camera::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }
 
+float Camera::CheckFieldOfView(lua_State* state, int index) {
+    return ScriptNumbers::NumberWithin(state, index, "a camera's field of view", kNarrowestFieldOfView,
+                                       kWidestFieldOfView);
+}
+
 int Camera::ScriptSetFOV(lua_State* state) {
     if (lua_gettop(state) < kFirst) return 0;
-    SetFOV(static_cast<float>(luaL_checknumber(state, kFirst)));
+    SetFOV(CheckFieldOfView(state, kFirst));
+    return 0;
+}
+
+int Camera::ScriptSetZOrder(lua_State* state) {
+    if (lua_type(state, kFirst) != LUA_TNUMBER) return 0;
+    SetZ(ScriptNumbers::NumberWithin(state, kFirst, "a camera's depth", kLowestDepth, kHighestDepth));
     return 0;
 }
 

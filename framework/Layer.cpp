@@ -3,6 +3,7 @@
 #include "framework/Layer.h"
 
 #include "collision/CollisionEngine.h"
+#include "collision/CollisionGrid.h"
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "collision/StaticShapes.h"
@@ -11,6 +12,7 @@
 #include "framework/GameServices.h"
 #include "framework/Line.h"
 #include "framework/NetworkSeam.h"
+#include "framework/SaveDirectory.h"
 #include "framework/StaticCollisionFile.h"
 #include "math/Circle2D.h"
 #include "math/LineSegment2D.h"
@@ -267,14 +269,23 @@ bool Layer::ReadStaticCollisionFile(const char* path) {
     return whole;
 }
 
+std::uint64_t Layer::MostCollisionCells() {
+    return kMaximumSaveFileSize / Collision2D::CollisionGrid::kMinimumCellRecord;
+}
+
+std::uint64_t Layer::CollisionCells(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) return 0;
+    return (static_cast<std::uint64_t>(width / kCollisionCellSize) + 1) *
+           (static_cast<std::uint64_t>(height / kCollisionCellSize) + 1);
+}
+
 void Layer::SetCollisionProperties(const Math::Point2D& origin, std::int32_t width, std::int32_t height) {
-    constexpr std::int32_t kCellSize = 100;
     m_GridOrigin = origin;
     m_GridWidth = width;
     m_GridHeight = height;
-    m_GridCellSize = kCellSize;
+    m_GridCellSize = kCollisionCellSize;
     if (GetCollisionEngine() != nullptr)
-        GetCollisionEngine()->SetLayerGrid(m_CollisionLayerId, origin, width, height, kCellSize);
+        GetCollisionEngine()->SetLayerGrid(m_CollisionLayerId, origin, width, height, kCollisionCellSize);
 }
 
 // ---------------------------------------------------------------------------------------

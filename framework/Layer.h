@@ -99,6 +99,14 @@ public:
     // Reads a static-collision text file (path as given, through the resolver); false when
     // it cannot be read or a record does not parse (the records before it are added).
     bool ReadStaticCollisionFile(const char* path);
+    // The collision grid's square cells, world units a side.
+    static constexpr std::int32_t kCollisionCellSize = 100;
+    // The most cells a script's grid may have: the grid is built in the call and every cell
+    // is written in a save (88 bytes at least), so a larger one could never be saved, and at
+    // its largest (2^31 units a side) it asked for some 4e14 cells.
+    static std::uint64_t MostCollisionCells();
+    // The cells of a width x height grid: a row and a column beyond the last whole ones.
+    static std::uint64_t CollisionCells(std::int32_t width, std::int32_t height);
     void SetCollisionProperties(const Math::Point2D& origin, std::int32_t width, std::int32_t height);
 
     // The collision-data display: a circle or line object per static shape.

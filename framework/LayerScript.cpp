@@ -12,6 +12,7 @@
 #include "lua.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace Kelvane {
 
@@ -188,8 +189,18 @@ int Layer::ScriptReadInformationStaticCollision(lua_State* state) {
 int Layer::ScriptSetCollisionProperties(lua_State* state) {
     if (ArgumentCount(state) < 3 || !IsTable(state, kFirst) || !IsNumber(state, kSecond) || !IsNumber(state, kThird))
         return 0;
-    SetCollisionProperties(GetPoint2DFromLua(state, kFirst), TruncatedInt32(state, kSecond),
-                           TruncatedInt32(state, kThird));
+    const std::int32_t width = TruncatedInt32(state, kSecond);
+    const std::int32_t height = TruncatedInt32(state, kThird);
+    const std::uint64_t cells = CollisionCells(width, height);
+    if (cells > MostCollisionCells()) {
+        // Lua's own formatting knows no 64-bit counts.
+        char words[160];
+        std::snprintf(words, sizeof words, "a layer's collision grid of %d by %d units is %llu cells, outside 1 to %llu",
+                      static_cast<int>(width), static_cast<int>(height), static_cast<unsigned long long>(cells),
+                      static_cast<unsigned long long>(MostCollisionCells()));
+        return luaL_error(state, "%s", words);
+    }
+    SetCollisionProperties(GetPoint2DFromLua(state, kFirst), width, height);
     return 0;
 }
 

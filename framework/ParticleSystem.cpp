@@ -307,6 +307,11 @@ void ParticleSystem::Reset() {
     }
 }
 
+float ParticleSystem::GetLongestWarmUp() const {
+    const float particles = static_cast<float>(GetMaximumParticles());
+    return particles > kWarmUpParticles ? kLongestWarmUp * kWarmUpParticles / particles : kLongestWarmUp;
+}
+
 void ParticleSystem::WarmUp(float seconds) {
     if (!(seconds > 0.0f)) return;
     // The single-precision seconds times 100, truncated toward zero: 0.29 gives 28. A

@@ -90,6 +90,13 @@ public:
     // Every particle dead and invisible, the counters cleared; emission starts again at
     // the next step.
     void Reset();
+    // Seconds of warm-up a script may ask for: a minute of simulated time, and for a system
+    // of more than kWarmUpParticles particles no more particle steps than a minute of that
+    // many takes (some 6 million, a fraction of a second), since the warm-up runs in the
+    // call and the game answers nothing until it ends.
+    static constexpr float kLongestWarmUp = 60.0f;
+    static constexpr float kWarmUpParticles = 1000.0f;
+    float GetLongestWarmUp() const;
     // Runs seconds × 100 frame steps of 0.01 seconds; nothing for seconds ≤ 0.
     void WarmUp(float seconds);
     // Writes particle i into engine record i.

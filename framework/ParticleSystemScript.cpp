@@ -8,6 +8,7 @@
 #include "framework/Level.h"
 #include "framework/Viewport.h"
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "framework/script/ScriptObjects.h"
 #include "lua.hpp"
 
@@ -261,7 +262,10 @@ int ParticleSystem::ScriptReset(lua_State*) {
 }
 
 int ParticleSystem::ScriptWarmUp(lua_State* state) {
-    if (ArgumentCount(state) >= 1) WarmUp(CheckFloat(state, kFirst));
+    if (ArgumentCount(state) < 1) return 0;
+    // The warm-up runs in the call, 100 steps a simulated second over every particle: past
+    // the longest the game stops answering for as long (math.huge would be 2^31 steps).
+    WarmUp(ScriptNumbers::NumberWithin(state, kFirst, "a particle system's warm-up", 0.0f, GetLongestWarmUp()));
     return 0;
 }
 

@@ -30,6 +30,11 @@ public:
     static constexpr std::uint32_t kCarryOverLimitPerContact = 25;
     // A saved accuracy above this is refused: every step would sweep that many times.
     static constexpr std::uint32_t kMaximumLoadedAccuracy = 100000;
+    // The shortest largest step a script may set, in seconds. A frame is one step, never
+    // divided into more, so the largest step is all the simulated time a frame can carry:
+    // below a frame of the engine's fastest pacing (1000 frames a second) the world crawls
+    // (at 1e-15 nothing moves in a lifetime, while the game's clock runs on).
+    static constexpr float kShortestLargestStep = 0.001f;
 
     // Creates the static body and publishes it to every joint of the process.
     PhysicsEngine();

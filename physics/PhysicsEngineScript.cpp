@@ -241,8 +241,8 @@ int PhysicsEngine::ScriptGetSimulationInverseStep(lua_State* state) {
 }
 
 int PhysicsEngine::ScriptSetMaximumSimulationStep(lua_State* state) {
-    const float step = ScriptNumbers::SavedWithInverse(state, kFirst, "the physics engine's largest step");
-    if (step > 0.0f) PhysicsSettings::MaximumSimulationStep = step;
+    PhysicsSettings::MaximumSimulationStep = ScriptNumbers::NumberWithin(
+        state, kFirst, "the physics engine's largest step", kShortestLargestStep, Math::kLargestSavedValue);
     return 0;
 }
 

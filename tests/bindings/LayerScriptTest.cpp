@@ -5,6 +5,7 @@
 #include "collision/CollisionEngine.h"
 #include "collision/CollisionLayer.h"
 #include "collision/StaticShapes.h"
+#include "core/AddressSanitizer.h"
 #include "framework/GameObject.h"
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
@@ -86,6 +87,61 @@ TEST_F(LayerScriptTest, SettingsObjectsAndCollisionData) {
     EXPECT_EQ(Eval(L, "l:GetZOrder()"), "5");
     layer->TearDown();
     EXPECT_EQ(collision.FindStaticLineSegment(2), nullptr);
+}
+
+// A layer's collision grid is built in the call, a cell every 100 units each way, and every
+// cell goes into a save: a grid of more cells than a save can hold (at most 2^31 units a side
+// it asked for 4e14) is a script error naming its size, and the grid stays as it was.
+TEST_F(LayerScriptTest, ACollisionGridNoSaveCanHoldIsRefusedAndTheGridKept) {
+    m_Collision.AddLayer();
+    ASSERT_EQ(Run(L, "l = Layer:new(0)"), "");
+    Core::SmartPointer<Kelvane::Layer> layer(Global("l"));
+    ASSERT_TRUE(layer);
+    // A save holds 64 MiB, a cell 88 bytes at least.
+    ASSERT_EQ(Kelvane::Layer::MostCollisionCells(), 762600u);
+    const Collision2D::CollisionGrid& grid = m_Collision.GetLayer(1)->GetGrid();
+    const struct {
+        const char* width;
+        const char* height;
+        std::int32_t columns;  // 0: refused
+        std::int32_t rows;
+    } cases[] = {
+        {"2400", "2400", 25, 25},          // the game's own
+        {"87299", "87299", 873, 873},      // the largest square
+        {"0", "1000", 1, 11},              // a strip: one column
+        {"87300", "87300", 0, 0},
+        {"0", "76260000", 0, 0},           // one cell past the longest strip
+        {"1e6", "1e6", 0, 0},
+        {"2^31", "2^31", 0, 0},
+        {"math.huge", "math.huge", 0, 0},
+        {"1e300", "100", 0, 0},
+    };
+    for (const auto& c : cases) {
+        // The largest grid takes most of a second to build, several under the sanitizers:
+        // there its count is checked without building it.
+        if (CORE_ADDRESS_SANITIZER && c.columns == 873) {
+            EXPECT_EQ(Kelvane::Layer::CollisionCells(87299, 87299), 873u * 873u);
+            continue;
+        }
+        const std::string statement =
+            std::string("l:SetCollisionProperties(CreatePoint(0, 0), ") + c.width + ", " + c.height + ")";
+        SCOPED_TRACE(statement);
+        ASSERT_EQ(Run(L, "l:SetCollisionProperties(CreatePoint(0, 0), 600, 300)"), "");
+        const std::string error = Run(L, statement);
+        if (c.columns == 0) {
+            EXPECT_NE(error.find("a layer's collision grid of "), std::string::npos) << error;
+            EXPECT_NE(error.find(" cells, outside 1 to 762600"), std::string::npos) << error;
+            EXPECT_EQ(grid.GetNx(), 7);
+            EXPECT_EQ(grid.GetNy(), 4);
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(grid.GetNx(), c.columns);
+            EXPECT_EQ(grid.GetNy(), c.rows);
+        }
+    }
+    EXPECT_NE(Run(L, "l:SetCollisionProperties(CreatePoint(0, 0), 1e6, 1e6)").find("grid of 1000000 by 1000000 units "
+                                                                                   "is 100020001 cells"),
+              std::string::npos);
 }
 
 } // namespace LayerScriptTestFile

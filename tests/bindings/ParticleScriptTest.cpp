@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -352,6 +353,60 @@ TEST_F(ParticleScriptTest, RecordTextureNamesFindTheGeneratedParticleTexture) {
     std::replace(resolved.begin(), resolved.end(), '\\', '/');
     EXPECT_TRUE(std::filesystem::is_regular_file(resolved)) << resolved;
     EXPECT_GT(std::filesystem::file_size(resolved), 0u);
+}
+
+
+// A warm-up runs in the call, a hundred steps a simulated second over every particle: more
+// than a minute (or no number) is a script error naming the value, and no step is taken; up
+// to a minute the steps are taken, counted here by the system's age (its life time is set,
+// so each step ages it).
+TEST_F(ParticleScriptTest, AWarmUpIsAMinuteAtMostAndAnythingLongerIsRefusedUntaken) {
+    ASSERT_EQ(Run(L, "p = ParticleSystem:new('', 50, 64, CreateVector(0, -10)) p:SetLifeTime(1e9)"), "");
+    auto* system = Adopt<Kelvane::ParticleSystem>("p");
+    ASSERT_NE(system, nullptr);
+    const struct {
+        const char* seconds;
+        const char* refusal;  // null: taken
+        int steps;
+    } cases[] = {
+        {"math.huge", "a particle system's warm-up is inf, outside 0 to 60", 0},
+        {"1e9", "a particle system's warm-up is 1e+09, outside 0 to 60", 0},
+        {"1e300", "a particle system's warm-up is 1e+300, outside 0 to 60", 0},
+        {"60.01", "a particle system's warm-up is 60.01, outside 0 to 60", 0},
+        {"-1", "a particle system's warm-up is -1, outside 0 to 60", 0},
+        {"-math.huge", "a particle system's warm-up is -inf, outside 0 to 60", 0},
+        {"0/0", "a particle system's warm-up is ", 0},
+        {"60", nullptr, 6000},
+        {"0.5", nullptr, 50},
+        {"0", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ASSERT_EQ(Run(L, "p:ResetAge() p:Reset()"), "");
+        const std::string error = Run(L, std::string("p:WarmUp(") + c.seconds + ")");
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        EXPECT_EQ(static_cast<int>(std::lround(system->GetAge() / 0.01f)), c.steps);
+    }
+    EXPECT_NE(Run(L, "p:WarmUp('long')"), "") << "no number is Lua's argument error";
+    EXPECT_EQ(Run(L, "p:WarmUp()"), "") << "nothing given, nothing done";
+
+    // A system of more than a thousand particles gets as many particle steps as a minute of
+    // a thousand: 10,000 particles warm up for 6 s at most (the largest, 100,000, for 0.6 s).
+    ASSERT_EQ(Run(L, "q = ParticleSystem:new('', 10000, 64, CreateVector(0, -10)) q:SetLifeTime(1e9)"), "");
+    auto* large = Adopt<Kelvane::ParticleSystem>("q");
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(Run(L, "q:WarmUp(6.01)").find("a particle system's warm-up is 6.01, outside 0 to 6"), std::string::npos);
+    EXPECT_NE(Run(L, "q:WarmUp(60)").find(", outside 0 to 6"), std::string::npos);
+    EXPECT_EQ(large->GetAge(), 0.0f);
+    EXPECT_EQ(Run(L, "q:WarmUp(0.5)"), "");
+    EXPECT_EQ(static_cast<int>(std::lround(large->GetAge() / 0.01f)), 50);
+    ASSERT_EQ(Run(L, "r = ParticleSystem:new('', 100000, 64, CreateVector(0, -10))"), "");
+    ASSERT_NE(Adopt<Kelvane::ParticleSystem>("r"), nullptr);
+    EXPECT_NE(Run(L, "r:WarmUp(1)").find("a particle system's warm-up is 1, outside 0 to 0.6"), std::string::npos);
 }
 
 } // namespace ParticleScriptTestFile

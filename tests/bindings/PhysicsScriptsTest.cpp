@@ -9,6 +9,7 @@
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PhysicsScriptsTestFile {
@@ -101,7 +102,7 @@ TEST_F(PhysicsScriptsTest, EngineTableDrivesTheGameEngine) {
     engine.GetRigidBody(b)->AddForce(new Physics2D::DragForce(1, 1));
     engine.PushToLua(L);
     lua_setglobal(L, "pe");
-    ASSERT_EQ(Run(L, "pe:SetAccuracy(5) pe:SetScale(0) pe:SetScale(15) pe:SetMaximumSimulationStep(-1)"
+    ASSERT_EQ(Run(L, "pe:SetAccuracy(5) pe:SetScale(0) pe:SetScale(15)"
                      "j = pe:AddJoint(1, 2, JointNail(CreatePoint(0.5, 0), 0.5)) none = pe:AddJoint(0, 0, JointFixed(1))"
                      "v = CreateVector(0, 0) ok = pe:SetRigidBodyVelocity(1, CreateVector(2, 0))"
                      "got = pe:GetRigidBodyVelocity(1, v) bad = pe:SetRigidBodyVelocity(7, CreateVector(1, 1))"),
@@ -126,6 +127,48 @@ TEST_F(PhysicsScriptsTest, EngineTableDrivesTheGameEngine) {
     EXPECT_EQ(Eval(L, "pe:GetRigidBody(1)"), "nil");
     EXPECT_EQ(Eval(L, "pe:GetMinusInfinity() == -pe:GetPlusInfinity()"), "true");
     lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+// The engine takes one step a frame, at most the largest step: a largest step so short that
+// nothing moves in a frame (1e-15 froze every body while the game's clock ran on) is refused
+// naming the value, the step kept; from a millisecond up a body moves at its speed times it.
+TEST_F(PhysicsScriptsTest, ALargestStepUnderAMillisecondIsRefusedAndEveryTakenOneMovesBodies) {
+    Physics2D::PhysicsEngine engine;
+    const int body = engine.AddRigidBody(new Physics2D::RigidBody(Physics2D::MassProperties(1, 1, Math::Point2D()), 0,
+                                                                  nullptr, nullptr, nullptr));
+    engine.PushToLua(L);
+    lua_setglobal(L, "pe");
+    ASSERT_EQ(Run(L, "pe:SetScale(1) pe:SetMaximumSimulationStep(0.02)"), "");
+    const struct {
+        const char* step;
+        float taken;  // 0: refused, the step stays 0.02
+    } cases[] = {
+        {"1e-15", 0.0f}, {"1e-30", 0.0f}, {"0", 0.0f}, {"-0", 0.0f}, {"-1", 0.0f}, {"0.000999", 0.0f},
+        {"0/0", 0.0f}, {"math.huge", 0.0f}, {"-math.huge", 0.0f}, {"1e20", 0.0f}, {"1e300", 0.0f},
+        {"0.001", 0.001f}, {"0.005", 0.005f}, {"0.02", 0.02f}, {"1", 1.0f}, {"1e15", 1e15f},
+    };
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_EQ(Run(L, "pe:SetMaximumSimulationStep(0.02)"), "");
+        const std::string error = Run(L, std::string("pe:SetMaximumSimulationStep(") + c.step + ")");
+        if (c.taken == 0.0f) {
+            EXPECT_NE(error.find("the physics engine's largest step is "), std::string::npos) << error;
+            EXPECT_NE(error.find(", outside 0.001 to 1e+15"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        const float step = c.taken == 0.0f ? 0.02f : c.taken;
+        EXPECT_EQ(Physics2D::PhysicsSettings::MaximumSimulationStep, step);
+        // A frame at 60 frames a second moves a body of speed 100 by 100 times the step taken.
+        Physics2D::RigidBody* moving = engine.GetRigidBody(body).Get();
+        moving->SetPosition(Math::Point2D(0.0f, 0.0f));
+        moving->SetVelocity(Math::Vector2D(100.0f, 0.0f));
+        engine.Update(kFrame);
+        const float moved = moving->GetPosition().x;
+        EXPECT_FLOAT_EQ(moved, 100.0f * std::min(kFrame, step));
+        EXPECT_GE(moved, 0.1f) << "the slowest step taken still moves the body a tenth of a unit a frame";
+    }
 }
 
 } // namespace PhysicsScriptsTestFile

@@ -143,6 +143,7 @@ const char* const kSetters[] = {
     "physics:SetAccuracy(V)",
     // Cameras.
     "camera:SetFOV(V)",
+    "camera:SetZOrder(V)",
     "camera:SetPosition(V, 0)",
     // Particles and their emitters.
     "sparks:SetGravity(CreateVector(V, 0))",
@@ -153,6 +154,7 @@ const char* const kSetters[] = {
     "sparks:SetParticleStartingScale(CreateVector(V, 1), CreateVector(1, 1))",
     "sparks:SetParticleEndingScale(CreateVector(1, 1), CreateVector(1, V))",
     "sparks:SetPosition(V, 0)",
+    "sparks:WarmUp(V)",
     "sparks:SetEmitter(DiskEmitter(CreatePoint(V, 0), 8))",
     "sparks:SetEmitter(DiskEmitter(CreatePoint(0, 0), V))",
     "sparks:SetEmitter(PointEmitter(CreatePoint(0, 0), V, 90))",
