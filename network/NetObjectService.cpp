@@ -66,10 +66,11 @@ void NetObjectService::ClearBaseNetObjects(KelNet& net) {
     if (net.IsServer()) m_Worlds.LevelChanged(PresentPlayerIds(net));
 }
 
-void NetObjectService::ClearNetObjects(KelNet& net) {
+void NetObjectService::ClearNetObjects(KelNet&) {
     m_Registry.ClearBaseNetObjects();
     m_Registry.ClearNetObjects();
-    m_Worlds.LevelChanged(PresentPlayerIds(net));
+    // Networking ends: nobody is owed anything, and every address is fresh again.
+    m_Worlds = InitialWorldLedger();
 }
 
 void NetObjectService::RemoveAllNetObjects(KelNet&) { m_Registry.DetachAll(); }
