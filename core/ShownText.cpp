@@ -5,6 +5,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -22,7 +23,10 @@ constexpr UChar32 kBlankCells[] = {
     0x13441, 0x13442,                // EGYPTIAN HIEROGLYPH FULL BLANK, HALF BLANK
     0x1D159,                         // MUSICAL SYMBOL NULL NOTEHEAD
 };
+constexpr UChar32 kZeroWidthNonJoiner = 0x200C;
 constexpr UChar32 kZeroWidthJoiner = 0x200D;
+// The canonical combining class of a virama, the mark that kills a consonant's vowel.
+constexpr std::uint8_t kViramaClass = 9;
 constexpr UChar32 kTextPresentation = 0xFE0E;
 constexpr UChar32 kEmojiPresentation = 0xFE0F;
 // Marks stacked on one character: more draw over the lines above and below in a list,
@@ -44,6 +48,58 @@ bool IsHidden(UChar32 point) {
 bool IsCombiningMark(UChar32 point) { return (U_GET_GC_MASK(point) & U_GC_M_MASK) != 0; }
 
 bool IsPictographic(UChar32 point) { return u_hasBinaryProperty(point, UCHAR_EXTENDED_PICTOGRAPHIC); }
+
+bool IsJoiner(UChar32 point) { return point == kZeroWidthJoiner || point == kZeroWidthNonJoiner; }
+
+bool FollowsVirama(const std::vector<UChar32>& points, std::size_t index) {
+    return index > 0 && u_getCombiningClass(points[index - 1]) == kViramaClass;
+}
+
+// A letter of a cursive script that joins on at least one side (Joining_Type dual, left
+// or right), the nearest one before or after `index` past the marks that joining passes
+// over (Joining_Type transparent).
+bool IsJoiningLetterBeside(const std::vector<UChar32>& points, std::size_t index, bool after) {
+    for (std::size_t at = index;;) {
+        if (after ? at + 1 >= points.size() : at == 0) return false;
+        at = after ? at + 1 : at - 1;
+        const auto type = static_cast<UJoiningType>(u_getIntPropertyValue(points[at], UCHAR_JOINING_TYPE));
+        if (type == U_JT_TRANSPARENT) continue;
+        return type == U_JT_DUAL_JOINING || type == U_JT_LEFT_JOINING || type == U_JT_RIGHT_JOINING;
+    }
+}
+
+// A non-joiner keeps two letters of a cursive script apart (Persian writes one inside
+// words and names); either joiner after a virama picks a conjunct's form (Sinhala writes
+// "shri" with one). Anywhere else it changes nothing that shows. The rule is that of
+// internationalised domain names, but for the non-joiner's letters: Persian writes it after
+// a letter that joins on its right only (a dal), so a joining letter on each side will do.
+bool IsScriptJoiner(const std::vector<UChar32>& points, std::size_t index) {
+    if (FollowsVirama(points, index)) return true;
+    return points[index] == kZeroWidthNonJoiner && IsJoiningLetterBeside(points, index, false) &&
+           IsJoiningLetterBeside(points, index, true);
+}
+
+// A mark of one script (a Tifinagh joiner, a Khitan filler) shows only on a letter of that
+// script: on another it draws nothing, or a stray sign. Its base is the nearest point
+// before it that is neither a mark nor a joiner. Marks of no script of their own (accents,
+// Unicode's Inherited and Common) go on anything.
+bool MarkHasItsBase(const std::vector<UChar32>& points, std::size_t index) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(points[index], &status);
+    if (U_FAILURE(status)) return false;
+    if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return true;
+    std::size_t at = index;
+    while (at > 0 && (IsCombiningMark(points[at - 1]) || IsJoiner(points[at - 1]))) --at;
+    if (at == 0) return false;
+    const UChar32 base = points[at - 1];
+    UScriptCode scripts[32];
+    const int32_t count = uscript_getScriptExtensions(points[index], scripts, 32, &status);
+    if (U_FAILURE(status)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (uscript_hasScript(base, scripts[i])) return true;
+    }
+    return false;
+}
 
 // The marks are counted in the decomposed form (NFD), which every canonically equivalent
 // text shares: a letter with its accent built in carries that accent, and a composed
@@ -123,11 +179,15 @@ bool IsShownText(const String& text) {
             // else it shows nothing.
             allowed = index > 0 && u_hasBinaryProperty(points[index - 1], UCHAR_EMOJI);
         } else if (point == kZeroWidthJoiner) {
-            // A joiner between two emoji makes them one picture (a family, a flag); beside
-            // anything else it only hides a difference.
-            allowed = inEmoji && index + 1 < points.size() && IsPictographic(points[index + 1]);
+            // A joiner between two emoji makes them one picture (a family, a flag), and one
+            // a script needs shapes its letters; beside anything else it only hides a
+            // difference.
+            allowed = (inEmoji && index + 1 < points.size() && IsPictographic(points[index + 1])) ||
+                      IsScriptJoiner(points, index);
+        } else if (point == kZeroWidthNonJoiner) {
+            allowed = IsScriptJoiner(points, index);
         } else {
-            allowed = !IsHidden(point);
+            allowed = !IsHidden(point) && (!IsCombiningMark(point) || MarkHasItsBase(points, index));
         }
         if (!allowed) return false;
         if (IsPictographic(point)) {

@@ -21,7 +21,14 @@ bool IsBlankCharacter(std::uint32_t point);
 //   code points (U+034F, U+3164, the variation selectors ...), which show nothing. Emoji
 //   sequences are the exception, as they draw one picture: a presentation selector
 //   (U+FE0E, U+FE0F) right after an emoji ("\u2764\uFE0F", the keycap "1\uFE0F\u20E3"),
-//   and a zero-width joiner between two emoji (a family, a rainbow flag);
+//   and a zero-width joiner between two emoji (a family, a rainbow flag); so are the
+//   joiners scripts need: a zero-width joiner or non-joiner right after a virama
+//   (canonical combining class 9; the Sinhala "\u0DC1\u0DCA\u200D\u0DBB\u0DD3"), and a non-joiner
+//   between two letters that join (Joining_Type dual, left or right, past transparent
+//   marks; the Persian "\u0645\u062D\u0645\u062F\u200C\u0631\u0636\u0627");
+// - no combining mark of a script (its Script neither Inherited nor Common) but on a
+//   letter whose scripts include one of the mark's: elsewhere it draws nothing or a stray
+//   sign (U+2D7F, U+16FE4 after a Latin letter);
 // - at most 4 combining marks in a row on one character, counted in the decomposed form
 //   (NFD, so "é" carries one), which would otherwise draw over the lines above and below;
 // - not empty, and neither beginning nor ending with a blank character (IsBlankCharacter:

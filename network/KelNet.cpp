@@ -236,6 +236,7 @@ bool KelNet::HostSession(const Core::String& playerName, std::uint32_t maximumPl
     m_LocalPlayer = local;
     PlayerJoined(local.Get());
     m_HostAddress = local->GetAddress();
+    ApplyHeldFrameKeepAlive();
     return true;
 }
 
@@ -582,6 +583,7 @@ void KelNet::EndLocalSession(bool wasHost) {
     m_LocalPlayer = nullptr;
     m_PingRecords.clear();
     m_Silence.Clear();
+    ApplyHeldFrameKeepAlive();
     // Every player is gone with the session: nobody's allowance or untold refusals outlive it.
     m_RelayBudget.Clear();
     m_RefusalLog.Clear();

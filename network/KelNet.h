@@ -236,6 +236,15 @@ public:
     // its host for as long leaves the session (SilenceWatch's default unless changed).
     void SetSilenceLimit(double milliseconds);
     double GetSilenceLimit() const;
+    // While this side's frame stands still (a level load), its socket thread keeps pinging
+    // its players (host) or answers its host's pings (player), for up to
+    // kHeldFrameBoundMilliseconds of it; on by default. Off, a side whose frame stands still
+    // is as silent as a stopped one (tests of the silence itself).
+    void SetHeldFrameKeepAlive(bool on);
+    // The hold after which the socket thread takes over, and the longest it keeps on (a
+    // frame that stands still longer is a hung program, taken for gone a silence later).
+    static constexpr std::uint32_t kHeldFrameAfterMilliseconds = 500;
+    static constexpr std::uint32_t kHeldFrameBoundMilliseconds = 60000;
     // The clock, in milliseconds, of the allowances, lockouts and silences (the engine's by
     // default; a test's own makes them independent of the machine's speed).
     // Another clock's readings say nothing of the old one's, so the silences start again.
@@ -311,6 +320,9 @@ private:
     // counts as hearing it; each frame's step then drops who stayed silent too long. A
     // frame whose pump left events waiting counts no silence.
     void NoteHeard(const Network::NetworkEvent& event);
+    // Hands the session what its socket thread sends for this side while the frame is
+    // held: nothing when off or in no session.
+    void ApplyHeldFrameKeepAlive();
     void DropSilentPlayers(bool eventsWaiting);
     void LeaveSilentHost(bool eventsWaiting);
 
@@ -354,6 +366,7 @@ private:
     RelayRefusalLog m_RefusalLog;
     AddressAllowance m_JoinAllowance{kDefaultJoinsPerSecond, kDefaultJoinBurst};
     SilenceWatch m_Silence;
+    bool m_HeldFrameKeepAlive = true;
     std::function<double()> m_Clock;
     bool m_JoinPending = false;  // a join reply is awaited on the client's connection
     std::int32_t m_JoinReply = 0;  // the host's answer to the join in flight

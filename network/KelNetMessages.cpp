@@ -460,6 +460,7 @@ void KelNet::HandleClientMessage(std::int32_t socketId, const Network::NetworkAd
             m_Joined = 1;
             m_Session->StopListeningForSessions(false);
             m_LocalPlayer->SetID(static_cast<std::uint32_t>(value));
+            ApplyHeldFrameKeepAlive();
         }
         return;
     }

@@ -1,9 +1,12 @@
 // A player that went silent leaves: the host drops a player it has heard nothing from for
 // the silence limit, as if its connection had closed, and a client that has heard nothing
 // from its host for as long leaves the session, as if the host had. Pings go every host
-// frame and are answered at once, so a peer that is there is never silent for long.
+// frame and are answered at once, and while a side's frame stands still (a level load) its
+// socket thread keeps them going, so a peer whose process and link are there is never
+// silent for long.
 #include "network/KelNet.h"
 
+#include "network/NetProtocol.h"
 #include "network/engine/Kel_Session.h"
 #include "network/engine/NetworkEvent.h"
 
@@ -19,6 +22,33 @@ constexpr std::uint32_t kHostPeer = 0;
 } // namespace
 
 void KelNet::SetSilenceLimit(double milliseconds) { m_Silence.SetLimit(milliseconds); }
+
+void KelNet::SetHeldFrameKeepAlive(bool on) {
+    m_HeldFrameKeepAlive = on;
+    ApplyHeldFrameKeepAlive();
+}
+
+void KelNet::ApplyHeldFrameKeepAlive() {
+    if (m_Session == nullptr) return;
+    Network::Kel_Session::HeldFrameKeepAlive keepAlive;
+    keepAlive.afterMilliseconds = kHeldFrameAfterMilliseconds;
+    keepAlive.boundMilliseconds = kHeldFrameBoundMilliseconds;
+    if (m_HeldFrameKeepAlive && m_LocalPlayer && (m_Hosting || m_Joined)) {
+        // The frames the frame itself sends: a host's ping names the host's player, an
+        // answer the answering player.
+        std::vector<std::uint8_t> id(4);
+        WriteUInt32LE(id.data(), m_LocalPlayer->GetID());
+        keepAlive.pingMessageId = kMessagePing;
+        if (m_Hosting) {
+            keepAlive.pingPayload = id;
+        } else {
+            keepAlive.answerSocketId = Network::kSocketClientDatagram;
+            keepAlive.replyMessageId = kMessagePingReply;
+            keepAlive.replyPayload = id;
+        }
+    }
+    m_Session->SetHeldFrameKeepAlive(keepAlive);
+}
 
 double KelNet::GetSilenceLimit() const { return m_Silence.GetLimit(); }
 

@@ -20,6 +20,12 @@ std::uint32_t IdOf(const GameObject& object) {
     return static_cast<std::uint32_t>(object.GetNetworkId()->GetObjectID());
 }
 
+std::vector<std::uint32_t> PresentPlayerIds(const KelNet& net) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& player : net.GetSessionPlayers()) ids.push_back(player->GetID());
+    return ids;
+}
+
 } // namespace
 
 bool NetObjectService::InSession(KelNet& net) {
@@ -57,13 +63,14 @@ GameObject* NetObjectService::FindBaseNetObject(KelNet&, const Core::String& nam
 void NetObjectService::ClearBaseNetObjects(KelNet& net) {
     m_Registry.ClearBaseNetObjects();
     // The host's level switch: every player follows it and is owed the new level's world.
-    if (net.IsServer()) m_Worlds.LevelChanged();
+    if (net.IsServer()) m_Worlds.LevelChanged(PresentPlayerIds(net));
 }
 
 void NetObjectService::ClearNetObjects(KelNet&) {
     m_Registry.ClearBaseNetObjects();
     m_Registry.ClearNetObjects();
-    m_Worlds.LevelChanged();
+    // Networking ends: nobody is owed anything, and every address is fresh again.
+    m_Worlds = InitialWorldLedger();
 }
 
 void NetObjectService::RemoveAllNetObjects(KelNet&) { m_Registry.DetachAll(); }
@@ -108,10 +115,14 @@ bool NetObjectService::ObjectRemoved(KelNet& net, std::uint32_t ownerId, std::ui
 
 void NetObjectService::ClientReady(KelNet& net, KelPlayer& player) {
     if (!net.IsServer()) return;
-    // A repeat is charged to the requester's allowance at what the last world cost, before
-    // any of the work of building one is done; one the allowance does not hold is dropped,
-    // counted and told to the requester with its refused relays.
-    if (!m_Worlds.IsDue(player.GetID()) && !net.ChargeAnswer(player, m_Worlds.GetLastWorldBytes())) return;
+    // A repeat, and the world after a join from an address that has joined before, are
+    // charged to the requester's allowance at what the last world cost, before any of the
+    // work of building one is done; one the allowance does not hold is dropped, counted and
+    // told to the requester with its refused relays.
+    const std::uint32_t address = player.GetAddress().GetIPv4();
+    if (!m_Worlds.IsFree(player.GetID(), address) && !net.ChargeAnswer(player, m_Worlds.GetLastWorldBytes())) {
+        return;
+    }
     SendInitialWorld(net, player);
 }
 
@@ -132,7 +143,7 @@ bool NetObjectService::SendInitialWorld(KelNet& net, KelPlayer& player) {
     // An empty world (count 0) is sent too: a client applies creations and states only once
     // it has had its world, so one that is ready before anything is shared would miss them.
     if (!m_Registry.WriteInitialWorld(world)) world.assign(4, 0);
-    m_Worlds.Answered(player.GetID(), world.size(),
+    m_Worlds.Answered(player.GetID(), player.GetAddress().GetIPv4(), world.size(),
                       [&net](std::uint32_t id) { return net.FindPlayerByID(id) != nullptr; });
     return net.SendToPlayer(kMessageInitialWorld, world.data(), static_cast<std::uint32_t>(world.size()), &player,
                             true);

@@ -10,6 +10,7 @@
 #   audio_tests           every case: a sound engine runs its streaming thread from start-up
 #   network_engine_tests  every case: a session runs its I/O (and broadcast) thread
 #   network_tests         every case, with the peer program the two-process cases start
+#                         (a long frame's cases run as network_tests.long_frame.*)
 # Arguments go to both ctest runs. JOBS sets the build's and ctest's parallelism.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,7 +37,7 @@ run_phase() {
     GTEST_FILTER="*Thread*" ctest --output-on-failure --no-tests=error -j "$0" -R "^core_tests\.[0-9]+\$" "${@}"
     core=$?
     ctest --output-on-failure --no-tests=error -j "$0" \
-      -R "^(audio_tests|network_engine_tests|network_tests)\.[0-9]+\$" "${@}"
+      -R "^(audio_tests|network_engine_tests|network_tests)\.([0-9]+|long_frame\..*)\$" "${@}"
     others=$?
     [ $core -eq 0 ] && [ $others -eq 0 ]' "$jobs" "$@")
 }

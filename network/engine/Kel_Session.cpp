@@ -1,6 +1,7 @@
 // A session's start, stop and event delivery.
 #include "network/engine/Kel_Session.h"
 
+#include "core/Clock.h"
 #include "network/engine/Kel_Broadcast_Data.h"
 #include "network/engine/NetworkFrame.h"
 #include "platform/Sockets.h"
@@ -85,6 +86,7 @@ bool Kel_Session::Start(const Core::String& name, const Core::String& password, 
     m_Callback = callback;
     m_SelectTimeout = selectTimeoutMilliseconds;
     m_IOThreadEnded = false;
+    m_LastPumpAt.store(Core::GetTime());
     m_IOThread = threads.CreateThread(NetworkIOThread, nullptr, this, PAL::ThreadManager::GetPriorityLevel(priority),
                                       false);
     if (m_IOThread == nullptr) {
@@ -178,7 +180,10 @@ bool Kel_Session::Stop() {
 
 void Kel_Session::PumpEvents(std::uint32_t budgetMilliseconds, std::uint32_t minimumMilliseconds,
                              std::int32_t* delivered, std::int32_t* remaining) {
+    // Before and after: a frame held inside an event's callback is held too.
+    m_LastPumpAt.store(Core::GetTime());
     m_Events.Pump(budgetMilliseconds, minimumMilliseconds, delivered, remaining);
+    m_LastPumpAt.store(Core::GetTime());
 }
 
 NetworkEvent Kel_Session::MakeEvent(std::int32_t code, std::int32_t socketId, SocketRecord* context,

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace Network {
@@ -111,6 +112,24 @@ public:
     // Datagrams dropped because they did not carry the secret of the peer or socket they
     // came to: a forged source, or a peer that never joined.
     std::uint64_t GetForgedDatagrams() const { return m_ForgedDatagrams.load(); }
+    // What the I/O thread does while the user's frame stands still (no PumpEvents for
+    // `afterMilliseconds`, as in a level load), for at most `boundMilliseconds` of it, so
+    // that the silence a peer measures is the link's and the process's, not the frame's
+    // (HeldFrameKeepAlive.cpp). With `pingPayload` set, it sends `pingMessageId` with it to
+    // every peer admitted on the peers-only listener (SetDatagramPeersOnly) every
+    // `afterMilliseconds`; with `answerSocketId` set, that sealed datagram socket answers
+    // each `pingMessageId` it takes with `replyMessageId` and `replyPayload` at once, and
+    // drops the ping, which the user would only answer again late. The default: neither.
+    struct HeldFrameKeepAlive {
+        std::int32_t pingMessageId = -1;
+        std::vector<std::uint8_t> pingPayload;
+        std::int32_t answerSocketId = -1;
+        std::int32_t replyMessageId = -1;
+        std::vector<std::uint8_t> replyPayload;
+        std::uint32_t afterMilliseconds = 500;
+        std::uint32_t boundMilliseconds = 60000;
+    };
+    void SetHeldFrameKeepAlive(const HeldFrameKeepAlive& keepAlive);
     // The most bytes of events waiting for delivery (see NetworkEventQueue).
     void SetEventQueueLimit(std::size_t bytes) { m_Events.SetByteLimit(bytes); }
     // The longest a synchronous receive or a blocking connect waits.
@@ -194,6 +213,15 @@ private:
     // Destroys the list lock and the session mutex and condition (any may be null).
     void DestroySessionLocks();
     bool ApplyOptions(SocketRecord& record);
+    // The held frame's keep-alives (HeldFrameKeepAlive.cpp), on the I/O thread: whether the
+    // user's frame is held now; under the list lock, the pings due this pass (the settings
+    // taken in first); after it, sending them; a ping on an answering socket answered.
+    bool IsFrameHeld(double now) const;
+    void TakeHeldPingsLocked(double now, std::vector<std::pair<NetworkAddress, std::uint64_t>>& targets,
+                             PAL::SocketHandle& socket);
+    void SendHeldPings(const std::vector<std::pair<NetworkAddress, std::uint64_t>>& targets,
+                       PAL::SocketHandle socket);
+    bool AnswerHeldPing(SocketRecord* record, const std::uint8_t* frame, const NetworkAddress& sender);
 
     // Under the record's send mutex: sends or keeps the bytes in order; false when the
     // socket failed or the pending bytes would pass their cap (overflow set).
@@ -247,6 +275,14 @@ private:
     std::atomic<std::int32_t> m_PeersOnlyListener{-1};
     std::atomic<std::uint64_t> m_StrangerDatagrams{0};
     std::atomic<std::uint64_t> m_ForgedDatagrams{0};
+    // The held frame's keep-alives: the user's settings (under the list lock, `changed` set
+    // when they are new), the I/O thread's own copy, and when the user last pumped events
+    // (milliseconds of Core::GetTime).
+    HeldFrameKeepAlive m_HeldKeepAlive;
+    bool m_HeldKeepAliveChanged = false;
+    HeldFrameKeepAlive m_HeldPass;
+    double m_LastHeldPingAt = 0.0;
+    std::atomic<double> m_LastPumpAt{0.0};
     // The I/O thread's pacing of idle passes.
     Stopwatch m_Pacing;
     double m_Overshoot = 0.0;

@@ -134,6 +134,11 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
         RequestCloseLocked(connection);
     }
 
+    // While the user's frame stands still, this thread keeps the pings going.
+    std::vector<std::pair<NetworkAddress, std::uint64_t>> heldPingTargets;
+    PAL::SocketHandle heldPingSocket = PAL::kInvalidSocket;
+    TakeHeldPingsLocked(Core::GetTime(), heldPingTargets, heldPingSocket);
+
     // Connect requests.
     for (auto it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();) {
         SocketRecord* record = FindLive(it->socketId);
@@ -201,6 +206,7 @@ bool Kel_Session::RunIOPass(PAL::Thread* thread) {
         }
     }
     threads.UnlockReadWriteLock(m_ListLock);
+    if (!heldPingTargets.empty()) SendHeldPings(heldPingTargets, heldPingSocket);
 
     if (entries.empty()) {
         // Nothing to wait on: pace the passes, a late sleep shortening the next one.
@@ -311,6 +317,10 @@ void Kel_Session::ReadReady(SocketRecord* record, PAL::Thread* thread) {
     if (received <= 0) return;
     std::uint8_t* frame = TakeDatagramFrame(record, static_cast<std::size_t>(received), sender);
     if (frame == nullptr) return;
+    if (AnswerHeldPing(record, frame, sender)) {
+        ReleaseFrame(frame);
+        return;
+    }
     sender.UpdateText();
     NetworkEvent event = MakeEvent(kEventData, record->socketId, record, sender, 0);
     event.SetFrame(frame);

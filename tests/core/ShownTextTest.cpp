@@ -4,6 +4,9 @@
 #include "core/ShownText.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
 
 #include <string>
 
@@ -42,6 +45,15 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"toned coder: modifier, then joiner",
          "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB", true},
         {"four accents on one letter", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84", true},
+        // The joiners scripts need, and the marks of a script on its own letters.
+        {"Persian name with its non-joiner after a dal", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\xE2\x80\x8C\xD8\xB1\xD8\xB6\xD8\xA7", true},
+        {"Sinhala shri: joiner after the virama", "\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x93", true},
+        {"Devanagari: non-joiner after the virama", "\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8C\xE0\xA4\xB7", true},
+        {"Devanagari: joiner after the virama", "\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8D\xE0\xA4\xB7", true},
+        {"non-joiner after a virama, last", "\xE0\xB6\x9A\xE0\xB7\x8A\xE2\x80\x8C", true},
+        {"non-joiner between joining letters past a vowel mark", "\xD9\x84\xD9\x8E\xE2\x80\x8C\xD9\x85", true},
+        {"Tifinagh consonant joiner between Tifinagh letters", "\xE2\xB5\x8F\xE2\xB5\xBF\xE2\xB5\x8F", true},
+        {"Khitan filler after a Khitan character", "\xF0\x98\xAC\x80\xF0\x96\xBF\xA4", true},
 
         {"empty", "", false},
         {"spaces only", "   ", false},
@@ -87,6 +99,18 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         {"joiner between digits", "1\xE2\x80\x8D" "2", false},
         {"joiner last", "\xF0\x9F\x91\xA8\xE2\x80\x8D", false},
         {"two joiners", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xE2\x80\x8D\xF0\x9F\x91\xA9", false},
+        {"non-joiner between Latin letters", "al\xE2\x80\x8C" "ice", false},
+        {"non-joiner after a joining letter, before a Latin one", "\xD9\x84\xE2\x80\x8C" "a", false},
+        {"non-joiner after a Latin letter, before a joining one", "a\xE2\x80\x8C\xD9\x84", false},
+        {"non-joiner before a letter that never joins (hamza)", "\xD9\x84\xE2\x80\x8C\xD8\xA1", false},
+        {"non-joiner last after a joining letter", "\xD9\x84\xE2\x80\x8C", false},
+        {"non-joiner first", "\xE2\x80\x8C\xD9\x84", false},
+        {"two non-joiners between joining letters", "\xD9\x84\xE2\x80\x8C\xE2\x80\x8C\xD9\x85", false},
+        {"joiner between joining letters, no virama", "\xD9\x84\xE2\x80\x8D\xD9\x85", false},
+        {"joiner after a Sinhala virama on a Latin letter", "a\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB", false},
+        {"joiner after a Devanagari virama on a digit", "1\xE0\xA5\x8D\xE2\x80\x8D\xE0\xA4\x95", false},
+        {"Khitan filler after a Latin name", "alice\xF0\x96\xBF\xA4", false},
+        {"Tifinagh consonant joiner after a Latin name", "alice\xE2\xB5\xBF", false},
         {"five accents on one letter", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
         {"four accents on a letter that has one", "\xC3\xA9\xCC\x82\xCC\x83\xCC\x84\xCC\x85", false},
         // U+0FAC is two marks once composed (it is never composed back): five then.
@@ -111,6 +135,65 @@ TEST(ShownText, OneTableOfWhatShowsAndWhatDoesNot) {
         if (!c.shown) {
             EXPECT_EQ(shown, "unchanged");
         }
+    }
+}
+
+// The rule is written by Unicode's properties, so every code point that has them is
+// refused, the next one Unicode assigns too: each default-ignorable and format code point
+// inside a name (the joiners too, between Latin letters), and each mark of a script that
+// is not the name's after it. Accents of no script of their own still go on a name.
+TEST(ShownText, EveryCodePointThatShowsNothingThereIsRefusedByItsProperties) {
+    std::size_t hidden = 0, foreignMarks = 0, accents = 0;
+    for (UChar32 point = 0; point <= 0x10FFFF; ++point) {
+        if (U_IS_SURROGATE(point)) continue;
+        char bytes[U8_MAX_LENGTH];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, point);
+        const std::string character(bytes, static_cast<std::size_t>(length));
+        const bool format = u_charType(point) == U_FORMAT_CHAR;
+        if (format || u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+            ++hidden;
+            EXPECT_FALSE(Core::IsShownText(Text("ali" + character + "ce"))) << std::hex << "U+" << point;
+            EXPECT_FALSE(Core::IsShownText(Text("alice" + character))) << std::hex << "U+" << point;
+            continue;
+        }
+        if ((U_GET_GC_MASK(point) & U_GC_M_MASK) == 0) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(point, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) {
+            // One accent on a letter shows; a mark that is also default-ignorable was above.
+            if (u_charType(point) != U_NON_SPACING_MARK) continue;
+            ++accents;
+            EXPECT_TRUE(Core::IsShownText(Text("alice" + character))) << std::hex << "U+" << point;
+        } else if (!uscript_hasScript('e', script)) {
+            ++foreignMarks;
+            EXPECT_FALSE(Core::IsShownText(Text("alice" + character))) << std::hex << "U+" << point;
+        }
+    }
+    // The classes are as large as Unicode makes them, not empty by a mistake of the test.
+    EXPECT_GT(hidden, 4000u);
+    EXPECT_GT(foreignMarks, 1500u);
+    EXPECT_GT(accents, 300u);
+}
+
+// A joiner a script needs shows in the name's shape, or nowhere: the name with it is still
+// taken for the name without it, so the joiner makes no second name that looks the same.
+TEST(ShownText, ANameWithItsJoinerLooksLikeTheNameWithout) {
+    const struct {
+        const char* what;
+        std::string with, without;
+    } names[] = {
+        {"Persian", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\xE2\x80\x8C\xD8\xB1\xD8\xB6\xD8\xA7",
+         "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\xD8\xB1\xD8\xB6\xD8\xA7"},
+        {"Sinhala", "\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x93",
+         "\xE0\xB7\x81\xE0\xB7\x8A\xE0\xB6\xBB\xE0\xB7\x93"},
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.what);
+        ASSERT_TRUE(Core::IsShownText(Text(name.with)));
+        ASSERT_TRUE(Core::IsShownText(Text(name.without)));
+        EXPECT_TRUE(Core::LookAlike(Text(name.with), Text(name.without)));
     }
 }
 

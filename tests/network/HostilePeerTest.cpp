@@ -450,6 +450,9 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         {"a trailing space", "bob ", Kelvane::kJoinNameNotAllowed},
         {"right-to-left override, shown as alice", "\xE2\x80\xAE" "ecila", Kelvane::kJoinNameNotAllowed},
         {"zero-width joiner", "al\xE2\x80\x8Dice", Kelvane::kJoinNameNotAllowed},
+        {"zero-width non-joiner between Latin letters", "al\xE2\x80\x8C" "ice", Kelvane::kJoinNameNotAllowed},
+        {"a Khitan filler after a present name", "alice\xF0\x96\xBF\xA4", Kelvane::kJoinNameNotAllowed},
+        {"a Tifinagh joiner after a present name", "alice\xE2\xB5\xBF", Kelvane::kJoinNameNotAllowed},
         {"byte order mark", "\xEF\xBB\xBF" "alice", Kelvane::kJoinNameNotAllowed},
         {"zero-width space", "bob\xE2\x80\x8B", Kelvane::kJoinNameNotAllowed},
         {"line separator", "\xE2\x80\xA8", Kelvane::kJoinNameNotAllowed},
@@ -476,6 +479,9 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
     // Plain names and emoji get in, kept composed: as the host's application and the
     // players see them.
     const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    // Names whose scripts need a non-joiner (U+200C) or a joiner (U+200D) inside.
+    const std::string kPersian = "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\xE2\x80\x8C\xD8\xB1\xD8\xB6\xD8\xA7";
+    const std::string kSinhala = "\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x93";
     const struct {
         const char* what;
         std::string name, kept;
@@ -490,6 +496,8 @@ TEST_F(HostilePeerTest, NobodyJoinsUnderANameThatLooksLikeAPlayersOrHidesCharact
         {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", "1\xEF\xB8\x8F\xE2\x83\xA3"},
         {"family joined by ZWJ", family, family},
         {"Hebrew with other digits", "\xD7\x93\xD7\x95\xD7\x93" "124", "\xD7\x93\xD7\x95\xD7\x93" "124"},
+        {"Persian with its non-joiner", kPersian, kPersian},
+        {"Sinhala with its joiner", kSinhala, kSinhala},
         {"64 bytes", std::string(Kelvane::kMaxNameBytes, 'n'), std::string(Kelvane::kMaxNameBytes, 'n')},
     };
     for (const auto& item : admitted) {

@@ -214,6 +214,42 @@ TEST_F(ReadyFloodTest, AReadyFloodGetsTheFlooderItsAllowanceAndLeavesTheOthersAl
               m_Host.PlayerCount());
 }
 
+// A machine that leaves and joins again at the join limit, asking for its world each time:
+// only its first join's world is free; each later one is charged to its address's
+// allowance as a repeat is, so the loop draws no more than the allowance holds.
+TEST_F(ReadyFloodTest, ARejoinLoopDrawsNoMoreWorldsThanItsAllowanceHolds) {
+    m_Host.Run([](Kelvane::KelNet& net) {
+        net.SetJoinRate(2.0, 4.0);  // the host's own limit
+        return true;
+    });
+    // Two and a half worlds saved up, refilling nothing (the clock moves on a notice
+    // interval at each look at what was heard): two charged worlds, then none.
+    const double world = static_cast<double>(m_WorldBytes);
+    SetAllowance(0.0, 2.5 * world);
+    constexpr int kJoins = 12;
+    std::size_t worlds = 0, worldBytes = 0;
+    const double startedAt = m_Now.load();
+    for (int join = 0; join < kJoins; ++join) {
+        RawStream raw;
+        const std::uint32_t id = JoinRaw(raw, 13, ("loop" + std::to_string(join)).c_str());
+        ASSERT_TRUE(raw.SendAll(Readies(id, 1)));
+        ASSERT_TRUE(AllAccountedFor(raw, 1)) << "join " << join;
+        const Heard heard = ReadHeard(raw.GetReceived());
+        worlds += heard.worlds;
+        worldBytes += heard.worldBytes;
+        raw.Close();
+        ASSERT_TRUE(UpdateUntil({}, [&] { return m_Host.PlayerCount() == 1; })) << "join " << join;
+        // The next join comes as soon as the join limit lets it.
+        m_Now.store(m_Now.load() + 500.0);
+    }
+    const double seconds = (m_Now.load() - startedAt) / 1000.0;
+    std::printf("[rejoin loop] %d joins in %.1f s of the host's clock drew %zu worlds (%zu bytes of %zu each)\n",
+                kJoins, seconds, worlds, worldBytes, m_WorldBytes);
+    // The first join's world, free, then what the allowance held.
+    EXPECT_LE(static_cast<double>(worldBytes), world + 2.5 * world);
+    EXPECT_EQ(worlds, 3u);
+}
+
 // When a world is owed, step by step: each case sends one ready (or switches the host's
 // level) and says whether the player gets a world for it. The allowance saves up one
 // byte and refills nothing: its first repeat goes on the full allowance, and then none.
@@ -232,7 +268,9 @@ TEST_F(ReadyFloodTest, AWorldIsOwedAfterAJoinAndAfterEachLevelSwitchOfTheHost) {
         {"a repeat on the spent allowance", &first, false, false},
         {"the first ready after the host's level switch", &first, true, true},
         {"a repeat after it", &first, false, false},
-        {"another player of the same machine: its own first", &second, false, true},
+        // Its machine has had a join's world: this one is charged, and the allowance is spent.
+        {"another player of the same machine: its first", &second, false, false},
+        {"the first ready after the next level switch, owed to both", &second, true, true},
         {"its repeat", &second, false, false},
     };
     std::uint32_t secondId = 0;

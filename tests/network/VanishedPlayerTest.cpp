@@ -101,7 +101,9 @@ TEST_F(VanishedPlayerTest, AStoppedPlayerIsDroppedWithinTheLimitAndItsNameIsFree
 // On the facade's own clock, moved by the test, a silent side is gone exactly when the
 // silence reaches the limit, whatever the machine's speed: the host drops a player that
 // is joined but never updated (its kernel takes the pings; nobody answers them), and a
-// player whose host stopped updating leaves it.
+// player whose host stopped updating leaves it. Their socket threads would keep the pings
+// going while their frames stand still, as a level load's do; told not to, they are as
+// silent as stopped programs, without a second process whose clock the test cannot move.
 TEST_F(VanishedPlayerTest, OnTheFacadesClockASilentSideIsGoneAtTheLimitAndNotBefore) {
     constexpr double kStep = 250.0;
     std::atomic<double> now{0.0};
@@ -128,6 +130,7 @@ TEST_F(VanishedPlayerTest, OnTheFacadesClockASilentSideIsGoneAtTheLimitAndNotBef
     Peer frozen;
     ASSERT_TRUE(frozen.StartClient());
     ASSERT_TRUE(frozen.net.JoinNetworkGame("bob", hostAddress, ""));
+    frozen.net.SetHeldFrameKeepAlive(false);
     const std::uint32_t frozenId = frozen.net.GetLocalPlayer()->GetID();
     hostFrame();
     ASSERT_EQ(host.PlayerCount(), 2u);
@@ -146,6 +149,10 @@ TEST_F(VanishedPlayerTest, OnTheFacadesClockASilentSideIsGoneAtTheLimitAndNotBef
     player.net.SetClock([&now] { return now.load(); });
     ASSERT_TRUE(player.StartClient());
     ASSERT_TRUE(player.net.JoinNetworkGame("bob", hostAddress, ""));
+    host.Run([](Kelvane::KelNet& net) {
+        net.SetHeldFrameKeepAlive(false);
+        return true;
+    });
     host.Stop();
     // What the host sent before it stopped is read, on an unchanged clock.
     Stopwatch settle;

@@ -13,7 +13,7 @@
 // <layer> [owner id]; move <object id> <x> <y>; remove <object id>; ready; group <name>
 // <member ids>; ungroup <group id>; keys (hold A); mouse <x> <y> (then hold the left
 // button); join <name> <host port> <password|->; stall <ms> (the frame stops that long, as
-// a level load would stop it; "stalled" when it ends); flood data|text <MB/s> <ms> (60 KiB
+// a level load would stop it; "stalling <ms>" as it begins, "stalled" when it ends); flood data|text <MB/s> <ms> (60 KiB
 // data messages or 4 KB texts to every player at that rate for that long; "flooded <bytes
 // sent> <sends refused>" when it ends); joindeadline <ms> (host: how long a connection may
 // take to join); quit (or the end of the input).
@@ -249,6 +249,7 @@ private:
         } else if (command == "stall") {
             int milliseconds = 0;
             arguments >> milliseconds;
+            Say("stalling %d", milliseconds);
             poll(nullptr, 0, milliseconds);
             Say("stalled");
         } else if (command == "flood") {
