@@ -168,6 +168,9 @@ RuleSet BuildLevel2() {
     set.pairs.push_back({"birdshitCopy", "gbird", EitherOrder, Action::Refuse});
     for (int i = 0; i <= 8; ++i)
         set.pairs.push_back({"birdshitCopy", "bird" + std::to_string(i), EitherOrder, Action::Refuse});
+    // Nor do they knock each other aside: a lone golden bird drops one in every frame, each
+    // into the last, and the knocks sent them far from where it aimed.
+    set.pairs.push_back({"birdshitCopy", "birdshitCopy", ThisOrder, Action::Refuse});
     set.pairs.push_back({"character", "spear", EitherOrder, Action::Refuse});
     AddStaticRules(set, {"gbird", "character"}, {"gbird", "character"}, {});
     return set;

@@ -170,6 +170,7 @@ const std::vector<Row> kLevel2 = {
     {"birdshitCopy", "bird6", true, R},
     {"birdshitCopy", "bird7", true, R},
     {"birdshitCopy", "bird8", true, R},
+    {"birdshitCopy", "birdshitCopy", false, R},
     {"character", "spear", true, R},
 };
 const std::vector<Row> kLevel5 = {
@@ -228,7 +229,7 @@ void ExpectEveryRow(std::int32_t level, const std::vector<Row>& rows) {
 TEST(ContactRules, EveryPairRowOfEachLevelAnswersItsOrderedPairs) {
     EXPECT_EQ(kLevel0.size(), 27u);
     EXPECT_EQ(kLevel1.size(), 60u);
-    EXPECT_EQ(kLevel2.size(), 43u);
+    EXPECT_EQ(kLevel2.size(), 44u);
     ExpectEveryRow(0, kLevel0);
     ExpectEveryRow(1, kLevel1);
     ExpectEveryRow(2, kLevel2);
