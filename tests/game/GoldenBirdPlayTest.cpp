@@ -1,6 +1,9 @@
 // The summit's golden bird in the real level, as a player meets it: a volley falls where
 // the bird attacked, whatever the hunter did since the attack began (it followed a hunter
-// who had moved away, across the stage to the camp).
+// who had moved away, across the stage to the camp); and brought down beside the lying
+// spear and eaten, the bird leaves the spear to be picked up (the pick-up that followed the
+// meal in the same squat was cut short by the meal's transformation, and the spear lay
+// there for good, marked as taken).
 #include "game/app/GameLevelClass.h"
 #include "game/player/CharacterClass_S2.h"
 #include "game/player/SpearClass.h"
@@ -177,6 +180,92 @@ TEST_F(GoldenBirdPlay, AVolleyFallsWhereTheBirdAttackedNotWhereTheHunterWentSinc
         // Back awake for the next case.
         ASSERT_NO_FATAL_FAILURE(WakeAgain());
     }
+}
+
+} // namespace GoldenBirdPlayTestFile
+
+namespace GoldenBirdPlayTestFile {
+
+// The hunter, holding the spear, throws it at the golden bird, held on the spear's path
+// until they meet; the bird falls and lies as meat beside the spear, where the squatting
+// hunter eats it, and squats again until the spear is in its hand: the spear is taken up
+// at the first squat or the next, and never lies for good as if it were held.
+TEST_F(GoldenBirdPlay, BroughtDownBesideTheLyingSpearAndEatenItLeavesTheSpearToBePickedUp) {
+    // The spear from where it starts, on the summit's meadow.
+    PutHunter(spear->GetPositionX() + 16.0f);
+    m_Harness.Step(60);
+    ASSERT_TRUE(SquatUntil([&] { return spear->inHand; })) << "the spear picked up where it starts";
+
+    // Thrown up and ahead from the meadow's rise, at the golden bird.
+    constexpr float kFromX = 760.0f;
+    PutHunter(kFromX);
+    hunter->SetFlipHorizontal(false);
+    m_Harness.Step(40);
+    const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
+    ASSERT_NE(camera, nullptr);
+    m_Harness.PointAt(hunter->GetPositionX() + 200.0f - camera->GetPositionX(),
+                      hunter->GetPositionY() + 200.0f - camera->GetPositionY());
+    m_Harness.Step(2);
+    m_Harness.SetMouseButton(0, true);
+    m_Harness.Step(1);
+    m_Harness.SetMouseButton(0, false);
+    ASSERT_NE(m_Harness.StepUntil([&] { return spear->flying; }, 120), -1) << "thrown";
+    // Its companions out of the way (shown falling, they are no longer carried along), the
+    // golden bird waits where the spear's arc will be twelve frames on.
+    for (int i = 0; i < SuperBirdClass::kSatelliteCount; ++i)
+        GameTest::Find(("bird" + std::to_string(i)).c_str())->SetCurrentAnimationIndex(2, false);
+    Math::Point2D arc[3];
+    for (Math::Point2D& point : arc) {
+        m_Harness.Step(1);
+        point = Math::Point2D(spear->GetPositionX(), spear->GetPositionY());
+    }
+    constexpr float kAhead = 12.0f;
+    const float stepX = arc[2].x - arc[1].x;
+    const float stepY = arc[2].y - arc[1].y;
+    const float fallY = stepY - (arc[1].y - arc[0].y);
+    const Math::Point2D wait(arc[2].x + kAhead * stepX, arc[2].y + kAhead * stepY + kAhead * (kAhead + 1.0f) / 2.0f * fallY);
+    ASSERT_NE(m_Harness.StepUntil(
+                  [&] {
+                      if (GoldenState() == SuperBirdClass::kDrop) return true;
+                      golden->SetOldPosition(wait);
+                      return false;
+                  },
+                  60),
+              -1)
+        << "the spear brings the golden bird down";
+    ASSERT_NE(m_Harness.StepUntil([&] { return GoldenState() == SuperBirdClass::kMeat; }, 600), -1) << "it lies";
+    ASSERT_NE(m_Harness.StepUntil([&] { return spear->MovingSM->GetCurrentIndex() == SpearClass::kNotHolding; }, 600),
+              -1)
+        << "the spear lies";
+    m_Harness.Step(30);
+    // Beside the lying spear, as the player found it.
+    const float spearX = spear->GetPositionX();
+    golden->SetOldPosition(Math::Point2D(spearX + 20.0f, GroundAt(spearX + 20.0f) + 20.0f));
+    m_Harness.Step(10);
+    ASSERT_TRUE(golden->edible);
+
+    PutHunter(spearX + 10.0f);
+    m_Harness.Step(60);
+    // Squatting on through the meal, as a player holds the key.
+    m_Harness.SetKey(CharacterClass::kSquatKey, true);
+    ASSERT_NE(m_Harness.StepUntil([&] { return !golden->edible; }, 90), -1) << "eaten";
+    m_Harness.Step(90);
+    m_Harness.SetKey(CharacterClass::kSquatKey, false);
+    m_Harness.Step(30);
+    EXPECT_EQ(hunter->powerLevel, CharacterClass_S2::kFullPowerLevel);
+    // Squats at the spear, the first perhaps during the meal's transformation, until the
+    // spear is in hand (or ten tries went by), walking off and back between them.
+    int squats = 0;
+    bool inHand = spear->inHand;
+    while (!inHand && squats < 10) {
+        ++squats;
+        PutHunter(spearX + static_cast<float>(squats % 3));
+        m_Harness.Step(20);
+        inHand = SquatUntil([&] { return spear->inHand; });
+        m_Harness.Step(60);
+    }
+    EXPECT_TRUE(inHand) << "the spear still lies at (" << spear->GetPositionX() << ", " << spear->GetPositionY()
+                        << ") after " << squats << " squats, taken as held: " << spear->owned;
 }
 
 } // namespace GoldenBirdPlayTestFile
