@@ -51,7 +51,8 @@ constexpr float kLeftmostStand = -1080.0f;
 constexpr float kRightmostStand = 1610.0f;
 // A spear (thrown at 720 px/s, falling at 480 px/s/s) rises some 570 px above the ground
 // the hunter stands on, and flies over 1000 px ahead: the golden bird is in reach when it
-// is at most this high over ground the hunter can stand on, or this far beside it.
+// is no higher than this over the nearest ground the hunter can stand on, and no farther
+// aside from that ground's end than this.
 constexpr float kSpearReachAbove = 450.0f;
 constexpr float kSpearReachAside = 300.0f;
 
