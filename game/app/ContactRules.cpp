@@ -159,6 +159,18 @@ RuleSet BuildLevel2() {
     }
     set.pairs.push_back({"birdshit", "character", EitherOrder, Action::Refuse});
     set.pairs.push_back({"birdshit", "spear", EitherOrder, Action::Refuse});
+    // The droppings the golden bird throws are copies of "birdshit" named "birdshitCopy":
+    // they pass through what the template does, and through the flock. (A companion's
+    // dropping, thrown down at the hunter through the golden bird, drove the bird into the
+    // ground; the ground pushed it back up, and nothing took that speed away again.)
+    set.pairs.push_back({"birdshitCopy", "character", EitherOrder, Action::Refuse});
+    set.pairs.push_back({"birdshitCopy", "spear", EitherOrder, Action::Refuse});
+    set.pairs.push_back({"birdshitCopy", "gbird", EitherOrder, Action::Refuse});
+    for (int i = 0; i <= 8; ++i)
+        set.pairs.push_back({"birdshitCopy", "bird" + std::to_string(i), EitherOrder, Action::Refuse});
+    // Nor do they knock each other aside: a lone golden bird drops one in every frame, each
+    // into the last, and the knocks sent them far from where it aimed.
+    set.pairs.push_back({"birdshitCopy", "birdshitCopy", ThisOrder, Action::Refuse});
     set.pairs.push_back({"character", "spear", EitherOrder, Action::Refuse});
     AddStaticRules(set, {"gbird", "character"}, {"gbird", "character"}, {});
     return set;

@@ -278,14 +278,16 @@ inline void ShowPowerLevel(std::int32_t level, std::int32_t highest) {
     if (Kelvane::Sprite* power = CharacterNeighbours::FindSprite("power")) power->SetCurrentFrameIndex(level, false);
 }
 
-// The transformation after a power change, once squatting and eating are over: the
-// "morp" sound with a glow (`makeGlow`, once a transformation), the morph
+// The transformation after a power change, once squatting, eating and picking the spear
+// up are over: the "morp" sound with a glow (`makeGlow`, once a transformation), the morph
 // animation and "morpher" at the new level; where `takesControls`, the controls are off
-// until it ends. At its last frame the character stands again.
+// until it ends. At its last frame the character stands again. (A pick-up that the morph
+// cut short left the spear marked as taken while it still lay there, for good.)
 template <class Character, class GlowMaker>
 void Transform(Character& self, GlowMaker makeGlow, bool takesControls) {
-    if (!self.morphDone && self.GetCurrentAnimationIndex() != Character::kSquatAnimation &&
-        self.GetCurrentAnimationIndex() != Character::kEatAnimation) {
+    const std::int32_t animation = self.GetCurrentAnimationIndex();
+    if (!self.morphDone && animation != Character::kSquatAnimation && animation != Character::kEatAnimation &&
+        animation != Character::kPickAnimation) {
         // Once a transformation, by the character's own flag: whether the sound still
         // plays depends on the sound device's clock, which a replay does not repeat.
         Kelvane::Sound* sound = Kelvane::FindObject<Kelvane::Sound>("morp");

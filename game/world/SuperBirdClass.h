@@ -83,7 +83,8 @@ private:
     void MoveCompanions();
     void FlySoundOnEnter();
     // One dropping from the "birdshit" template at (x, y - 40), aimed at the character
-    // with up to `spread` pixels of error; companions' droppings are scaled and pass
+    // (or, when it is farther aside than the attack's reach, at the nearest place within
+    // it) with up to `spread` pixels of error; companions' droppings are scaled and pass
     // through the companions.
     void DropOne(float x, float y, std::int32_t spread, bool fromCompanion);
 };

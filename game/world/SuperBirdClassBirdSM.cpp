@@ -12,6 +12,7 @@
 #include "game/world/SuperBirdClass.h"
 #include "game/world/WorldObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -158,7 +159,12 @@ void SuperBirdClass::ShitUpdate(float) {
 
 void SuperBirdClass::DropOne(float x, float y, std::int32_t spread, bool fromCompanion) {
     const Kelvane::Sprite* target = WorldObject::FindCharacterSprite();
-    const float cx = target != nullptr ? target->GetPositionX() : x;
+    // The volley falls where the bird attacked: a character that has gone out of the
+    // attack's reach since (back to the camp after a death) is aimed at from the nearest
+    // place within it, so no dropping follows it across the stage.
+    const float birdX = GetPositionX();
+    const float cx =
+        target != nullptr ? std::clamp(target->GetPositionX(), birdX - kAttackReach, birdX + kAttackReach) : x;
     const float cy = target != nullptr ? target->GetPositionY() : y;
     WorldObject::CloneTemplate(Core::String("birdshit"), Core::String("birdshitCopy"), [&](Kelvane::GameObject& copy) {
         auto* dropping = dynamic_cast<Kelvane::Sprite*>(&copy);

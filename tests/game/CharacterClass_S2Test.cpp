@@ -366,6 +366,41 @@ TEST_F(CharacterS2Test, HungerKillsTheStagesCharacterAndStopsWhileItIsDead) {
     EXPECT_EQ(AnimationState(), C::kDead_S2);
 }
 
+// A meal that raises the power (the golden bird's, eaten beside the lying spear) while the
+// character squats within the spear's reach: however long the squat goes on after it, the
+// spear is in hand by the end of the next squat, and the transformation still plays. (The
+// pick-up that followed the meal in the same squat was cut short by the transformation,
+// and left the spear marked as taken, lying there for good.)
+TEST_F(CharacterS2Test, APickUpAfterAMealThatRaisedThePowerIsNotCutShortByTheTransformation) {
+    // Frames the squat key is held after the meal.
+    for (int held : {0, 20, 48, 60, 120}) {
+        SCOPED_TRACE(held);
+        m_Harness.reset();
+        StartStage();
+        WakeUp();
+        PutCharacter(Spear().GetPositionX() + 2.0f, kFloorY + kHalfHeight);
+        Frame(10);
+        ASSERT_FALSE(Spear().owned) << "the spear lies free";
+        Hold(C::kSquatKey);
+        ASSERT_GE(FrameUntil([&] { return AnimationState() == C::kSquat_S2; }, 30), 0);
+        // The meal, as the golden bird gives it.
+        Character().ate = true;
+        Character().powerLevel = C::kFullPowerLevel;
+        Character().ApplyPowerLevel();
+        Frame(held);
+        Release(C::kSquatKey);
+        Frame(60);
+        if (!Spear().inHand) {
+            Hold(C::kSquatKey);
+            FrameUntil([&] { return Spear().inHand; }, 90);
+            Release(C::kSquatKey);
+        }
+        EXPECT_TRUE(Spear().inHand) << "taken as held: " << Spear().owned;
+        EXPECT_GE(FrameUntil([&] { return Character().morphDone && Character().controlsEnabled; }, 300), 0)
+            << "the transformation played";
+    }
+}
+
 } // namespace
 
 } // namespace CharacterClass_S2TestFile

@@ -158,6 +158,19 @@ const std::vector<Row> kLevel2 = {
     {"spear", "bird8", false, W},
     {"birdshit", "character", true, R},
     {"birdshit", "spear", true, R},
+    {"birdshitCopy", "character", true, R},
+    {"birdshitCopy", "spear", true, R},
+    {"birdshitCopy", "gbird", true, R},
+    {"birdshitCopy", "bird0", true, R},
+    {"birdshitCopy", "bird1", true, R},
+    {"birdshitCopy", "bird2", true, R},
+    {"birdshitCopy", "bird3", true, R},
+    {"birdshitCopy", "bird4", true, R},
+    {"birdshitCopy", "bird5", true, R},
+    {"birdshitCopy", "bird6", true, R},
+    {"birdshitCopy", "bird7", true, R},
+    {"birdshitCopy", "bird8", true, R},
+    {"birdshitCopy", "birdshitCopy", false, R},
     {"character", "spear", true, R},
 };
 const std::vector<Row> kLevel5 = {
@@ -216,7 +229,7 @@ void ExpectEveryRow(std::int32_t level, const std::vector<Row>& rows) {
 TEST(ContactRules, EveryPairRowOfEachLevelAnswersItsOrderedPairs) {
     EXPECT_EQ(kLevel0.size(), 27u);
     EXPECT_EQ(kLevel1.size(), 60u);
-    EXPECT_EQ(kLevel2.size(), 31u);
+    EXPECT_EQ(kLevel2.size(), 44u);
     ExpectEveryRow(0, kLevel0);
     ExpectEveryRow(1, kLevel1);
     ExpectEveryRow(2, kLevel2);
@@ -246,7 +259,7 @@ TEST(ContactRules, ModifyingRowsAccumulateAndTheOrderOfTheNamesDecides) {
     EXPECT_FALSE(Evaluate(1, "character", "vinea0", kRestitution, kFriction).accepted);
     EXPECT_TRUE(Evaluate(1, "spear", "vinea0", kRestitution, kFriction).oneWay);
     EXPECT_TRUE(Evaluate(1, "character", "vinea1", kRestitution, kFriction).oneWay);
-    // Level 2: the golden bird has a rule with the character only.
+    // Level 2: the golden bird meets the spear as any body does; droppings pass through it.
     ExpectUntouched(2, "spear", "gbird");
     ExpectUntouched(2, "gbird", "spear");
     ExpectRow(2, {"", "", false, W}, "spear", "bird8");
