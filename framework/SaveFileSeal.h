@@ -22,7 +22,8 @@ struct SealFormat {
 constexpr std::uint32_t kFirstSealVersion = 1;
 // A saved game's version is the version of its records: 2 added the game classes' state.
 constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 2};
-constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 1};
+// A replay's version 2 added the digest of its starting point to its check (Replay.h).
+constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 2};
 
 // Record length (uint64), version (uint32), CRC-32 (uint32), tag (8 bytes), little-endian.
 constexpr std::size_t kSealSize = 24;

@@ -175,7 +175,9 @@ struct SavedGameLoader {
             return Fail(file);
         m_SwitchPending = flags[0] != 0 ? 1 : 0;
         m_OneWay = flags[1] != 0;
-        m_Recording = flags[2] != 0 ? 1 : 0;
+        // flags[2], whether the saving game was recording a replay, is not taken: a
+        // recording is this session's, with its own snapshot and frames, which no saved
+        // game holds.
         // Indexes the factory cannot build would end the game at the next switch; a changed
         // save is told by the index and the levels there are.
         const std::int32_t highest = static_cast<std::int32_t>(std::min<std::uint32_t>(m_LevelCount, kMostLevels)) - 1;
@@ -336,7 +338,6 @@ struct SavedGameLoader {
         game.m_TargetLevelIndex = m_TargetIndex;
         game.m_SwitchPending = m_SwitchPending;
         Game::SetOneWayCollision(m_OneWay);
-        game.m_Recording = m_Recording;
         game.GetWindow()->SetTitle(m_Title.c_str());
         // A camera that no layer holds would not outlive this load.
         Camera* listener = m_Listener.Get();
@@ -419,7 +420,6 @@ struct SavedGameLoader {
     std::uint32_t m_TargetIndex = 0;
     std::uint8_t m_SwitchPending = 0;
     bool m_OneWay = false;
-    std::uint8_t m_Recording = 0;
     Math::Point2D m_Mouse;
     float m_Depth = 0.0f;
     Core::String m_Title;
@@ -629,6 +629,8 @@ void Game::ProcessSaveLoad() {
         if (!loaded)
             std::fprintf(stderr, "The saved game %s was not loaded: %s. The game goes on as it was.\n", path.c_str(),
                          reason.c_str());
+        else
+            EndReplayRecordingAtLoad(path);
     }
     // Command 4 (the snapshot that starts a replay) belongs to the replays.
 }
