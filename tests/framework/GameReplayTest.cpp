@@ -747,6 +747,48 @@ TEST_F(SavedGameReplayTest, ALoadWhileRecordingEndsTheRecordingThereWithItsDataW
     }
 }
 
+// A pair this game did not make (one recording's data copied over another's, or written by
+// a build that kept the old data beside a new snapshot) is refused before anything is put
+// aside or loaded, and says so; data of the first format has no digest to tell by, and
+// its playback can only report that it did not reproduce.
+TEST_F(SavedGameReplayTest, DataRecordedFromAnotherStartingPointIsNotPlayed) {
+    for (const char* name : {"a", "b"}) {
+        Walk(m_Input, *m_Game, 20, name[0]);
+        ASSERT_TRUE(m_Game->StartReplayRecording(name));
+        Walk(m_Input, *m_Game, 30, 2 * name[0]);
+        m_Game->StopReplayRecording();
+        m_Game->FrameStep(1.0f / 60.0f);
+    }
+    const Bytes own = ReadBytes(SavesFile("a_replayData"));
+    const Bytes other = ReadBytes(SavesFile("b_replayData"));
+    const struct {
+        const char* what;
+        Bytes data;
+        Game::ReplayOutcome outcome;
+    } cases[] = {
+        {"its own data", own, Game::ReplayOutcome::kMatched},
+        {"another recording's data", other, Game::ReplayOutcome::kStopped},
+        {"another recording's data in the first format", InFirstFormat(RecordOf(other)),
+         Game::ReplayOutcome::kDiverged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(SavesFile("a_replayData"), c.data);
+        std::filesystem::remove(SavesFile("gameSaved_OnReplayStart"));
+        ::testing::internal::CaptureStderr();
+        const int played = Play("a");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(m_Game->GetReplayOutcome(), c.outcome) << said;
+        if (c.outcome != Game::ReplayOutcome::kStopped) continue;
+        EXPECT_EQ(played, 1);
+        EXPECT_NE(said.find("The replay a is not played: its recorded input and its starting point are of two "
+                            "different recordings"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(SavesFile("gameSaved_OnReplayStart"))) << "the live game was put aside";
+    }
+}
+
 // Every order of record, stop, play, save and load, made from the list of commands, from a
 // save folder with and without an older recording of the name, with frames walked between
 // the commands: every playback that starts reproduces its recording, a recording ended by
