@@ -256,7 +256,8 @@ public:
     // A new snapshot replaces the name's old data first: the data and the snapshot of a
     // name are always one recording's. A load that replaces the game while it records
     // ends the recording as a stop in the frame that asked for the load would, says so,
-    // and writes its data at once: a replay cannot play a load back.
+    // and writes its data at once: a replay cannot play a load back. A load asked before
+    // the first recorded frame gives the recording its starting point instead.
     bool StartReplayRecording(const Core::String& name);
     void StopReplayRecording();
     // Playback: at the start of the next frame the data is read, the live game saved and

@@ -122,6 +122,16 @@ bool Game::StartReplay(const Core::String& name) {
 
 void Game::EndReplayRecordingAtLoad(const std::string& loadedPath) {
     if (m_Recording == 0 || m_Playing != 0) return;
+    if (m_ReplayFrames.empty()) {
+        // Asked in the frame that started the recording (a script that loads a game and
+        // records from there): no frame was recorded yet, so the recording starts from
+        // the loaded game instead.
+        m_FrameStartHash = ComputeStateHash();
+        m_FrameStartHashTaken = true;
+        m_PreviousFrameStartHashTaken = false;
+        SaveRecordingSnapshot();
+        return;
+    }
     // A replay feeds input to the game its snapshot starts; a load replaces that game
     // with a file's, which may have changed or gone by the time the replay is played, so
     // no replay could play the load back. The recording ends as a stop asked in the frame
@@ -264,8 +274,9 @@ void Game::ProcessReplayRead() {
     };
     if (!ReadSealedFile(m_ReplayPath.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes,
                         recordSize, &version)) {
-        if (!IsPlainSaveFile(m_ReplayPath.c_str())) refuse("it has no recorded input at ", m_ReplayPath.c_str());
-        else refuse("its recorded input could not be read from ", m_ReplayPath.c_str());
+        refuse(IsPlainSaveFile(m_ReplayPath.c_str()) ? "its recorded input could not be read from "
+                                                     : "it has no recorded input at ",
+               m_ReplayPath.c_str());
         return;
     }
     {

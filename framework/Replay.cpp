@@ -11,6 +11,9 @@
 
 namespace Kelvane {
 
+static_assert(kReplayDataSeal.version >= kReplaySnapshotCheckVersion,
+              "the game writes the starting point's digest: its files must be sealed in a format that reads it");
+
 namespace {
 
 void WriteList(Core::File& file, const std::vector<std::uint8_t>& codes, const std::vector<Input::KeyRecord>& records) {

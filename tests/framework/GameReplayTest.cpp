@@ -2,7 +2,9 @@
 // played back from the snapshot to the same frames and the same state hash; a changed
 // input that gives another hash; the cancel key; recordings of no frame and damaged data
 // files that end cleanly; names kept inside the Saves directory; the data file written
-// whole or not at all. Each test owns a window (Xvfb).
+// whole or not at all; a load inside a recording, and every order of record, stop, play,
+// save and load, never losing a recording nor pairing two recordings' files. Each test
+// owns a window (Xvfb).
 #include "framework/Game.h"
 
 #include "core/AddressSanitizer.h"
@@ -682,15 +684,18 @@ void Walk(InputTest::FakeInputSource& input, Game& game, int frames, int offset)
 
 // A recording with a load inside it ends at the load, as a stop asked in the frame that
 // asked for the load would end it: said on stderr, its data written at once, a later stop
-// doing nothing; its playback reproduces what was recorded up to there. With an older
-// recording of the same name too, whose input is never played from the new start.
+// doing nothing; its playback reproduces what was recorded up to there. A load asked with
+// the start, before any frame was recorded, is the recording's starting point instead.
+// With an older recording of the same name too, whose input is never played from the new
+// start.
 TEST_F(SavedGameReplayTest, ALoadWhileRecordingEndsTheRecordingThereWithItsDataWritten) {
     Walk(m_Input, *m_Game, 30, 60);
     ASSERT_TRUE(m_Game->RequestSave("slot"));
     m_Game->FrameStep(1.0f / 60.0f);
-    // Loads asked in the first recorded frame (nothing to play), in the second, and later.
+    // Loads asked with the start, in the first recorded frame (nothing to play), in the
+    // second, and later.
     for (const bool older : {false, true}) {
-        for (const int framesBeforeLoad : {1, 2, 3, 40}) {
+        for (const int framesBeforeLoad : {0, 1, 2, 3, 40}) {
             SCOPED_TRACE(std::string(older ? "an older recording of the name; " : "") + "the load asked after " +
                          std::to_string(framesBeforeLoad) + " recorded frames");
             std::filesystem::remove(SavesFile("rep5_replayData"));
@@ -711,15 +716,25 @@ TEST_F(SavedGameReplayTest, ALoadWhileRecordingEndsTheRecordingThereWithItsDataW
             ::testing::internal::CaptureStderr();
             m_Game->FrameStep(1.0f / 60.0f);  // the load, at the start of this frame
             const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded);
+            if (framesBeforeLoad == 0) {
+                // Recorded from the loaded game on: the frame just run is the first.
+                EXPECT_TRUE(m_Game->IsRecordingReplay());
+                EXPECT_EQ(said.find("stops recording"), std::string::npos) << said;
+                Walk(m_Input, *m_Game, 39, 31);
+                m_Game->StopReplayRecording();
+                m_Game->FrameStep(1.0f / 60.0f);
+            } else {
+                EXPECT_NE(said.find("The replay rep5 stops recording here: the saved game"), std::string::npos)
+                    << said;
+            }
             m_Game->tracing = false;
             const std::vector<std::uint64_t> recordedTrace = m_Game->trace;
-            EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded);
             EXPECT_FALSE(m_Game->IsRecordingReplay());
-            EXPECT_NE(said.find("The replay rep5 stops recording here: the saved game"), std::string::npos) << said;
             const std::uint64_t recorded = m_Game->GetLastReplayHash();
             const Bytes data = ReadBytes(SavesFile("rep5_replayData"));
             ASSERT_GE(data.size(), 4u);
-            const int written = framesBeforeLoad - 1;
+            const int written = framesBeforeLoad == 0 ? 39 : framesBeforeLoad - 1;
             EXPECT_EQ(data[0] | data[1] << 8, written) << "every frame before the one that asked for the load";
 
             // Walking on and stopping records nothing more.
