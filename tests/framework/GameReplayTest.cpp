@@ -804,6 +804,38 @@ TEST_F(SavedGameReplayTest, DataRecordedFromAnotherStartingPointIsNotPlayed) {
     }
 }
 
+// After a load the keyboard and the mouse ignore a key or button still held until it is
+// let go, and the game sees none; a recording that starts then must not record the change
+// lists of the update before the load, which a playback would press.
+TEST_F(SavedGameReplayTest, ARecordingStartedWhileAHeldKeyOrButtonIsIgnoredReproduces) {
+    for (const int held : {Input::kVkLeft, Input::kVkLeftButton}) {
+        SCOPED_TRACE(held);
+        m_Input.HoldOnly({});
+        m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestSave("slot"));
+        m_Game->FrameStep(1.0f / 60.0f);
+        m_Input.HoldOnly({held});
+        for (int f = 0; f < 3; ++f) m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestLoad("slot"));
+        for (int f = 0; f < 3; ++f) m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->StartReplayRecording("held"));
+        // Held through the start, let go, held again.
+        for (int f = 0; f < 30; ++f) {
+            if (f < 10 || f >= 20)
+                m_Input.HoldOnly({held});
+            else
+                m_Input.HoldOnly({});
+            m_Game->FrameStep(1.0f / 60.0f);
+        }
+        m_Game->StopReplayRecording();
+        m_Game->FrameStep(1.0f / 60.0f);
+        const std::uint64_t recorded = m_Game->GetLastReplayHash();
+        EXPECT_EQ(Play("held"), 29);
+        EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched);
+        EXPECT_EQ(m_Game->GetLastReplayHash(), recorded);
+    }
+}
+
 // Every order of record, stop, play, save and load, made from the list of commands, from a
 // save folder with and without an older recording of the name, with frames walked between
 // the commands: every playback that starts reproduces its recording, a recording ended by
