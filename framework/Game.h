@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class LuaScript;
@@ -252,11 +253,17 @@ public:
     // Recording: the snapshot is saved at the start of the next frame, then every frame's
     // input and dt is kept; the stop writes them at the start of the frame after it,
     // without the frame in which it was asked for.
+    // A new snapshot replaces the name's old data first: the data and the snapshot of a
+    // name are always one recording's. A load that replaces the game while it records
+    // ends the recording as a stop in the frame that asked for the load would, says so,
+    // and writes its data at once: a replay cannot play a load back. A load asked before
+    // the first recorded frame gives the recording its starting point instead.
     bool StartReplayRecording(const Core::String& name);
     void StopReplayRecording();
     // Playback: at the start of the next frame the data is read, the live game saved and
     // the snapshot loaded; recorded input and dt then replace the machine's. A data file
-    // that is missing, damaged or holds no frame starts nothing. A recording in progress
+    // that is missing, damaged or holds no frame starts nothing, nor does one recorded
+    // from another snapshot than the name's (each said on stderr). A recording in progress
     // is dropped unwritten. Nothing starts in a network game.
     bool StartReplay(const Core::String& name);
     // The live game comes back at the start of the next frame.
@@ -338,6 +345,14 @@ private:
     // game is then untouched).
     bool SaveReplaySnapshot(const Core::String& fileName);
     bool LoadReplaySnapshot(const Core::String& fileName);
+    // A snapshot file's bytes, read and checked already (`path` names it in messages).
+    bool LoadSnapshotBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::size_t recordSize,
+                           std::uint32_t version);
+    // A recording's starting point, with its digest in the check; the recording ends when
+    // it cannot be saved.
+    void SaveRecordingSnapshot();
+    // The step of a load that replaced the game (`loadedPath`): a recording ends there.
+    void EndReplayRecordingAtLoad(const std::string& loadedPath);
     // The end of a playback: the live game is asked back, and a playback that ran to its
     // end is judged at the start of the next frame.
     void FinishReplay(bool ranToEnd);
@@ -390,9 +405,12 @@ private:
     // Recording: what the data file ends with. Playback: what the file said.
     ReplayCheck m_ReplayCheck;
     bool m_ReplayHasCheck = false;
-    // The state hash at the start of the current frame while recording.
+    // The state hash at the start of the current frame, and of the one before, while
+    // recording.
     std::uint64_t m_FrameStartHash = 0;
     bool m_FrameStartHashTaken = false;
+    std::uint64_t m_PreviousFrameStartHash = 0;
+    bool m_PreviousFrameStartHashTaken = false;
     bool m_ReplaySnapshotPending = false;   // recording: save the snapshot next frame
     bool m_ReplayWritePending = false;      // recording stopped: write the data next frame
     bool m_ReplayStartPending = false;      // playback asked: read and start next frame

@@ -57,13 +57,6 @@ bool ReadSealedFile(const std::string& path, const SealFormat& seal, std::uint64
     return true;
 }
 
-// The bytes of a replay data file and the length of its record; false when
-// ReadSealedFile refuses it.
-bool ReadReplayFile(const Core::String& path, std::vector<std::uint8_t>& bytes, std::size_t& recordSize) {
-    return ReadSealedFile(path.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes,
-                          recordSize);
-}
-
 // The replay's files are its name with a suffix: each must be a save name too.
 bool IsValidReplayName(const Core::String& name) {
     return IsValidSaveName(name) && IsValidSaveFileName(name + kSnapshotSuffix) &&
@@ -88,8 +81,10 @@ bool Game::StartReplayRecording(const Core::String& name) {
     m_ReplayFrames.clear();
     m_ReplayFileBytes = ReplayFileOverhead();
     m_ReplayName = GetStoredSaveName(name);
+    m_ReplayCheck = ReplayCheck();
     m_ReplayHasCheck = false;
     m_FrameStartHashTaken = false;
+    m_PreviousFrameStartHashTaken = false;
     m_ReplaySnapshotPending = !m_Network->IsNetworkGame();
     return true;
 }
@@ -123,6 +118,33 @@ bool Game::StartReplay(const Core::String& name) {
     m_ReplayStartPending = true;
     m_ReplayEndCheckPending = false;
     return true;
+}
+
+void Game::EndReplayRecordingAtLoad(const std::string& loadedPath) {
+    if (m_Recording == 0 || m_Playing != 0) return;
+    if (m_ReplayFrames.empty()) {
+        // Asked in the frame that started the recording (a script that loads a game and
+        // records from there): no frame was recorded yet, so the recording starts from
+        // the loaded game instead.
+        m_FrameStartHash = ComputeStateHash();
+        m_FrameStartHashTaken = true;
+        m_PreviousFrameStartHashTaken = false;
+        SaveRecordingSnapshot();
+        return;
+    }
+    // A replay feeds input to the game its snapshot starts; a load replaces that game
+    // with a file's, which may have changed or gone by the time the replay is played, so
+    // no replay could play the load back. The recording ends as a stop asked in the frame
+    // that asked for the load would end it: that frame is left out and the check is the
+    // state it started from. Its data is written now, before anything else can happen.
+    std::fprintf(stderr,
+                 "The replay %s stops recording here: the saved game %s was loaded, and a replay cannot play a "
+                 "load back. What was recorded before the load is kept.\n",
+                 m_ReplayName.c_str(), loadedPath.c_str());
+    m_FrameStartHash = m_PreviousFrameStartHash;
+    m_FrameStartHashTaken = m_PreviousFrameStartHashTaken;
+    StopReplayRecording();
+    WritePendingReplay();
 }
 
 void Game::EndReplay() {
@@ -165,26 +187,59 @@ void Game::ProcessReplayWrite() {
         }
     }
     if (m_Recording != 0 && m_Playing == 0) {
+        // The frame before's is kept for a load, which ends the recording at that frame.
+        m_PreviousFrameStartHash = m_FrameStartHash;
+        m_PreviousFrameStartHashTaken = m_FrameStartHashTaken;
         m_FrameStartHash = ComputeStateHash();
         m_FrameStartHashTaken = true;
     }
     if (m_ReplaySnapshotPending) {
         m_ReplaySnapshotPending = false;
-        const Core::String snapshot = m_ReplayName + kSnapshotSuffix;
-        const SaveWriteResult saved = SaveGameToFile(*this, GetSavePath(snapshot));
-        if (!saved) {
-            // Without its starting point the recording could never play: it ends here,
-            // and no replay data is written for it.
-            std::fprintf(stderr, "The replay %s is not recorded: its starting point %s could not be saved: %s.\n",
-                         m_ReplayName.c_str(), GetSavePath(snapshot).c_str(), DescribeWriteFailure(saved).c_str());
-            m_Recording = 0;
-            m_ReplayFrames.clear();
-            m_FrameStartHashTaken = false;
-        } else {
-            m_ReplayCheck.startRandomState = Core::GetRandState();
-        }
+        SaveRecordingSnapshot();
     }
     WritePendingReplay();
+}
+
+// The data and the snapshot of a name are one recording's: the old data goes before the
+// new snapshot takes the name, so that whatever stops the new recording before its data is
+// written (a crash, a playback asked meanwhile) leaves a snapshot without data, never a
+// snapshot with another recording's input. The data names the snapshot's digest too, for
+// pairs that were not made here (a build before this one, a file copied in).
+void Game::SaveRecordingSnapshot() {
+    const std::string snapshot = GetSavePath(m_ReplayName + kSnapshotSuffix);
+    const std::string oldData = GetSavePath(m_ReplayName + kReplayDataSuffix);
+    SaveWriteResult saved = RemoveSaveFile(oldData);
+    const char* failedStep = "the previous recording's data";
+    const std::string* failedPath = &oldData;
+    if (saved) {
+        saved = SaveGameToFile(*this, snapshot);
+        failedStep = "its starting point";
+        failedPath = &snapshot;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (saved) {
+        // The digest of the file as it lies on the disk, which is what a playback reads.
+        const SaveReadResult read = ReadSaveFile(snapshot, kMaximumSaveFileSize, bytes);
+        if (!read.read) {
+            saved.written = false;
+            saved.failure = read.missing ? "it was not there after its write" : read.failure;
+        }
+    }
+    if (!saved) {
+        // Without its starting point the recording could never play: it ends here, and
+        // no replay data is written for it.
+        std::fprintf(stderr, "The replay %s is not recorded: %s %s could not be %s: %s.\n", m_ReplayName.c_str(),
+                     failedStep, failedPath->c_str(), failedPath == &oldData ? "removed" : "saved",
+                     DescribeWriteFailure(saved).c_str());
+        m_Recording = 0;
+        m_ReplayFrames.clear();
+        m_FrameStartHashTaken = false;
+        m_PreviousFrameStartHashTaken = false;
+        return;
+    }
+    m_ReplayCheck.startRandomState = Core::GetRandState();
+    m_ReplayCheck.hasSnapshotDigest = true;
+    m_ReplayCheck.snapshotDigest = ReplaySnapshotDigest(bytes.data(), bytes.size());
 }
 
 void Game::WritePendingReplay() {
@@ -210,16 +265,44 @@ void Game::ProcessReplayRead() {
     std::size_t recordSize = 0;
     // No frame to play, or a file that is missing or not a replay, cancels the playback
     // before anything is saved or loaded. The record is read where it lies, not copied.
-    bool read = ReadReplayFile(m_ReplayPath, bytes, recordSize);
-    if (read) {
-        Core::BorrowedBytesFile data(bytes.data(), recordSize);
-        read = ReadReplayData(data);
-    }
-    bytes = std::vector<std::uint8_t>();
-    if (!read || m_ReplayFrames.empty()) {
+    std::uint32_t version = 0;
+    const auto refuse = [this](const char* why, const std::string& path) {
+        std::fprintf(stderr, "The replay %s is not played: %s%s.\n", m_ReplayName.c_str(), why, path.c_str());
         m_ReplayFrames.clear();
         m_Playing = 0;
         m_ReplayOutcome = ReplayOutcome::kStopped;
+    };
+    if (!ReadSealedFile(m_ReplayPath.c_str(), kReplayDataSeal, kMaximumReplayFileSize, "replay", "played", bytes,
+                        recordSize, &version)) {
+        refuse(IsPlainSaveFile(m_ReplayPath.c_str()) ? "its recorded input could not be read from "
+                                                     : "it has no recorded input at ",
+               m_ReplayPath.c_str());
+        return;
+    }
+    {
+        Core::BorrowedBytesFile data(bytes.data(), recordSize);
+        data.SetRecordVersion(version);
+        if (!ReadReplayData(data)) {
+            refuse("its recorded input is damaged or not a replay's: ", m_ReplayPath.c_str());
+            return;
+        }
+    }
+    if (m_ReplayFrames.empty()) {
+        refuse("it holds no recorded frame: ", m_ReplayPath.c_str());
+        return;
+    }
+    // The starting point is read, and known to be the recording's, before the live game
+    // is put aside.
+    const std::string snapshot = GetSavePath(m_ReplayName + kSnapshotSuffix);
+    if (!ReadSealedFile(snapshot, kSavedGameSeal, kMaximumSaveFileSize, "saved game", "loaded", bytes, recordSize,
+                        &version)) {
+        refuse("its starting point could not be read from ", snapshot);
+        return;
+    }
+    if (m_ReplayHasCheck && m_ReplayCheck.hasSnapshotDigest &&
+        ReplaySnapshotDigest(bytes.data(), bytes.size()) != m_ReplayCheck.snapshotDigest) {
+        refuse("its recorded input and its starting point are of two different recordings; the starting point is ",
+               snapshot);
         return;
     }
     // Without the live game put aside there would be nothing to come back to. A saved game
@@ -227,7 +310,7 @@ void Game::ProcessReplayRead() {
     // state was saved does not, and loading it leaves the generator as the playback left
     // it: the live game's generator is kept beside it too.
     m_LiveRandomState = Core::GetRandState();
-    if (!SaveReplaySnapshot(kLiveGameFile) || !LoadReplaySnapshot(m_ReplayName + kSnapshotSuffix)) {
+    if (!SaveReplaySnapshot(kLiveGameFile) || !LoadSnapshotBytes(snapshot, bytes, recordSize, version)) {
         m_ReplayFrames.clear();
         m_Playing = 0;
         m_ReplayOutcome = ReplayOutcome::kStopped;
@@ -335,6 +418,11 @@ bool Game::LoadReplaySnapshot(const Core::String& fileName) {
     if (!ReadSealedFile(path, kSavedGameSeal, kMaximumSaveFileSize, "saved game", "loaded", bytes, recordSize,
                         &version))
         return false;
+    return LoadSnapshotBytes(path, bytes, recordSize, version);
+}
+
+bool Game::LoadSnapshotBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::size_t recordSize,
+                             std::uint32_t version) {
     Core::BorrowedBytesFile data(bytes.data(), recordSize);
     data.SetRecordVersion(version);
     Load(data);

@@ -4,11 +4,15 @@
 
 #include "core/File.h"
 #include "framework/SaveFileSeal.h"
+#include "framework/StateHash.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Kelvane {
+
+static_assert(kReplayDataSeal.version >= kReplaySnapshotCheckVersion,
+              "the game writes the starting point's digest: its files must be sealed in a format that reads it");
 
 namespace {
 
@@ -98,7 +102,13 @@ std::size_t ReplayFrameRecordSize(const ReplayFrame& frame) {
     return size;
 }
 
-std::size_t ReplayFileOverhead() { return 4 + kReplayCheckSize + kSealSize; }
+std::size_t ReplayFileOverhead() { return 4 + kReplaySnapshotCheckSize + kSealSize; }
+
+std::uint64_t ReplaySnapshotDigest(const std::uint8_t* data, std::size_t size) {
+    StateHash digest;
+    digest.AddBytes(data, size);
+    return digest.GetValue();
+}
 
 void WriteReplay(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count,
                  const ReplayCheck* check) {
@@ -106,10 +116,13 @@ void WriteReplay(Core::File& file, const std::vector<ReplayFrame>& frames, std::
     file.WriteUInt32(static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) WriteFrame(file, frames[i]);
     if (check == nullptr) return;
-    file.WriteUInt32(kReplayCheckTag);
+    file.WriteUInt32(check->hasSnapshotDigest ? kReplaySnapshotCheckTag : kReplayCheckTag);
     file.WriteUInt32(check->startRandomState);
     file.WriteUInt32(static_cast<std::uint32_t>(check->endStateHash));
     file.WriteUInt32(static_cast<std::uint32_t>(check->endStateHash >> 32));
+    if (!check->hasSnapshotDigest) return;
+    file.WriteUInt32(static_cast<std::uint32_t>(check->snapshotDigest));
+    file.WriteUInt32(static_cast<std::uint32_t>(check->snapshotDigest >> 32));
 }
 
 bool ReadReplay(Core::File& file, ReplayData& data) {
@@ -125,10 +138,19 @@ bool ReadReplay(Core::File& file, ReplayData& data) {
         std::uint32_t tag = 0;
         std::uint32_t low = 0;
         std::uint32_t high = 0;
-        if (left != kReplayCheckSize || !file.ReadUInt32(tag) || tag != kReplayCheckTag ||
-            !file.ReadUInt32(read.check.startRandomState) || !file.ReadUInt32(low) || !file.ReadUInt32(high))
+        if (!file.ReadUInt32(tag)) return false;
+        const bool withSnapshot =
+            tag == kReplaySnapshotCheckTag && file.GetRecordVersion() >= kReplaySnapshotCheckVersion;
+        if (left != (withSnapshot ? kReplaySnapshotCheckSize : kReplayCheckSize) ||
+            (!withSnapshot && tag != kReplayCheckTag) || !file.ReadUInt32(read.check.startRandomState) ||
+            !file.ReadUInt32(low) || !file.ReadUInt32(high))
             return false;
         read.check.endStateHash = (static_cast<std::uint64_t>(high) << 32) | low;
+        if (withSnapshot) {
+            if (!file.ReadUInt32(low) || !file.ReadUInt32(high)) return false;
+            read.check.snapshotDigest = (static_cast<std::uint64_t>(high) << 32) | low;
+            read.check.hasSnapshotDigest = true;
+        }
         read.hasCheck = true;
     }
     if (file.HasFailed()) return false;

@@ -1,6 +1,7 @@
 // The replay data file: one record per played frame with the keyboard and mouse changes
 // of that frame and its dt, and after the records an optional check with the random
-// generator's state at the snapshot and the state hash at the end of the recording.
+// generator's state at the snapshot, the state hash at the end of the recording and (from
+// format 2 on) the digest of the snapshot the recording started from.
 #pragma once
 
 #include "input/KeyRecord.h"
@@ -37,6 +38,11 @@ struct ReplayCheck {
     std::uint32_t startRandomState = 0;
     // Game::ComputeStateHash after the last frame written.
     std::uint64_t endStateHash = 0;
+    // The digest of the snapshot file's bytes (ReplaySnapshotDigest), so that the inputs
+    // are only ever played from the starting point they were recorded from. Files of
+    // format 1 have none.
+    bool hasSnapshotDigest = false;
+    std::uint64_t snapshotDigest = 0;
 };
 
 struct ReplayData {
@@ -46,11 +52,16 @@ struct ReplayData {
 };
 
 // Sizes in the file: the smallest frame record (no keyboard, no mouse: two flag bytes,
-// x, y and dt) and the check after the records (tag, random state, hash low, hash high).
+// x, y and dt) and the check after the records (tag, random state, hash low, hash high;
+// the check with the snapshot's digest adds digest low and high).
 constexpr std::size_t kReplayFrameMinimumSize = 14;
 constexpr std::size_t kReplayCheckSize = 16;
-// "RPLC" read as a little-endian uint32.
+constexpr std::size_t kReplaySnapshotCheckSize = 24;
+// "RPLC" and "RPLS" read as little-endian uint32s. The second is only read from files of
+// format 2 on (the data file's trailer names its format).
 constexpr std::uint32_t kReplayCheckTag = 0x434C5052u;
+constexpr std::uint32_t kReplaySnapshotCheckTag = 0x534C5052u;
+constexpr std::uint32_t kReplaySnapshotCheckVersion = 2;
 // More changes than a frame can hold mark a foreign or damaged file: a keyboard has 256
 // key codes, a mouse 3 buttons.
 constexpr std::uint32_t kReplayMaxKeyChanges = 256;
@@ -62,8 +73,12 @@ std::size_t ReplayFrameRecordSize(const ReplayFrame& frame);
 // save folder's trailer.
 std::size_t ReplayFileOverhead();
 
+// The digest a snapshot file's bytes are known by in its recording's check (FNV-1a, 64
+// bits, over the whole file as written).
+std::uint64_t ReplaySnapshotDigest(const std::uint8_t* data, std::size_t size);
+
 // Writes the count, the first `count` frames (at most every frame) and, when given, the
-// check. Lists are written at the length of the shorter of a frame's two lists, so the
+// check (with the snapshot's digest when it has one). Lists are written at the length of the shorter of a frame's two lists, so the
 // counts in the file always agree.
 void WriteReplay(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count,
                  const ReplayCheck* check);
@@ -71,7 +86,9 @@ void WriteReplay(Core::File& file, const std::vector<ReplayFrame>& frames, std::
 // Reads a whole replay file into `data`. Every count is checked against the bytes left
 // before anything is allocated; a file whose two counts of a list disagree, whose flags
 // are not 0 or 1, whose dt is negative or not finite, or which holds anything after its
-// records but a whole check is refused: false, and `data` is left as it was.
+// records but a whole check is refused: false, and `data` is left as it was. The check
+// with the snapshot's digest is read from records of format 2 on (the stream's record
+// version, which a file's trailer gives).
 bool ReadReplay(Core::File& file, ReplayData& data);
 
 } // namespace Kelvane

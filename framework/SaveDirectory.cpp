@@ -193,6 +193,38 @@ SaveReadResult ReadSaveFile(const std::string& path, std::uint64_t maximumSize, 
     return result;
 }
 
+SaveWriteResult RemoveSaveFile(const std::string& path) {
+    SaveWriteResult result;
+    std::string directoryPath;
+    std::string name;
+    SplitPath(path, directoryPath, name);
+    PAL::SaveFileSystem& system = PAL::GetSaveFileSystem();
+    int directory = -1;
+    if (const int error = system.OpenDirectory(directoryPath, directory); error != 0) {
+        // No folder, no file in it.
+        result.written = error == ENOENT;
+        if (!result.written) result.failure = Failed("the save folder could not be opened", error);
+        return result;
+    }
+    PAL::SaveEntryInfo existing;
+    const int inspected = system.InspectEntry(directory, name, existing);
+    if (inspected == ENOENT) {
+        result.written = true;
+    } else if (inspected != 0) {
+        result.failure = Failed("what has its name could not be examined", inspected);
+    } else if (!existing.plainFile) {
+        result.failure = "something that is not a plain file (a folder or a link) has its name";
+    } else if (const int error = system.Remove(directory, name); error != 0) {
+        result.failure = Failed("it could not be removed", error);
+    } else if (const int synced = system.Sync(directory); synced != 0) {
+        result.failure = Failed("the save folder could not be synced after the removal", synced);
+    } else {
+        result.written = true;
+    }
+    system.Close(directory);
+    return result;
+}
+
 bool IsPlainSaveFile(const std::string& path) {
     PAL::SaveEntryInfo info;
     return PAL::GetSaveFileSystem().InspectPath(path, info) == 0 && info.plainFile;

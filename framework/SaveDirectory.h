@@ -69,6 +69,11 @@ struct SaveReadResult {
 // `maximumSize` is refused from its size alone, before anything is read or allocated.
 SaveReadResult ReadSaveFile(const std::string& path, std::uint64_t maximumSize, std::vector<std::uint8_t>& out);
 
+// Removes the plain file at `path` and syncs the folder, so that the removal is on the
+// disk before whatever is written next. Nothing at `path` counts as removed (written is
+// true); a folder or a link there is neither followed nor removed, a failure.
+SaveWriteResult RemoveSaveFile(const std::string& path);
+
 // True when `path` is a plain file itself, not a link to one.
 bool IsPlainSaveFile(const std::string& path);
 

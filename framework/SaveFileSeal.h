@@ -23,7 +23,8 @@ constexpr std::uint32_t kFirstSealVersion = 1;
 // A saved game's version is the version of its records: 2 added the game classes' state,
 // 3 the constant force's mode (Core::File's record versions).
 constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 3};
-constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 1};
+// A replay's version 2 added the digest of its starting point to its check (Replay.h).
+constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 2};
 
 // Record length (uint64), version (uint32), CRC-32 (uint32), tag (8 bytes), little-endian.
 constexpr std::size_t kSealSize = 24;

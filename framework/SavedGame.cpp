@@ -193,7 +193,9 @@ struct SavedGameLoader {
             return Fail(file);
         m_SwitchPending = flags[0] != 0 ? 1 : 0;
         m_OneWay = flags[1] != 0;
-        m_Recording = flags[2] != 0 ? 1 : 0;
+        // flags[2], whether the saving game was recording a replay, is not taken: a
+        // recording is this session's, with its own snapshot and frames, which no saved
+        // game holds.
         if (!CheckGameRecord(file, m_LevelCount, m_CurrentIndex, m_StartingIndex, m_TargetIndex, m_SwitchPending != 0,
                              m_LastFrameDuration))
             return Fail(file);
@@ -348,7 +350,6 @@ struct SavedGameLoader {
         game.m_TargetLevelIndex = m_TargetIndex;
         game.m_SwitchPending = m_SwitchPending;
         Game::SetOneWayCollision(m_OneWay);
-        game.m_Recording = m_Recording;
         game.GetWindow()->SetTitle(m_Title.c_str());
         // A camera that no layer holds would not outlive this load.
         Camera* listener = m_Listener.Get();
@@ -431,7 +432,6 @@ struct SavedGameLoader {
     std::uint32_t m_TargetIndex = 0;
     std::uint8_t m_SwitchPending = 0;
     bool m_OneWay = false;
-    std::uint8_t m_Recording = 0;
     Math::Point2D m_Mouse;
     float m_Depth = 0.0f;
     Core::String m_Title;
@@ -643,6 +643,8 @@ void Game::ProcessSaveLoad() {
         if (!loaded)
             std::fprintf(stderr, "The saved game %s was not loaded: %s. The game goes on as it was.\n", path.c_str(),
                          reason.c_str());
+        else
+            EndReplayRecordingAtLoad(path);
     }
     // Command 4 (the snapshot that starts a replay) belongs to the replays.
 }

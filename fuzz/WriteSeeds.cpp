@@ -1289,10 +1289,20 @@ void WriteReplaySeeds() {
     Core::MemoryFile empty;
     Kelvane::WriteReplay(empty, frames, 0, &check);
     Write("replay_file", "no_frame", BytesOf(empty));
-    // As the game writes them: with the trailer.
-    Bytes sealed = BytesOf(checked);
+    // As the game writes them: with the trailer, and with the digest of the snapshot the
+    // recording started from; and as the build before the digest wrote them.
+    Bytes sealedFirstFormat = BytesOf(checked);
+    Kelvane::SealFormat firstFormat = Kelvane::kReplayDataSeal;
+    firstFormat.version = Kelvane::kFirstSealVersion;
+    Kelvane::AppendSeal(sealedFirstFormat, firstFormat);
+    Write("replay_file", "checked_sealed", sealedFirstFormat);
+    check.hasSnapshotDigest = true;
+    check.snapshotDigest = 0xFEDCBA9876543210ull;
+    Core::MemoryFile paired;
+    Kelvane::WriteReplay(paired, frames, frames.size(), &check);
+    Bytes sealed = BytesOf(paired);
     Kelvane::AppendSeal(sealed, Kelvane::kReplayDataSeal);
-    Write("replay_file", "checked_sealed", sealed);
+    Write("replay_file", "paired_sealed", sealed);
 }
 
 // ---- saved games ----------------------------------------------------------------------

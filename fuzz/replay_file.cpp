@@ -1,6 +1,6 @@
 // Replay data files: the whole input is the file, trailer and all. A file the reader
-// takes writes back to the same bytes (with the same trailer when it had one), and its
-// frames feed a keyboard and a mouse as a playback does.
+// takes writes back to the same bytes (with the same trailer when it had one, in the
+// format it names), and its frames feed a keyboard and a mouse as a playback does.
 #include "core/File.h"
 #include "framework/Replay.h"
 #include "framework/SaveFileSeal.h"
@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(seal.recordSize <= size);
     Core::MemoryFile file(data, seal.recordSize);
+    // As the game reads it: in the format its trailer names (the first without one).
+    file.SetRecordVersion(seal.version);
     Kelvane::ReplayData replay;
     if (!Kelvane::ReadReplay(file, replay)) return 0;
     FUZZ_CHECK(replay.frames.size() <= size / Kelvane::kReplayFrameMinimumSize);
@@ -41,7 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Core::MemoryFile written;
     Kelvane::WriteReplay(written, replay.frames, replay.frames.size(), replay.hasCheck ? &replay.check : nullptr);
     std::vector<std::uint8_t> rewritten(written.GetData(), written.GetData() + written.GetSize());
-    if (seal.outcome == Kelvane::SealCheck::kSealed) Kelvane::AppendSeal(rewritten, Kelvane::kReplayDataSeal);
+    if (seal.outcome == Kelvane::SealCheck::kSealed) {
+        Kelvane::SealFormat format = Kelvane::kReplayDataSeal;
+        format.version = seal.version;
+        Kelvane::AppendSeal(rewritten, format);
+    }
+    // The starting point's digest is only in files of the format that added it.
+    FUZZ_CHECK(!replay.check.hasSnapshotDigest || seal.version >= Kelvane::kReplaySnapshotCheckVersion);
     FUZZ_CHECK(rewritten.size() == size);
     FUZZ_CHECK(size == 0 || std::memcmp(rewritten.data(), data, size) == 0);
 

@@ -206,7 +206,10 @@ void KeyboardImp::PackNetworkKeys(const void*& data, int& byteSize) {
 }
 
 bool KeyboardImp::GetReplaySnapshot(std::vector<std::uint8_t>& codes, std::vector<KeyRecord>& records) const {
-    if (m_ChangedCodes.empty()) return false;
+    // While input is ignored (after a reset, a key still held) the game sees no key, and
+    // the lists are those of an update before the reset: a playback fed them would press
+    // keys the recorded game never saw.
+    if (m_IgnoringInput || m_ChangedCodes.empty()) return false;
     codes = m_ChangedCodes;
     records = m_ChangedRecords;
     return true;

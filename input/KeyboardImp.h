@@ -40,6 +40,7 @@ public:
     void ApplyNetworkKeys(const void* data, int byteSize) override;
     // The data stays valid until the next pack by any keyboard.
     void PackNetworkKeys(const void*& data, int& byteSize) override;
+    // False while input is ignored after a reset: the game sees no key then.
     bool GetReplaySnapshot(std::vector<std::uint8_t>& codes, std::vector<KeyRecord>& records) const override;
     void ApplyReplaySnapshot(const std::vector<std::uint8_t>& codes,
                              const std::vector<KeyRecord>& records) override;

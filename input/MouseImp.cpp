@@ -282,7 +282,9 @@ bool MouseImp::GetReplaySnapshot(MousePositionRecord& position, std::vector<std:
     position.moved = m_Moved;
     position.x = m_CursorX;
     position.y = m_CursorY;
-    if (m_ChangedButtons.empty()) return m_Moved;
+    // While the mouse settles after a reset the game sees no button, and the lists are
+    // those of an update before the reset (see KeyboardImp::GetReplaySnapshot).
+    if (m_Settling || m_ChangedButtons.empty()) return m_Moved;
     buttons = m_ChangedButtons;
     records = m_ChangedRecords;
     return true;

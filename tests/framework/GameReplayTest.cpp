@@ -2,9 +2,12 @@
 // played back from the snapshot to the same frames and the same state hash; a changed
 // input that gives another hash; the cancel key; recordings of no frame and damaged data
 // files that end cleanly; names kept inside the Saves directory; the data file written
-// whole or not at all. Each test owns a window (Xvfb).
+// whole or not at all; a load inside a recording, and every order of record, stop, play,
+// save and load, never losing a recording nor pairing two recordings' files. Each test
+// owns a window (Xvfb).
 #include "framework/Game.h"
 
+#include "core/AddressSanitizer.h"
 #include "core/Clock.h"
 #include "core/File.h"
 #include "core/Random.h"
@@ -185,6 +188,16 @@ Bytes RecordOf(const Bytes& file) {
     EXPECT_EQ(check.outcome, Kelvane::SealCheck::kSealed) << check.reason;
     return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(check.recordSize));
 }
+// The record of a data file as the build before the snapshot's digest wrote it: the check
+// without the digest, under its first tag.
+Bytes InFirstFormat(Bytes record) {
+    EXPECT_GE(record.size(), Kelvane::kReplaySnapshotCheckSize);
+    if (record.size() < Kelvane::kReplaySnapshotCheckSize) return record;
+    record.resize(record.size() - (Kelvane::kReplaySnapshotCheckSize - Kelvane::kReplayCheckSize));
+    const std::size_t tag = record.size() - Kelvane::kReplayCheckSize;
+    for (int i = 0; i < 4; ++i) record[tag + i] = static_cast<std::uint8_t>(Kelvane::kReplayCheckTag >> (8 * i));
+    return record;
+}
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -335,8 +348,8 @@ TEST_F(GameReplayTest, AChangedInputGivesAnotherHashAndAChangedFileDiverges) {
     // The second recording's frames with the first one's check: the playback reaches the
     // second hash and says that it differs from the one the file holds.
     // Written without the trailer, as files from before it were.
-    Bytes data = RecordOf(ReadBytes(SavesFile("other_replayData")));
-    const Bytes firstData = RecordOf(ReadBytes(SavesFile("run_replayData")));
+    Bytes data = InFirstFormat(RecordOf(ReadBytes(SavesFile("other_replayData"))));
+    const Bytes firstData = InFirstFormat(RecordOf(ReadBytes(SavesFile("run_replayData"))));
     ASSERT_GE(data.size(), 16u);
     std::copy(firstData.end() - 16, firstData.end(), data.end() - 16);
     WriteBytes(SavesFile("other_replayData"), data);
@@ -391,7 +404,7 @@ TEST_F(GameReplayTest, RecordingsOfNoFrameAndDamagedDataEndCleanly) {
     m_Game->StopReplayRecording();
     m_Game->FrameStep(0.01f);
     const Bytes oneFrame = RecordOf(ReadBytes(SavesFile("run_replayData")));
-    ASSERT_EQ(oneFrame.size(), 4u + 16u);
+    ASSERT_EQ(oneFrame.size(), 4u + Kelvane::kReplaySnapshotCheckSize);
     EXPECT_EQ(Bytes(oneFrame.begin(), oneFrame.begin() + 4), (Bytes{0, 0, 0, 0}));
 
     // Each of these starts no playback: nothing is saved or loaded and the game runs on.
@@ -477,15 +490,20 @@ TEST_F(GameReplayTest, ARecordingStopsBeforeItsFileOutgrowsWhatAPlaybackReads) {
 
 TEST_F(GameReplayTest, ReplayStartDropsARecordingInProgressAndStopKeepsAStoppedOne) {
     Record("run", 20);
-    const Bytes first = ReadBytes(SavesFile("run_replayData"));
-    // In progress: dropped unwritten (the old data stays).
+    // In progress: dropped unwritten. Its snapshot took the name, so the old data, which
+    // was recorded from the old snapshot, went before it: the name has no replay now, and
+    // the playback says so rather than play the old input from the new starting point.
     ASSERT_TRUE(m_Game->StartReplayRecording("run"));
     for (int f = 0; f < 5; ++f) m_Game->FrameStep(0.01f);
+    EXPECT_FALSE(std::filesystem::exists(SavesFile("run_replayData")));
     ASSERT_TRUE(m_Game->StartReplay("run"));
     EXPECT_FALSE(m_Game->IsRecordingReplay());
-    EXPECT_EQ(ReadBytes(SavesFile("run_replayData")), first);
-    m_Game->EndReplay();
+    ::testing::internal::CaptureStderr();
     m_Game->FrameStep(0.01f);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(m_Game->IsPlayingReplay());
+    EXPECT_NE(said.find("The replay run is not played: it has no recorded input"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(SavesFile("run_replayData")));
     m_Game->FrameStep(0.01f);
 
     // Stopped in this frame and a playback asked right after: the data is written first.
@@ -643,6 +661,294 @@ TEST_F(SavedGameReplayTest, AReplayFromASavedGameInMotionReproducesItsFramesAndB
     ASSERT_EQ(seen.hashes.size(), 601u);
     EXPECT_EQ(seen.hashes.back(), live);
     m_Game->SetStepObserver(nullptr, nullptr);
+}
+
+namespace {
+
+// The frames a recording walks between two commands, and the input of each: `offset`
+// gives each stretch of walking input of its own.
+void Walk(InputTest::FakeInputSource& input, Game& game, int frames, int offset) {
+    for (int f = 0; f < frames; ++f) {
+        const int phase = (f + offset) % 120;
+        input.HoldOnly({});
+        if (phase < 40) input.SetDown(Input::kVkRight, true);
+        if (phase >= 60 && phase < 100) input.SetDown(Input::kVkLeft, true);
+        if (phase == 45 || phase == 105) input.SetDown(Input::kVkSpace, true);
+        input.MoveCursor((f * 11 + offset) % 320, (f * 5 + offset) % 240);
+        game.FrameStep(1.0f / 60.0f + static_cast<float>((f + offset) % 3) * 0.002f);
+    }
+    input.HoldOnly({});
+}
+
+} // namespace
+
+// A recording with a load inside it ends at the load, as a stop asked in the frame that
+// asked for the load would end it: said on stderr, its data written at once, a later stop
+// doing nothing; its playback reproduces what was recorded up to there. A load asked with
+// the start, before any frame was recorded, is the recording's starting point instead.
+// With an older recording of the same name too, whose input is never played from the new
+// start.
+TEST_F(SavedGameReplayTest, ALoadWhileRecordingEndsTheRecordingThereWithItsDataWritten) {
+    Walk(m_Input, *m_Game, 30, 60);
+    ASSERT_TRUE(m_Game->RequestSave("slot"));
+    m_Game->FrameStep(1.0f / 60.0f);
+    // Loads asked with the start, in the first recorded frame (nothing to play), in the
+    // second, and later.
+    for (const bool older : {false, true}) {
+        for (const int framesBeforeLoad : {0, 1, 2, 3, 40}) {
+            SCOPED_TRACE(std::string(older ? "an older recording of the name; " : "") + "the load asked after " +
+                         std::to_string(framesBeforeLoad) + " recorded frames");
+            std::filesystem::remove(SavesFile("rep5_replayData"));
+            std::filesystem::remove(SavesFile("rep5_gameSaved"));
+            if (older) {
+                ASSERT_TRUE(m_Game->StartReplayRecording("rep5"));
+                Walk(m_Input, *m_Game, 50, 70);
+                m_Game->StopReplayRecording();
+                m_Game->FrameStep(1.0f / 60.0f);
+                ASSERT_TRUE(std::filesystem::exists(SavesFile("rep5_replayData")));
+            }
+            Walk(m_Input, *m_Game, 7, framesBeforeLoad);
+            ASSERT_TRUE(m_Game->StartReplayRecording("rep5"));
+            m_Game->tracing = true;
+            m_Game->trace.clear();
+            Walk(m_Input, *m_Game, framesBeforeLoad, 30);
+            ASSERT_TRUE(m_Game->RequestLoad("slot"));
+            ::testing::internal::CaptureStderr();
+            m_Game->FrameStep(1.0f / 60.0f);  // the load, at the start of this frame
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(m_Game->GetLastSaveLoadResult(), Game::Loaded);
+            if (framesBeforeLoad == 0) {
+                // Recorded from the loaded game on: the frame just run is the first.
+                EXPECT_TRUE(m_Game->IsRecordingReplay());
+                EXPECT_EQ(said.find("stops recording"), std::string::npos) << said;
+                Walk(m_Input, *m_Game, 39, 31);
+                m_Game->StopReplayRecording();
+                m_Game->FrameStep(1.0f / 60.0f);
+            } else {
+                EXPECT_NE(said.find("The replay rep5 stops recording here: the saved game"), std::string::npos)
+                    << said;
+            }
+            m_Game->tracing = false;
+            const std::vector<std::uint64_t> recordedTrace = m_Game->trace;
+            EXPECT_FALSE(m_Game->IsRecordingReplay());
+            const std::uint64_t recorded = m_Game->GetLastReplayHash();
+            const Bytes data = ReadBytes(SavesFile("rep5_replayData"));
+            ASSERT_GE(data.size(), 4u);
+            const int written = framesBeforeLoad == 0 ? 39 : framesBeforeLoad - 1;
+            EXPECT_EQ(data[0] | data[1] << 8, written) << "every frame before the one that asked for the load";
+
+            // Walking on and stopping records nothing more.
+            Walk(m_Input, *m_Game, 20, 90);
+            m_Game->StopReplayRecording();
+            m_Game->FrameStep(1.0f / 60.0f);
+            EXPECT_EQ(ReadBytes(SavesFile("rep5_replayData")), data);
+
+            ::testing::internal::CaptureStderr();
+            const int played = Play("rep5");
+            const std::string playSaid = ::testing::internal::GetCapturedStderr();
+            if (written == 0) {
+                EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kStopped);
+                EXPECT_NE(playSaid.find("The replay rep5 is not played: it holds no recorded frame"),
+                          std::string::npos)
+                    << playSaid;
+                continue;
+            }
+            EXPECT_EQ(played, written);
+            EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched) << playSaid;
+            EXPECT_EQ(m_Game->GetLastReplayHash(), recorded);
+            ASSERT_EQ(m_Game->trace.size(), static_cast<std::size_t>(written));
+            for (int f = 0; f < written; ++f) EXPECT_EQ(m_Game->trace[f], recordedTrace[f]) << "frame " << f;
+        }
+    }
+}
+
+// A pair this game did not make (one recording's data copied over another's, or written by
+// a build that kept the old data beside a new snapshot) is refused before anything is put
+// aside or loaded, and says so; data of the first format has no digest to tell by, and
+// its playback can only report that it did not reproduce.
+TEST_F(SavedGameReplayTest, DataRecordedFromAnotherStartingPointIsNotPlayed) {
+    for (const char* name : {"a", "b"}) {
+        Walk(m_Input, *m_Game, 20, name[0]);
+        ASSERT_TRUE(m_Game->StartReplayRecording(name));
+        Walk(m_Input, *m_Game, 30, 2 * name[0]);
+        m_Game->StopReplayRecording();
+        m_Game->FrameStep(1.0f / 60.0f);
+    }
+    const Bytes own = ReadBytes(SavesFile("a_replayData"));
+    const Bytes other = ReadBytes(SavesFile("b_replayData"));
+    const struct {
+        const char* what;
+        Bytes data;
+        Game::ReplayOutcome outcome;
+    } cases[] = {
+        {"its own data", own, Game::ReplayOutcome::kMatched},
+        {"another recording's data", other, Game::ReplayOutcome::kStopped},
+        {"another recording's data in the first format", InFirstFormat(RecordOf(other)),
+         Game::ReplayOutcome::kDiverged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(SavesFile("a_replayData"), c.data);
+        std::filesystem::remove(SavesFile("gameSaved_OnReplayStart"));
+        ::testing::internal::CaptureStderr();
+        const int played = Play("a");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(m_Game->GetReplayOutcome(), c.outcome) << said;
+        if (c.outcome != Game::ReplayOutcome::kStopped) continue;
+        EXPECT_EQ(played, 1);
+        EXPECT_NE(said.find("The replay a is not played: its recorded input and its starting point are of two "
+                            "different recordings"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(SavesFile("gameSaved_OnReplayStart"))) << "the live game was put aside";
+    }
+}
+
+// After a load the keyboard and the mouse ignore a key or button still held until it is
+// let go, and the game sees none; a recording that starts then must not record the change
+// lists of the update before the load, which a playback would press.
+TEST_F(SavedGameReplayTest, ARecordingStartedWhileAHeldKeyOrButtonIsIgnoredReproduces) {
+    for (const int held : {Input::kVkLeft, Input::kVkLeftButton}) {
+        SCOPED_TRACE(held);
+        m_Input.HoldOnly({});
+        m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestSave("slot"));
+        m_Game->FrameStep(1.0f / 60.0f);
+        m_Input.HoldOnly({held});
+        for (int f = 0; f < 3; ++f) m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->RequestLoad("slot"));
+        for (int f = 0; f < 3; ++f) m_Game->FrameStep(1.0f / 60.0f);
+        ASSERT_TRUE(m_Game->StartReplayRecording("held"));
+        // Held through the start, let go, held again.
+        for (int f = 0; f < 30; ++f) {
+            if (f < 10 || f >= 20)
+                m_Input.HoldOnly({held});
+            else
+                m_Input.HoldOnly({});
+            m_Game->FrameStep(1.0f / 60.0f);
+        }
+        m_Game->StopReplayRecording();
+        m_Game->FrameStep(1.0f / 60.0f);
+        const std::uint64_t recorded = m_Game->GetLastReplayHash();
+        EXPECT_EQ(Play("held"), 29);
+        EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched);
+        EXPECT_EQ(m_Game->GetLastReplayHash(), recorded);
+    }
+}
+
+// Every order of record, stop, play, save and load, made from the list of commands, from a
+// save folder with and without an older recording of the name, with frames walked between
+// the commands: every playback that starts reproduces its recording, a recording ended by
+// a stop or a load always plays, and a name whose recording was dropped plays nothing
+// (and says why) rather than pair one recording's start with another's input.
+TEST_F(SavedGameReplayTest, EveryOrderOfRecordStopPlaySaveAndLoadPlaysOnlyWholeRecordings) {
+    // The table is about which files the folder holds, not about their reaching the disk:
+    // without the syncs its two thousand writes take a second instead of many.
+    class NoSync : public PAL::SaveFileSystem {
+    public:
+        int Sync(int) override { return 0; }
+    } noSync;
+    PAL::SetSaveFileSystem(&noSync);
+    enum Command { kRecord, kStop, kPlay, kSave, kLoad };
+    const char* const kNames[] = {"record", "stop", "play", "save", "load"};
+    std::vector<Command> order = {kRecord, kStop, kPlay, kSave, kLoad};
+    // Under the sanitizers, where a frame costs many times more, every fourth order is
+    // checked for memory faults; the release build runs them all.
+#if CORE_ADDRESS_SANITIZER
+    constexpr int kEveryNthOrder = 4;
+#else
+    constexpr int kEveryNthOrder = 1;
+#endif
+    int orders = 0;
+    int cases = 0;
+    int playbacks = 0;
+    do {
+        if (orders++ % kEveryNthOrder != 0) continue;
+        for (const bool older : {false, true}) {
+            std::string named = older ? "an older recording, then" : "";
+            for (const Command command : order) named += std::string(" ") + kNames[command];
+            SCOPED_TRACE(named);
+            ++cases;
+            std::filesystem::remove_all(m_Directory);
+            Walk(m_Input, *m_Game, 5, cases);
+            ASSERT_TRUE(m_Game->RequestSave("slot"));
+            m_Game->FrameStep(1.0f / 60.0f);
+            // What the save folder should hold: whether "rep" has a whole recording, and
+            // the hash its playback must reach.
+            bool recording = false;
+            bool whole = false;
+            std::uint64_t expected = 0;
+            if (older) {
+                m_Game->StartReplayRecording("rep");
+                Walk(m_Input, *m_Game, 25, 70);
+                m_Game->StopReplayRecording();
+                m_Game->FrameStep(1.0f / 60.0f);
+                whole = true;
+                expected = m_Game->GetLastReplayHash();
+            }
+            const auto play = [&](const char* when) {
+                SCOPED_TRACE(when);
+                ::testing::internal::CaptureStderr();
+                Play("rep");
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                if (!whole) {
+                    EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kStopped) << said;
+                    EXPECT_NE(said.find("The replay rep is not played"), std::string::npos) << said;
+                    return;
+                }
+                ++playbacks;
+                EXPECT_EQ(m_Game->GetReplayOutcome(), Game::ReplayOutcome::kMatched) << said;
+                EXPECT_EQ(m_Game->GetLastReplayHash(), expected);
+            };
+            int segment = 0;
+            for (const Command command : order) {
+                switch (command) {
+                case kRecord:
+                    ASSERT_TRUE(m_Game->StartReplayRecording("rep"));
+                    recording = true;
+                    break;
+                case kStop:
+                    m_Game->StopReplayRecording();
+                    break;
+                case kSave:
+                    ASSERT_TRUE(m_Game->RequestSave("slot"));
+                    break;
+                case kLoad:
+                    ASSERT_TRUE(m_Game->RequestLoad("slot"));
+                    break;
+                case kPlay:
+                    if (recording) whole = false;  // dropped, after its snapshot took the name
+                    recording = false;
+                    play("the play in the order");
+                    break;
+                }
+                if (command == kPlay) continue;
+                ::testing::internal::CaptureStderr();
+                Walk(m_Input, *m_Game, 12, 17 * ++segment + cases);
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                const bool endedByLoad = recording && command == kLoad;
+                EXPECT_EQ(said.find("The replay rep stops recording here") != std::string::npos, endedByLoad) << said;
+                if (recording && (command == kStop || command == kLoad)) {
+                    EXPECT_FALSE(m_Game->IsRecordingReplay());
+                    recording = false;
+                    whole = true;
+                    expected = m_Game->GetLastReplayHash();
+                }
+                EXPECT_EQ(m_Game->IsRecordingReplay(), recording);
+            }
+            m_Game->StopReplayRecording();
+            m_Game->FrameStep(1.0f / 60.0f);
+            if (recording) {
+                whole = true;
+                expected = m_Game->GetLastReplayHash();
+            }
+            play("a play after the order");
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    PAL::SetSaveFileSystem(nullptr);
+    EXPECT_EQ(orders, 120);
+    EXPECT_EQ(cases, 240 / kEveryNthOrder);
+    RecordProperty("playbacks", playbacks);
 }
 
 } // namespace GameReplayTestFile

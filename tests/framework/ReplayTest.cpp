@@ -102,6 +102,60 @@ TEST(ReplayFileTest, FramesAndTheCheckReadBackAsWritten) {
     EXPECT_FALSE(plain.hasCheck);
 }
 
+// The check with the snapshot's digest came with format 2: it reads back whole from files
+// of that format on, a file of the first format holding it is refused (no writer of that
+// format made one), and the first format's check reads in either.
+TEST(ReplayFileTest, TheStartingPointsDigestIsReadFromTheSecondFormatOn) {
+    const std::vector<ReplayFrame> frames = SampleFrames();
+    Kelvane::ReplayCheck check;
+    check.startRandomState = 0x12345678u;
+    check.endStateHash = 0xFEDCBA9876543210ull;
+    const Bytes first = Written(frames, frames.size(), &check);
+    check.hasSnapshotDigest = true;
+    check.snapshotDigest = 0x0F1E2D3C4B5A6978ull;
+    const Bytes paired = Written(frames, frames.size(), &check);
+    ASSERT_EQ(paired.size(), first.size() + 8);
+    const struct {
+        const char* what;
+        const Bytes& bytes;
+        std::uint32_t version;
+        bool read;
+        bool digest;
+    } cases[] = {
+        {"first format's check, read as the first", first, 1, true, false},
+        {"first format's check, read as the second", first, 2, true, false},
+        {"digest, read as the second", paired, 2, true, true},
+        {"digest, read as the newest", paired, Core::File::kNewestRecordVersion, true, true},
+        {"digest in a file of the first format", paired, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Core::MemoryFile file(c.bytes.data(), c.bytes.size());
+        file.SetRecordVersion(c.version);
+        ReplayData data;
+        ASSERT_EQ(Kelvane::ReadReplay(file, data), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(data.check.hasSnapshotDigest, c.digest);
+        EXPECT_EQ(data.check.snapshotDigest, c.digest ? check.snapshotDigest : 0u);
+        EXPECT_EQ(data.check.endStateHash, check.endStateHash);
+        EXPECT_EQ(Written(data.frames, data.frames.size(), &data.check), c.bytes);
+    }
+    // A check cut short or with a byte more is refused in either format.
+    for (const std::uint32_t version : {1u, 2u}) {
+        for (const Bytes* bytes : {&first, &paired}) {
+            Bytes shorter(bytes->begin(), bytes->end() - 1);
+            Bytes longer = *bytes;
+            longer.push_back(0);
+            for (const Bytes* damaged : {&shorter, &longer}) {
+                Core::MemoryFile file(damaged->data(), damaged->size());
+                file.SetRecordVersion(version);
+                ReplayData data;
+                EXPECT_FALSE(Kelvane::ReadReplay(file, data)) << "version " << version << ", " << damaged->size();
+            }
+        }
+    }
+}
+
 TEST(ReplayFileTest, ListsOfUnequalLengthAreWrittenAtTheShorterOne) {
     std::vector<ReplayFrame> frames(1);
     frames[0].hasKeyboard = true;

@@ -108,13 +108,22 @@ TEST_F(KeyboardFixture, ResetIgnoresHeldKeysUntilCancelled) {
     EXPECT_TRUE(keyboard.IsTriggered(Input::kKeyEscape));  // records were cleared, so it is new again
 }
 
-TEST_F(KeyboardFixture, IgnoredUpdatesKeepTheLastChangeLists) {
+// While updates are ignored the game sees no key: a replay gets none either, not the lists
+// of the update before the reset.
+TEST_F(KeyboardFixture, IgnoredUpdatesGiveAReplayNoKey) {
     source.HoldOnly({'B'});
     keyboard.Update();
-    keyboard.Reset();
-    keyboard.Update();  // ignored: B is still held
     std::vector<std::uint8_t> codes;
     std::vector<Input::KeyRecord> records;
+    ASSERT_TRUE(keyboard.GetReplaySnapshot(codes, records));
+    keyboard.Reset();
+    keyboard.Update();  // ignored: B is still held
+    EXPECT_FALSE(keyboard.IsPressed('B'));
+    EXPECT_FALSE(keyboard.GetReplaySnapshot(codes, records));
+    source.HoldOnly({});
+    keyboard.Update();
+    source.HoldOnly({'B'});
+    keyboard.Update();
     ASSERT_TRUE(keyboard.GetReplaySnapshot(codes, records));
     EXPECT_EQ(codes, std::vector<std::uint8_t>{'B'});
 }

@@ -221,6 +221,14 @@ TEST_F(MouseFixture, ResetClearsButtonsAndSettlesAgain) {
     mouse.Update();  // the position read at reset differs from the last check's: ignored
     mouse.Update();  // still ignored: the button is held
     EXPECT_TRUE(mouse.IsSettling());
+    {
+        // The game sees no button, and neither does a replay.
+        Input::MousePositionRecord position;
+        std::vector<std::uint8_t> buttons;
+        std::vector<KeyRecord> records;
+        EXPECT_FALSE(mouse.GetReplaySnapshot(position, buttons, records));
+        EXPECT_TRUE(buttons.empty());
+    }
     source.HoldOnly({});
     mouse.Update();
     EXPECT_FALSE(mouse.IsSettling());
