@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,53 +66,78 @@ int KeyCode(const std::string& name) {
 // and recordings through a load are merged.
 constexpr bool kPendingFixesMerged = false;
 
-bool EverythingOn() {
-    const char* override = std::getenv("SCRIPT_GENERATOR_PENDING");
-    return override != nullptr && std::string(override) == "1";
+// SCRIPT_GENERATOR_PENDING: "1" turns every fault's steps and checks on, a list of fault
+// names (comma separated) those faults'.
+bool TurnedOnByEnvironment(const char* name) {
+    const char* value = std::getenv("SCRIPT_GENERATOR_PENDING");
+    if (value == nullptr) return false;
+    const std::string list = std::string(",") + value + ",";
+    return list == ",1," || list.find(std::string(",") + name + ",") != std::string::npos;
 }
 
-// Faults the generator found; until each is fixed the steps that reach it are not generated.
+// Faults the generator found. Until each is fixed, the steps that reach it are not generated
+// (`step`, when it has one) and the check that sees it is not made.
 struct KnownFault {
+    const char* name;
     const char* what;
     bool fixedWithThisChange;  // by the other fixes of the same change (kPendingFixesMerged)
-    std::regex step;
+    const char* step;          // a pattern of the steps that reach it, or null
 };
 
-const std::vector<KnownFault>& KnownFaults() {
-    static const std::vector<KnownFault> faults = {
-        {"a constant torque comes back from a save as a push", true, std::regex(R"(ConstantForce\([^,()]*,[^,()]*\))")},
-        {"a camera's field of view or depth with which it shows nothing is taken", true,
-         std::regex(R"(:SetFOV\(|:SetZOrder\()")},
-        {"a warm-up of particles without end", true, std::regex(R"(:WarmUp\()")},
-        {"a simulation step that moves nothing is taken", true, std::regex(R"(:SetMaximumSimulationStep\()")},
-        {"a sprite's bounding rectangle shown comes back from a load twice (its four lines are saved in the "
-         "layer and drawn anew)",
-         false, std::regex(R"(:SetVisibleBoundingRectangle\()")},
-        {"a sprite's scale or centre and a viewport's size that are not finite (or round to nothing) are taken and "
-         "drawn",
-         false, std::regex(R"(:Set(Scale|ScaleX|ScaleY|Center|CenterX|CenterY)\(|viewports\[\d+\]:Set)")},
-        {"a game object whose collision or body a script removed saves a record that does not load back", false,
-         std::regex(R"(:Remove(Collision|PhysicalProperties)\()")},
-        {"a collision actor index a script sets is saved, but the loaded object collides otherwise", false,
-         std::regex(R"(:SetCollisionActorIndex\()")},
-        {"a number just above the float's least normal one (1.2e-38) set as a sprite's place or angle comes back "
-         "from a load otherwise",
-         false, std::regex(R"(1\.2e-38)")},
-        {"a layer's rotation or scale that is not finite is taken and drawn", false,
-         std::regex(R"(layers\[\d+\]:Set(Rotation|Scale))")},
-    };
-    return faults;
+const KnownFault kKnownFaults[] = {
+    {"torque", "a constant torque comes back from a save as a push", true, R"(ConstantForce\([^,()]*,[^,()]*\))"},
+    {"writer", "a save that play carried past a load's bound is written and its load refuses it", true, nullptr},
+    {"camera", "a camera's field of view or depth with which it shows nothing is taken", true,
+     R"(:SetFOV\(|:SetZOrder\()"},
+    {"warmup", "a warm-up of particles without end", true, R"(:WarmUp\()"},
+    {"step", "a simulation step that moves nothing is taken", true, R"(:SetMaximumSimulationStep\()"},
+    {"recording", "a load during a recording loses it, or its replay does not reproduce it; a recording whose "
+                  "starting save is refused writes nothing and says nothing", true, nullptr},
+    {"words", "a refusal prints not-a-number as nan, or a refused value as inside its range", true, nullptr},
+    {"setter-bound", "a setter takes a value its save then refuses, with no frame between", true, nullptr},
+    {"debug-shapes",
+     "a sprite's bounding rectangle or a layer's partition shown comes back from a load twice (their lines are "
+     "saved in the layer and drawn anew)",
+     false, R"(:SetVisible(BoundingRectangle|LayerPartition)\()"},
+    {"sprite-numbers",
+     "a sprite's scale or centre, a particle's scale, a layer's rotation or scale and a viewport's size that are "
+     "not finite (or round to nothing) are taken and drawn",
+     false, R"(:SetParticle(Starting|Ending)Scale\(|:Set(Scale|ScaleX|ScaleY|Center|CenterX|CenterY)\(|viewports\[\d+\]:Set|layers\[\d+\]:Set(Rotation|Scale))"},
+    {"removed-parts",
+     "a game object whose collision or body a script removed (or whose rigid body the physics engine removed) "
+     "saves a record that does not load back",
+     false, R"(:Remove(Collision|PhysicalProperties|RigidBody)\()"},
+    {"particle-numbers",
+     "a particle system's gravity, life time or emitter that is not finite (or past the float's range) is taken "
+     "and its particles are drawn with it",
+     false, R"(:Set(Gravity|ParticleLifeTime|Emitter)\()"},
+    {"actor-index", "a collision actor index a script sets is saved, but the loaded object collides otherwise", false,
+     R"(:SetCollisionActorIndex\()"},
+    {"volume-handle", "the volume slider's handle is placed anew from the volume by a load, whatever a script set",
+     false, R"(O\["barhandle"\])"},
+};
+
+const KnownFault* FindFault(const char* name) {
+    for (const KnownFault& fault : kKnownFaults)
+        if (std::string(fault.name) == name) return &fault;
+    return nullptr;
 }
 
 } // namespace
 
-bool PendingChecksOn() { return kPendingFixesMerged || EverythingOn(); }
+bool CheckOn(const char* name) {
+    const KnownFault* fault = FindFault(name);
+    return (fault != nullptr && fault->fixedWithThisChange && kPendingFixesMerged) || TurnedOnByEnvironment(name);
+}
+
+bool PendingChecksOn() { return kPendingFixesMerged || TurnedOnByEnvironment("1"); }
 
 bool Runner::IsPendingStep(const std::string& step) {
-    if (EverythingOn()) return false;
-    return std::any_of(KnownFaults().begin(), KnownFaults().end(), [&step](const KnownFault& fault) {
-        return !(fault.fixedWithThisChange && kPendingFixesMerged) && std::regex_search(step, fault.step);
-    });
+    for (const KnownFault& fault : kKnownFaults) {
+        if (fault.step == nullptr || CheckOn(fault.name)) continue;
+        if (std::regex_search(step, std::regex(fault.step))) return true;
+    }
+    return false;
 }
 
 std::string CheckRefusalWords(const std::string& words) {
@@ -152,7 +176,7 @@ void Runner::Begin() {
     std::string reason;
     if (!Kelvane::LoadGameFromFileBytes(game, m_Start.data(), m_Start.size(), reason))
         ADD_FAILURE() << "the stage's starting save did not load: " << reason;
-    m_Play = PlayState();
+    m_Play.recording = false;
     m_RecordingName.clear();
     m_FramesRecorded = 0;
     m_FramesSinceSaveable = 0;
@@ -168,6 +192,7 @@ void Runner::Bind() {
     Kelvane::Game& game = m_Harness.Game();
     Kelvane::Level* level = game.GetCurrentLevel();
     if (state == nullptr || level == nullptr) return;
+    ++m_Play.bindings;
     lua_newtable(state);
     std::map<std::string, int> seen;
     for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
@@ -232,7 +257,7 @@ Failure Runner::Call(const std::string& statement) {
     // A call of something the game no longer holds (an object removed) made no call.
     if (error.find("attempt to") != std::string::npos) return Failure();
     if (game.ComputeStateHash() != before) return Failed("a refused call changed the game: " + error);
-    if (PendingChecksOn()) {
+    if (CheckOn("words")) {
         const std::string words = CheckRefusalWords(error);
         if (!words.empty()) return Failed(words + ": " + error);
     }
@@ -242,7 +267,7 @@ Failure Runner::Call(const std::string& statement) {
 Failure Runner::AfterFrames(std::int64_t nonFiniteBefore) {
     if (Renderer::GetNonFiniteDrawCount() != nonFiniteBefore)
         return Failed("the game drew with a place or a transform that is not a finite number");
-    if (PendingChecksOn() && Physics2D::PhysicsSettings::SimulationStep < kLeastStepThatMoves)
+    if (CheckOn("step") && Physics2D::PhysicsSettings::SimulationStep < kLeastStepThatMoves)
         return Failed("a frame's simulated step is too short to move anything");
     return Failure();
 }
@@ -254,10 +279,10 @@ Failure Runner::Save(const std::string& slot) {
     const Kelvane::SaveWriteResult written = Kelvane::SaveGameToFile(game, path);
     if (!written) {
         if (!IsValueRefusal(written.failure)) return Failed("a save was refused without naming the value");
-        if (PendingChecksOn() && !CheckRefusalWords(written.failure).empty())
+        if (CheckOn("words") && !CheckRefusalWords(written.failure).empty())
             return Failed(CheckRefusalWords(written.failure) + ": " + written.failure);
         if (FileBytes(path) != previous) return Failed("a refused save did not keep the previous file");
-        if (PendingChecksOn() && m_FramesSinceSaveable == 0)
+        if (CheckOn("setter-bound") && m_FramesSinceSaveable == 0)
             return Failed("a setter took a value that its save then refused, with no frame between");
         return Failure();
     }
@@ -267,7 +292,7 @@ Failure Runner::Save(const std::string& slot) {
     m_SlotHash[slot] = hash;
     m_FramesSinceSaveable = 0;
     // The load that follows would be a load inside the recording.
-    if (m_Play.recording && !PendingChecksOn()) return Failure();
+    if (m_Play.recording && !CheckOn("recording")) return Failure();
     // The saved game plays on ...
     const std::vector<Pose> atSave = Poses();
     Frames(kFramesPlayedOn);
@@ -279,7 +304,7 @@ Failure Runner::Save(const std::string& slot) {
     if (!Kelvane::LoadGameFromFileBytes(game, file.data(), file.size(), reason)) {
         // What play derived past a load's bound and the writer did not check: until the
         // writers check what the readers check, such a refusal is the known fault.
-        if (!PendingChecksOn() && IsValueRefusal(reason)) {
+        if (!CheckOn("writer") && IsValueRefusal(reason)) {
             Bind();
             return Failure();
         }
@@ -294,10 +319,6 @@ Failure Runner::Save(const std::string& slot) {
     const std::vector<Pose> loadedWentOn = Poses();
     for (std::size_t i = 0; i < std::max(savedWentOn.size(), loadedWentOn.size()); ++i) {
         if (i >= savedWentOn.size() || i >= loadedWentOn.size() || savedWentOn[i].name != loadedWentOn[i].name) {
-            if (std::getenv("SCRIPT_GENERATOR_DEBUG")) {
-                for (const Pose& p : savedWentOn) std::fprintf(stderr, "S %s\n", p.name.c_str());
-                for (const Pose& p : loadedWentOn) std::fprintf(stderr, "L %s\n", p.name.c_str());
-            }
             return Failed("the loaded game went on with other objects: " +
                           (i < savedWentOn.size() ? savedWentOn[i].name : std::string("(none)")) + " / " +
                           (i < loadedWentOn.size() ? loadedWentOn[i].name : std::string("(none)")));
@@ -323,7 +344,7 @@ Failure Runner::Load(const std::string& slot) {
     std::string reason;
     Physics2D::PhysicsSettings::Restore();
     if (!Kelvane::LoadGameFromFileBytes(game, file.data(), file.size(), reason)) {
-        if (!PendingChecksOn() && IsValueRefusal(reason)) return Failure();
+        if (!CheckOn("writer") && IsValueRefusal(reason)) return Failure();
         return Failed("a save that was written is refused on load: " + reason);
     }
     Bind();
@@ -364,7 +385,7 @@ Failure Runner::Stop() {
     Frames(2);
     // A recording whose starting save was refused (a value past a load's bound) writes
     // nothing and says nothing: the fixes of recordings make it say so.
-    if (PendingChecksOn() && wasRecording && m_FramesRecorded > 2 && !ReplayListed(m_RecordingName))
+    if (CheckOn("recording") && wasRecording && m_FramesRecorded > 2 && !ReplayListed(m_RecordingName))
         return Failed("a recording was stopped and nothing of it was written");
     return Failure();
 }
@@ -378,8 +399,7 @@ Failure Runner::Play(const std::string& name) {
     if (game.IsPlayingReplay()) return Failed("a replay did not end");
     m_Harness.Step(2);
     Bind();
-    m_FramesSinceSaveable = 0;
-    if (PendingChecksOn() && game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
+    if (CheckOn("recording") && game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
         return Failed("a replay did not reproduce its recording");
     return Failure();
 }

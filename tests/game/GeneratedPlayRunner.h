@@ -21,6 +21,8 @@ namespace GeneratedPlay {
 // leaves the steps that reach them and the checks that see them (the words of refusals,
 // a frame that moves nothing) aside. SCRIPT_GENERATOR_PENDING=1 turns them on for a run.
 bool PendingChecksOn();
+// The steps and the check of the known fault of that name are on (GeneratedPlayRunner.cpp).
+bool CheckOn(const char* name);
 
 struct Failure {
     bool failed = false;

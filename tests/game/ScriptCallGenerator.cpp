@@ -131,9 +131,9 @@ std::vector<std::pair<std::string, std::string>> ScriptCallGenerator::Targets(lu
 std::string ScriptCallGenerator::Number() {
     char text[64];
     switch (Below(6)) {
-    case 0:
+    case 0: return Pick(kEdges);
     case 1:
-    case 2: return Pick(kEdges);
+    case 2: return m_FocusEdges.empty() ? std::string(Pick(kEdges)) : Pick(m_FocusEdges);
     case 3: std::snprintf(text, sizeof text, "%d", Below(21)); return text;
     case 4: std::snprintf(text, sizeof text, "%.6g", std::uniform_real_distribution<double>(-1000, 1000)(m_Random)); return text;
     default: std::snprintf(text, sizeof text, "%.6g", std::uniform_real_distribution<double>(-1, 1)(m_Random)); return text;
@@ -181,7 +181,33 @@ std::string ScriptCallGenerator::Arguments(const std::string& shape, lua_State* 
     return out;
 }
 
-std::string ScriptCallGenerator::Call(lua_State* state) {
+const std::vector<std::string>& ScriptCallGenerator::MethodsOf(const std::string& className, const std::string& target,
+                                                               lua_State* state) {
+    auto methods = m_MethodsOfClass.find(className);
+    if (methods == m_MethodsOfClass.end()) {
+        std::string found;
+        methods = m_MethodsOfClass.emplace(className, CallableMethods(state, target, found)).first;
+    }
+    return methods->second;
+}
+
+void ScriptCallGenerator::ChooseFocus(const std::vector<std::pair<std::string, std::string>>& targets,
+                                      lua_State* state) {
+    m_Focused = true;
+    // Two method names of all the stage's classes have, each as likely as any other: the
+    // physics engine's few are as likely as the sprites' many.
+    std::map<std::string, std::string> classes;
+    for (const auto& target : targets) classes.emplace(target.second, target.first);
+    std::vector<std::string> names;
+    for (const auto& entry : classes)
+        for (const std::string& method : MethodsOf(entry.first, entry.second, state)) names.push_back(method);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (int i = 0; i < 2 && !names.empty(); ++i) m_FocusMethods.push_back(Pick(names));
+    for (int i = 0; i < 6; ++i) m_FocusEdges.push_back(Pick(kEdges));
+}
+
+std::string ScriptCallGenerator::Call(lua_State* state, const PlayState& play) {
     if (m_Forces.empty() && m_Joints.empty()) {
         // The kinds of forces, joints, motors and emitters: every class the binding lists
         // under those names, so that a kind bound later is made too.
@@ -195,27 +221,47 @@ std::string ScriptCallGenerator::Call(lua_State* state) {
             else if (EndsWith(name, "Emitter")) m_Emitters.push_back(name);
         }
     }
-    const std::vector<std::pair<std::string, std::string>> targets = Targets(state);
-    if (targets.empty()) return "@frames 1";
+    if (m_TargetsBinding != play.bindings) {
+        m_Targets = Targets(state);
+        m_TargetsBinding = play.bindings;
+    }
+    if (m_Targets.empty()) return "@frames 1";
+    if (!m_Focused) ChooseFocus(m_Targets, state);
     // A class first, then one of its objects: the stage's hundred sprites do not drown its
     // one camera.
     std::map<std::string, std::vector<std::string>> byClass;
-    for (const auto& target : targets) byClass[target.second].push_back(target.first);
+    for (const auto& target : m_Targets) byClass[target.second].push_back(target.first);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        auto chosen = byClass.begin();
-        std::advance(chosen, Below(static_cast<int>(byClass.size())));
-        const std::string& className = chosen->first;
-        const std::string& target = Pick(chosen->second);
-        auto methods = m_MethodsOfClass.find(className);
-        if (methods == m_MethodsOfClass.end()) {
-            std::string found;
-            methods = m_MethodsOfClass.emplace(className, CallableMethods(state, target, found)).first;
+        const bool focused = Below(10) < 7 && !m_FocusMethods.empty();
+        std::string method, className, target;
+        if (focused) {
+            // A focused method on any object whose class has it.
+            method = Pick(m_FocusMethods);
+            std::vector<std::pair<std::string, std::string>> having;
+            for (const auto& candidate : m_Targets) {
+                const std::vector<std::string>& methods = MethodsOf(candidate.second, candidate.first, state);
+                if (std::find(methods.begin(), methods.end(), method) != methods.end()) having.push_back(candidate);
+            }
+            if (having.empty()) continue;
+            // Again a class first, then one of its objects.
+            std::map<std::string, std::vector<std::string>> havingByClass;
+            for (const auto& candidate : having) havingByClass[candidate.second].push_back(candidate.first);
+            auto chosen = havingByClass.begin();
+            std::advance(chosen, Below(static_cast<int>(havingByClass.size())));
+            className = chosen->first;
+            target = Pick(chosen->second);
+        } else {
+            auto chosen = byClass.begin();
+            std::advance(chosen, Below(static_cast<int>(byClass.size())));
+            className = chosen->first;
+            target = Pick(chosen->second);
+            const std::vector<std::string>& methods = MethodsOf(className, target, state);
+            if (methods.empty()) continue;
+            method = Pick(methods);
         }
-        if (methods->second.empty()) continue;
-        const std::string& method = Pick(methods->second);
         NoteCalled(className + ":" + method);
-        // Half the calls get the arguments the method's name suggests, the others any shape.
-        const std::string shape = Below(2) ? ShapeSuggestedBy(method) : std::string(Pick(kShapes));
+        // Most calls get the arguments the method's name suggests, the others any shape.
+        const std::string shape = Below(3) ? ShapeSuggestedBy(method) : std::string(Pick(kShapes));
         return target + ":" + method + "(" + Arguments(shape, state, 0) + ")";
     }
     return "@frames 1";
@@ -257,7 +303,7 @@ std::string ScriptCallGenerator::Next(lua_State* state, const PlayState& play) {
                    "table.sort(out) return table.concat(out, ' ')"));
         if (!bodies.empty()) return Pick(bodies) + ":AddForce(" + Arguments("F", state, 0) + ")";
     }
-    if (roll < 70) return Call(state);
+    if (roll < 70) return Call(state, play);
     if (roll < 78) return "@frames " + std::to_string(1 + Below(Below(4) == 0 ? 60 : 8));
     if (roll < 84) return std::string("@key ") + Pick(kKeys) + " " + std::to_string(1 + Below(30));
     if (roll < 91) return std::string("@save ") + Pick(kSlots);

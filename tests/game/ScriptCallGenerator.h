@@ -32,6 +32,8 @@ Script FromText(const std::string& text);
 // What the runner tells the generator of the game's state.
 struct PlayState {
     bool recording = false;
+    // Counts the runner's bindings of names: the objects may differ after each.
+    int bindings = 0;
 };
 
 class ScriptCallGenerator {
@@ -52,7 +54,7 @@ public:
     static std::vector<std::string> CallableMethods(lua_State* state, const std::string& target, std::string& className);
 
 private:
-    std::string Call(lua_State* state);
+    std::string Call(lua_State* state, const PlayState& play);
     std::string Number();
     std::string Argument(char kind, lua_State* state, int depth);
     std::string Arguments(const std::string& shape, lua_State* state, int depth);
@@ -65,7 +67,17 @@ private:
         return list[static_cast<std::size_t>(Below(static_cast<int>(std::size(list))))];
     }
 
+    // Each sequence leans on one class and a few of its methods, and on a few edge numbers:
+    // a rare call is then made often in some sequences instead of once in none.
+    void ChooseFocus(const std::vector<std::pair<std::string, std::string>>& targets, lua_State* state);
+    const std::vector<std::string>& MethodsOf(const std::string& className, const std::string& target, lua_State* state);
+
     std::mt19937_64 m_Random;
+    bool m_Focused = false;
+    std::vector<std::string> m_FocusMethods;
+    std::vector<std::string> m_FocusEdges;
+    int m_TargetsBinding = -1;
+    std::vector<std::pair<std::string, std::string>> m_Targets;
     std::map<std::string, std::vector<std::string>> m_MethodsOfClass;
     std::vector<std::string> m_Forces, m_Joints, m_Emitters;
     std::map<std::string, int> m_Called;

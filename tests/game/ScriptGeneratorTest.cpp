@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMeadowStage = 0;
-constexpr std::size_t kStepsPerSequence = 40;
+constexpr std::size_t kStepsPerSequence = 60;
 constexpr std::uint64_t kDefaultSeed = 75;
 // A step the game has not finished after this long hangs: the game must answer within a
 // second, and the slowest build on the busiest machine is far from a minute a step.
@@ -213,7 +213,7 @@ TEST_F(ScriptGenerator, RandomSequencesKeepEveryPromise) {
         while (script.size() < kStepsPerSequence && !failure.failed) {
             std::string step = generator.Next(m_Runner->State(), m_Runner->GetPlayState());
             const bool loadWhileRecording = m_Runner->GetPlayState().recording && step.rfind("@load", 0) == 0;
-            if (Runner::IsPendingStep(step) || (loadWhileRecording && !PendingChecksOn())) continue;
+            if (Runner::IsPendingStep(step) || (loadWhileRecording && !CheckOn("recording"))) continue;
             script.push_back(step);
             played += step + "\n";
             m_Watchdog.Begin(played);
