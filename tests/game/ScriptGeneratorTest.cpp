@@ -167,6 +167,7 @@ protected:
 
     void PlayKeptCases(const fs::path& folder) {
         const std::vector<fs::path> cases = Cases(folder);
+        EXPECT_FALSE(cases.empty()) << "no case in " << folder;
         for (const fs::path& file : cases) {
             SCOPED_TRACE(file.filename().string());
             std::ifstream in(file);
