@@ -203,6 +203,7 @@ TEST_F(ScriptGenerator, PendingCasesPlayWithoutAFaultOnceFixed) {
 TEST_F(ScriptGenerator, RandomSequencesKeepEveryPromise) {
     const std::uint64_t seed = FromEnvironment("SCRIPT_GENERATOR_SEED", kDefaultSeed);
     const std::uint64_t sequences = FromEnvironment("SCRIPT_GENERATOR_SEQUENCES", SCRIPT_GENERATOR_SEQUENCES);
+    if (sequences == 0) GTEST_SKIP() << "random sequences are played in the release phase";
     std::map<std::string, int> called;
     for (std::uint64_t n = 0; n < sequences; ++n) {
         const std::uint64_t sequenceSeed = seed + n;
