@@ -91,8 +91,7 @@ const KnownFault kKnownFaults[] = {
      R"(:SetFOV\(|:SetZOrder\()"},
     {"warmup", "a warm-up of particles without end", true, R"(:WarmUp\()"},
     {"step", "a simulation step that moves nothing is taken", true, R"(:SetMaximumSimulationStep\()"},
-    {"recording", "a load during a recording loses it, or its replay does not reproduce it; a recording whose "
-                  "starting save is refused writes nothing and says nothing", true, nullptr},
+    {"recording", "a load during a recording loses it, or its replay does not reproduce it", true, nullptr},
     {"words", "a refusal prints not-a-number as nan, or a refused value as inside its range", true, nullptr},
     {"setter-bound", "a setter takes a value its save then refuses, with no frame between", true, nullptr},
     {"debug-shapes",
@@ -342,6 +341,7 @@ Failure Runner::Load(const std::string& slot) {
     const Bytes file = FileBytes(SavePath(slot));
     if (file.empty()) return Failure();
     std::string reason;
+    const bool wasRecording = game.IsRecordingReplay();
     Physics2D::PhysicsSettings::Restore();
     if (!Kelvane::LoadGameFromFileBytes(game, file.data(), file.size(), reason)) {
         if (!CheckOn("writer") && IsValueRefusal(reason)) return Failure();
@@ -352,7 +352,7 @@ Failure Runner::Load(const std::string& slot) {
     const auto hash = m_SlotHash.find(slot);
     if (hash != m_SlotHash.end() && game.ComputeStateHash() != hash->second)
         return Failed("the loaded game's state hash is not the saved one");
-    if (m_Play.recording && !game.IsRecordingReplay()) {
+    if (wasRecording && !game.IsRecordingReplay()) {
         // The recording ended at the load: then its data must be written, at the latest by
         // the next frame.
         Frames(1);
@@ -379,13 +379,13 @@ Failure Runner::Record(const std::string& name) {
 
 Failure Runner::Stop() {
     Kelvane::Game& game = m_Harness.Game();
-    const bool wasRecording = m_Play.recording;
+    // A recording whose starting save was refused (a value past a load's bound) ended
+    // there, with a message: it has nothing to write.
+    const bool wasRecording = m_Play.recording && game.IsRecordingReplay();
     game.StopReplayRecording();
     m_Play.recording = false;
     Frames(2);
-    // A recording whose starting save was refused (a value past a load's bound) writes
-    // nothing and says nothing: the fixes of recordings make it say so.
-    if (CheckOn("recording") && wasRecording && m_FramesRecorded > 2 && !ReplayListed(m_RecordingName))
+    if (wasRecording && m_FramesRecorded > 2 && !ReplayListed(m_RecordingName))
         return Failed("a recording was stopped and nothing of it was written");
     return Failure();
 }
