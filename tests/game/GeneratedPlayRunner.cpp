@@ -229,6 +229,7 @@ void Runner::Bind() {
 void Runner::Frames(int frames) {
     for (int i = 0; i < frames; ++i) {
         m_Harness.Step();
+        ++m_LastStepFrames;
         ++m_FramesSinceSaveable;
         if (m_Play.recording) ++m_FramesRecorded;
     }
@@ -263,10 +264,11 @@ Failure Runner::Call(const std::string& statement) {
     return Failure();
 }
 
-Failure Runner::AfterFrames(std::int64_t nonFiniteBefore) {
+Failure Runner::AfterFrames(std::int64_t nonFiniteBefore, bool stepped) {
     if (Renderer::GetNonFiniteDrawCount() != nonFiniteBefore)
         return Failed("the game drew with a place or a transform that is not a finite number");
-    if (CheckOn("step") && Physics2D::PhysicsSettings::SimulationStep < kLeastStepThatMoves)
+    // The step a frame simulated; a load sets it anew only at the next frame.
+    if (stepped && CheckOn("step") && Physics2D::PhysicsSettings::SimulationStep < kLeastStepThatMoves)
         return Failed("a frame's simulated step is too short to move anything");
     return Failure();
 }
@@ -407,6 +409,7 @@ Failure Runner::Play(const std::string& name) {
 Failure Runner::Step(const std::string& step, std::size_t index) {
     Failure failure;
     const std::int64_t nonFinite = Renderer::GetNonFiniteDrawCount();
+    m_LastStepFrames = 0;
     if (step.empty() || step[0] != '@') {
         failure = Call(step);
     } else {
@@ -435,7 +438,7 @@ Failure Runner::Step(const std::string& step, std::size_t index) {
         }
         if (!failure.failed) Bind();
     }
-    if (!failure.failed) failure = AfterFrames(nonFinite);
+    if (!failure.failed) failure = AfterFrames(nonFinite, m_LastStepFrames > 0);
     failure.step = index;
     return failure;
 }

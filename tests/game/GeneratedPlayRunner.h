@@ -57,7 +57,7 @@ private:
     void Frames(int frames);
     std::vector<Pose> Poses();
     Failure Call(const std::string& statement);
-    Failure AfterFrames(std::int64_t nonFiniteBefore);
+    Failure AfterFrames(std::int64_t nonFiniteBefore, bool stepped);
     Failure Save(const std::string& slot);
     Failure Load(const std::string& slot);
     Failure Record(const std::string& name);
@@ -73,6 +73,8 @@ private:
     int m_FramesRecorded = 0;
     // Frames stepped since the state was last known to save (the start, a save, a load).
     int m_FramesSinceSaveable = 0;
+    // Frames the last step played through Frames (the last frame's step is the one it took).
+    int m_LastStepFrames = 0;
     // Each written slot's state hash.
     std::map<std::string, std::uint64_t> m_SlotHash;
 };

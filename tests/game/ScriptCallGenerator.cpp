@@ -142,6 +142,12 @@ std::string ScriptCallGenerator::Number() {
 
 std::string ScriptCallGenerator::Made(const std::vector<std::string>& classes, lua_State* state, int depth) {
     if (classes.empty()) return Number();
+    // Half the time the sequence's own kind and argument shape of each family, so that one
+    // kind is added again and again in some sequences.
+    auto focus = m_MadeFocus.find(classes.front());
+    if (focus == m_MadeFocus.end())
+        focus = m_MadeFocus.emplace(classes.front(), std::make_pair(std::string(Pick(classes)), std::string(Pick(kMadeShapes)))).first;
+    if (Below(2)) return focus->second.first + "(" + Arguments(focus->second.second, state, depth + 1) + ")";
     return Pick(classes) + "(" + Arguments(Pick(kMadeShapes), state, depth + 1) + ")";
 }
 

@@ -76,6 +76,8 @@ private:
     bool m_Focused = false;
     std::vector<std::string> m_FocusMethods;
     std::vector<std::string> m_FocusEdges;
+    // Each family's (forces, joints, emitters) kind and argument shape this sequence leans on.
+    std::map<std::string, std::pair<std::string, std::string>> m_MadeFocus;
     int m_TargetsBinding = -1;
     std::vector<std::pair<std::string, std::string>> m_Targets;
     std::map<std::string, std::vector<std::string>> m_MethodsOfClass;
