@@ -132,9 +132,15 @@ bool CheckOn(const char* name) {
 bool PendingChecksOn() { return kPendingFixesMerged || TurnedOnByEnvironment("1"); }
 
 bool Runner::IsPendingStep(const std::string& step) {
-    for (const KnownFault& fault : kKnownFaults) {
+    static const std::vector<std::regex> patterns = [] {
+        std::vector<std::regex> compiled;
+        for (const KnownFault& fault : kKnownFaults) compiled.emplace_back(fault.step != nullptr ? fault.step : "$^");
+        return compiled;
+    }();
+    for (std::size_t i = 0; i < std::size(kKnownFaults); ++i) {
+        const KnownFault& fault = kKnownFaults[i];
         if (fault.step == nullptr || CheckOn(fault.name)) continue;
-        if (std::regex_search(step, std::regex(fault.step))) return true;
+        if (std::regex_search(step, patterns[i])) return true;
     }
     return false;
 }
