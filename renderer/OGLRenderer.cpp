@@ -1,6 +1,7 @@
 // Construction, presentation, vertical sync, full screen, matrices, viewport,
 // projection of points, clears and read-back of the OpenGL renderer.
 #include "renderer/OGLRenderer.h"
+#include "renderer/NonFiniteDraws.h"
 
 #include "input/InputSource.h"
 #include "platform/Adapter.h"
@@ -250,6 +251,7 @@ OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t 
 
 void OGLRenderer::LoadModelView() {
     m_ModelView = m_View * m_World;
+    m_TransformsFinite = AllFinite(MatrixData(m_ModelView), 16) && AllFinite(MatrixData(m_Projection), 16);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(MatrixData(m_ModelView));
 }
@@ -266,6 +268,7 @@ void OGLRenderer::SetViewMatrix(const Math::Matrix4x4& matrix) {
 
 void OGLRenderer::SetProjectionMatrix(const Math::Matrix4x4& matrix) {
     m_Projection = matrix;
+    m_TransformsFinite = AllFinite(MatrixData(m_ModelView), 16) && AllFinite(MatrixData(m_Projection), 16);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(MatrixData(m_Projection));
 }

@@ -1,6 +1,7 @@
 // Client arrays, draws, buffer objects, queued surface blits, rectangles and line
 // stipple of the OpenGL renderer.
 #include "renderer/Extensions.h"
+#include "renderer/NonFiniteDraws.h"
 #include "renderer/OGLRenderer.h"
 #include "renderer/VertexBuffer.h"
 
@@ -9,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Renderer {
@@ -96,10 +98,22 @@ void OGLRenderer::SetIndexArray16(const std::uint16_t* indices) {
     m_Indices16 = 1;
 }
 
+bool OGLRenderer::PositionsFinite(int first, int count) const {
+    if (m_IndexArray == nullptr)
+        return AllFinite(m_PositionArray + static_cast<std::size_t>(first) * 3, static_cast<std::size_t>(count) * 3);
+    for (int k = first; k < first + count; ++k) {
+        const std::size_t vertex = m_Indices16 ? static_cast<const std::uint16_t*>(m_IndexArray)[k]
+                                               : static_cast<const std::uint32_t*>(m_IndexArray)[k];
+        if (!AllFinite(m_PositionArray + vertex * 3, 3)) return false;
+    }
+    return true;
+}
+
 void OGLRenderer::DrawElements(int first, int count) {
     GLenum mode;
     if (!ModeOf(m_PrimitiveType, mode)) return;
     ++m_DrawCalls;
+    if (!m_TransformsFinite || !PositionsFinite(first, count)) CountNonFiniteDraw();
     if (m_IndexArray != nullptr) {
         if (m_Indices16) {
             glDrawElements(mode, count, GL_UNSIGNED_SHORT, static_cast<const std::uint16_t*>(m_IndexArray) + first);
@@ -128,6 +142,7 @@ void OGLRenderer::DrawPrimitives(PrimitiveType type, int firstVertex, int primit
     GLenum mode;
     if (!ModeOf(type, mode) || primitiveCount <= 0) return;
     ++m_DrawCalls;
+    if (!m_TransformsFinite) CountNonFiniteDraw();
     glDrawArrays(mode, firstVertex, VerticesFor(type, primitiveCount));
 }
 
@@ -136,6 +151,7 @@ void OGLRenderer::DrawIndexedPrimitives(PrimitiveType type, int firstIndex, int 
     // Without a bound index buffer there are no indices to draw.
     if (!m_IndexBuffer || !ModeOf(type, mode) || primitiveCount <= 0) return;
     ++m_DrawCalls;
+    if (!m_TransformsFinite) CountNonFiniteDraw();
     const char* data = static_cast<const char*>(m_IndexBuffer->GetIndexData());
     if (m_IndexBuffer->Uses32BitIndices()) {
         glDrawElements(mode, VerticesFor(type, primitiveCount), GL_UNSIGNED_INT, data + firstIndex * 4);
