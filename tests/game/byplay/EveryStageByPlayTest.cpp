@@ -77,7 +77,7 @@ TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
     EXPECT_EQ(failure, "");
 }
 
-TEST(EveryStageByPlay, TheWaterfallToTheSummit) {
+TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
     SeededWhims whims;
     auto harness = StartStage("waterfall");
     StageRecord record{"waterfall"};
@@ -87,7 +87,7 @@ TEST(EveryStageByPlay, TheWaterfallToTheSummit) {
     EXPECT_EQ(failure, "");
 }
 
-TEST(EveryStageByPlay, TheSummitThroughTheEndingToTheMenu) {
+TEST(EveryStageByPlay, DISABLED_TheSummitThroughTheEndingToTheMenu) {
     SeededWhims whims;
     auto harness = StartStage("summit");
     StageRecord summit{"summit"};

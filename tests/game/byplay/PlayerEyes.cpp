@@ -1,5 +1,7 @@
 #include "tests/game/byplay/PlayerEyes.h"
 
+#include "framework/Sprite.h"
+
 #include <sstream>
 
 namespace ByPlay {
@@ -47,6 +49,10 @@ std::string DescribeHero() {
         << hero->powerLevel;
     if (const SpearClass* spear = Spear())
         out << "; spear at " << Where(spear) << (spear->inHand ? " in hand" : "") << (spear->flying ? " flying" : "");
+    for (const char* creature : {"bull", "gbird"})
+        if (const auto* seen = Kelvane::FindObject<Kelvane::Sprite>(creature))
+            out << "; " << creature << " at " << Where(seen) << " animation " << seen->GetCurrentAnimationIndex()
+                << (seen->GetFlipHorizontal() ? " facing right" : "");
     return out.str();
 }
 

@@ -138,6 +138,19 @@ bool PlayerHands::StandingJump(bool right, bool walk, int holdFrames, int limit)
     return tookOff && !HeroDead();
 }
 
+bool PlayerHands::StrikeTowards(float x, int limit) {
+    if (HeroDead()) return false;
+    const int walk = x > Hero()->GetPositionX() ? kRight : kLeft;
+    Hold(walk, true);
+    Step(2);
+    Hold(CharacterClass::kActionKey, true);
+    const bool struck = StepUntil([] { return HeroDead() || Hero()->striking; }, limit) && !HeroDead();
+    Hold(walk, false);
+    Hold(CharacterClass::kActionKey, false);
+    Step(kStopFrames);
+    return struck;
+}
+
 void PlayerHands::Face(bool left) {
     if (Hero() == nullptr || Hero()->GetFlipHorizontal() == left) return;
     Tap(left ? kLeft : kRight);
@@ -182,6 +195,25 @@ float PlayerHands::WatchFlightAcross(float x) {
         },
         kFlightFrames);
     return across;
+}
+
+float PlayerHands::WatchFlightDownTo(float y) {
+    const SpearClass* spear = Spear();
+    if (spear == nullptr) return std::nanf("");
+    float lastX = spear->GetPositionX();
+    float lastY = spear->GetPositionY();
+    float down = std::nanf("");
+    StepUntil(
+        [&] {
+            const float sx = spear->GetPositionX();
+            const float sy = spear->GetPositionY();
+            if (std::isnan(down) && lastY > y && sy <= y) down = lastX + (y - lastY) / (sy - lastY) * (sx - lastX);
+            lastX = sx;
+            lastY = sy;
+            return !spear->flying;
+        },
+        kFlightFrames);
+    return down;
 }
 
 bool PlayerHands::PickUpSpear() {

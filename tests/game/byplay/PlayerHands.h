@@ -73,6 +73,8 @@ public:
         Step(4);
         return happened;
     }
+    // Walks towards `x` with Space held: the spear in hand strikes what is within reach.
+    bool StrikeTowards(float x, int limit = 90);
     // Turns the hero to face left or right with the shortest tap of the key.
     void Face(bool left);
     // Standing still with the spear, faces the world point (x, y), points at it and clicks;
@@ -82,6 +84,9 @@ public:
     // `x`; the spear's height where it crossed x (what a player sees of a miss), or NaN
     // when it fell short of x.
     float WatchFlightAcross(float x);
+    // After ThrowAt: watches the flight until the spear lands; its x where it came down
+    // through the height `y`, or NaN when it never did.
+    float WatchFlightDownTo(float y);
     // Walks to the spear where it lies and squats until it is in hand.
     bool PickUpSpear();
 
