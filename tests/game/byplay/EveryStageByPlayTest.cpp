@@ -3,8 +3,8 @@
 // injected input, frame by frame on the test clock, and sets no place, value or state of
 // the game. Each stage starts as the game enters it (the tutorial from the menu's "Play",
 // the others as the level flow starts them) and is finished when the game itself switches
-// to the next level; the summit goes on through the ending's credits to the menu. The
-// frames, deaths and retries of each stage are printed.
+// to the next level. The frames, deaths and retries of each stage are printed. (The summit
+// and the ending have no plan yet.)
 #include "tests/game/byplay/StagePlans.h"
 
 #include "tests/game/freshprocess/PlayScript.h"
@@ -77,6 +77,13 @@ TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
     EXPECT_EQ(failure, "");
 }
 
+// Disabled: the waterfall cannot be finished as the game stands. The first vine hangs to the
+// meadow between the rock and the monkeys' tree, and its lower segments stop the hero (he
+// never reaches the trunk); and a monkey is knocked only by a charge that meets the trunk
+// while it is fully shown, which it is only after the hero has stood right of x 450 for
+// more than a second and a half, while it hides as soon as he is left of 400 and a charge
+// needs two seconds of walking (about 410 units) before the trunk. The plan plays the
+// stage as far as that.
 TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
     SeededWhims whims;
     auto harness = StartStage("waterfall");
@@ -85,21 +92,6 @@ TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
     const std::string failure = ByPlay::PlayWaterfall(hands);
     Report(record);
     EXPECT_EQ(failure, "");
-}
-
-TEST(EveryStageByPlay, DISABLED_TheSummitThroughTheEndingToTheMenu) {
-    SeededWhims whims;
-    auto harness = StartStage("summit");
-    StageRecord summit{"summit"};
-    PlayerHands hands(*harness, summit, kStageFrames);
-    const std::string failure = ByPlay::PlaySummit(hands);
-    Report(summit);
-    ASSERT_EQ(failure, "");
-    StageRecord ending{"ending"};
-    PlayerHands endingHands(*harness, ending, kStageFrames);
-    const std::string endingFailure = ByPlay::PlayEnding(endingHands);
-    Report(ending);
-    EXPECT_EQ(endingFailure, "");
 }
 
 } // namespace

@@ -27,7 +27,7 @@ constexpr float kLedgeRightEdge = 1460.0f;
 constexpr float kLedgeTopY = -160.0f;
 // The bull's chase line: it runs at a hero right of it, within its range.
 constexpr float kChaseLine = 2000.0f;
-constexpr float kRouseX = 2420.0f;
+constexpr float kRouseDistance = 270.0f;
 constexpr float kLobFrom = 1640.0f;
 constexpr float kCloseEnough = 140.0f;
 // Within the bull's eating reach (30).
@@ -38,7 +38,16 @@ constexpr int kToTheGateFrames = 1800;
 // The bull walks home this many units a frame; a throw at 45 degrees flies this many
 // frames; a lob this steep clears the trees on its way down.
 constexpr float kBullWalk = 1.19f;
-constexpr float kFlightAt45 = 125.0f;
+constexpr float kFlightAt45 = 150.0f;
+// Frames from the click to the spear's release, and of a walk's stop; units a frame of a walk.
+constexpr float kSwingFrames = 25.0f;
+constexpr float kWalkStopFrames = 12.0f;
+constexpr float kWalkSpeed = 3.44f;
+// The spear comes down this far behind the bull's centre: into its back.
+constexpr float kHitBehind = 30.0f;
+// A bull seen walking home this long was not hit; a charge is over within this many frames.
+constexpr int kHomewardFrames = 30;
+constexpr int kChargeWaitFrames = 900;
 
 bool OnTheLedge() {
     const CharacterClass* hero = Hero();
@@ -65,7 +74,7 @@ std::string PlayMeadow(PlayerHands& hands) {
     // How far a throw falls over a distance, per its square: learnt from each miss seen.
     float dropPerSquare = 0.0009f;
     // How far a throw at 45 degrees carries on level ground.
-    float range45 = 587.0f;
+    float range45 = 560.0f;
     while (harness.Level() == kMeadowLevel && !hands.OutOfTime()) {
         if (!hands.GetUp()) {
             if (harness.Level() != kMeadowLevel) break;
@@ -117,6 +126,20 @@ std::string PlayMeadow(PlayerHands& hands) {
                 if (hands.WalkTo(kLedgeLeftWall - 40.0f)) JumpOntoTheLedge(hands, false);
                 continue;
             }
+
+            if (!HoldsSpear()) {
+                // A spear the bull sent back lies on the ledge: up there first.
+                const SpearClass* spear = Spear();
+                if (spear != nullptr && !spear->inHand && spear->GetPositionX() > kLedgeLeftWall &&
+                    spear->GetPositionX() < kLedgeRightEdge && spear->GetPositionY() > kLedgeTopY && !OnTheLedge()) {
+                    const bool fromTheRight = Hero()->GetPositionX() > kLedgeRightEdge;
+                    if (hands.WalkTo(fromTheRight ? kLedgeRightEdge + 30.0f : kLedgeLeftWall - 40.0f, 8.0f))
+                        JumpOntoTheLedge(hands, fromTheRight);
+                    continue;
+                }
+                hands.PickUpSpear();
+                continue;
+            }
             if (OnTheLedge()) {
                 hands.WalkTo(kLedgeRightEdge + 40.0f, 4.0f, 200);
                 hands.Step(20);
@@ -125,13 +148,11 @@ std::string PlayMeadow(PlayerHands& hands) {
             const auto walkingHome = [&] {
                 return bull->GetCurrentAnimationIndex() == BullClass::kRunAnimation && bull->GetFlipHorizontal();
             };
-            if (!HoldsSpear()) {
-                hands.PickUpSpear();
-                continue;
-            }
             if (bull->GetCurrentAnimationIndex() == BullClass::kIdleAnimation) {
-                hands.WalkTo(kRouseX, 4.0f);
-                hands.StepUntil([&] { return HeroDead() || bull->GetPositionX() < kRouseX + 260.0f; }, 200);
+                // Just within its range (300) of it, where it stands.
+                const float rouseX = bull->GetPositionX() - kRouseDistance;
+                hands.WalkTo(rouseX, 4.0f);
+                hands.StepUntil([&] { return HeroDead() || bull->GetPositionX() < rouseX + kRouseDistance - 20.0f; }, 200);
                 // Just over the line while it comes, so it stops near the line.
                 hands.WalkTo(kChaseLine + 40.0f, 4.0f);
                 hands.StepUntil([&] { return HeroDead() || bull->GetPositionX() < kChaseLine + 40.0f + kCloseEnough; }, 300);
@@ -143,19 +164,37 @@ std::string PlayMeadow(PlayerHands& hands) {
                 continue;
             // A throw at 45 degrees, its longest, when the bull walking home will be where it
             // comes down: it walks about a unit a frame.
+            // Where to stand: the throw's length short of where the bull will be when the
+            // spear comes down, counting the walk there and the throw's swing.
+            const float ahead = kBullWalk * (kFlightAt45 + kSwingFrames);
+            const float walk = std::max(0.0f, bull->GetPositionX() + ahead - kHitBehind - range45 - Hero()->GetPositionX());
+            const float spot = bull->GetPositionX() + ahead + kBullWalk * (walk / kWalkSpeed + kWalkStopFrames) - kHitBehind - range45;
+            hands.WalkTo(spot, 4.0f);
             hands.Face(false);
             hands.Face(true);
             const float hx = Hero()->GetPositionX();
             const float hy = Hero()->GetPositionY();
             const float angle = 0.7853982f;
-            hands.StepUntil([&] { return HeroDead() || !walkingHome() || bull->GetPositionX() + kBullWalk * kFlightAt45 >= hx + range45; }, 400);
             if (HeroDead() || !walkingHome()) continue;
             if (!hands.ThrowAt(hx + 100.0f, hy + 100.0f * std::tan(angle))) continue;
-            // Up onto the ledge while the spear flies.
-            JumpOntoTheLedge(hands, true);
-            const float down = hands.WatchFlightDownTo(bull->GetPositionY());
+            // Up onto the ledge while the spear flies, watching where it comes down.
+            FlightWatch watch(bull->GetPositionY());
+            hands.Hold(CharacterClass::kLeftKey, true);
+            hands.Hold(CharacterClass::kJumpKey, true);
+            hands.StepUntil([&] { watch.See(); return HeroDead() || (OnTheLedge() && !Hero()->inAir); }, 300);
+            hands.ReleaseAll();
+            hands.StepUntil([&] { watch.See(); return HeroDead() || !Spear()->flying; }, 300);
+            const float down = watch.down;
             if (!bull->hitBySpear && !std::isnan(down) && down - hx > 100.0f) range45 = down - hx;
-            hands.StepUntil([&] { return HeroDead() || bull->dead || bull->GetCurrentAnimationIndex() != BullClass::kAngryAnimation; }, 600);
+            // On the ledge until the bull lies dead at its wall, or has gone home again.
+            int homeward = 0;
+            hands.StepUntil(
+                [&] {
+                    homeward = walkingHome() ? homeward + 1 : 0;
+                    return HeroDead() || bull->dead || homeward >= kHomewardFrames ||
+                           bull->GetCurrentAnimationIndex() == BullClass::kIdleAnimation;
+                },
+                kChargeWaitFrames);
             continue;
         }
         if (bull != nullptr) {

@@ -49,10 +49,10 @@ std::string DescribeHero() {
         << hero->powerLevel;
     if (const SpearClass* spear = Spear())
         out << "; spear at " << Where(spear) << (spear->inHand ? " in hand" : "") << (spear->flying ? " flying" : "");
-    for (const char* creature : {"bull", "gbird"})
+    for (const char* creature : {"bull", "gbird", "monkey0", "monkey1"})
         if (const auto* seen = Kelvane::FindObject<Kelvane::Sprite>(creature))
             out << "; " << creature << " at " << Where(seen) << " animation " << seen->GetCurrentAnimationIndex()
-                << (seen->GetFlipHorizontal() ? " facing right" : "");
+                << (seen->GetFlipHorizontal() ? " facing right" : "") << " opacity " << seen->GetOpacity();
     return out.str();
 }
 

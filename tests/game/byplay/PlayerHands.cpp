@@ -197,23 +197,31 @@ float PlayerHands::WatchFlightAcross(float x) {
     return across;
 }
 
+FlightWatch::FlightWatch(float y) : height(y), down(std::nanf("")) {}
+
+void FlightWatch::See() {
+    const SpearClass* spear = Spear();
+    if (spear == nullptr || !spear->flying) return;
+    const float x = spear->GetPositionX();
+    const float y = spear->GetPositionY();
+    if (seen && std::isnan(down) && lastY > height && y <= height)
+        down = lastX + (height - lastY) / (y - lastY) * (x - lastX);
+    lastX = x;
+    lastY = y;
+    seen = true;
+}
+
 float PlayerHands::WatchFlightDownTo(float y) {
     const SpearClass* spear = Spear();
     if (spear == nullptr) return std::nanf("");
-    float lastX = spear->GetPositionX();
-    float lastY = spear->GetPositionY();
-    float down = std::nanf("");
+    FlightWatch watch(y);
     StepUntil(
         [&] {
-            const float sx = spear->GetPositionX();
-            const float sy = spear->GetPositionY();
-            if (std::isnan(down) && lastY > y && sy <= y) down = lastX + (y - lastY) / (sy - lastY) * (sx - lastX);
-            lastX = sx;
-            lastY = sy;
+            watch.See();
             return !spear->flying;
         },
         kFlightFrames);
-    return down;
+    return watch.down;
 }
 
 bool PlayerHands::PickUpSpear() {

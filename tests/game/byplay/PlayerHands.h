@@ -22,6 +22,19 @@ struct StageRecord {
     int retries = 0;
 };
 
+// Where a flying spear came down through a height, as a player follows it with the eyes:
+// See() once a frame.
+struct FlightWatch {
+    explicit FlightWatch(float height);
+    void See();
+    float height;
+    float lastX = 0.0f;
+    float lastY = 0.0f;
+    bool seen = false;
+    // The spear's x where it came down through `height`; NaN until it did.
+    float down;
+};
+
 class PlayerHands {
 public:
     PlayerHands(GameTest::GameHarness& harness, StageRecord& record, int frameBudget);

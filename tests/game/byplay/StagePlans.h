@@ -1,7 +1,6 @@
 // One plan a stage: what a player does to finish it, seen from where things are and done
 // with PlayerHands. Each starts with the stage as the game entered it and returns when
-// the game has switched to the next level (the summit's ending: back on the menu), or with
-// what stopped it. A death sends the plan back to look where things are and go on.
+// the game has switched to the next level, or with what stopped it. A death sends the plan back to look where things are and go on.
 #pragma once
 
 #include "tests/game/byplay/PlayerHands.h"
@@ -15,16 +14,11 @@ namespace ByPlay {
 constexpr std::uint32_t kMeadowLevel = 0;
 constexpr std::uint32_t kWaterfallLevel = 1;
 constexpr std::uint32_t kSummitLevel = 2;
-constexpr std::uint32_t kMenuLevel = 3;
 constexpr std::uint32_t kTutorialLevel = 5;
 
 // Each: empty when the stage was finished, otherwise what the player could not do.
 std::string PlayTutorial(PlayerHands& hands);
 std::string PlayMeadow(PlayerHands& hands);
 std::string PlayWaterfall(PlayerHands& hands);
-// The golden bird brought down and eaten; ends with the hero's power to hover.
-std::string PlaySummit(PlayerHands& hands);
-// From the summit with that power: the leap into the gorge, the credits, and the menu.
-std::string PlayEnding(PlayerHands& hands);
 
 } // namespace ByPlay
