@@ -1,5 +1,5 @@
-// The meadow: the spear from the mound, the golden bunny of the burrows struck and eaten
-// for the high jump, the ledge climbed, the bull speared into a charge that ends at the
+// The meadow: the spear from the mound, the golden bunny of the burrows speared as it
+// rises and eaten for the high jump, the ledge climbed, the bull speared into a charge that ends at the
 // ledge's wall, the bull eaten for the charge, and the charge that fells the great tree
 // across the chasm to the shrine's gate.
 #include "tests/game/byplay/StagePlans.h"
@@ -36,7 +36,7 @@ constexpr float kBesideTheBull = 20.0f;
 constexpr float kChargeRunFrom = 2300.0f;
 constexpr int kToTheGateFrames = 1800;
 // The bull walks home this many units a frame; a throw at 45 degrees flies this many
-// frames; a lob this steep clears the trees on its way down.
+// frames.
 constexpr float kBullWalk = 1.19f;
 constexpr float kFlightAt45 = 150.0f;
 // Frames from the click to the spear's release, and of a walk's stop; units a frame of a walk.
@@ -119,9 +119,9 @@ std::string PlayMeadow(PlayerHands& hands) {
         auto* bull = Kelvane::FindObject<BullClass>("bull");
         if (bull != nullptr && !bull->dead) {
             // Roused from its home by the hero past the chase line, the bull runs at him until
-            // he is back over it, stands angry a while, then walks home: lobbed at then, from
-            // beside the ledge, the spear falls on it after the hero is up on the ledge, out
-            // of the charge it starts, which ends at the ledge's wall.
+            // he is back over it, stands angry a while, then walks home: a throw then, from
+            // the plain right of the ledge, comes down on it after the hero has leapt up
+            // onto the ledge, out of the charge it starts, which ends at the ledge's wall.
             if (Hero()->GetPositionX() < kLedgeLeftWall) {
                 if (hands.WalkTo(kLedgeLeftWall - 40.0f)) JumpOntoTheLedge(hands, false);
                 continue;

@@ -124,33 +124,6 @@ bool PlayerHands::RunningJump(bool right, float pressX, int limit) {
     return tookOff && !HeroDead();
 }
 
-bool PlayerHands::StandingJump(bool right, bool walk, int holdFrames, int limit) {
-    const int walkKey = right ? kRight : kLeft;
-    Hold(kJump, true);
-    const bool tookOff = StepUntil([] { return HeroDead() || Hero()->inAir; }, holdFrames + 30) && !HeroDead();
-    Hold(kJump, false);
-    if (tookOff) {
-        if (walk) Hold(walkKey, true);
-        StepUntil([] { return HeroDead() || !Hero()->inAir; }, limit);
-    }
-    Hold(walkKey, false);
-    Step(kStopFrames);
-    return tookOff && !HeroDead();
-}
-
-bool PlayerHands::StrikeTowards(float x, int limit) {
-    if (HeroDead()) return false;
-    const int walk = x > Hero()->GetPositionX() ? kRight : kLeft;
-    Hold(walk, true);
-    Step(2);
-    Hold(CharacterClass::kActionKey, true);
-    const bool struck = StepUntil([] { return HeroDead() || Hero()->striking; }, limit) && !HeroDead();
-    Hold(walk, false);
-    Hold(CharacterClass::kActionKey, false);
-    Step(kStopFrames);
-    return struck;
-}
-
 void PlayerHands::Face(bool left) {
     if (Hero() == nullptr || Hero()->GetFlipHorizontal() == left) return;
     Tap(left ? kLeft : kRight);
@@ -209,19 +182,6 @@ void FlightWatch::See() {
     lastX = x;
     lastY = y;
     seen = true;
-}
-
-float PlayerHands::WatchFlightDownTo(float y) {
-    const SpearClass* spear = Spear();
-    if (spear == nullptr) return std::nanf("");
-    FlightWatch watch(y);
-    StepUntil(
-        [&] {
-            watch.See();
-            return !spear->flying;
-        },
-        kFlightFrames);
-    return watch.down;
 }
 
 bool PlayerHands::PickUpSpear() {

@@ -1,6 +1,6 @@
 // The scripted player's hands: the keys and the mouse a player uses, pressed through the
 // game's injected input source, one frame at a time on the test clock. Each primitive
-// (walk to a place, jump, squat, throw at a point, climb) watches the game only through
+// (walk to a place, a running jump, squat, throw at a point) watches the game only through
 // PlayerEyes and ends when what it waits for is seen, when the hero dies, or after a
 // bound of frames; it tells which.
 #pragma once
@@ -74,9 +74,6 @@ public:
     // jumps after a short crouch), walking on in the air until he lands; false when he
     // died or never took off.
     bool RunningJump(bool right, float pressX, int limit = 240);
-    // Jump from a standstill: W held `holdFrames`, then walking towards `right` (or not,
-    // with `walk` false) in the air until he lands.
-    bool StandingJump(bool right, bool walk, int holdFrames = 12, int limit = 240);
     // Holds S until `done` holds or `limit` frames ran.
     template <class Predicate>
     bool SquatUntil(Predicate done, int limit) {
@@ -86,8 +83,6 @@ public:
         Step(4);
         return happened;
     }
-    // Walks towards `x` with Space held: the spear in hand strikes what is within reach.
-    bool StrikeTowards(float x, int limit = 90);
     // Turns the hero to face left or right with the shortest tap of the key.
     void Face(bool left);
     // Standing still with the spear, faces the world point (x, y), points at it and clicks;
@@ -97,9 +92,6 @@ public:
     // `x`; the spear's height where it crossed x (what a player sees of a miss), or NaN
     // when it fell short of x.
     float WatchFlightAcross(float x);
-    // After ThrowAt: watches the flight until the spear lands; its x where it came down
-    // through the height `y`, or NaN when it never did.
-    float WatchFlightDownTo(float y);
     // Walks to the spear where it lies and squats until it is in hand.
     bool PickUpSpear();
 
