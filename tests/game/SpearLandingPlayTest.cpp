@@ -276,10 +276,10 @@ TEST_F(SpearLandingPlay, EveryLandingOnEveryStageEndsWithTheSpearPickedUp) {
 
 namespace {
 
-// The tutorial's pit: the near meadow ends at x 1300, the far one begins at 1420, both at
+// The tutorial's pit: the near meadow ends at x 1300, the far one begins at 1380, both at
 // y -256; its floor is out of play, and the spear's home is on the near meadow.
 constexpr float kPitNearX = 1300.0f;
-constexpr float kPitFarX = 1420.0f;
+constexpr float kPitFarX = 1380.0f;
 const Math::Point2D kTutorialSpearHome(1053.0f, -225.0f);
 
 } // namespace

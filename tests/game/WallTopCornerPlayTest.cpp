@@ -31,7 +31,7 @@ constexpr int kRightKey = Input::kKeyA + ('D' - 'A');
 constexpr int kUpKey = Input::kKeyA + ('W' - 'A');
 // The pit: its walls, its far meadow's ground and its deadly floor.
 constexpr float kNearWallX = 1300.0f;
-constexpr float kFarWallX = 1420.0f;
+constexpr float kFarWallX = 1380.0f;
 constexpr float kGroundY = -256.0f;
 constexpr float kStandingAbove = 28.0f;
 // A full hunger bar: the tables play for minutes, longer than hunger lets a hunter live.

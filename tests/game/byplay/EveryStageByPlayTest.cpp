@@ -1,0 +1,97 @@
+// The game finished as a player finishes it: a scripted player (PlayerHands, PlayerEyes
+// and a plan a stage) presses the keys and moves and clicks the mouse through the game's
+// injected input, frame by frame on the test clock, and sets no place, value or state of
+// the game. Each stage starts as the game enters it (the tutorial from the menu's "Play",
+// the others as the level flow starts them) and is finished when the game itself switches
+// to the next level. The frames, deaths and retries of each stage are printed. (The summit
+// and the ending have no plan yet.)
+#include "tests/game/byplay/StagePlans.h"
+
+#include "tests/game/freshprocess/PlayScript.h"
+
+#include "game/app/GameLevelClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ByPlay::PlayerHands;
+using ByPlay::StageRecord;
+
+// The creatures' whims come from a fixed sequence, so a play that fails fails again; the
+// environment's BY_PLAY_FIRST_SEED tries another.
+constexpr std::uint32_t kFirstSeed = 20261218u;
+constexpr std::uint32_t kSeedStep = 2654435761u;
+std::uint32_t g_Seed = kFirstSeed;
+std::uint32_t g_Starts = 0;
+std::uint32_t NextSeed() { return g_Seed + kSeedStep * g_Starts++; }
+
+class SeededWhims {
+public:
+    SeededWhims() {
+        g_Seed = kFirstSeed;
+        if (const char* seed = std::getenv("BY_PLAY_FIRST_SEED")) g_Seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
+        g_Starts = 0;
+        GameLevelClass::SetWhimSeedSource(&NextSeed);
+    }
+    ~SeededWhims() { GameLevelClass::SetWhimSeedSource(nullptr); }
+    SeededWhims(const SeededWhims&) = delete;
+    SeededWhims& operator=(const SeededWhims&) = delete;
+};
+
+// A stage's frames: a few thousand at the game's pace; the bound ends a play gone wrong.
+constexpr int kStageFrames = 12000;
+
+void Report(const StageRecord& record) {
+    std::printf("[ by play ] %-9s %6d frames (%.1f s of play), %d deaths, %d retries\n", record.stage.c_str(),
+                record.frames, record.frames / 60.0, record.deaths, record.retries);
+}
+
+std::unique_ptr<GameTest::GameHarness> StartStage(const char* name) {
+    return FreshProcess::StartLevel(*FreshProcess::FindPlayLevel(name));
+}
+
+TEST(EveryStageByPlay, TheTutorialFromTheMenusPlayToTheMeadow) {
+    SeededWhims whims;
+    GameTest::GameHarness harness;
+    ASSERT_TRUE(harness.PlayFromTheLogo());
+    StageRecord record{"tutorial"};
+    PlayerHands hands(harness, record, kStageFrames);
+    const std::string failure = ByPlay::PlayTutorial(hands);
+    Report(record);
+    EXPECT_EQ(failure, "");
+}
+
+TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
+    SeededWhims whims;
+    auto harness = StartStage("meadow");
+    StageRecord record{"meadow"};
+    PlayerHands hands(*harness, record, kStageFrames);
+    const std::string failure = ByPlay::PlayMeadow(hands);
+    Report(record);
+    EXPECT_EQ(failure, "");
+}
+
+// Disabled: the waterfall cannot be finished as the game stands. The first vine hangs to the
+// meadow between the rock and the monkeys' tree, and its lower segments stop the hero (he
+// never reaches the trunk); and a monkey is knocked only by a charge that meets the trunk
+// while it is fully shown, which it is only after the hero has stood right of x 450 for
+// more than a second and a half, while it hides as soon as he is left of 400 and a charge
+// needs two seconds of walking (about 410 units) before the trunk. The plan plays the
+// stage as far as that.
+TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
+    SeededWhims whims;
+    auto harness = StartStage("waterfall");
+    StageRecord record{"waterfall"};
+    PlayerHands hands(*harness, record, kStageFrames);
+    const std::string failure = ByPlay::PlayWaterfall(hands);
+    Report(record);
+    EXPECT_EQ(failure, "");
+}
+
+} // namespace
