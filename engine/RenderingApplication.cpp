@@ -1,6 +1,7 @@
 #include "engine/RenderingApplication.h"
 
 #include "core/Clock.h"
+#include "core/NumberText.h"
 #include "core/ThreadManager.h"
 #include "renderer/OGLRenderer.h"
 #include "renderer/RendererSettings.h"
@@ -107,8 +108,8 @@ void RenderingApplication::Idle() {
 
 void RenderingApplication::SetDesiredFrameRate(double framesPerSecond) {
     if (!(framesPerSecond >= kMinimumFrameRate) || !std::isfinite(framesPerSecond)) {
-        std::fprintf(stderr, "A frame rate of %g frames per second is refused; it stays %g.\n", framesPerSecond,
-                     m_DesiredFrameRate);
+        std::fprintf(stderr, "A frame rate of %s frames per second is refused; it stays %s.\n",
+                     Core::NumberText(framesPerSecond).c_str(), Core::NumberText(m_DesiredFrameRate).c_str());
         return;
     }
     m_DesiredFrameRate = framesPerSecond;

@@ -273,8 +273,10 @@ int GameObject::ScriptGetPositionX(lua_State* state) { return PushNumber(state, 
 int GameObject::ScriptGetPositionY(lua_State* state) { return PushNumber(state, m_Position.y); }
 
 int GameObject::ScriptSetZOrder(lua_State* state) {
+    // A depth that is no number, or past the float's range, puts the object's drawing into
+    // numbers that are no places.
     float value = 0.0f;
-    if (ReadFloat(state, kFirst, value)) m_Z = value;
+    if (ReadSavedFloat(state, kFirst, value, "a game object's depth")) m_Z = value;
     return 0;
 }
 

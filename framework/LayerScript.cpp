@@ -112,7 +112,8 @@ int Layer::ScriptGetName(lua_State* state) {
 }
 
 int Layer::ScriptSetZOrder(lua_State* state) {
-    if (IsNumber(state, kFirst)) SetZOrder(static_cast<float>(lua_tonumber(state, kFirst)));
+    float value = 0.0f;
+    if (ScriptNumbers::SavedNumberIfGiven(state, kFirst, value, "a layer's depth")) SetZOrder(value);
     return 0;
 }
 

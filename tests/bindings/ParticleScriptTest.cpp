@@ -369,12 +369,12 @@ TEST_F(ParticleScriptTest, AWarmUpIsAMinuteAtMostAndAnythingLongerIsRefusedUntak
         const char* refusal;  // null: taken
         int steps;
     } cases[] = {
-        {"math.huge", "a particle system's warm-up is inf, outside 0 to 60", 0},
+        {"math.huge", "a particle system's warm-up is infinity, outside 0 to 60", 0},
         {"1e9", "a particle system's warm-up is 1e+09, outside 0 to 60", 0},
         {"1e300", "a particle system's warm-up is 1e+300, outside 0 to 60", 0},
         {"60.01", "a particle system's warm-up is 60.01, outside 0 to 60", 0},
         {"-1", "a particle system's warm-up is -1, outside 0 to 60", 0},
-        {"-math.huge", "a particle system's warm-up is -inf, outside 0 to 60", 0},
+        {"-math.huge", "a particle system's warm-up is minus infinity, outside 0 to 60", 0},
         {"0/0", "a particle system's warm-up is ", 0},
         {"60", nullptr, 6000},
         {"0.5", nullptr, 50},

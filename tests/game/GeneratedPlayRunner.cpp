@@ -64,7 +64,7 @@ int KeyCode(const std::string& name) {
 
 // Turned on for good once the fixes of saved kinds, writer checks, loop bounds and words,
 // and recordings through a load are merged.
-constexpr bool kPendingFixesMerged = false;
+constexpr bool kPendingFixesMerged = true;
 
 // SCRIPT_GENERATOR_PENDING: "1" turns every fault's steps and checks on, a list of fault
 // names (comma separated) those faults'.
@@ -298,8 +298,10 @@ Failure Runner::Save(const std::string& slot) {
     Kelvane::SaveGameToBytes(game, record);
     m_SlotHash[slot] = hash;
     m_FramesSinceSaveable = 0;
-    // The load that follows would be a load inside the recording.
-    if (m_Play.recording && !CheckOn("recording")) return Failure();
+    // The load that checks the save loads it straight into the game, past the game's own
+    // load step, which is what ends a recording at a load: inside a recording that would
+    // be a load the game never made. Loads inside recordings are the @load step's.
+    if (m_Play.recording) return Failure();
     // The saved game plays on ...
     const std::vector<Pose> atSave = Poses();
     Frames(kFramesPlayedOn);
@@ -348,6 +350,7 @@ Failure Runner::Load(const std::string& slot) {
     Kelvane::Game& game = m_Harness.Game();
     const Bytes file = FileBytes(SavePath(slot));
     if (file.empty()) return Failure();
+    if (m_Play.recording && game.IsRecordingReplay() && CheckOn("recording")) return LoadWhileRecording(slot);
     std::string reason;
     const bool wasRecording = game.IsRecordingReplay();
     Physics2D::PhysicsSettings::Restore();
@@ -363,6 +366,23 @@ Failure Runner::Load(const std::string& slot) {
     if (wasRecording && !game.IsRecordingReplay()) {
         // The recording ended at the load: then its data must be written, at the latest by
         // the next frame.
+        Frames(1);
+        if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
+        m_Play.recording = false;
+    }
+    return Failure();
+}
+
+// Inside a recording a load is asked as a script asks it, so that the game's own load step
+// decides what becomes of the recording: it either goes on or ends with its data written.
+Failure Runner::LoadWhileRecording(const std::string& slot) {
+    Kelvane::Game& game = m_Harness.Game();
+    Physics2D::PhysicsSettings::Restore();
+    if (!game.RequestLoad(slot.c_str())) return Failure();
+    Frames(1);
+    Bind();
+    m_FramesSinceSaveable = 0;
+    if (!game.IsRecordingReplay()) {
         Frames(1);
         if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
         m_Play.recording = false;

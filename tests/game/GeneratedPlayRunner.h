@@ -60,6 +60,7 @@ private:
     Failure AfterFrames(std::int64_t nonFiniteBefore, bool stepped);
     Failure Save(const std::string& slot);
     Failure Load(const std::string& slot);
+    Failure LoadWhileRecording(const std::string& slot);
     Failure Record(const std::string& name);
     Failure Stop();
     Failure Play(const std::string& name);
