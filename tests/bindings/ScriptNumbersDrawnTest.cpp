@@ -211,6 +211,8 @@ protected:
             EXPECT_NE(error.find(", outside "), std::string::npos) << error;
             EXPECT_TRUE(Save() == before) << "a refused value changed the game: " << error;
         }
+        // The particles alive were born with the old numbers: new ones take the new.
+        EXPECT_EQ(Run(L, "sparks:Reset()"), "");
         Renderer::IRenderer& renderer = *m_Game->GetSceneGraph()->GetRenderer();
         const std::int64_t nonFinite = Renderer::GetNonFiniteDrawCount();
         const std::int64_t draws = renderer.GetDrawCallCount();
