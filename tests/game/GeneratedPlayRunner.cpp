@@ -98,10 +98,6 @@ const KnownFault kKnownFaults[] = {
      "a sprite's bounding rectangle or a layer's partition shown comes back from a load twice (their lines are "
      "saved in the layer and drawn anew)",
      false, R"(:SetVisible(BoundingRectangle|LayerPartition)\()"},
-    {"centre",
-     "a game object's centre a script sets moves its collision object's place, but the collision object's record "
-     "keeps no centre: the loaded game goes on otherwise than the saved one",
-     false, R"(O\[[^\]]*\]:SetCenter(X|Y)?\()"},
     {"removed-parts",
      "a game object whose collision or body a script removed (or whose rigid body the physics engine removed) "
      "saves a record that does not load back",
