@@ -111,7 +111,8 @@ const Setter kSavedBoundSetters[] = {
     {"sparks:SetParticleLifeTime(1, V)", "a particle's longest life time"},
     {"sparks:SetParticleSpeed(1, V)", "a particle's highest speed"},
     {"sparks:SetParticleRotationSpeed(V, 1)", "a particle's lowest rotation speed"},
-    {"sparks:SetParticleStartingScale(CreateVector(V, 1), CreateVector(1, 1))", "a particle's smallest starting scale's x"},
+    {"sparks:SetParticleStartingScale(CreateVector(V, 1), CreateVector(1, 1))",
+     "a particle's smallest starting scale's x"},
     {"sparks:SetParticleEndingScale(CreateVector(1, 1), CreateVector(1, V))", "a particle's largest ending scale's y"},
     {"sparks:SetEmitter(DiskEmitter(CreatePoint(V, 0), 8))", "a disk emitter's centre's x"},
     {"sparks:SetEmitter(CircleEmitter(CreatePoint(0, 0), V))", "a circle emitter's radius"},
@@ -160,7 +161,8 @@ class ScriptNumbersDrawn : public BindingsTest {
 protected:
     void SetUp() override {
         BindingsTest::SetUp();
-        m_Game.reset(new Kelvane::Game(new DrawnLevel(), Engine::ApplicationSettings(kWidth, kHeight, 60, 0, false, false), 0));
+        m_Game.reset(
+            new Kelvane::Game(new DrawnLevel(), Engine::ApplicationSettings(kWidth, kHeight, 60, 0, false, false), 0));
         m_Game->Update();  // builds the level
         m_Game->Update();  // the objects enter their layer
         Kelvane::Level* level = m_Game->GetCurrentLevel();
