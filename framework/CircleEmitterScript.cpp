@@ -2,14 +2,15 @@
 #include "framework/CircleEmitter.h"
 
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "lua.hpp"
 
 namespace Kelvane {
 
 CircleEmitter::CircleEmitter(lua_State* state) {
     const int count = lua_gettop(state);
-    if (count >= 1) m_Centre = GetPoint2DFromLua(state, 1);
-    if (count >= 2) m_Radius = static_cast<float>(luaL_checknumber(state, 2));
+    if (count >= 1) m_Centre = ScriptNumbers::SavedPoint(state, 1, "a circle emitter's centre");
+    if (count >= 2) m_Radius = ScriptNumbers::SavedNumber(state, 2, "a circle emitter's radius");
 }
 
 int CircleEmitter::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }

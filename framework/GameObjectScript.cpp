@@ -273,8 +273,7 @@ int GameObject::ScriptGetPositionX(lua_State* state) { return PushNumber(state, 
 int GameObject::ScriptGetPositionY(lua_State* state) { return PushNumber(state, m_Position.y); }
 
 int GameObject::ScriptSetZOrder(lua_State* state) {
-    // A depth that is no number, or past the float's range, puts the object's drawing into
-    // numbers that are no places.
+    // The depth goes into the object's transform as its scale does (see ScriptSetScale).
     float value = 0.0f;
     if (ReadSavedFloat(state, kFirst, value, "a game object's depth")) m_Z = value;
     return 0;
@@ -334,22 +333,27 @@ int GameObject::ScriptGetDirection(lua_State* state) {
 int GameObject::ScriptGetDirectionX(lua_State* state) { return PushNumber(state, static_cast<float>(std::cos(m_Rotation * kToRadians))); }
 int GameObject::ScriptGetDirectionY(lua_State* state) { return PushNumber(state, static_cast<float>(std::sin(m_Rotation * kToRadians))); }
 
+// The scale and the centre go into the object's transform, which every draw of it
+// multiplies: held to the saved bound, so that the transform stays finite (a scale of 0 is
+// taken: it hides the object, as a dead particle is hidden).
 int GameObject::ScriptSetScale(lua_State* state) {
     float x = 0.0f;
     float y = 0.0f;
-    if (ReadFloat(state, kFirst, x) && ReadFloat(state, kSecond, y)) SetScale(x, y);
+    if (ReadSavedFloat(state, kFirst, x, "a game object's scale's x") &&
+        ReadSavedFloat(state, kSecond, y, "a game object's scale's y"))
+        SetScale(x, y);
     return 0;
 }
 
 int GameObject::ScriptSetScaleX(lua_State* state) {
     float x = 0.0f;
-    if (ReadFloat(state, kFirst, x)) SetScale(x, m_ScaleY);
+    if (ReadSavedFloat(state, kFirst, x, "a game object's scale's x")) SetScale(x, m_ScaleY);
     return 0;
 }
 
 int GameObject::ScriptSetScaleY(lua_State* state) {
     float y = 0.0f;
-    if (ReadFloat(state, kFirst, y)) SetScale(m_ScaleX, y);
+    if (ReadSavedFloat(state, kFirst, y, "a game object's scale's y")) SetScale(m_ScaleX, y);
     return 0;
 }
 
@@ -363,19 +367,19 @@ int GameObject::ScriptGetScaleY(lua_State* state) { return PushNumber(state, m_S
 
 int GameObject::ScriptSetCenter(lua_State* state) {
     if (ArgumentCount(state) < 1 || !IsTable(state, LastArgument(state))) return 0;
-    SetCenter(GetPoint2DFromLua(state, LastArgument(state)));
+    SetCenter(ScriptNumbers::SavedPoint(state, LastArgument(state), "a game object's centre"));
     return 0;
 }
 
 int GameObject::ScriptSetCenterX(lua_State* state) {
     float x = 0.0f;
-    if (ReadFloat(state, kFirst, x)) SetCenter(Math::Point2D(x, m_Center.y));
+    if (ReadSavedFloat(state, kFirst, x, "a game object's centre's x")) SetCenter(Math::Point2D(x, m_Center.y));
     return 0;
 }
 
 int GameObject::ScriptSetCenterY(lua_State* state) {
     float y = 0.0f;
-    if (ReadFloat(state, kFirst, y)) SetCenter(Math::Point2D(m_Center.x, y));
+    if (ReadSavedFloat(state, kFirst, y, "a game object's centre's y")) SetCenter(Math::Point2D(m_Center.x, y));
     return 0;
 }
 

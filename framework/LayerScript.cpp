@@ -111,9 +111,10 @@ int Layer::ScriptGetName(lua_State* state) {
     return 1;
 }
 
+// The depth, the scale and the rotation make the layer's transform, which every draw of its
+// objects multiplies: held to the saved bound, so that it stays finite.
 int Layer::ScriptSetZOrder(lua_State* state) {
-    float value = 0.0f;
-    if (ScriptNumbers::SavedNumberIfGiven(state, kFirst, value, "a layer's depth")) SetZOrder(value);
+    if (IsNumber(state, kFirst)) SetZOrder(ScriptNumbers::SavedNumber(state, kFirst, "a layer's depth"));
     return 0;
 }
 
@@ -121,7 +122,8 @@ int Layer::ScriptGetZOrder(lua_State* state) { return PushNumber(state, m_ZOrder
 
 int Layer::ScriptSetScale(lua_State* state) {
     if (ArgumentCount(state) >= 2 && IsNumber(state, kFirst) && IsNumber(state, kSecond))
-        SetScale(static_cast<float>(lua_tonumber(state, kFirst)), static_cast<float>(lua_tonumber(state, kSecond)));
+        SetScale(ScriptNumbers::SavedNumber(state, kFirst, "a layer's scale's x"),
+                 ScriptNumbers::SavedNumber(state, kSecond, "a layer's scale's y"));
     return 0;
 }
 
@@ -131,7 +133,7 @@ int Layer::ScriptGetScale(lua_State* state) {
 }
 
 int Layer::ScriptSetRotation(lua_State* state) {
-    if (IsNumber(state, kFirst)) SetRotation(static_cast<float>(lua_tonumber(state, kFirst)));
+    if (IsNumber(state, kFirst)) SetRotation(ScriptNumbers::SavedNumber(state, kFirst, "a layer's rotation"));
     return 0;
 }
 

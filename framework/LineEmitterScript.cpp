@@ -2,14 +2,15 @@
 #include "framework/LineEmitter.h"
 
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "lua.hpp"
 
 namespace Kelvane {
 
 LineEmitter::LineEmitter(lua_State* state) {
     const int count = lua_gettop(state);
-    if (count >= 1) m_Start = GetPoint2DFromLua(state, 1);
-    if (count >= 2) m_End = GetPoint2DFromLua(state, 2);
+    if (count >= 1) m_Start = ScriptNumbers::SavedPoint(state, 1, "a line emitter's start");
+    if (count >= 2) m_End = ScriptNumbers::SavedPoint(state, 2, "a line emitter's end");
 }
 
 int LineEmitter::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }

@@ -25,6 +25,11 @@ int ArgumentCount(lua_State* state) { return lua_gettop(state) - 1; }
 
 float CheckFloat(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
 
+// A number a particle's place, turn or size is worked out from (see ScriptSetGravity).
+float CheckParticleNumber(lua_State* state, int index, const char* what) {
+    return ScriptNumbers::SavedNumber(state, index, what);
+}
+
 int PushBoolean(lua_State* state, bool value) {
     lua_pushboolean(state, value ? 1 : 0);
     return 1;
@@ -50,7 +55,7 @@ ParticleSystem::ParticleSystem(lua_State* state) : ParticleSystemBase(state) {
     const double requested = luaL_checknumber(state, 2);
     const float boundingSize = CheckFloat(state, 3);
     luaL_checktype(state, 4, LUA_TTABLE);
-    const Math::Vector2D gravity = GetVector2DFromLua(state, 4);
+    const Math::Vector2D gravity = ScriptNumbers::SavedVector(state, 4, "a particle system's gravity");
     // A count that no system can hold gives an object without a node, as too few
     // arguments do.
     if (!(requested > -1.0 && requested < static_cast<double>(kMaxParticles) + 1.0)) return;
@@ -136,9 +141,14 @@ int ParticleSystem::ScriptGetEmitter(lua_State* state) {
     return m_Emitter->PushToLua(state);
 }
 
+// A particle's place is its emission point plus its speed times its age plus half the
+// gravity times its age squared, and its drawn size its scale times the picture's: numbers
+// held to the saved bound keep them finite (an age stops growing near 2^19 s, where a
+// frame no longer adds to it, so 1e15 times its square is still far from the float's
+// largest). A life time that is not a number would never end and scale the particle by NaN.
 int ParticleSystem::ScriptSetGravity(lua_State* state) {
     if (ArgumentCount(state) < 1 || lua_type(state, kFirst) != LUA_TTABLE) return 0;
-    m_Gravity = GetVector2DFromLua(state, kFirst);
+    m_Gravity = ScriptNumbers::SavedVector(state, kFirst, "a particle system's gravity");
     return 0;
 }
 
@@ -199,7 +209,9 @@ int ParticleSystem::ScriptGetParticleEndingColor(lua_State* state) {
 }
 
 int ParticleSystem::ScriptSetParticleLifeTime(lua_State* state) {
-    if (ArgumentCount(state) >= 2) SetParticleLifeTime(CheckFloat(state, kFirst), CheckFloat(state, kSecond));
+    if (ArgumentCount(state) >= 2)
+        SetParticleLifeTime(CheckParticleNumber(state, kFirst, "a particle's shortest life time"),
+                            CheckParticleNumber(state, kSecond, "a particle's longest life time"));
     return 0;
 }
 
@@ -208,7 +220,9 @@ int ParticleSystem::ScriptGetParticleLifeTime(lua_State* state) {
 }
 
 int ParticleSystem::ScriptSetParticleRotationSpeed(lua_State* state) {
-    if (ArgumentCount(state) >= 2) SetParticleRotationSpeed(CheckFloat(state, kFirst), CheckFloat(state, kSecond));
+    if (ArgumentCount(state) >= 2)
+        SetParticleRotationSpeed(CheckParticleNumber(state, kFirst, "a particle's lowest rotation speed"),
+                                 CheckParticleNumber(state, kSecond, "a particle's highest rotation speed"));
     return 0;
 }
 
@@ -217,7 +231,9 @@ int ParticleSystem::ScriptGetParticleRotationSpeed(lua_State* state) {
 }
 
 int ParticleSystem::ScriptSetParticleSpeed(lua_State* state) {
-    if (ArgumentCount(state) >= 2) SetParticleSpeed(CheckFloat(state, kFirst), CheckFloat(state, kSecond));
+    if (ArgumentCount(state) >= 2)
+        SetParticleSpeed(CheckParticleNumber(state, kFirst, "a particle's lowest speed"),
+                         CheckParticleNumber(state, kSecond, "a particle's highest speed"));
     return 0;
 }
 
@@ -225,7 +241,8 @@ int ParticleSystem::ScriptGetParticleSpeed(lua_State* state) { return PushPair(s
 
 int ParticleSystem::ScriptSetParticleStartingScale(lua_State* state) {
     if (BothTables(state))
-        SetParticleStartingScale(GetVector2DFromLua(state, kFirst), GetVector2DFromLua(state, kSecond));
+        SetParticleStartingScale(ScriptNumbers::SavedVector(state, kFirst, "a particle's smallest starting scale"),
+                                 ScriptNumbers::SavedVector(state, kSecond, "a particle's largest starting scale"));
     return 0;
 }
 
@@ -236,7 +253,9 @@ int ParticleSystem::ScriptGetParticleStartingScale(lua_State* state) {
 }
 
 int ParticleSystem::ScriptSetParticleEndingScale(lua_State* state) {
-    if (BothTables(state)) SetParticleEndingScale(GetVector2DFromLua(state, kFirst), GetVector2DFromLua(state, kSecond));
+    if (BothTables(state))
+        SetParticleEndingScale(ScriptNumbers::SavedVector(state, kFirst, "a particle's smallest ending scale"),
+                               ScriptNumbers::SavedVector(state, kSecond, "a particle's largest ending scale"));
     return 0;
 }
 

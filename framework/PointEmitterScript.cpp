@@ -2,15 +2,16 @@
 #include "framework/PointEmitter.h"
 
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "lua.hpp"
 
 namespace Kelvane {
 
 PointEmitter::PointEmitter(lua_State* state) {
     const int count = lua_gettop(state);
-    if (count >= 1) m_Point = GetPoint2DFromLua(state, 1);
-    if (count >= 2) m_MinimumAngle = static_cast<float>(luaL_checknumber(state, 2));
-    if (count >= 3) m_MaximumAngle = static_cast<float>(luaL_checknumber(state, 3));
+    if (count >= 1) m_Point = ScriptNumbers::SavedPoint(state, 1, "a point emitter's point");
+    if (count >= 2) m_MinimumAngle = ScriptNumbers::SavedNumber(state, 2, "a point emitter's smallest angle");
+    if (count >= 3) m_MaximumAngle = ScriptNumbers::SavedNumber(state, 3, "a point emitter's largest angle");
 }
 
 int PointEmitter::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }

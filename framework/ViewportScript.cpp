@@ -4,6 +4,7 @@
 #include "framework/Viewport.h"
 
 #include "framework/script/LuaValues.h"
+#include "framework/script/SavedNumbers.h"
 #include "core/ScriptUserdata.h"
 #include "lua.hpp"
 
@@ -27,6 +28,13 @@ std::int32_t ToInt32(double number) {
 
 // An integer argument, as Lua converts numbers to integers.
 std::int32_t CheckInteger(lua_State* state, int index) { return ToInt32(luaL_checknumber(state, index)); }
+
+// A width or a height: the projections divide by it (the camera's aspect, the overlays'
+// orthographic one), so one that truncates to under a pixel draws with infinities. The
+// largest is the int32's.
+std::int32_t CheckSize(lua_State* state, int index, const char* what) {
+    return ToInt32(ScriptNumbers::NumberWithin(state, index, what, 1.0f, 2147483647.0f));
+}
 
 // A coordinate argument: a number made a float, then truncated.
 std::int32_t CheckCoordinate(lua_State* state, int index) {
@@ -58,8 +66,8 @@ Viewport::Viewport(lua_State* state) : Viewport() {
     if (lua_gettop(state) != 4) return;
     const std::int32_t x = CheckInteger(state, 1);
     const std::int32_t y = CheckInteger(state, 2);
-    const std::int32_t width = CheckInteger(state, 3);
-    const std::int32_t height = CheckInteger(state, 4);
+    const std::int32_t width = CheckSize(state, 3, "a viewport's width");
+    const std::int32_t height = CheckSize(state, 4, "a viewport's height");
     SetRectangle(x, y, width, height);
 }
 
@@ -79,8 +87,8 @@ int Viewport::ScriptSet(lua_State* state) {
     if (ArgumentCount(state) < 4) return 0;
     const std::int32_t x = CheckInteger(state, kFirst);
     const std::int32_t y = CheckInteger(state, kFirst + 1);
-    const std::int32_t width = CheckInteger(state, kFirst + 2);
-    const std::int32_t height = CheckInteger(state, kFirst + 3);
+    const std::int32_t width = CheckSize(state, kFirst + 2, "a viewport's width");
+    const std::int32_t height = CheckSize(state, kFirst + 3, "a viewport's height");
     SetRectangle(x, y, width, height);
     return 0;
 }
@@ -94,12 +102,12 @@ int Viewport::ScriptGet(lua_State* state) {
 }
 
 int Viewport::ScriptSetWidth(lua_State* state) {
-    if (ArgumentCount(state) >= 1) SetWidth(CheckInteger(state, kFirst));
+    if (ArgumentCount(state) >= 1) SetWidth(CheckSize(state, kFirst, "a viewport's width"));
     return 0;
 }
 
 int Viewport::ScriptSetHeight(lua_State* state) {
-    if (ArgumentCount(state) >= 1) SetHeight(CheckInteger(state, kFirst));
+    if (ArgumentCount(state) >= 1) SetHeight(CheckSize(state, kFirst, "a viewport's height"));
     return 0;
 }
 

@@ -103,13 +103,15 @@ TEST_F(CameraViewportScriptTest, ACopyOfAScriptedCameraHearsOnCloneOnce) {
 }
 
 TEST_F(CameraViewportScriptTest, ScriptViewportsAndTheirRectangleMethods) {
-    ASSERT_EQ(Run(L, "a = Viewport() b = Viewport(1, 2) c = Viewport:new(1, 2, 3, -4)"), "");
+    ASSERT_EQ(Run(L, "a = Viewport() b = Viewport(1, 2) c = Viewport:new(1, 2, 3, 4.9)"), "");
     auto a = Hold<Viewport>("a");
     auto b = Hold<Viewport>("b");
     auto c = Hold<Viewport>("c");
     EXPECT_EQ(Eval(L, "table.concat({a:Get()}, ' ')"), "0 0 800 600");
     EXPECT_EQ(Eval(L, "table.concat({b:Get()}, ' ')"), "0 0 800 600");
-    EXPECT_EQ(Eval(L, "table.concat({c:Get()}, ' ')"), "1 2 3 0");
+    EXPECT_EQ(Eval(L, "table.concat({c:Get()}, ' ')"), "1 2 3 4");
+    // A size under a pixel is refused (the projections divide by it).
+    EXPECT_NE(Run(L, "Viewport:new(1, 2, 3, -4)").find("a viewport's height is -4, outside 1 to "), std::string::npos);
     EXPECT_NE(Run(L, "Viewport(1, 'two', 3, 4)"), "");
 
     struct Case {
@@ -119,9 +121,8 @@ TEST_F(CameraViewportScriptTest, ScriptViewportsAndTheirRectangleMethods) {
     const Case cases[] = {
         {"a:Set(5, 6, 7)", "0 0 800 600"},
         {"a:Set(5, 6, 7, 8, 9)", "5 6 7 8"},
-        {"a:Set(5.9, -6.9, -7, 8)", "5 -6 0 8"},
-        {"a:SetWidth(-3)", "5 -6 0 8"},
-        {"a:SetWidth()", "5 -6 0 8"},
+        {"a:Set(5.9, -6.9, 7.9, 8)", "5 -6 7 8"},
+        {"a:SetWidth()", "5 -6 7 8"},
         {"a:SetWidth(40) a:SetHeight(30)", "5 -6 40 30"},
         {"a:SetPosition(10.9, -3.7)", "10 -3 40 30"},
         {"a:SetPosition({X = 4.5, Y = -1})", "4 -1 40 30"},
@@ -139,6 +140,8 @@ TEST_F(CameraViewportScriptTest, ScriptViewportsAndTheirRectangleMethods) {
     EXPECT_EQ(Eval(L, "a:GetPositionX()"), "7");
     EXPECT_NE(Run(L, "a:SetPosition({X = 'left', Y = 1})"), "");
     EXPECT_NE(Run(L, "a:Set(1, 2, 'wide', 4)"), "");
+    EXPECT_NE(Run(L, "a:SetWidth(-3)").find("a viewport's width is -3, outside 1 to "), std::string::npos);
+    EXPECT_NE(Run(L, "a:Set(5, 6, -7, 8)").find("a viewport's width is -7, outside 1 to "), std::string::npos);
     EXPECT_EQ(Eval(L, "table.concat({a:Get()}, ' ')"), "7 0 40 30");
 
     EXPECT_EQ(Run(L, "a:SetClearColor({R = 0.25, G = 0.5, B = 1, A = 0.75}) a:SetClearColor(3)"), "");

@@ -98,18 +98,10 @@ const KnownFault kKnownFaults[] = {
      "a sprite's bounding rectangle or a layer's partition shown comes back from a load twice (their lines are "
      "saved in the layer and drawn anew)",
      false, R"(:SetVisible(BoundingRectangle|LayerPartition)\()"},
-    {"sprite-numbers",
-     "a sprite's scale or centre, a particle's scale, a layer's rotation or scale and a viewport's size that are "
-     "not finite (or round to nothing) are taken and drawn",
-     false, R"(:SetParticle(Starting|Ending)Scale\(|:Set(Scale|ScaleX|ScaleY|Center|CenterX|CenterY)\(|viewports\[\d+\]:Set|layers\[\d+\]:Set(Rotation|Scale))"},
     {"removed-parts",
      "a game object whose collision or body a script removed (or whose rigid body the physics engine removed) "
      "saves a record that does not load back",
      false, R"(:Remove(Collision|PhysicalProperties|RigidBody)\()"},
-    {"particle-numbers",
-     "a particle system's gravity, life time or emitter that is not finite (or past the float's range) is taken "
-     "and its particles are drawn with it",
-     false, R"(:Set(Gravity|ParticleLifeTime|Emitter)\()"},
     {"actor-index", "a collision actor index a script sets is saved, but the loaded object collides otherwise", false,
      R"(:SetCollisionActorIndex\()"},
     {"volume-handle", "the volume slider's handle is placed anew from the volume by a load, whatever a script set",
