@@ -97,8 +97,8 @@ TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
 // The summit from its start, the player lying a while before he wakes (the golden bird is
 // elsewhere on its patrol each time), to the leap into the gorge; the first play goes on
 // through the ending until the level flow is back on the menu. (The ending's record counts
-// a death: the hero, hovering down the gorge's walls under the credits, is marked dead as
-// they end.)
+// a death: the ending goes back to the menu the way hunger does, the food run out under
+// the credits.)
 TEST(EveryStageByPlay, TheSummitThroughTheEndingToTheMenu) {
     for (const int lingering : {0, 390, 830}) {
         SCOPED_TRACE("lying " + std::to_string(lingering) + " frames before waking");
