@@ -8,6 +8,7 @@
 // will be where the spear rises through its height.
 #include "tests/game/byplay/StagePlans.h"
 
+#include "game/world/BirdBuddyClass.h"
 #include "game/world/SuperBirdClass.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr float kEvenFlightRight = 1400.0f;
 constexpr float kAttackReach = 160.0f;
 // Out of a volley's way: its reach, a dropping's aim and the companions' ellipse beside it.
 constexpr float kOutOfTheVolley = 340.0f;
+constexpr int kDroppingsFrames = 120;
 constexpr float kLeftmostStand = -1000.0f;
 constexpr float kRightmostStand = 1600.0f;
 // A throw up and to the left at 75 degrees (a spear rises some 330 px at most); what it does is learnt from each throw seen:
@@ -41,6 +43,21 @@ constexpr int kEndingFrames = 9000;
 constexpr int kWalkFrames = 1500;
 constexpr int kHaltFrames = 12;
 constexpr float kHaltDrift = 6.0f;
+
+// Below this much food (of 100; the bar shows it) a fallen companion is eaten first: a long
+// hunt starves the hunter.
+constexpr float kHungry = 60.0f;
+
+// A companion brought down by the spear and lying as meat where the hunter can stand.
+BirdBuddyClass* LyingCompanion() {
+    for (int i = 0; i < SuperBirdClass::kSatelliteCount; ++i) {
+        auto* companion = Kelvane::FindObject<BirdBuddyClass>(("bird" + std::to_string(i)).c_str());
+        if (companion != nullptr && companion->edible && companion->GetPositionX() > kLeftmostStand &&
+            companion->GetPositionX() < kRightmostStand)
+            return companion;
+    }
+    return nullptr;
+}
 
 SuperBirdClass* Golden() { return Kelvane::FindObject<SuperBirdClass>("gbird"); }
 
@@ -60,6 +77,8 @@ void GetOutOfTheVolley(PlayerHands& hands) {
     if (to < kLeftmostStand) to = bird + kOutOfTheVolley;
     hands.WalkTo(std::clamp(to, kLeftmostStand, kRightmostStand), 8.0f, 200);
     hands.StepUntil([] { return HeroDead() || !Attacking(); }, 200);
+    // Its droppings fall on a while after the attack.
+    hands.Step(kDroppingsFrames);
 }
 
 // Walks to `x`, stepping out of the way whenever the golden bird attacks near him on the
@@ -121,7 +140,7 @@ std::string PlaySummit(PlayerHands& hands) {
     GameTest::GameHarness& harness = hands.Harness();
     // Where the spear rises through the bird's height, left of the hunter, and when: a
     // first guess from a throw's speed (12 px a frame) and fall, then what was seen.
-    float riseAside = 95.0f;
+    float riseAside = 120.0f;
     float riseFrames = 57.0f;
     while (harness.Level() == kSummitLevel && !hands.OutOfTime()) {
         if (!hands.GetUp()) {
@@ -154,6 +173,13 @@ std::string PlaySummit(PlayerHands& hands) {
         if (Attacking() && std::fabs(golden->GetPositionX() - hero->GetPositionX()) < kOutOfTheVolley) {
             GetOutOfTheVolley(hands);
             continue;
+        }
+        if (harness.Game().food < kHungry) {
+            if (const BirdBuddyClass* meat = LyingCompanion()) {
+                if (WalkUnderThePatrol(hands, meat->GetPositionX(), 4.0f))
+                    hands.SquatUntil([meat] { return !meat->edible; }, 120);
+                continue;
+            }
         }
         if (!HoldsSpear()) {
             const SpearClass* spear = Spear();
