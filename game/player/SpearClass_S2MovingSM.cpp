@@ -1,7 +1,8 @@
 // The last stage spear's MovingSM: the spear's states (SpearSteps.h) with the stage's
 // character and camera, the throw refused past the cliff's edge, a throw out of play ended
-// at once, and the spear raised high above the character when it is picked up. The
-// pick-up and the lying update are SpearClass's.
+// at once (as is one landed past the barrier before the cliff), and the spear raised high
+// above the character when it is picked up. The pick-up and the lying update are
+// SpearClass's.
 #include "game/player/SpearClass_S2.h"
 
 #include "game/app/Camera0Class_S2.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr float kHeldAbove = 500.0f;
 // No throw starts from beyond the cliff's edge.
 constexpr float kCliffEdgeX = 1600.0f;
+// The hunter, without the golden bird's power, stands no farther right than the barrier
+// before the cliff's edge: a spear that lands beyond it is put back where it starts, as a
+// lost one is, or the stage could not be finished.
+constexpr float kBarrierX = 1620.0f;
 
 } // namespace
 
@@ -46,7 +51,7 @@ void SpearClass_S2::ThrowingUpdate(float) {
 
 void SpearClass_S2::ParticleEffectEnter(float) {
     SpearSteps::LetGoWhereItLanded(*this);
-    if (respawned) Respawn(0, 0);
+    if (respawned || GetPositionX() > kBarrierX) Respawn(0, 0);
     SpearSteps::Land(*this);
 }
 

@@ -269,3 +269,46 @@ TEST_F(GoldenBirdPlay, BroughtDownBesideTheLyingSpearAndEatenItLeavesTheSpearToB
 }
 
 } // namespace GoldenBirdPlayTestFile
+
+namespace GoldenBirdPlayTestFile {
+
+// The hunter throws the spear almost straight up from the cliff's end, a little to the
+// right: at each angle it comes down somewhere between the hunter and the cliff's edge. It
+// comes to lie where he can stand and take it up again (left of the barrier before the
+// edge, which he cannot pass without the golden bird's power), so the stage can still be
+// finished. (It lay for good beyond the barrier, out of his reach.)
+TEST_F(GoldenBirdPlay, ASpearThatComesDownPastTheBarrierLiesWhereTheHunterCanTakeItUp) {
+    constexpr float kBarrierX = 1620.0f;
+    constexpr float kFromX = 1590.0f;
+    for (const float degrees : {80.0f, 84.0f, 86.0f, 87.0f, 88.0f, 89.0f, 89.5f}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        // The spear in hand, from wherever it lies.
+        PutHunter(spear->GetPositionX() + 10.0f);
+        m_Harness.Step(60);
+        ASSERT_TRUE(spear->inHand || SquatUntil([&] { return spear->inHand; })) << "the spear picked up";
+        PutHunter(kFromX);
+        hunter->SetFlipHorizontal(false);
+        m_Harness.Step(40);
+        const Kelvane::GameObject* camera = Kelvane::FindObject<Kelvane::GameObject>("camera0");
+        ASSERT_NE(camera, nullptr);
+        const float radians = degrees * 0.017453292f;
+        m_Harness.PointAt(hunter->GetPositionX() + 200.0f * std::cos(radians) - camera->GetPositionX(),
+                          hunter->GetPositionY() + 200.0f * std::sin(radians) - camera->GetPositionY());
+        m_Harness.Step(2);
+        m_Harness.SetMouseButton(0, true);
+        m_Harness.Step(1);
+        m_Harness.SetMouseButton(0, false);
+        ASSERT_NE(m_Harness.StepUntil([&] { return spear->flying; }, 120), -1) << "thrown";
+        ASSERT_NE(m_Harness.StepUntil([&] { return spear->MovingSM->GetCurrentIndex() == SpearClass::kNotHolding; }, 900),
+                  -1)
+            << "the spear lies";
+        m_Harness.Step(10);
+        EXPECT_LT(spear->GetPositionX(), kBarrierX) << "it lies past the barrier, at x " << spear->GetPositionX();
+        // Taken up where it lies.
+        PutHunter(std::min(spear->GetPositionX(), kBarrierX - 15.0f));
+        m_Harness.Step(30);
+        EXPECT_TRUE(SquatUntil([&] { return spear->inHand; })) << "taken up at x " << spear->GetPositionX();
+    }
+}
+
+} // namespace GoldenBirdPlayTestFile

@@ -3,8 +3,8 @@
 // injected input, frame by frame on the test clock, and sets no place, value or state of
 // the game. Each stage starts as the game enters it (the tutorial from the menu's "Play",
 // the others as the level flow starts them) and is finished when the game itself switches
-// to the next level. The frames, deaths and retries of each stage are printed. (The summit
-// and the ending have no plan yet.)
+// to the next level (the ending: back to the menu). The frames, deaths and retries of each
+// stage are printed.
 #include "tests/game/byplay/StagePlans.h"
 
 #include "tests/game/freshprocess/PlayScript.h"
@@ -92,6 +92,31 @@ TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
     const std::string failure = ByPlay::PlayWaterfall(hands);
     Report(record);
     EXPECT_EQ(failure, "");
+}
+
+// The summit from its start, the player lying a while before he wakes (the golden bird is
+// elsewhere on its patrol each time), to the leap into the gorge; the first play goes on
+// through the ending until the level flow is back on the menu. (The ending's record counts
+// a death: the ending goes back to the menu the way hunger does, the food run out under
+// the credits.)
+TEST(EveryStageByPlay, TheSummitThroughTheEndingToTheMenu) {
+    for (const int lingering : {0, 390, 830}) {
+        SCOPED_TRACE("lying " + std::to_string(lingering) + " frames before waking");
+        SeededWhims whims;
+        auto harness = StartStage("summit");
+        StageRecord summit{"summit"};
+        PlayerHands summitHands(*harness, summit, kStageFrames);
+        summitHands.Step(lingering);
+        const std::string failure = ByPlay::PlaySummit(summitHands);
+        Report(summit);
+        EXPECT_EQ(failure, "");
+        if (lingering != 0 || failure != "") continue;
+        StageRecord ending{"ending"};
+        PlayerHands endingHands(*harness, ending, kStageFrames);
+        EXPECT_EQ(ByPlay::PlayEnding(endingHands), "");
+        Report(ending);
+        EXPECT_EQ(harness->Level(), ByPlay::kMenuLevel) << "the level flow is back on the menu";
+    }
 }
 
 } // namespace

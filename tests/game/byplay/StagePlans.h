@@ -14,11 +14,16 @@ namespace ByPlay {
 constexpr std::uint32_t kMeadowLevel = 0;
 constexpr std::uint32_t kWaterfallLevel = 1;
 constexpr std::uint32_t kSummitLevel = 2;
+constexpr std::uint32_t kMenuLevel = 3;
 constexpr std::uint32_t kTutorialLevel = 5;
 
 // Each: empty when the stage was finished, otherwise what the player could not do.
 std::string PlayTutorial(PlayerHands& hands);
 std::string PlayMeadow(PlayerHands& hands);
 std::string PlayWaterfall(PlayerHands& hands);
+// The summit until the hero, with the golden bird's power, has leapt into the gorge and
+// reached the goal below; the ending from there until the game is back on the menu.
+std::string PlaySummit(PlayerHands& hands);
+std::string PlayEnding(PlayerHands& hands);
 
 } // namespace ByPlay
