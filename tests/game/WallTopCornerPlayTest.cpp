@@ -664,7 +664,7 @@ TEST_F(WallTopCorner, AJumpAtTheWaterfallPoolsWallsFromItsFloorNeverHangs) {
     water->SetOldPosition(away);
     water->SetPosition(away);
     const auto onGround = [](float x, float y) {
-        return StandsOn({{640.0f, kStage1MeadowY, 1240.0f, kStage1MeadowY},
+        return StandsOn({{1080.0f, kStage1MeadowY, 1240.0f, kStage1MeadowY},
                          {1240.0f, kPoolFloorY, 1560.0f, kPoolFloorY},
                          {1560.0f, kStage1MeadowY, 2800.0f, kStage1MeadowY}},
                         x, y);

@@ -34,7 +34,7 @@ constexpr int kTransformationFrames = 90;
 // The eating reach is 30 either way.
 constexpr float kBesideTheBull = 20.0f;
 // The waterfall's meadow right of the monkeys' tree, whose trunk (walls of user id 4)
-// stands from x 560 to 640.
+// stands from x 1000 to 1080.
 constexpr float kRightOfTheTree = 1220.0f;
 constexpr int kRunFrames = 400;
 constexpr float kOnTheMeadow = -270.0f;
