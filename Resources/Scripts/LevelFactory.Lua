@@ -758,17 +758,19 @@ end
 -- tools/content/LaterStagesLayout.h); the raised ones lie on collision level 1, which the
 -- hunter leaves while it climbs. User ids: 0 ground, 1 slide, 2 wall, 4 the monkeys' tree
 -- (a wall that stops a charge; a knocked monkey falls between its sides to the ground),
--- 10 the goal.
+-- 10 the goal. The tree stands far enough right of x 400, where the monkeys hide again,
+-- for the two seconds of walking a charge needs before its trunk.
 local kStage1Lines = {
-    { -1100, 400, -780, 400, 0 },   { -780, 400, -740, -304, 1 },  { -740, -304, 560, -304, 0 },
-    { 560, -304, 560, -60, 4 },     { 640, -60, 640, -304, 4 },    { 560, -304, 640, -304, 0 },
-    { 640, -304, 1240, -304, 0 },   { 1240, -304, 1240, -420, 2 }, { 1240, -420, 1560, -420, 0 },
+    { -1100, 400, -780, 400, 0 },   { -780, 400, -740, -304, 1 },  { -740, -304, 1000, -304, 0 },
+    { 1000, -304, 1000, -60, 4 },   { 1080, -60, 1080, -304, 4 },  { 1000, -304, 1080, -304, 0 },
+    { 1080, -304, 1240, -304, 0 },  { 1240, -304, 1240, -420, 2 }, { 1240, -420, 1560, -420, 0 },
     { 1560, -420, 1560, -304, 2 },  { 1560, -304, 3700, -304, 0 }, { 2900, -304, 2900, -120, 10 },
     { -1090, 400, -1090, 1100, 2 }, { 3150, -304, 3150, 1100, 2 },
 }
 local kStage1RaisedLines = {
-    { 540, 40, 700, 40, 0 },    { 500, 182, 1230, 182, 0 }, { 900, 317, 980, 317, 0 },
+    { 980, 40, 1140, 40, 0 },   { 500, 182, 1230, 182, 0 }, { 900, 317, 980, 317, 0 },
     { 1290, 658, 1640, 658, 0 }, { 1940, -52, 2080, -52, 0 }, { 2240, -52, 2380, -52, 0 }, { 2610, 308, 2800, 308, 0 },
+    { 440, 233, 482, 233, 0 },  { 498, 233, 600, 233, 0 },
 }
 
 -- The stage-1 hunter numbers its animations as the first stage's, but 12 is climbing and
@@ -784,9 +786,11 @@ local kMonkeyAnimations = {
 
 -- The six vines: segment class, name prefix, last index and the anchor's place; segments
 -- hang 30 apart below it. Climbed to the top, the hunter stands 36 above the anchor, on
--- the raised ledge beside it.
+-- the raised ledge beside it. The first hangs from the step above the terrace's left end
+-- with its lowest segment above the hunter's head: he walks under it to the monkeys' tree
+-- and catches it with a jump.
 local kVines = {
-    { "Vines", "vine", 15, 490, 174 },     { "Vines_a", "vinea", 15, 1280, 650 },
+    { "Vines", "vine", 15, 490, 225 },     { "Vines_a", "vinea", 15, 1280, 650 },
     { "Vines_b", "vineb", 16, 1620, 650 }, { "Vines_c", "vinec", 6, 2000, -60 },
     { "Vines_d", "vined", 7, 2300, -60 },  { "Vines_e", "vinee", 12, 2600, 300 },
 }
@@ -812,7 +816,7 @@ end
 
 -- Mossy rocks with ferns on the meadows (x; the pictures are 90 high, sunk 6 into the
 -- ground), clear of the things the hunter meets there.
-local kStage1Rocks = { -340, 60, 960, 1760, 2480 }
+local kStage1Rocks = { -340, 60, 760, 1760, 2480 }
 local kStage1MeadowY, kRocksHalfHeight, kRocksSunk = -304, 45, 6
 
 local function CreateStage1()
@@ -827,7 +831,7 @@ local function CreateStage1()
     end
     -- The tree's picture holds the monkeys' branch, drawn where the first raised line lies
     -- for a tree standing here (kMonkeyTreeX and kMonkeyTreeY in the same header).
-    Picture(scenery, "monkeyTree", "monkey_tree", 600, -44)
+    Picture(scenery, "monkeyTree", "monkey_tree", 1040, -44)
     Picture(scenery, "shrine", "shrine", 2900, -204)
     Lines(stage, kStage1Lines, 0)
     Lines(stage, kStage1RaisedLines, 1)
@@ -843,7 +847,7 @@ local function CreateStage1()
     -- "debris" and "droplets" the pieces of the bursts.
     local monkeyAnimations, monkeyCounts = Animations(kMonkeyAnimations)
     local monkeyOutline = Outline(monkeyCounts, { left = -16, right = 16, top = 20, bottom = -24 })
-    for i, x in ipairs({ 590, 660 }) do
+    for i, x in ipairs({ 1030, 1100 }) do
         local monkey = Place(stage, GameClass("MonkeyClass", Sprite)(unpack(monkeyAnimations)), "monkey" .. (i - 1), x, 115)
         Collide(stage, Playing(monkey), monkeyOutline, true)
     end

@@ -791,8 +791,12 @@ TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
         EXPECT_TRUE(ledge) << "a ledge to step onto at the top";
         EXPECT_LT(bottom->GetPositionY(), top->GetPositionY());
     }
-    // The meadow's vine reaches down to where the hunter stands.
-    EXPECT_LE(One("vine15")->GetPositionY() - 16.0f, -304.0f + 28.0f + 24.0f);
+    // The meadow's vine hangs just above the head of a hunter standing on the meadow: he
+    // walks under it to the monkeys' tree and catches it with a running jump.
+    const float vineBottom = One("vine15")->GetPositionY() - 15.0f;
+    const float headOnTheMeadow = -304.0f + 28.0f + 24.0f;
+    EXPECT_GT(vineBottom, headOnTheMeadow);
+    EXPECT_LT(vineBottom, headOnTheMeadow + 20.0f);
 
     for (const char* name : {"monkey0", "monkey1"}) {
         Kelvane::GameObject* monkey = One(name);
@@ -806,10 +810,14 @@ TEST_F(WaterfallStage, TheGroundIsWhereTheClassesPutThings) {
         ASSERT_TRUE(ground.has_value()) << name;
         EXPECT_LT(*ground + 24.0f, -200.0f) << name << " falls to ground low enough to count as fallen";
     }
+    // The monkeys hide whenever the hunter is left of x 400, and a charge takes about 415
+    // units of walking to build.
+    constexpr float kChargeRunUpEnd = 400.0f + 415.0f + 12.0f;
     bool treeWall = false;
     for (const Line& line : m_Lines)
-        if (line.id == 4 && line.a.x > 450.0f && line.a.x < 700.0f && std::min(line.a.y, line.b.y) <= -300.0f) treeWall = true;
-    EXPECT_TRUE(treeWall) << "the tree the charging hunter knocks the monkeys off";
+        if (line.id == 4 && line.a.x > kChargeRunUpEnd && line.a.x < 1240.0f && std::min(line.a.y, line.b.y) <= -300.0f)
+            treeWall = true;
+    EXPECT_TRUE(treeWall) << "the tree the charging hunter knocks the monkeys off, a charge's run-up right of x 400";
 
     Kelvane::GameObject* water = One("water");
     ASSERT_NE(water, nullptr);

@@ -51,6 +51,15 @@ protected:
     // back asleep on the hill, and W wakes it.
     void Ready() { Ready(*m_Hunter); }
     void Ready(CharacterClass& hunter) {
+        // A stage's hunter may lie dead a while yet after it woke; at the waterfall a
+        // monkey's throw may kill him again as he wakes: he comes back again.
+        for (int life = 0; life < kReadyLives; ++life) {
+            ASSERT_NO_FATAL_FAILURE(ComeBackAwake(hunter));
+            if (m_Harness.StepUntil([&] { return !hunter.asleep && !hunter.dead; }, 300) != -1) return;
+        }
+        FAIL() << "awake";
+    }
+    void ComeBackAwake(CharacterClass& hunter) {
         ASSERT_NE(m_Harness.StepUntil(
                       [&] {
                           m_Harness.Game().food = kFed;
@@ -67,9 +76,8 @@ protected:
             m_Harness.PressKey(kUpKey);
             m_Harness.Step(120);
         }
-        // A stage's hunter may lie dead a while yet after it woke.
-        ASSERT_NE(m_Harness.StepUntil([&] { return !hunter.asleep && !hunter.dead; }, 300), -1) << "awake";
     }
+    static constexpr int kReadyLives = 3;
 
     // From the tutorial through the stages of the game's order to `level`, its hunter
     // awake (W wakes every stage's hunter).
@@ -664,7 +672,7 @@ TEST_F(WallTopCorner, AJumpAtTheWaterfallPoolsWallsFromItsFloorNeverHangs) {
     water->SetOldPosition(away);
     water->SetPosition(away);
     const auto onGround = [](float x, float y) {
-        return StandsOn({{640.0f, kStage1MeadowY, 1240.0f, kStage1MeadowY},
+        return StandsOn({{1080.0f, kStage1MeadowY, 1240.0f, kStage1MeadowY},
                          {1240.0f, kPoolFloorY, 1560.0f, kPoolFloorY},
                          {1560.0f, kStage1MeadowY, 2800.0f, kStage1MeadowY}},
                         x, y);

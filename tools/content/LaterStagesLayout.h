@@ -41,24 +41,26 @@ namespace Content {
 // the pool under the waterfall is "water"; the goal is on the far meadow. The camera shows
 // x -1024..3068 and y up to 1020.
 constexpr StageLine kStage1Lines[] = {
-    {-1100, 400, -780, 400, 0},   {-780, 400, -740, -304, 1},  {-740, -304, 560, -304, 0},
-    {560, -304, 560, -60, 4},     {640, -60, 640, -304, 4},    {560, -304, 640, -304, 0},
-    {640, -304, 1240, -304, 0},   {1240, -304, 1240, -420, 2}, {1240, -420, 1560, -420, 0},
+    {-1100, 400, -780, 400, 0},   {-780, 400, -740, -304, 1},  {-740, -304, 1000, -304, 0},
+    {1000, -304, 1000, -60, 4},   {1080, -60, 1080, -304, 4},  {1000, -304, 1080, -304, 0},
+    {1080, -304, 1240, -304, 0},  {1240, -304, 1240, -420, 2}, {1240, -420, 1560, -420, 0},
     {1560, -420, 1560, -304, 2},  {1560, -304, 3700, -304, 0}, {2900, -304, 2900, -120, 10},
     {-1090, 400, -1090, 1100, 2}, {3150, -304, 3150, 1100, 2},
 };
 // Raised on collision level 1, which the hunter leaves while it climbs, so that it climbs
-// through them: the monkeys' branch, the terrace, the shelf, the high ledge and the arches.
+// through them: the monkeys' branch, the terrace, the shelf, the high ledge, the arches and
+// the step above the terrace's left end that the first vine hangs from.
 constexpr StageLine kStage1RaisedLines[] = {
-    {540, 40, 700, 40, 0},    {500, 182, 1230, 182, 0}, {900, 317, 980, 317, 0},
+    {980, 40, 1140, 40, 0},   {500, 182, 1230, 182, 0}, {900, 317, 980, 317, 0},
     {1290, 658, 1640, 658, 0}, {1940, -52, 2080, -52, 0}, {2240, -52, 2380, -52, 0}, {2610, 308, 2800, 308, 0},
+    {440, 233, 482, 233, 0},  {498, 233, 600, 233, 0},
 };
 
 // The first raised line is the monkeys' branch, drawn as wood with their tree, whose
 // picture the level script stands with its centre at (kMonkeyTreeX, kMonkeyTreeY); the
 // others are drawn as rock in the terrain.
 constexpr std::size_t kStage1BranchLine = 0;
-constexpr float kMonkeyTreeX = 600.0f;
+constexpr float kMonkeyTreeX = 1040.0f;
 constexpr float kMonkeyTreeY = -44.0f;
 
 constexpr int kStage1TileCount = 6;

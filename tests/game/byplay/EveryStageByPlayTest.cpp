@@ -77,19 +77,27 @@ TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
     EXPECT_EQ(failure, "");
 }
 
-// Disabled: the waterfall cannot be finished as the game stands. The first vine hangs to the
-// meadow between the rock and the monkeys' tree, and its lower segments stop the hero (he
-// never reaches the trunk); and a monkey is knocked only by a charge that meets the trunk
-// while it is fully shown, which it is only after the hero has stood right of x 450 for
-// more than a second and a half, while it hides as soon as he is left of 400 and a charge
-// needs two seconds of walking (about 410 units) before the trunk. The plan plays the
-// stage as far as that.
+// The rock broken by a charge, a monkey knocked off its tree by two charges and eaten for
+// the climbing power, and the first vine climbed to the terrace.
+TEST(EveryStageByPlay, TheWaterfallsMonkeyAndFirstVine) {
+    SeededWhims whims;
+    auto harness = StartStage("waterfall");
+    StageRecord record{"waterfall"};
+    PlayerHands hands(*harness, record, kStageFrames);
+    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheTerrace);
+    Report(record);
+    EXPECT_EQ(failure, "");
+}
+
+// Disabled: on the terrace the plan does not yet get past the leaning log up to the shelf
+// (walking up it, the hero stays against the shelf's edge, in the air, where no jump is
+// taken), so the second vine, the high ledge and the far meadow are not reached by play.
 TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
     SeededWhims whims;
     auto harness = StartStage("waterfall");
     StageRecord record{"waterfall"};
     PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayWaterfall(hands);
+    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheSummit);
     Report(record);
     EXPECT_EQ(failure, "");
 }

@@ -1,9 +1,11 @@
 // The waterfall: down the cliff's slide, the rock broken by a charge, a monkey knocked off
 // its tree by charges into the trunk and eaten for the climbing power, the first vine
-// climbed to the branch's ledge, a jump from its end onto the second vine, up it to the
-// high ledge above the pool, and down from its far end onto the meadow of the goal.
+// climbed to the step above the terrace, a jump from the terrace's end onto the second
+// vine, up it to the high ledge above the pool, and down from its far end onto the meadow
+// of the goal.
 #include "tests/game/byplay/StagePlans.h"
 
+#include "game/player/CharacterClass_S1.h"
 #include "game/world/MonkeyClass.h"
 
 namespace ByPlay {
@@ -12,18 +14,37 @@ namespace {
 
 constexpr std::int32_t kChargePower = 2;
 constexpr std::int32_t kClimbingPower = 3;
-// Frames of pushing against the monkeys' tree before giving up and looking again.
-constexpr int kPushFrames = 600;
-// The first vine hangs from (490, 240) to within a jump of the meadow; climbed over its
-// top, the hero comes down on the branch's ledge (x 460 to 1230 at y 182).
+// The monkeys come down once the hero has been right of x 450 and go back up as soon as he
+// is left of 400; a knock needs one fully there, so each charge starts its run-up just
+// right of 400, after a visit past 450 that calls them down.
+constexpr float kCallMonkeysX = 470.0f;
+constexpr float kRunUpX = 420.0f;
+// The rock bars the meadow at x 200 until a charge breaks it.
+constexpr float kRockX = 200.0f;
+constexpr float kLongRunUp = 600.0f;
+// The tree's trunk: a charge ends at its left side.
+constexpr float kTrunkLeft = 1000.0f;
+// Frames of running at the trunk: a charge takes two seconds of walking to build.
+constexpr int kChargeFrames = 300;
+// The first vine hangs from (490, 225), its lowest segment just above the hero's head: a
+// standing jump does not reach it, a running one does. Over its top he comes down on the
+// step (x 440 to 600 at y 233, open where the vine hangs) above the terrace's left end
+// (the terrace is x 500 to 1230 at y 182).
 constexpr float kFirstVineX = 490.0f;
-constexpr float kBranchLedgeY = 182.0f;
-constexpr float kBranchLedgeEnd = 1230.0f;
+constexpr float kTerraceY = 182.0f;
+constexpr float kVineRunUp = 90.0f;
+constexpr float kVineJumpAhead = 40.0f;
+// Right held this long after W, then W alone while he comes down against the vine.
+constexpr int kJumpRunFrames = 90;
+constexpr int kCatchFrames = 240;
+constexpr float kTerraceEnd = 1230.0f;
 // The second vine hangs from (1280, 650); over its top lies the high ledge (x 1290 to 1640
 // at y 658), whose far end is past the pool (x 1240 to 1560).
 constexpr float kHighLedgeY = 658.0f;
 constexpr float kHighLedgeEnd = 1640.0f;
 constexpr int kClimbFrames = 900;
+
+bool Climbing() { return !HeroDead() && Hero()->GetCurrentAnimationIndex() == CharacterClass_S1::kClimbAnimation; }
 
 bool Above(float y) { return !HeroDead() && Hero()->GetPositionY() > y && !Hero()->inAir; }
 
@@ -54,7 +75,7 @@ bool ClimbUntilAbove(PlayerHands& hands, float y) {
 
 } // namespace
 
-std::string PlayWaterfall(PlayerHands& hands) {
+std::string PlayWaterfall(PlayerHands& hands, WaterfallGoal goal) {
     GameTest::GameHarness& harness = hands.Harness();
     while (harness.Level() == kWaterfallLevel && !hands.OutOfTime()) {
         if (!hands.GetUp()) {
@@ -64,33 +85,61 @@ std::string PlayWaterfall(PlayerHands& hands) {
         CharacterClass* hero = Hero();
         if (hero->powerLevel == kChargePower) {
             if (MonkeyClass* fallen = FallenMonkey()) {
+                // The monkey knocked off between the trunk's sides lies within reach of a
+                // hero facing it from the trunk's left.
                 hands.StepUntil([&] { return HeroDead() || fallen->GetCurrentAnimationIndex() == MonkeyClass::kBodyAnimation; }, 120);
-                hands.WalkTo(fallen->GetPositionX() + 16.0f, 4.0f);
+                hands.WalkTo(kTrunkLeft, 4.0f, 300);
                 hands.SquatUntil([] { return Hero()->powerLevel == kClimbingPower; }, 120);
                 continue;
             }
-            // Pushing right against the tree's trunk: two seconds of walking become a charge,
-            // which knocks a monkey that has come down onto its branch. The first run breaks the
-            // rock on its way.
+            // Past x 450 to call the monkeys down, back to the run-up's start, then a run at
+            // the trunk that becomes a charge before it. The first run breaks the rock on its
+            // way.
+            if (hero->GetPositionX() < kCallMonkeysX && !hands.WalkTo(kCallMonkeysX, 8.0f)) {
+                // Stopped by the rock (no charge yet): back for a longer run-up.
+                if (!HeroDead() && Hero()->GetPositionX() < kRockX) hands.WalkTo(kRockX - kLongRunUp, 8.0f);
+                continue;
+            }
+            if (!hands.WalkTo(kRunUpX, 6.0f)) continue;
             hands.Hold(CharacterClass::kRightKey, true);
-            hands.StepUntil([] { return HeroDead() || FallenMonkey() != nullptr || KnockedMonkey(); }, kPushFrames);
+            hands.StepUntil([] { return HeroDead() || FallenMonkey() != nullptr || KnockedMonkey(); }, kChargeFrames);
             hands.ReleaseAll();
             hands.Step(20);
             continue;
         }
         if (hero->powerLevel != kClimbingPower) return "no climbing power: " + DescribeHero();
-        if (hero->GetPositionY() < kBranchLedgeY) {
-            // Under the first vine, a jump with W held catches its lowest segments; up it.
-            if (!hands.WalkTo(kFirstVineX, 4.0f)) continue;
-            ClimbUntilAbove(hands, kBranchLedgeY);
+        if (goal == WaterfallGoal::kTheTerrace && hero->GetPositionY() > kTerraceY && !hero->inAir) return {};
+        if (hero->GetPositionY() < kTerraceY) {
+            // The spear lies under the first vine, where standing on it keeps his jump
+            // from the vine: taken first.
+            if (SpearLies() && Spear()->GetPositionY() < kTerraceY && !hands.PickUpSpear()) continue;
+            // A running jump at the first vine with W held catches its lowest segments as
+            // he meets them; up it with W still held.
+            if (!hands.WalkTo(kFirstVineX - kVineRunUp, 6.0f)) continue;
+            hands.Hold(CharacterClass::kRightKey, true);
+            hands.StepUntil([] { return HeroDead() || Hero()->GetPositionX() >= kFirstVineX - kVineJumpAhead; }, 120);
+            hands.Hold(CharacterClass::kJumpKey, true);
+            hands.StepUntil([] { return HeroDead() || Climbing(); }, kJumpRunFrames);
+            hands.Hold(CharacterClass::kRightKey, false);
+            const bool caught = hands.StepUntil([] { return HeroDead() || Climbing(); }, kCatchFrames) && Climbing();
+            if (caught) {
+                ClimbUntilAbove(hands, kTerraceY);
+            } else {
+                hands.ReleaseAll();
+                hands.StepUntil([] { return HeroDead() || !Hero()->inAir; }, 120);
+            }
             continue;
         }
         if (hero->GetPositionY() < kHighLedgeY) {
-            // From the branch's ledge's end, a jump with W held onto the second vine.
-            if (!hands.WalkTo(kBranchLedgeEnd - 60.0f, 4.0f)) continue;
+            // From the terrace's end, a jump with W held onto the second vine.
+            if (!hands.WalkTo(kTerraceEnd - 60.0f, 4.0f)) {
+                // Up the leaning log he stops under the shelf's edge: a jump onto it.
+                if (!HeroDead()) hands.RunningJump(true, Hero()->GetPositionX());
+                continue;
+            }
             hands.Hold(CharacterClass::kRightKey, true);
             hands.Hold(CharacterClass::kJumpKey, true);
-            hands.StepUntil([] { return HeroDead() || Hero()->GetPositionX() > kBranchLedgeEnd + 20.0f || Hero()->GetCurrentAnimationIndex() == 12; }, 120);
+            hands.StepUntil([] { return HeroDead() || Hero()->GetPositionX() > kTerraceEnd + 20.0f || Hero()->GetCurrentAnimationIndex() == 12; }, 120);
             hands.Hold(CharacterClass::kRightKey, false);
             ClimbUntilAbove(hands, kHighLedgeY);
             continue;
@@ -102,6 +151,7 @@ std::string PlayWaterfall(PlayerHands& hands) {
         hands.StepUntil([&] { return HeroDead() || harness.Level() != kWaterfallLevel; }, 1200);
         hands.ReleaseAll();
     }
+    if (goal == WaterfallGoal::kTheTerrace) return "the terrace was not reached: " + DescribeHero();
     if (harness.Level() != kSummitLevel) return "the summit did not begin: " + DescribeHero();
     return {};
 }

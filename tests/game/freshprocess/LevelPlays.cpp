@@ -33,9 +33,10 @@ constexpr int kChargeFrames = 900;
 constexpr int kTransformationFrames = 90;
 // The eating reach is 30 either way.
 constexpr float kBesideTheBull = 20.0f;
-// The waterfall's meadow right of the monkeys' tree, whose trunk (walls of user id 4)
-// stands from x 560 to 640.
-constexpr float kRightOfTheTree = 1220.0f;
+// The run-up to the monkeys' tree, whose trunk (walls of user id 4) stands from x 1000 to
+// 1080: just past x 450, where the monkeys come down, so that they are fully there when
+// the charge meets the trunk.
+constexpr float kRunUpToTheTree = 470.0f;
 constexpr int kRunFrames = 400;
 constexpr float kOnTheMeadow = -270.0f;
 // Frames the hero stays under the monkeys' trees: several volleys.
@@ -340,9 +341,9 @@ std::string PlayWaterfall(Player& player) {
     for (int attempt = 0; attempt < kAttempts * MonkeyClass::kHitsToFall && monkey->hits < MonkeyClass::kHitsToFall;
          ++attempt) {
         PLAY_STEP(player.ComeBackIfDead());
-        player.PutHero(kRightOfTheTree, kOnTheMeadow);
+        player.PutHero(kRunUpToTheTree, kOnTheMeadow);
         const std::int32_t hits = monkey->hits;
-        play.Harness().SetKey(CharacterClass::kLeftKey, true);
+        play.Harness().SetKey(CharacterClass::kRightKey, true);
         play.StepUntil([&] { return monkey->hits > hits || Hero()->dead; }, kRunFrames);
         play.ReleaseKeys();
     }
