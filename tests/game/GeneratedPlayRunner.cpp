@@ -94,10 +94,6 @@ const KnownFault kKnownFaults[] = {
     {"recording", "a load during a recording loses it, or its replay does not reproduce it", true, nullptr},
     {"words", "a refusal prints not-a-number as nan, or a refused value as inside its range", true, nullptr},
     {"setter-bound", "a setter takes a value its save then refuses, with no frame between", true, nullptr},
-    {"debug-shapes",
-     "a sprite's bounding rectangle or a layer's partition shown comes back from a load twice (their lines are "
-     "saved in the layer and drawn anew)",
-     false, R"(:SetVisible(BoundingRectangle|LayerPartition)\()"},
     {"sprite-numbers",
      "a sprite's scale or centre, a particle's scale, a layer's rotation or scale and a viewport's size that are "
      "not finite (or round to nothing) are taken and drawn",
@@ -110,10 +106,6 @@ const KnownFault kKnownFaults[] = {
      "a particle system's gravity, life time or emitter that is not finite (or past the float's range) is taken "
      "and its particles are drawn with it",
      false, R"(:Set(Gravity|ParticleLifeTime|Emitter)\()"},
-    {"actor-index", "a collision actor index a script sets is saved, but the loaded object collides otherwise", false,
-     R"(:SetCollisionActorIndex\()"},
-    {"volume-handle", "the volume slider's handle is placed anew from the volume by a load, whatever a script set",
-     false, R"(O\["barhandle"\])"},
 };
 
 const KnownFault* FindFault(const char* name) {
@@ -245,13 +237,22 @@ std::vector<Runner::Pose> Runner::Poses() {
     std::vector<Pose> poses;
     Kelvane::Level* level = m_Harness.Game().GetCurrentLevel();
     if (level == nullptr) return poses;
+    // The lines and circles that show collision data are drawn anew after a load, in the
+    // order the objects are updated: only how many there are must be the same.
+    std::size_t shapes = 0;
     for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
         std::vector<Kelvane::GameObject*> objects;
         level->GetLayer(i)->CollectGameObjects(objects);
-        for (Kelvane::GameObject* object : objects)
+        for (Kelvane::GameObject* object : objects) {
+            if (object->IsCollisionDisplay()) {
+                ++shapes;
+                continue;
+            }
             poses.push_back(
                 {object->GetName().c_str(), object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle()});
+        }
     }
+    poses.push_back({std::to_string(shapes) + " shapes showing collision data", 0.0f, 0.0f, 0.0f});
     return poses;
 }
 
