@@ -99,9 +99,9 @@ const KnownFault kKnownFaults[] = {
      "not finite (or round to nothing) are taken and drawn",
      false, R"(:SetParticle(Starting|Ending)Scale\(|:Set(Scale|ScaleX|ScaleY|Center|CenterX|CenterY)\(|viewports\[\d+\]:Set|layers\[\d+\]:Set(Rotation|Scale))"},
     {"removed-parts",
-     "a game object whose collision or body a script removed (or whose rigid body the physics engine removed) "
-     "saves a record that does not load back",
-     false, R"(:Remove(Collision|PhysicalProperties|RigidBody)\()"},
+     "a game object whose collision or body a script removed saves a record that does not load back (a click box's "
+     "collision is made again by a load)",
+     false, R"(:Remove(Collision|PhysicalProperties)\()"},
     {"particle-numbers",
      "a particle system's gravity, life time or emitter that is not finite (or past the float's range) is taken "
      "and its particles are drawn with it",
