@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Kelvane {
 
@@ -33,6 +34,17 @@ constexpr double kDegreesToRadians = 0.01745329238474369;
 std::uint32_t TakeIdentifier() { return g_NextIdentifier++; }
 
 } // namespace
+
+// Shapes showing collision data are numbered down from the top, apart from the objects a
+// save holds.
+std::uint32_t g_NextDisplayIdentifier = std::numeric_limits<std::uint32_t>::max();
+
+void GameObject::MarkAsCollisionDisplay() {
+    if (m_CollisionDisplay) return;
+    m_CollisionDisplay = true;
+    if (m_Identifier + 1 == g_NextIdentifier) --g_NextIdentifier;
+    m_Identifier = g_NextDisplayIdentifier--;
+}
 
 void GameObject::ResetIdCounter() { g_NextIdentifier = 0; }
 std::uint32_t GameObject::GetIdCounter() { return g_NextIdentifier; }

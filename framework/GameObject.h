@@ -134,6 +134,13 @@ public:
     bool IsDestroyRequested() const { return m_Destroyed != 0; }
     bool IsTearDownDone() const { return m_TearDownDone != 0; }
 
+    // A line or circle that shows collision data: drawn anew from the flags that show it,
+    // so it is left out of saved games and state hashes (a load would bring it back twice).
+    // Called at once after it was made, it gives back the identifier it took, so that the
+    // objects made after it are numbered alike in a game and in its load.
+    void MarkAsCollisionDisplay();
+    bool IsCollisionDisplay() const { return m_CollisionDisplay; }
+
     // Network identity.
     bool IsNetworkObject() const { return m_NetworkId.Get() != nullptr; }
     bool IsNetworkReplica() const;
@@ -226,6 +233,7 @@ private:
     std::vector<Core::String> m_ManagedNames;
     std::uint8_t m_CloneFlag = 0;
     bool m_OnCloneCalled = false;
+    bool m_CollisionDisplay = false;
     LuaScript* m_SourceScript = nullptr;
     std::uint32_t m_SourceScriptGeneration = 0;
     LuaScript* m_Script = nullptr;

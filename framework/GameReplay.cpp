@@ -18,6 +18,7 @@
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidBody.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -466,8 +467,12 @@ std::uint64_t Game::ComputeStateHash() const {
             const Layer* layer = level->GetLayer(index);
             hash.AddBool(layer != nullptr);
             if (layer == nullptr) continue;
-            hash.AddUInt32(static_cast<std::uint32_t>(layer->GetUpdateSet().size()));
-            for (const auto& entry : layer->GetUpdateSet()) AddObjectToStateHash(hash, *entry.second);
+            // Shapes showing collision data are drawn anew from their flags, not saved.
+            const auto& objects = layer->GetUpdateSet();
+            hash.AddUInt32(static_cast<std::uint32_t>(std::count_if(
+                objects.begin(), objects.end(), [](const auto& entry) { return !entry.second->IsCollisionDisplay(); })));
+            for (const auto& entry : objects)
+                if (!entry.second->IsCollisionDisplay()) AddObjectToStateHash(hash, *entry.second);
         }
     }
     hash.AddBool(m_PhysicsEngine != nullptr);

@@ -328,9 +328,15 @@ void Layer::SetVisibleCollisionData(bool visible) {
 }
 
 void Layer::ShowVisual(GameObject& visual) {
+    visual.MarkAsCollisionDisplay();
     visual.SetVisible(true);
     visual.SetColor(m_CollisionDataColor);
     AddGameObject(&visual, false, nullptr);
+}
+
+// A loaded layer's record holds no visuals: they are drawn anew.
+void Layer::RedrawCollisionDataAfterLoad() {
+    if (m_VisibleCollisionData != 0) SetVisibleCollisionData(true);
 }
 
 void Layer::SetCollisionDataColor(const Math::Color& color) {

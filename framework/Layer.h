@@ -111,6 +111,7 @@ public:
 
     // The collision-data display: a circle or line object per static shape.
     void SetVisibleCollisionData(bool visible);
+    void RedrawCollisionDataAfterLoad();
     bool GetVisibleCollisionData() const { return m_VisibleCollisionData != 0; }
     void SetCollisionDataColor(const Math::Color& color);
     const Math::Color& GetCollisionDataColor() const { return m_CollisionDataColor; }

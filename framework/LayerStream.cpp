@@ -7,15 +7,21 @@
 #include "framework/GameObject.h"
 #include "math/Color.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Kelvane {
 
 namespace {
 
+// Lines and circles that show collision data are drawn anew after a load, so they are not
+// written: written too, a load would show them twice.
+bool IsSaved(const Core::SmartPointer<GameObject>& object) { return !object || !object->IsCollisionDisplay(); }
+
 void WriteList(Core::File& file, const Layer::ObjectList& objects) {
-    file.WriteUInt32(static_cast<std::uint32_t>(objects.size()));
-    for (const auto& object : objects) file.WriteObject(object.Get());
+    file.WriteUInt32(static_cast<std::uint32_t>(std::count_if(objects.begin(), objects.end(), IsSaved)));
+    for (const auto& object : objects)
+        if (IsSaved(object)) file.WriteObject(object.Get());
 }
 
 // A count of object references: each takes at least its presence byte.
@@ -57,13 +63,20 @@ void Layer::Save(Core::File& file) {
     file.WriteByte(m_TornDown);
     file.WriteByte(m_CollisionLayerId);
 
-    file.WriteUInt32(static_cast<std::uint32_t>(m_NameIndex.size()));
+    // A name whose objects all show collision data is left out with them.
+    const auto savedUnder = [](const auto& entry) {
+        return std::any_of(entry.second.begin(), entry.second.end(), IsSaved);
+    };
+    file.WriteUInt32(static_cast<std::uint32_t>(std::count_if(m_NameIndex.begin(), m_NameIndex.end(), savedUnder)));
     for (const auto& entry : m_NameIndex) {
+        if (!savedUnder(entry)) continue;
         Core::WriteString(file, entry.first);
         WriteList(file, entry.second);
     }
-    file.WriteUInt32(static_cast<std::uint32_t>(m_UpdateSet.size()));
+    const auto savedEntry = [](const auto& entry) { return IsSaved(entry.second); };
+    file.WriteUInt32(static_cast<std::uint32_t>(std::count_if(m_UpdateSet.begin(), m_UpdateSet.end(), savedEntry)));
     for (const auto& entry : m_UpdateSet) {
+        if (!savedEntry(entry)) continue;
         file.WriteUInt32(entry.first);
         file.WriteObject(entry.second.Get());
     }

@@ -376,6 +376,8 @@ struct SavedGameLoader {
         // Held while they rebuild: a rebuild may remove another object.
         std::vector<Core::SmartPointer<GameObject>> held(objects.begin(), objects.end());
         for (const auto& object : held) object->RebuildAfterLoad();
+        for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i)
+            if (Layer* layer = level->GetLayer(i)) layer->RedrawCollisionDataAfterLoad();
         level->RebuildAfterLoad();
     }
 

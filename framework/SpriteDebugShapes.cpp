@@ -16,6 +16,7 @@ constexpr float kDebugShapeDepth = 0.1f;
 } // namespace
 
 void Sprite::PlaceDebugShape(GameObject& shape, const Math::Color& color) {
+    shape.MarkAsCollisionDisplay();
     shape.SetZ(GetZ() + kDebugShapeDepth);
     shape.UpdateNodeTransform();
     shape.SetVisible(true);

@@ -73,10 +73,18 @@ Core::String AnimationsDirectory() {
 
 } // namespace
 
+// A load binds the actor at the saved index to the collision object, so a sprite that
+// collides with one of the game's actors saves that actor's index, and one without an
+// actor none: an index a script set, which changes no actor, would make the loaded sprite
+// collide otherwise. An actor of the game's own making (a click box) is not one a load
+// could bind: the index is kept as it was.
 std::int32_t Sprite::RecordCollisionActorIndex() const {
-    if (m_CollisionActorIndex != -1) return m_CollisionActorIndex;
     const Collision2D::DynamicObject* object = GetCollisionObject();
-    return object != nullptr ? FindCollisionActorIndex(object->GetCollisionActor()) : -1;
+    if (object == nullptr) return m_CollisionActorIndex;
+    const Collision2D::CollisionActor* actor = object->GetCollisionActor();
+    if (actor == nullptr) return -1;
+    const std::int32_t index = FindCollisionActorIndex(actor);
+    return index != -1 ? index : m_CollisionActorIndex;
 }
 
 void Sprite::Save(Core::File& file) {
@@ -98,13 +106,13 @@ void Sprite::Save(Core::File& file) {
     file.WriteInt32(RecordCollisionActorIndex());
     file.WriteByte(m_CollisionDataVisible);
     file.WriteByte(m_BoundingRectangleVisible);
-    file.WriteInt32(m_LineShapesInUse);
-    file.WriteInt32(m_CircleShapesInUse);
+    // The shapes that show the collision data are drawn anew from the flags above after a
+    // load; their layer does not save them either. Older records list them.
+    file.WriteInt32(0);
+    file.WriteInt32(0);
     WriteColor(file, m_CollisionDataColor);
-    file.WriteUInt32(static_cast<std::uint32_t>(m_CircleShapes.size()));
-    for (const auto& circle : m_CircleShapes) file.WriteObject(circle.Get());
-    file.WriteUInt32(static_cast<std::uint32_t>(m_LineShapes.size()));
-    for (const auto& line : m_LineShapes) file.WriteObject(line.Get());
+    file.WriteUInt32(0);
+    file.WriteUInt32(0);
 }
 
 void Sprite::Load(Core::File& file) {

@@ -94,6 +94,10 @@ bool PhysicsEngine::RemoveRigidBody(int id) {
                                         return contact->GetBody1() == found || contact->GetBody2() == found;
                                     }),
                      m_Contacts.end());
+    // The last pass's bodies are saved with the engine and must all be the engine's: a
+    // removed one left there would make the saved record one its load refuses.
+    m_PassBodies.erase(std::remove(m_PassBodies.begin(), m_PassBodies.end(), body), m_PassBodies.end());
+    m_Touched.erase(std::remove(m_Touched.begin(), m_Touched.end(), found), m_Touched.end());
     m_FreeIds.push_back(static_cast<std::uint32_t>(id));
     return true;
 }

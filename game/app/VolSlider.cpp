@@ -34,15 +34,26 @@ void VolSlider::OnStart() {
     PlaceOnVolume();
 }
 
-// The volume is the player's setting, which a load keeps: the handle shows it again.
-void VolSlider::RebuildAfterLoad() { PlaceOnVolume(); }
+// The volume is the player's setting, which a load keeps: the handle goes back to it with
+// its next frame, as it does after a script moved it. The loaded game itself stands where
+// the saved one stood, the handle too.
+void VolSlider::RebuildAfterLoad() {
+    MyGame* game = GetMyGame();
+    if (game != nullptr) game->sliderX = PlaceOfVolume(GetPositionX());
+}
+
+float VolSlider::PlaceOfVolume(float otherwise) const {
+    const Kelvane::Sprite* track = FindSprite("barslider");
+    const MyGame* game = GetMyGame();
+    if (track == nullptr || game == nullptr) return otherwise;
+    const float range = static_cast<float>(halfRange);
+    return (track->GetPositionX() - range) + game->volume * 2.0f * range;
+}
 
 void VolSlider::PlaceOnVolume() {
-    const Kelvane::Sprite* track = FindSprite("barslider");
     MyGame* game = GetMyGame();
-    if (track == nullptr || game == nullptr) return;
-    const float range = static_cast<float>(halfRange);
-    SetPositionX((track->GetPositionX() - range) + game->volume * 2.0f * range);
+    if (game == nullptr || FindSprite("barslider") == nullptr) return;
+    SetPositionX(PlaceOfVolume(GetPositionX()));
     game->sliderX = GetPositionX();
 }
 

@@ -42,7 +42,8 @@ public:
     void AddToStateHash(Kelvane::StateHash& hash) override;
     // Takes its place on the track from the game's volume.
     void OnStart() override;
-    // The same place from the volume in use: a load keeps the player's setting.
+    // The place of the volume in use becomes the one the handle keeps to from the next
+    // frame: a load keeps the player's setting, and the handle where it was saved.
     void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;
@@ -55,4 +56,6 @@ public:
 
 private:
     void PlaceOnVolume();
+    // The x on the track that shows the game's volume; `otherwise` without a track.
+    float PlaceOfVolume(float otherwise) const;
 };

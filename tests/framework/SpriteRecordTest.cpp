@@ -141,10 +141,11 @@ TEST(SpriteRecordsWithImages, ASavedSpriteReloadsItsImagesByNameAndWritesTheSame
         EXPECT_EQ(loaded->GetCollisionActorIndex(), 1);
         EXPECT_TRUE(loaded->GetVisibleCollisionData());
         EXPECT_FLOAT_EQ(loaded->GetCollisionDataColor().a, 0.5f);
-        ASSERT_EQ(loaded->GetLineShapes().size(), 2u);
-        ASSERT_EQ(loaded->GetCircleShapes().size(), 1u);
-        EXPECT_EQ(loaded->GetLineShapesInUse(), 2);
-        EXPECT_FLOAT_EQ(loaded->GetCircleShapes()[0]->GetRadius(), 3.0f);
+        // The shapes showing the collision data are not in the record: the flag above draws
+        // them anew (tests/game/CollisionDisplayLoadTest.cpp).
+        EXPECT_TRUE(loaded->GetLineShapes().empty());
+        EXPECT_TRUE(loaded->GetCircleShapes().empty());
+        EXPECT_EQ(loaded->GetLineShapesInUse(), 0);
         // The loaded sprite owns the collision object again, bound to actor 1.
         EXPECT_EQ(object->GetOwner(), loaded);
         EXPECT_EQ(object->GetCollisionActor(), actors[1]);

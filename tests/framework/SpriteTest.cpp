@@ -281,23 +281,29 @@ TEST_F(SpriteWithEngines, EachFrameHandsTheCurrentFrameAndFlipsToTheCollisionObj
     EXPECT_FLOAT_EQ(object->GetFrameRectangle().left, 2.0f);
 }
 
-TEST_F(SpriteWithEngines, ALoadedSpriteBindsTheActorOfItsIndexOnlyWhenThereIsOne) {
-    for (std::int32_t index : {0, 1, -1, 7}) {
-        auto sprite = WalkAndJump();
-        auto* object = new Collision2D::DynamicObject();
-        ASSERT_NE(sprite->AddCollision(*object, 0), 0u);
-        sprite->SetCollisionActorIndex(index);
-        sprite->SetCurrentAnimationIndex(1, false);
-        Core::MemoryFile out;
-        sprite->Save(out);
-        object->SetOwner(nullptr);
-        Core::MemoryFile in(out.GetData(), out.GetSize());
-        sprite->Load(in);
-        ASSERT_FALSE(in.HasFailed()) << index;
-        EXPECT_EQ(object->GetOwner(), sprite.Get()) << index;
-        EXPECT_EQ(sprite->GetCollisionActorIndex(), index);
-        EXPECT_EQ(object->GetCollisionActor(), index == 0 ? m_Actor : nullptr) << index;
-        sprite->RemoveCollision();
+// The index a script sets changes no actor: a loaded sprite collides with the actor it
+// collided with (none when it had none), whatever the index.
+TEST_F(SpriteWithEngines, ALoadedSpriteCollidesWithTheActorItCollidedWithWhateverItsIndex) {
+    for (const bool withActor : {true, false}) {
+        for (std::int32_t index : {0, 1, -1, 7}) {
+            SCOPED_TRACE(testing::Message() << "actor " << withActor << ", index " << index);
+            auto sprite = WalkAndJump();
+            auto* object = new Collision2D::DynamicObject();
+            if (withActor) object->AddCollisionData(m_Actor, 0, 0);
+            ASSERT_NE(sprite->AddCollision(*object, 0), 0u);
+            sprite->SetCollisionActorIndex(index);
+            sprite->SetCurrentAnimationIndex(1, false);
+            Core::MemoryFile out;
+            sprite->Save(out);
+            object->SetOwner(nullptr);
+            Core::MemoryFile in(out.GetData(), out.GetSize());
+            sprite->Load(in);
+            ASSERT_FALSE(in.HasFailed());
+            EXPECT_EQ(object->GetOwner(), sprite.Get());
+            EXPECT_EQ(sprite->GetCollisionActorIndex(), withActor ? 0 : -1);
+            EXPECT_EQ(object->GetCollisionActor(), withActor ? m_Actor : nullptr);
+            sprite->RemoveCollision();
+        }
     }
 }
 

@@ -94,22 +94,14 @@ const KnownFault kKnownFaults[] = {
     {"recording", "a load during a recording loses it, or its replay does not reproduce it", true, nullptr},
     {"words", "a refusal prints not-a-number as nan, or a refused value as inside its range", true, nullptr},
     {"setter-bound", "a setter takes a value its save then refuses, with no frame between", true, nullptr},
-    {"debug-shapes",
-     "a sprite's bounding rectangle or a layer's partition shown comes back from a load twice (their lines are "
-     "saved in the layer and drawn anew)",
-     false, R"(:SetVisible(BoundingRectangle|LayerPartition)\()"},
     {"removed-parts",
-     "a game object whose collision or body a script removed (or whose rigid body the physics engine removed) "
-     "saves a record that does not load back",
-     false, R"(:Remove(Collision|PhysicalProperties|RigidBody)\()"},
-    {"actor-index", "a collision actor index a script sets is saved, but the loaded object collides otherwise", false,
-     R"(:SetCollisionActorIndex\()"},
+     "a game object whose collision or body a script removed saves a record that does not load back (a click box's "
+     "collision is made again by a load)",
+     false, R"(:Remove(Collision|PhysicalProperties)\()"},
     {"frame-time",
      "a save does not keep a sprite's time into its frame, so a loaded game (and a replay, which starts from a "
      "save) can take an animation's next frame later and go on otherwise than the game that was saved",
      false, nullptr},
-    {"volume-handle", "the volume slider's handle is placed anew from the volume by a load, whatever a script set",
-     false, R"(O\["barhandle"\])"},
 };
 
 const KnownFault* FindFault(const char* name) {
@@ -241,13 +233,22 @@ std::vector<Runner::Pose> Runner::Poses() {
     std::vector<Pose> poses;
     Kelvane::Level* level = m_Harness.Game().GetCurrentLevel();
     if (level == nullptr) return poses;
+    // The lines and circles that show collision data are drawn anew after a load, in the
+    // order the objects are updated: only how many there are must be the same.
+    std::size_t shapes = 0;
     for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
         std::vector<Kelvane::GameObject*> objects;
         level->GetLayer(i)->CollectGameObjects(objects);
-        for (Kelvane::GameObject* object : objects)
+        for (Kelvane::GameObject* object : objects) {
+            if (object->IsCollisionDisplay()) {
+                ++shapes;
+                continue;
+            }
             poses.push_back(
                 {object->GetName().c_str(), object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle()});
+        }
     }
+    poses.push_back({std::to_string(shapes) + " shapes showing collision data", 0.0f, 0.0f, 0.0f});
     return poses;
 }
 
