@@ -7,6 +7,7 @@
 #include "game/player/CharacterClass.h"
 
 #include "GameTestSupport.h"
+#include "tests/game/SummitGround.h"
 
 #include "core/AddressSanitizer.h"
 #include "framework/FindObject.h"
@@ -40,13 +41,7 @@ constexpr float kHeightBand = 2.0f;
 constexpr float kOneFrameOfFlight = 4.0f;
 constexpr int kCompanions = 9;
 
-// The summit's ground under the patrol: flat at -309 to x 700, rising to -250 at 900,
-// flat on to the barrier at 1620, past which the hunter cannot stand.
-float GroundAt(float x) {
-    if (x <= 700.0f) return -309.0f;
-    if (x >= 900.0f) return -250.0f;
-    return -309.0f + 59.0f * (x - 700.0f) / 200.0f;
-}
+// The hunter cannot stand past the barrier at 1620.
 constexpr float kLeftmostStand = -1080.0f;
 constexpr float kRightmostStand = 1610.0f;
 // A spear (thrown at 720 px/s, falling at 480 px/s/s) rises some 570 px above the ground
@@ -96,7 +91,7 @@ public:
         if (frame - m_Since >= kStayFrames) m_Placed = false;
         if (!m_Placed) {
             const float x = kFirstPlace + kPlaceStep * static_cast<float>(m_Place++ % kPlaces);
-            hunter.SetOldPosition(Math::Point2D(x, GroundAt(x) + 60.0f));
+            hunter.SetOldPosition(Math::Point2D(x, GameTest::SummitGroundAt(x) + 60.0f));
             m_Placed = true;
             m_Since = frame;
         }
@@ -173,7 +168,7 @@ TEST_F(GoldenBirdPatrolPlay, TheGoldenBirdAndItsFlockKeepTheirHeightsInReachThro
             bad = true;
         }
         const float standX = std::clamp(x, kLeftmostStand, kRightmostStand);
-        if (y - GroundAt(standX) > kSpearReachAbove || std::fabs(x - standX) > kSpearReachAside) {
+        if (y - GameTest::SummitGroundAt(standX) > kSpearReachAbove || std::fabs(x - standX) > kSpearReachAside) {
             ++framesOutOfReach;
             bad = true;
         }
@@ -189,7 +184,7 @@ TEST_F(GoldenBirdPatrolPlay, TheGoldenBirdAndItsFlockKeepTheirHeightsInReachThro
                 ++companionFramesOffTheEllipse;
                 bad = true;
             }
-            if (cy < GroundAt(cx)) {
+            if (cy < GameTest::SummitGroundAt(cx)) {
                 ++companionFramesInTheGround;
                 bad = true;
             }

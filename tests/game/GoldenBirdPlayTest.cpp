@@ -10,6 +10,7 @@
 #include "game/world/SuperBirdClass.h"
 
 #include "GameTestSupport.h"
+#include "tests/game/SummitGround.h"
 
 #include "framework/FindObject.h"
 #include "framework/Layer.h"
@@ -26,14 +27,6 @@ namespace GoldenBirdPlayTestFile {
 
 namespace {
 
-// The summit's ground: flat at -309 to x 700, rising to -250 at 900; the camp's at -393.
-float GroundAt(float x) {
-    if (x <= -420.0f) return -393.0f;
-    if (x <= -160.0f) return -393.0f + 84.0f * (x + 420.0f) / 260.0f;
-    if (x <= 700.0f) return -309.0f;
-    if (x >= 900.0f) return -250.0f;
-    return -309.0f + 59.0f * (x - 700.0f) / 200.0f;
-}
 constexpr float kCampX = -718.0f;
 // The attack starts within 160 px of the hunter; a dropping aims up to 64 px wide of it.
 constexpr float kAttackReach = 160.0f;
@@ -71,7 +64,7 @@ protected:
     void TearDown() override { GameLevelClass::SetWhimSeedSource(nullptr); }
 
     void PutHunter(float x) {
-        hunter->SetOldPosition(Math::Point2D(x, GroundAt(x) + 40.0f));
+        hunter->SetOldPosition(Math::Point2D(x, GameTest::SummitGroundAt(x) + 40.0f));
         m_Harness.Game().food = 100.0f;
     }
 
@@ -240,7 +233,7 @@ TEST_F(GoldenBirdPlay, BroughtDownBesideTheLyingSpearAndEatenItLeavesTheSpearToB
     m_Harness.Step(30);
     // Beside the lying spear, as the player found it.
     const float spearX = spear->GetPositionX();
-    golden->SetOldPosition(Math::Point2D(spearX + 20.0f, GroundAt(spearX + 20.0f) + 20.0f));
+    golden->SetOldPosition(Math::Point2D(spearX + 20.0f, GameTest::SummitGroundAt(spearX + 20.0f) + 20.0f));
     m_Harness.Step(10);
     ASSERT_TRUE(golden->edible);
 
