@@ -2,6 +2,7 @@
 #include "physics/Forces.h"
 
 #include "framework/script/SavedNumbers.h"
+#include "math/SavedValueBounds.h"
 
 #include "lua.hpp"
 
@@ -10,8 +11,9 @@ namespace Physics2D {
 // (linear, angular); with fewer arguments both stay 0.
 DragForce::DragForce(lua_State* state) : Force(KindDrag) {
     if (lua_gettop(state) < 2) return;
-    m_Linear = ScriptNumbers::SavedNumber(state, 1, "DragForce's linear coefficient");
-    m_Angular = ScriptNumbers::SavedNumber(state, 2, "DragForce's angular coefficient");
+    // A negative coefficient pushes along the motion and speeds the body up without bound.
+    m_Linear = ScriptNumbers::NumberWithin(state, 1, "DragForce's linear coefficient", 0.0f, Math::kLargestSavedValue);
+    m_Angular = ScriptNumbers::NumberWithin(state, 2, "DragForce's angular coefficient", 0.0f, Math::kLargestSavedValue);
 }
 
 int DragForce::PushToLua(lua_State* state) { return PushUserdata(state, this, kScriptName); }

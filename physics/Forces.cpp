@@ -10,6 +10,7 @@
 #include "physics/RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Physics2D {
 
@@ -162,11 +163,34 @@ Core::Object* DragForce::Clone() {
     return clone;
 }
 
-void DragForce::Evaluate(float) {
+namespace {
+
+// The coefficient a drag may use for one explicit step: the body's velocity changes by
+// coefficient x step x scale / mass, so past mass / (step x scale) the drag would flip the
+// velocity's sign and grow it every step. It is held just short of the value that stops the
+// body, so that rounding (and an integrator's weights summing a hair over one) cannot carry
+// the velocity past rest; what is left is below the engine's epsilon within a few steps.
+// A negative coefficient (only an old save can hold one) would add energy without bound and
+// drags nothing.
+float SteppedCoefficient(float coefficient, float inverseMass, float step) {
+    if (!(coefficient > 0.0f)) return 0.0f;
+    const float perStep = std::fabs(step * PhysicsSettings::Scale * inverseMass);
+    if (!(perStep > 0.0f)) return coefficient;
+    constexpr float kShortOfStopping = 0.999f;
+    return std::min(coefficient, kShortOfStopping / perStep);
+}
+
+} // namespace
+
+void DragForce::Evaluate(float step) {
     if (m_Body == nullptr) return;
+    const MassProperties& mass = m_Body->GetMassProperties();
+    const float linear = SteppedCoefficient(m_Linear, mass.GetInverseMass(), step);
+    // The angular coefficient multiplies degrees per second.
+    const float angular = SteppedCoefficient(m_Angular, mass.GetInverseInertia() * kRadiansToDegrees, step);
     const Math::Vector2D velocity = m_Body->GetVelocity();
-    m_EvaluatedForce = Math::Vector2D(-m_Linear * velocity.x, -m_Linear * velocity.y);
-    m_EvaluatedTorque = -m_Angular * (m_Body->GetAngularVelocityRadians() * kRadiansToDegrees);
+    m_EvaluatedForce = Math::Vector2D(-linear * velocity.x, -linear * velocity.y);
+    m_EvaluatedTorque = -angular * (m_Body->GetAngularVelocityRadians() * kRadiansToDegrees);
 }
 
 void DragForce::SaveOwn(Core::File& file) {

@@ -373,6 +373,9 @@ TEST_F(ScriptSetValuesSave, NumbersThatStepsGrowAreRefusedWhenSet) {
     EXPECT_EQ(Run(L, "physics:SetScale(1e15 / (2 * math.pi))"),
               "test:1: the physics engine's scale is 1.5915494309189534e+14, outside -1.5915493e+14 to 1.5915493e+14");
     EXPECT_EQ(Run(L, "a:SetPosition(0/0, 0)"), "test:1: a game object's position's x is not a number, outside -1e+15 to 1e+15");
+    // A negative drag pushes along the motion, faster every step.
+    EXPECT_EQ(Run(L, "a:AddForce(DragForce(-2, 0))"), "test:1: DragForce's linear coefficient is -2, outside 0 to 1e+15");
+    EXPECT_EQ(Run(L, "a:AddForce(DragForce(0, -0.5))"), "test:1: DragForce's angular coefficient is -0.5, outside 0 to 1e+15");
     EXPECT_TRUE(Save() == before);
     // At the edges they are taken, and frames later the game saves and loads back.
     ASSERT_EQ(Run(L, "physics:AddJoint(ids.a, ids.b, JointHinge(CreatePoint(0, 0), -360, 0.5)) physics:SetScale(-1.5e14)"),

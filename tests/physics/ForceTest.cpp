@@ -86,7 +86,7 @@ TEST(PhysicsForce, EvaluationByKind) {
     body->SetAngularVelocity(180.0f);  // pi rad/s
     SmartPointer<DragForce> drag(new DragForce(0.0f, 1.0f));
     body->AddForce(drag);
-    drag->Update(0.1f);
+    drag->Update(0.001f);  // a step short enough that the drag does not stop the spin in it
     EXPECT_NEAR(drag->GetEvaluatedTorque(), -180.0f, 1e-3f);
 
     // Without a body gravity leaves its values; a constant force still evaluates.
