@@ -62,12 +62,8 @@ int KeyCode(const std::string& name) {
     return CharacterClass::kActionKey;
 }
 
-// Turned on for good once the fixes of saved kinds, writer checks, loop bounds and words,
-// and recordings through a load are merged.
-constexpr bool kPendingFixesMerged = true;
-
-// SCRIPT_GENERATOR_PENDING: "1" turns every fault's steps and checks on, a list of fault
-// names (comma separated) those faults'.
+// SCRIPT_GENERATOR_PENDING: "1" turns every open fault's steps and checks on, a list of
+// fault names (comma separated) those faults'; a local run shows whether a fix holds.
 bool TurnedOnByEnvironment(const char* name) {
     const char* value = std::getenv("SCRIPT_GENERATOR_PENDING");
     if (value == nullptr) return false;
@@ -75,33 +71,24 @@ bool TurnedOnByEnvironment(const char* name) {
     return list == ",1," || list.find(std::string(",") + name + ",") != std::string::npos;
 }
 
-// Faults the generator found. Until each is fixed, the steps that reach it are not generated
-// (`step`, when it has one) and the check that sees it is not made.
+// Faults the generator found that are still open. Until each is fixed, the steps that reach
+// it are not generated (`step`, when it has one) and the check that sees it is not made; a
+// fixed fault leaves this list, and its check is on like every other.
 struct KnownFault {
     const char* name;
     const char* what;
-    bool fixedWithThisChange;  // by the other fixes of the same change (kPendingFixesMerged)
-    const char* step;          // a pattern of the steps that reach it, or null
+    const char* step;  // a pattern of the steps that reach it, or null
 };
 
 const KnownFault kKnownFaults[] = {
-    {"torque", "a constant torque comes back from a save as a push", true, R"(ConstantForce\([^,()]*,[^,()]*\))"},
-    {"writer", "a save that play carried past a load's bound is written and its load refuses it", true, nullptr},
-    {"camera", "a camera's field of view or depth with which it shows nothing is taken", true,
-     R"(:SetFOV\(|:SetZOrder\()"},
-    {"warmup", "a warm-up of particles without end", true, R"(:WarmUp\()"},
-    {"step", "a simulation step that moves nothing is taken", true, R"(:SetMaximumSimulationStep\()"},
-    {"recording", "a load during a recording loses it, or its replay does not reproduce it", true, nullptr},
-    {"words", "a refusal prints not-a-number as nan, or a refused value as inside its range", true, nullptr},
-    {"setter-bound", "a setter takes a value its save then refuses, with no frame between", true, nullptr},
     {"removed-parts",
      "a game object whose collision or body a script removed saves a record that does not load back (a click box's "
      "collision is made again by a load)",
-     false, R"(:Remove(Collision|PhysicalProperties)\()"},
+     R"(:Remove(Collision|PhysicalProperties)\()"},
     {"frame-time",
      "a save does not keep a sprite's time into its frame, so a loaded game (and a replay, which starts from a "
      "save) can take an animation's next frame later and go on otherwise than the game that was saved",
-     false, nullptr},
+     nullptr},
 };
 
 const KnownFault* FindFault(const char* name) {
@@ -114,10 +101,8 @@ const KnownFault* FindFault(const char* name) {
 
 bool CheckOn(const char* name) {
     const KnownFault* fault = FindFault(name);
-    return (fault != nullptr && fault->fixedWithThisChange && kPendingFixesMerged) || TurnedOnByEnvironment(name);
+    return fault == nullptr || TurnedOnByEnvironment(name);
 }
-
-bool PendingChecksOn() { return kPendingFixesMerged || TurnedOnByEnvironment("1"); }
 
 bool Runner::IsPendingStep(const std::string& step) {
     static const std::vector<std::regex> patterns = [] {

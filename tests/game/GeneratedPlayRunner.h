@@ -17,11 +17,8 @@
 
 namespace GeneratedPlay {
 
-// The faults the other fixes of the same change remove: until they are in, the generator
-// leaves the steps that reach them and the checks that see them (the words of refusals,
-// a frame that moves nothing) aside. SCRIPT_GENERATOR_PENDING=1 turns them on for a run.
-bool PendingChecksOn();
-// The steps and the check of the known fault of that name are on (GeneratedPlayRunner.cpp).
+// The check of that name is on: every check is, but those of faults still open
+// (GeneratedPlayRunner.cpp's list; SCRIPT_GENERATOR_PENDING turns them on for a run).
 bool CheckOn(const char* name);
 
 struct Failure {
@@ -45,7 +42,7 @@ public:
 
     lua_State* State() const;
     PlayState GetPlayState() const { return m_Play; }
-    // Steps the pending faults reach, left out of generated scripts until they are fixed.
+    // Steps the open faults reach, left out of generated scripts until they are fixed.
     static bool IsPendingStep(const std::string& step);
 
 private:

@@ -193,12 +193,6 @@ TEST_F(ScriptGenerator, KeptCasesPlayWithoutAFault) {
     PlayKeptCases(fs::path(other != nullptr ? other : SCRIPT_GENERATOR_CASES));
 }
 
-// Cases of faults whose fixes come with the same change: played once they are in.
-TEST_F(ScriptGenerator, PendingCasesPlayWithoutAFaultOnceFixed) {
-    if (!PendingChecksOn()) GTEST_SKIP() << "the fixes these cases need are not in yet";
-    PlayKeptCases(fs::path(SCRIPT_GENERATOR_CASES) / "pending");
-}
-
 // Random sequences from a printed seed: the first that fails is shrunk and kept.
 TEST_F(ScriptGenerator, RandomSequencesKeepEveryPromise) {
     const std::uint64_t seed = FromEnvironment("SCRIPT_GENERATOR_SEED", kDefaultSeed);
