@@ -1,7 +1,6 @@
 // Construction, presentation, vertical sync, full screen, matrices, viewport,
 // projection of points, clears and read-back of the OpenGL renderer.
 #include "renderer/OGLRenderer.h"
-#include "renderer/NonFiniteDraws.h"
 
 #include "input/InputSource.h"
 #include "platform/Adapter.h"
@@ -251,7 +250,6 @@ OGLRenderer::OutputRectangle OGLRenderer::ToOutput(std::int32_t x, std::int32_t 
 
 void OGLRenderer::LoadModelView() {
     m_ModelView = m_View * m_World;
-    m_TransformsFinite = AllFinite(MatrixData(m_ModelView), 16) && AllFinite(MatrixData(m_Projection), 16);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(MatrixData(m_ModelView));
 }
@@ -268,7 +266,6 @@ void OGLRenderer::SetViewMatrix(const Math::Matrix4x4& matrix) {
 
 void OGLRenderer::SetProjectionMatrix(const Math::Matrix4x4& matrix) {
     m_Projection = matrix;
-    m_TransformsFinite = AllFinite(MatrixData(m_ModelView), 16) && AllFinite(MatrixData(m_Projection), 16);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(MatrixData(m_Projection));
 }

@@ -190,6 +190,8 @@ private:
     void FillExtensionLists();
     void DetectCapabilities();
     void LoadModelView();
+    // Model-view and projection hold only finite numbers (NonFiniteDraws.h).
+    bool TransformsFinite() const;
     // The positions the draw of `count` elements from `first` reads are all finite.
     bool PositionsFinite(int first, int count) const;
     // gluProject or gluUnProject of `in` with the stored matrices and viewport; `out` is
@@ -209,8 +211,6 @@ private:
     Math::Matrix4x4 m_View;
     Math::Matrix4x4 m_ModelView;  // always view x world
     Math::Matrix4x4 m_Projection;
-    // Model-view and projection hold only finite numbers (NonFiniteDraws.h).
-    bool m_TransformsFinite = true;
     Math::Matrix4x4 m_TextureMatrices[kTextureMatrixUnits];
 
     Viewport m_Viewport;

@@ -98,6 +98,10 @@ void OGLRenderer::SetIndexArray16(const std::uint16_t* indices) {
     m_Indices16 = 1;
 }
 
+bool OGLRenderer::TransformsFinite() const {
+    return AllFinite(m_ModelView.m, 16) && AllFinite(m_Projection.m, 16);
+}
+
 bool OGLRenderer::PositionsFinite(int first, int count) const {
     if (m_IndexArray == nullptr)
         return AllFinite(m_PositionArray + static_cast<std::size_t>(first) * 3, static_cast<std::size_t>(count) * 3);
@@ -113,7 +117,8 @@ void OGLRenderer::DrawElements(int first, int count) {
     GLenum mode;
     if (!ModeOf(m_PrimitiveType, mode)) return;
     ++m_DrawCalls;
-    if (!m_TransformsFinite || !PositionsFinite(first, count)) CountNonFiniteDraw();
+    // Off in the game: only the tests that read the count pay for the check.
+    if (IsCountingNonFiniteDraws() && !(TransformsFinite() && PositionsFinite(first, count))) CountNonFiniteDraw();
     if (m_IndexArray != nullptr) {
         if (m_Indices16) {
             glDrawElements(mode, count, GL_UNSIGNED_SHORT, static_cast<const std::uint16_t*>(m_IndexArray) + first);
@@ -142,7 +147,7 @@ void OGLRenderer::DrawPrimitives(PrimitiveType type, int firstVertex, int primit
     GLenum mode;
     if (!ModeOf(type, mode) || primitiveCount <= 0) return;
     ++m_DrawCalls;
-    if (!m_TransformsFinite) CountNonFiniteDraw();
+    if (IsCountingNonFiniteDraws() && !TransformsFinite()) CountNonFiniteDraw();
     glDrawArrays(mode, firstVertex, VerticesFor(type, primitiveCount));
 }
 
@@ -151,7 +156,7 @@ void OGLRenderer::DrawIndexedPrimitives(PrimitiveType type, int firstIndex, int 
     // Without a bound index buffer there are no indices to draw.
     if (!m_IndexBuffer || !ModeOf(type, mode) || primitiveCount <= 0) return;
     ++m_DrawCalls;
-    if (!m_TransformsFinite) CountNonFiniteDraw();
+    if (IsCountingNonFiniteDraws() && !TransformsFinite()) CountNonFiniteDraw();
     const char* data = static_cast<const char*>(m_IndexBuffer->GetIndexData());
     if (m_IndexBuffer->Uses32BitIndices()) {
         glDrawElements(mode, VerticesFor(type, primitiveCount), GL_UNSIGNED_INT, data + firstIndex * 4);

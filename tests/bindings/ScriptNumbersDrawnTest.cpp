@@ -233,6 +233,8 @@ protected:
             }
     }
 
+    // The renderer counts draws with numbers that are not finite while the test runs.
+    Renderer::CountNonFiniteDraws m_CountingNonFiniteDraws;
     std::unique_ptr<Kelvane::Game> m_Game;
 };
 

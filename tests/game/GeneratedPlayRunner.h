@@ -7,6 +7,7 @@
 // not a number; and a frame of play moves what moves.
 #pragma once
 
+#include "renderer/NonFiniteDraws.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ScriptCallGenerator.h"
 
@@ -64,6 +65,8 @@ private:
     bool ReplayListed(const std::string& name) const;
     std::string SavePath(const std::string& slot) const;
 
+    // The renderer counts draws with numbers that are not finite while the runner lives.
+    Renderer::CountNonFiniteDraws m_CountingNonFiniteDraws;
     GameTest::GameHarness& m_Harness;
     std::vector<std::uint8_t> m_Start;
     PlayState m_Play;
