@@ -3,18 +3,17 @@
 // every other is refused with a script error naming it, the camera as it was. The edges
 // of the accepted ranges are where the projection's own single-precision math turns.
 #include "BindingTestSupport.h"
+#include "OneLevelTestSupport.h"
 
 #include "framework/Camera.h"
 #include "framework/Game.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/Line.h"
-#include "framework/Viewport.h"
 #include "engine/Camera.h"
 #include "engine/SceneGraph.h"
 #include "math/Matrix4x4.h"
 #include "math/SavedValueBounds.h"
-#include "platform/Quit.h"
 #include "tests/support/Pixels.h"
 
 #include <cmath>
@@ -36,31 +35,15 @@ const float kGameDepth = 300.0f / std::tan(kGameFieldOfView / 2.0f * 0.017453292
 
 // One layer at depth 0 holding the camera over (0, 0) and a red line along y = 0, made as
 // long as the view is wide before each picture (see LineDrawn).
-class LineLevel : public Kelvane::LevelFactory {
-public:
-    std::uint32_t GetLevelsCount() override { return 1; }
-    Kelvane::Level* CreateLevel(std::uint32_t) override {
-        auto* level = new Kelvane::Level();
-        level->SetName("line");
-        level->SetClearColor(Math::Color{0.0f, 0.0f, 0.0f, 1.0f});
-        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(0.0f, false));
-        level->AppendLayer(*layer);
-        auto* camera = new Kelvane::Camera(kGameFieldOfView);
-        camera->SetName("camera");
-        camera->SetZ(kGameDepth);
-        layer->AddGameObject(camera);
-        auto* line = new Kelvane::Line(Math::Point2D(-1.0f, 0.0f), Math::Point2D(1.0f, 0.0f));
-        line->SetName("line");
-        line->SetColor(Math::Color{1.0f, 0.0f, 0.0f, 1.0f});
-        layer->AddGameObject(line);
-        Core::SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, kWidth, kHeight));
-        view->SetCamera(camera);
-        level->AppendViewport(*view);
-        return level;
-    }
-    void Reload() override {}
-    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
-};
+void CameraAndLine(Kelvane::Level& level) {
+    level.SetClearColor(Math::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    Kelvane::Layer& layer = AppendLayer(level, 0.0f, false);
+    AddCameraView(level, layer, kGameFieldOfView, kGameDepth, kWidth, kHeight);
+    auto* line = new Kelvane::Line(Math::Point2D(-1.0f, 0.0f), Math::Point2D(1.0f, 0.0f));
+    line->SetName("line");
+    line->SetColor(Math::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    layer.AddGameObject(line);
+}
 
 // A float as Lua reads it back to the same float.
 std::string Lua(float value) {
@@ -83,9 +66,7 @@ class CameraShowsTheWorld : public BindingsTest {
 protected:
     void SetUp() override {
         BindingsTest::SetUp();
-        m_Game.reset(new Kelvane::Game(new LineLevel(), Engine::ApplicationSettings(kWidth, kHeight, 60, 0, false, false), 0));
-        m_Game->Update();  // builds the level
-        m_Game->Update();  // the objects enter their layer
+        m_Game = StartOneLevelGame(new OneLevel("line", CameraAndLine), kWidth, kHeight);
         std::vector<Kelvane::GameObject*> objects;
         m_Game->GetCurrentLevel()->GetLayer(0)->CollectGameObjects(objects);
         for (Kelvane::GameObject* object : objects)
@@ -96,9 +77,7 @@ protected:
         SetGlobal(L, "camera", m_Camera);
     }
     void TearDown() override {
-        m_Game->Shutdown();
-        m_Game.reset();
-        PAL::PumpMessages();
+        EndGame(m_Game);
         BindingsTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 // game is saved to its file's bytes and loaded into a game made afresh: the bodies move on
 // as in the game that was never saved. Each case owns a window (Xvfb).
 #include "BindingTestSupport.h"
+#include "OneLevelTestSupport.h"
 
 #include "core/AddressSanitizer.h"
 #include "framework/Game.h"
@@ -11,10 +12,8 @@
 #include "framework/Level.h"
 #include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
-#include "physics/MassProperties.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
-#include "platform/Quit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,26 +32,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // One level: two objects with bodies, "a" at (-5, 10) and "b" at (5, 10), on a layer.
-class TwoBodies : public Kelvane::LevelFactory {
-public:
-    std::uint32_t GetLevelsCount() override { return 1; }
-    Kelvane::Level* CreateLevel(std::uint32_t) override {
-        auto* level = new Kelvane::Level();
-        level->SetName("kinds");
-        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(1.0f, true));
-        level->AppendLayer(*layer);
-        for (const char* name : {"a", "b"}) {
-            auto* object = new Kelvane::GameObject();
-            object->SetName(name);
-            object->SetPosition(Math::Point2D(name[0] == 'a' ? -5.0f : 5.0f, 10.0f));
-            EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
-            layer->AddGameObject(object);
-        }
-        return level;
-    }
-    void Reload() override {}
-    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
-};
+void TwoBodies(Kelvane::Level& level) { AddTwoBodies(AppendLayer(level, 1.0f, true), false); }
 
 // What a script adds; `a`, `b`, `physics` and `ids` (the bodies' ids) are named. Points are
 // world points: `a` starts at (-5, 10). Every form of ConstantForce's constructor, and a
@@ -87,15 +67,11 @@ protected:
         EndGame();
         // Nothing a game before left in the shared physics settings.
         Physics2D::PhysicsSettings::Restore();
-        m_Game.reset(new Kelvane::Game(new TwoBodies(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0));
-        m_Game->Update();  // builds the level
-        m_Game->Update();  // the objects enter their layer
+        m_Game = StartOneLevelGame(new OneLevel("kinds", TwoBodies), 320, 240);
     }
     void EndGame() {
         if (!m_Game) return;
-        m_Game->Shutdown();
-        m_Game.reset();
-        PAL::PumpMessages();
+        BindingTest::EndGame(m_Game);
         Physics2D::PhysicsSettings::Restore();
     }
 

@@ -4,6 +4,7 @@
 // naming it and nothing changed, or taken and drawn, and no draw of the frames after it
 // gets a transform or a vertex that is not finite (renderer/NonFiniteDraws.h).
 #include "BindingTestSupport.h"
+#include "OneLevelTestSupport.h"
 
 #include "framework/Camera.h"
 #include "framework/DiskEmitter.h"
@@ -14,13 +15,11 @@
 #include "framework/ParticleSystem.h"
 #include "framework/SavedGame.h"
 #include "framework/Viewport.h"
-#include "platform/Quit.h"
 #include "renderer/IRenderer.h"
 #include "renderer/NonFiniteDraws.h"
 #include "engine/SceneGraph.h"
 #include "tests/support/StbImageWriter.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -56,34 +55,18 @@ std::string DotPicture() {
 
 // One layer at depth 0 with a camera looking at it, a line through the middle of the view
 // and a particle system that fills itself every frame.
-class DrawnLevel : public Kelvane::LevelFactory {
-public:
-    std::uint32_t GetLevelsCount() override { return 1; }
-    Kelvane::Level* CreateLevel(std::uint32_t) override {
-        auto* level = new Kelvane::Level();
-        level->SetName("numbers");
-        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(0.0f, false));
-        level->AppendLayer(*layer);
-        auto* camera = new Kelvane::Camera(45.0f);
-        camera->SetName("camera");
-        camera->SetZ(200.0f);
-        layer->AddGameObject(camera);
-        auto* line = new Kelvane::Line(Math::Point2D(-50.0f, 0.0f), Math::Point2D(50.0f, 0.0f));
-        line->SetName("line");
-        layer->AddGameObject(line);
-        auto* sparks = new Kelvane::ParticleSystem(DotPicture().c_str(), 8, 64.0f, Math::Vector2D(0.0f, -10.0f));
-        sparks->SetName("sparks");
-        sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(0.0f, 0.0f), 8.0f));
-        sparks->SetEmissionRate(1000.0f, 1000.0f);
-        layer->AddGameObject(sparks);
-        Core::SmartPointer<Kelvane::Viewport> view(new Kelvane::Viewport(0, 0, kWidth, kHeight));
-        view->SetCamera(camera);
-        level->AppendViewport(*view);
-        return level;
-    }
-    void Reload() override {}
-    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
-};
+void CameraLineAndSparks(Kelvane::Level& level) {
+    Kelvane::Layer& layer = AppendLayer(level, 0.0f, false);
+    AddCameraView(level, layer, 45.0f, 200.0f, kWidth, kHeight);
+    auto* line = new Kelvane::Line(Math::Point2D(-50.0f, 0.0f), Math::Point2D(50.0f, 0.0f));
+    line->SetName("line");
+    layer.AddGameObject(line);
+    auto* sparks = new Kelvane::ParticleSystem(DotPicture().c_str(), 8, 64.0f, Math::Vector2D(0.0f, -10.0f));
+    sparks->SetName("sparks");
+    sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(0.0f, 0.0f), 8.0f));
+    sparks->SetEmissionRate(1000.0f, 1000.0f);
+    layer.AddGameObject(sparks);
+}
 
 // Where the number goes, V standing for it.
 struct Setter {
@@ -148,23 +131,11 @@ const Value kSizeValues[] = {
     {"1", true},    {"1.5", true},        {"80", true},          {"2147483647", true},
 };
 
-std::string WithValue(const char* setter, const char* value) {
-    std::string statement = setter;
-    for (std::size_t at = statement.find('V'); at != std::string::npos; at = statement.find('V', at + 1))
-        if ((at == 0 || !std::isalpha(static_cast<unsigned char>(statement[at - 1]))) &&
-            (at + 1 == statement.size() || !std::isalpha(static_cast<unsigned char>(statement[at + 1]))))
-            statement.replace(at, 1, value);
-    return statement;
-}
-
 class ScriptNumbersDrawn : public BindingsTest {
 protected:
     void SetUp() override {
         BindingsTest::SetUp();
-        m_Game.reset(
-            new Kelvane::Game(new DrawnLevel(), Engine::ApplicationSettings(kWidth, kHeight, 60, 0, false, false), 0));
-        m_Game->Update();  // builds the level
-        m_Game->Update();  // the objects enter their layer
+        m_Game = StartOneLevelGame(new OneLevel("numbers", CameraLineAndSparks), kWidth, kHeight);
         Kelvane::Level* level = m_Game->GetCurrentLevel();
         Kelvane::Layer* layer = level->GetLayer(0);
         SetGlobal(L, "layer", layer);
@@ -175,9 +146,7 @@ protected:
         ASSERT_EQ(Eval(L, "line ~= nil and sparks ~= nil"), "true");
     }
     void TearDown() override {
-        m_Game->Shutdown();
-        m_Game.reset();
-        PAL::PumpMessages();
+        EndGame(m_Game);
         BindingsTest::TearDown();
     }
 

@@ -5,8 +5,8 @@
 // are stepped, what the simulation derived from the value may leave the load's bound: then
 // the save itself is refused, in the load's words. Each test owns a window (Xvfb).
 #include "BindingTestSupport.h"
+#include "OneLevelTestSupport.h"
 
-#include "collision/DynamicObject.h"
 #include "framework/Camera.h"
 #include "framework/DiskEmitter.h"
 #include "framework/Game.h"
@@ -16,14 +16,11 @@
 #include "framework/ParticleSystem.h"
 #include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
-#include "physics/MassProperties.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsSettings.h"
-#include "platform/Quit.h"
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,34 +41,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 // One level: two objects with bodies ("a", "b"; "a" with a collision object too), a camera
 // and a particle system, on a layer with collision.
-class OneLevel : public Kelvane::LevelFactory {
-public:
-    std::uint32_t GetLevelsCount() override { return 1; }
-    Kelvane::Level* CreateLevel(std::uint32_t) override {
-        auto* level = new Kelvane::Level();
-        level->SetName("extremes");
-        Core::SmartPointer<Kelvane::Layer> layer(new Kelvane::Layer(1.0f, true));
-        level->AppendLayer(*layer);
-        for (const char* name : {"a", "b"}) {
-            auto* object = new Kelvane::GameObject();
-            object->SetName(name);
-            object->SetPosition(Math::Point2D(name[0] == 'a' ? -5.0f : 5.0f, 10.0f));
-            EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Point2D()), 0));
-            if (name[0] == 'a') object->AddCollision(*new Collision2D::DynamicObject(), layer->GetCollisionLayerId());
-            layer->AddGameObject(object);
-        }
-        auto* camera = new Kelvane::Camera();
-        camera->SetName("camera");
-        layer->AddGameObject(camera);
-        auto* sparks = new Kelvane::ParticleSystem("Particle.png", 4, 16.0f, Math::Vector2D(0.0f, -9.8f));
-        sparks->SetName("sparks");
-        sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(1.0f, 2.0f), 8.0f));
-        layer->AddGameObject(sparks);
-        return level;
-    }
-    void Reload() override {}
-    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
-};
+void TwoBodiesCameraAndSparks(Kelvane::Level& level) {
+    Kelvane::Layer& layer = AppendLayer(level, 1.0f, true);
+    AddTwoBodies(layer, true);
+    auto* camera = new Kelvane::Camera();
+    camera->SetName("camera");
+    layer.AddGameObject(camera);
+    auto* sparks = new Kelvane::ParticleSystem("Particle.png", 4, 16.0f, Math::Vector2D(0.0f, -9.8f));
+    sparks->SetName("sparks");
+    sparks->SetEmitter(new Kelvane::DiskEmitter(Math::Point2D(1.0f, 2.0f), 8.0f));
+    layer.AddGameObject(sparks);
+}
 
 // Where the number goes: Lua statements with V standing for it, after a sound start where
 // one is needed (before "|"). `a` and `b` are the objects with bodies, `ids` their body
@@ -168,16 +148,6 @@ const char* const kExtremes[] = {
     "math.huge", "-math.huge", "1e-30", "0/0",
 };
 
-// A setter's statement with V standing for the value.
-std::string WithValue(const char* setter, const char* value) {
-    std::string statement = setter;
-    for (std::size_t at = statement.find('V'); at != std::string::npos; at = statement.find('V', at + 1))
-        if ((at == 0 || !std::isalpha(static_cast<unsigned char>(statement[at - 1]))) &&
-            (at + 1 == statement.size() || !std::isalpha(static_cast<unsigned char>(statement[at + 1]))))
-            statement.replace(at, 1, value);
-    return statement;
-}
-
 bool IsValueRefusal(const std::string& words) {
     return words.find(", outside ") != std::string::npos || words.find(", so small that its inverse") != std::string::npos;
 }
@@ -192,15 +162,11 @@ class ScriptSetValuesSave : public BindingsTest {
 protected:
     void SetUp() override {
         BindingsTest::SetUp();
-        m_Game.reset(new Kelvane::Game(new OneLevel(), Engine::ApplicationSettings(320, 240, 60, 0, false, false), 0));
-        m_Game->Update();  // builds the level
-        m_Game->Update();  // the objects enter their layer
+        m_Game = StartOneLevelGame(new OneLevel("extremes", TwoBodiesCameraAndSparks), 320, 240);
         ASSERT_TRUE(Kelvane::SaveGameToBytes(*m_Game, m_Sound));
     }
     void TearDown() override {
-        m_Game->Shutdown();
-        m_Game.reset();
-        PAL::PumpMessages();
+        EndGame(m_Game);
         // The cases set the physics settings every engine of the process shares (the scale
         // to its edge): the next case's world starts from the defaults.
         Physics2D::PhysicsSettings::Restore();
