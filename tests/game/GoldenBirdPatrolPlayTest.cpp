@@ -8,6 +8,7 @@
 
 #include "GameTestSupport.h"
 #include "tests/game/SummitGround.h"
+#include "tests/game/SummitStart.h"
 
 #include "core/AddressSanitizer.h"
 #include "framework/FindObject.h"
@@ -61,13 +62,7 @@ constexpr int kStayFrames = 30 * kFramesPerSecond;
 class GoldenBirdPatrolPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_Harness.PlayFromTheLogo());
-        m_Harness.Step(1);
-        for (std::uint32_t next : {0u, 1u, 2u}) {
-            m_Harness.Game().levelComplete = true;
-            ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
-            m_Harness.Step(3);
-        }
+        ASSERT_TRUE(GameTest::PlayToTheSummit(m_Harness));
     }
 
     GameTest::GameHarness m_Harness;

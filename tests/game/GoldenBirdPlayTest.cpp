@@ -11,6 +11,7 @@
 
 #include "GameTestSupport.h"
 #include "tests/game/SummitGround.h"
+#include "tests/game/SummitStart.h"
 
 #include "framework/FindObject.h"
 #include "framework/Layer.h"
@@ -40,13 +41,7 @@ class GoldenBirdPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         GameLevelClass::SetWhimSeedSource(&FixedSeed);
-        ASSERT_TRUE(m_Harness.PlayFromTheLogo());
-        m_Harness.Step(1);
-        for (std::uint32_t next : {0u, 1u, 2u}) {
-            m_Harness.Game().levelComplete = true;
-            ASSERT_NE(m_Harness.StepUntil([&] { return m_Harness.Level() == next; }, 120), -1) << "level " << next;
-            m_Harness.Step(3);
-        }
+        ASSERT_TRUE(GameTest::PlayToTheSummit(m_Harness));
         hunter = Kelvane::FindObject<CharacterClass_S2>("character");
         golden = Kelvane::FindObject<SuperBirdClass>("gbird");
         spear = Kelvane::FindObject<SpearClass>("spear");
