@@ -3,25 +3,17 @@
 // a replay's playback hands back when it ends; Escape and "no" go on playing, Escape and
 // "yes" go to the menu. The menu's and the about screen's buttons: games saved on them,
 // loaded in a fresh process.
-#include "tests/game/freshprocess/ScreenClicks.h"
+#include "tests/game/freshprocess/FreshProcessTestSupport.h"
 #include "tests/game/freshprocess/PlayScript.h"
-
-#include "tests/game/EndToEnd/ChildProcess.h"
+#include "tests/game/freshprocess/ScreenClicks.h"
 #include "tests/support/HeroKeys.h"
 
 #include "framework/SaveDirectory.h"
 #include "framework/SavedGame.h"
 #include "input/KeyCodes.h"
-#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,11 +21,8 @@ namespace ClicksAfterLoadTestFile {
 
 namespace {
 
-namespace fs = std::filesystem;
 using FreshProcess::PlayLevel;
 
-// The child loads and plays a few hundred frames; the bound only ends one that hangs.
-constexpr auto kChildBound = std::chrono::minutes(20);
 constexpr int kRecordedFrames = 60;
 constexpr std::uint32_t kMenuLevel = 3;
 constexpr std::uint32_t kAboutLevel = 4;
@@ -51,44 +40,15 @@ std::vector<PlayLevel> DialogLevels() {
 // What the fresh process that loaded `save` from `directory` and clicked through `what`
 // ("dialog" or "menu") said; empty when all went as a player expects.
 std::string ClickedInAFreshProcess(const std::string& directory, const std::string& save, const std::string& what) {
-    const std::string log = directory + "/" + save + ".log";
-    EndToEnd::ChildProcess child(
-        {std::string(PAL::GetExecutableDirectory()) + "/clicks_after_load", directory, save, what}, {}, {}, log);
-    if (!child.Started()) return "the child did not start";
-    const std::optional<int> exit = child.WaitForExit(kChildBound);
-    std::ifstream logged(log);
-    const std::string said((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
-    if (!exit.has_value()) return "the child did not end";
-    return *exit == 0 ? std::string() : "exit " + std::to_string(*exit) + ": " + said;
+    return FreshProcess::RunGameProcess("clicks_after_load", {directory, save, what}, directory + "/" + save + ".log")
+        .failure;
 }
 
-// A folder of its own for a case's saves, beside the program, removed after the case.
-std::string SaveFolder(const std::string& name) {
-    const std::string folder =
-        std::string(PAL::GetExecutableDirectory()) + "/click-saves-" + std::to_string(::getpid()) + "-" + name;
-    fs::remove_all(folder);
-    Kelvane::SetSaveDirectory(folder);
-    return folder;
-}
-
-class DialogAfterLoad : public ::testing::TestWithParam<PlayLevel> {
+class DialogAfterLoad : public FreshProcess::AtSavePoint<PlayLevel> {
 protected:
-    void SetUp() override {
-        m_Directory = SaveFolder(GetParam().name);
-        m_Harness = FreshProcess::StartLevel(GetParam());
-        ASSERT_EQ(FreshProcess::PlayToSavePoint(*m_Harness, GetParam()), "");
-    }
-    void TearDown() override {
-        m_Harness.reset();
-        Kelvane::SetSaveDirectory(std::string());
-        std::error_code ignored;
-        fs::remove_all(m_Directory, ignored);
-    }
+    void SetUp() override { StartAtSavePoint(GetParam(), std::string("click-saves-") + GetParam().name); }
 
     std::string Clicked(const std::string& save) { return ClickedInAFreshProcess(m_Directory, save, "dialog"); }
-
-    std::unique_ptr<GameTest::GameHarness> m_Harness;
-    std::string m_Directory;
 };
 
 TEST_P(DialogAfterLoad, SavedMidPlayOrInTheDialogAndLoadedInAFreshProcess) {
@@ -125,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DialogAfterLoad, ::testing::ValuesIn(DialogLeve
                          [](const ::testing::TestParamInfo<PlayLevel>& info) { return std::string(info.param.name); });
 
 TEST(ScreensAfterLoad, SavedOnTheMenuOrTheAboutScreenAndLoadedInAFreshProcess) {
-    const std::string folder = SaveFolder("screens");
+    const std::string folder = FreshProcess::OwnSaveFolder("click-saves-screens");
     {
         // The game as a player starts it; a key skips the logo once the keyboard has seen
         // none held.
@@ -142,9 +102,7 @@ TEST(ScreensAfterLoad, SavedOnTheMenuOrTheAboutScreenAndLoadedInAFreshProcess) {
     }
     EXPECT_EQ(ClickedInAFreshProcess(folder, "menu", "menu"), "");
     EXPECT_EQ(ClickedInAFreshProcess(folder, "about", "menu"), "");
-    Kelvane::SetSaveDirectory(std::string());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    FreshProcess::RemoveSaveFolder(folder);
 }
 
 } // namespace

@@ -2,33 +2,23 @@
 // that saved it went on: the same state hash after every one of 600 frames of the same
 // keys (200 under the sanitizers). And a replay recorded mid-play on every level
 // reproduces its recording.
+#include "tests/game/freshprocess/FreshProcessTestSupport.h"
 #include "tests/game/freshprocess/PlayScript.h"
-
-#include "tests/game/EndToEnd/ChildProcess.h"
 
 #include "framework/SaveDirectory.h"
 #include "framework/SavedGame.h"
 #include "game/player/CharacterClass.h"
-#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using FreshProcess::PlayLevel;
 
-// The child loads and plays kFramesAfterSave frames: seconds at the game's pace, minutes
-// under the sanitizers on a crowded machine. The bound only ends a child that hangs.
-constexpr auto kChildBound = std::chrono::minutes(20);
 // Frames of a replay recorded mid-play (fewer under the sanitizers, as after a save).
 constexpr int kRecordedFrames = FreshProcess::kFramesAfterSave / 2;
 
@@ -41,56 +31,24 @@ void PrintTo(const PlayLevel& level, std::ostream* out) { *out << level.name; }
 
 namespace {
 
-class EveryPlayLevel : public ::testing::TestWithParam<PlayLevel> {
+class EveryPlayLevel : public FreshProcess::AtSavePoint<PlayLevel> {
 protected:
-    void SetUp() override {
-        m_Directory = std::string(PAL::GetExecutableDirectory()) + "/fresh-saves-" + std::to_string(::getpid()) +
-                      "-" + GetParam().name;
-        fs::remove_all(m_Directory);
-        Kelvane::SetSaveDirectory(m_Directory);
-        m_Harness = FreshProcess::StartLevel(GetParam());
-        const std::string failure = FreshProcess::PlayToSavePoint(*m_Harness, GetParam());
-        ASSERT_EQ(failure, "");
-    }
-    void TearDown() override {
-        m_Harness.reset();
-        Kelvane::SetSaveDirectory(std::string());
-        std::error_code ignored;
-        fs::remove_all(m_Directory, ignored);
-    }
-
-    std::vector<FreshProcess::FrameRecord> PlayOn(int frames) {
-        std::vector<FreshProcess::FrameRecord> records;
-        for (int frame = 0; frame < frames; ++frame) {
-            FreshProcess::SetKeysAfterSave(*m_Harness, frame);
-            m_Harness->Step();
-            records.push_back(FreshProcess::RecordFrame(m_Harness->Game()));
-        }
-        return records;
-    }
-
-    std::unique_ptr<GameTest::GameHarness> m_Harness;
-    std::string m_Directory;
+    void SetUp() override { StartAtSavePoint(GetParam(), std::string("fresh-saves-") + GetParam().name); }
 };
 
 TEST_P(EveryPlayLevel, LoadedInAFreshProcessItGoesOnFrameForFrame) {
     ASSERT_TRUE(Kelvane::SaveGameToFile(m_Harness->Game(), Kelvane::GetSavePath("mid-play")));
-    const std::vector<FreshProcess::FrameRecord> wentOn = PlayOn(FreshProcess::kFramesAfterSave);
+    const std::vector<FreshProcess::FrameRecord> wentOn =
+        FreshProcess::PlayOnAfterSave(*m_Harness, FreshProcess::kFramesAfterSave);
     // Something happened in those frames: the hero and the state moved.
     ASSERT_NE(wentOn.front().hash, wentOn.back().hash);
     ASSERT_NE(wentOn.front().seen, wentOn.back().seen);
 
     const std::string records = m_Directory + "/records.txt";
-    const std::string log = m_Directory + "/child.log";
-    EndToEnd::ChildProcess child(
-        {std::string(PAL::GetExecutableDirectory()) + "/play_on_from_save", m_Directory, "mid-play", records}, {}, {},
-        log);
-    ASSERT_TRUE(child.Started());
-    const std::optional<int> exit = child.WaitForExit(kChildBound);
-    std::ifstream logged(log);
-    const std::string said((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(exit.has_value()) << "the loading process did not end";
-    ASSERT_EQ(*exit, 0) << said;
+    ASSERT_EQ(FreshProcess::RunGameProcess("play_on_from_save", {m_Directory, "mid-play", records},
+                                           m_Directory + "/child.log")
+                  .failure,
+              "");
 
     std::ifstream in(records);
     std::vector<FreshProcess::FrameRecord> loaded;
@@ -101,7 +59,8 @@ TEST_P(EveryPlayLevel, LoadedInAFreshProcessItGoesOnFrameForFrame) {
 TEST_P(EveryPlayLevel, AReplayRecordedMidPlayReproducesItsRecording) {
     MyGame& game = m_Harness->Game();
     ASSERT_TRUE(game.StartReplayRecording("mid-play"));
-    const std::vector<FreshProcess::FrameRecord> recorded = PlayOn(kRecordedFrames);
+    const std::vector<FreshProcess::FrameRecord> recorded =
+        FreshProcess::PlayOnAfterSave(*m_Harness, kRecordedFrames);
     game.StopReplayRecording();
     m_Harness->Step();
     ASSERT_FALSE(game.IsRecordingReplay());

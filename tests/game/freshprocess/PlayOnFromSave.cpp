@@ -4,7 +4,6 @@
 #include "tests/game/freshprocess/PlayScript.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,19 +18,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", unloaded.c_str());
         return 1;
     }
-    std::vector<FreshProcess::FrameRecord> records;
-    for (int frame = 0; frame < FreshProcess::kFramesAfterSave; ++frame) {
-        FreshProcess::SetKeysAfterSave(harness, frame);
-        harness.Step();
-        records.push_back(FreshProcess::RecordFrame(harness.Game()));
-    }
-    std::ofstream out(argv[3]);
-    FreshProcess::WriteRecords(out, records);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "the records could not be written to %s\n", argv[3]);
-        return 1;
-    }
+    const std::vector<FreshProcess::FrameRecord> records =
+        FreshProcess::PlayOnAfterSave(harness, FreshProcess::kFramesAfterSave);
+    if (!FreshProcess::WriteRecordsFile(argv[3], records)) return 1;
     harness.Release();
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "framework/SaveDirectory.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,14 +56,9 @@ int main(int argc, char** argv) {
         cursor = game.GetReplayCursor();
     }
     harness.Step();  // judges the playback
-    std::ofstream out(argv[3]);
-    out << OutcomeName(game.GetReplayOutcome()) << ' ' << game.GetLastReplayHash() << '\n';
-    FreshProcess::WriteRecords(out, played);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "the records could not be written to %s\n", argv[3]);
-        return 1;
-    }
+    const std::string outcome =
+        std::string(OutcomeName(game.GetReplayOutcome())) + ' ' + std::to_string(game.GetLastReplayHash());
+    if (!FreshProcess::WriteRecordsFile(argv[3], played, outcome)) return 1;
     harness.Release();
     return 0;
 }

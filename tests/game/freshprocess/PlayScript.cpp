@@ -15,6 +15,8 @@
 #include "game/player/SpearClass.h"
 #include "tests/support/HeroKeys.h"
 
+#include <cstdio>
+#include <fstream>
 #include <iomanip>
 #include <istream>
 #include <ostream>
@@ -197,6 +199,16 @@ FrameRecord RecordFrame(MyGame& game) {
     return record;
 }
 
+std::vector<FrameRecord> PlayOnAfterSave(GameTest::GameHarness& harness, int frames, int first) {
+    std::vector<FrameRecord> records;
+    for (int frame = 0; frame < frames; ++frame) {
+        SetKeysAfterSave(harness, first + frame);
+        harness.Step();
+        records.push_back(RecordFrame(harness.Game()));
+    }
+    return records;
+}
+
 // One line a frame: hash, object count, then per object its identifier, hash, kind and
 // name, then what was seen, to the end of the line.
 void WriteRecords(std::ostream& out, const std::vector<FrameRecord>& records) {
@@ -208,6 +220,15 @@ void WriteRecords(std::ostream& out, const std::vector<FrameRecord>& records) {
                 << OneWord(object.name) << ' ' << object.pose;
         out << " |" << record.seen << '\n';
     }
+}
+
+bool WriteRecordsFile(const char* path, const std::vector<FrameRecord>& records, const std::string& firstLine) {
+    std::ofstream out(path);
+    if (!firstLine.empty()) out << firstLine << '\n';
+    WriteRecords(out, records);
+    out.close();
+    if (!out) std::fprintf(stderr, "the records could not be written to %s\n", path);
+    return static_cast<bool>(out);
 }
 
 bool ReadRecords(std::istream& in, std::vector<FrameRecord>& records) {

@@ -69,8 +69,14 @@ struct FrameRecord {
 };
 
 FrameRecord RecordFrame(MyGame& game);
+// Plays `frames` frames with the keys after the save from frame `first` of them on; what
+// each frame left.
+std::vector<FrameRecord> PlayOnAfterSave(GameTest::GameHarness& harness, int frames, int first = 0);
 
 void WriteRecords(std::ostream& out, const std::vector<FrameRecord>& records);
+// The records file a game process hands its test: `firstLine` (where one is given), then
+// the records. False, said on the error stream, when the file could not be written.
+bool WriteRecordsFile(const char* path, const std::vector<FrameRecord>& records, const std::string& firstLine = "");
 bool ReadRecords(std::istream& in, std::vector<FrameRecord>& records);
 
 // Empty when both went through the same states; otherwise the first frame whose hash

@@ -3,19 +3,14 @@
 // the frames before it, frame for frame, to the recorded hash; also where an older
 // recording of the same name was on the disk, whose input is never played from the new
 // starting point.
+#include "tests/game/freshprocess/FreshProcessTestSupport.h"
 #include "tests/game/freshprocess/PlayScript.h"
-
-#include "tests/game/EndToEnd/ChildProcess.h"
 
 #include "framework/SaveDirectory.h"
 #include "game/player/CharacterClass.h"
-#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,44 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starting a game and playing a few hundred frames: seconds, minutes under the sanitizers
-// on a crowded machine. The bound only ends a child that hangs.
-constexpr auto kChildBound = std::chrono::minutes(20);
 // Frames recorded before the load (fewer under the sanitizers, as after a save).
 constexpr int kFramesBeforeLoad = FreshProcess::kFramesAfterSave / 2;
 
-class ReplayAcrossLoad : public ::testing::TestWithParam<bool> {
+class ReplayAcrossLoad : public FreshProcess::AtSavePoint<bool> {
 protected:
     void SetUp() override {
-        m_Directory = std::string(PAL::GetExecutableDirectory()) + "/replay-across-load-" +
-                      std::to_string(::getpid()) + (GetParam() ? "-older" : "");
-        fs::remove_all(m_Directory);
-        Kelvane::SetSaveDirectory(m_Directory);
         const FreshProcess::PlayLevel* meadow = FreshProcess::FindPlayLevel("meadow");
         ASSERT_NE(meadow, nullptr);
-        m_Harness = FreshProcess::StartLevel(*meadow);
-        ASSERT_EQ(FreshProcess::PlayToSavePoint(*m_Harness, *meadow), "");
+        StartAtSavePoint(*meadow, GetParam() ? "replay-across-load-older" : "replay-across-load");
     }
-    void TearDown() override {
-        m_Harness.reset();
-        Kelvane::SetSaveDirectory(std::string());
-        std::error_code ignored;
-        fs::remove_all(m_Directory, ignored);
-    }
-
-    // Frames of the scripted player's keys from `first` on, each frame's state kept.
-    std::vector<FreshProcess::FrameRecord> PlayOn(int frames, int first) {
-        std::vector<FreshProcess::FrameRecord> records;
-        for (int frame = 0; frame < frames; ++frame) {
-            FreshProcess::SetKeysAfterSave(*m_Harness, first + frame);
-            m_Harness->Step();
-            records.push_back(FreshProcess::RecordFrame(m_Harness->Game()));
-        }
-        return records;
-    }
-
-    std::unique_ptr<GameTest::GameHarness> m_Harness;
-    std::string m_Directory;
 };
 
 TEST_P(ReplayAcrossLoad, PlaysInAFreshProcessWhatWasRecordedBeforeTheLoad) {
@@ -85,7 +52,8 @@ TEST_P(ReplayAcrossLoad, PlaysInAFreshProcessWhatWasRecordedBeforeTheLoad) {
     }
 
     ASSERT_TRUE(game.StartReplayRecording("rep5"));
-    const std::vector<FreshProcess::FrameRecord> recorded = PlayOn(kFramesBeforeLoad, 0);
+    const std::vector<FreshProcess::FrameRecord> recorded =
+        FreshProcess::PlayOnAfterSave(*m_Harness, kFramesBeforeLoad);
     ASSERT_NE(recorded.front().hash, recorded.back().hash) << "the walk changed the game";
     ASSERT_TRUE(game.RequestLoad("slot"));
     ::testing::internal::CaptureStderr();
@@ -96,21 +64,15 @@ TEST_P(ReplayAcrossLoad, PlaysInAFreshProcessWhatWasRecordedBeforeTheLoad) {
     EXPECT_NE(said.find("The replay rep5 stops recording here"), std::string::npos) << said;
     const std::uint64_t recordedHash = game.GetLastReplayHash();
     // Walking on after the load and stopping adds nothing to the replay.
-    PlayOn(60, kFramesBeforeLoad);
+    FreshProcess::PlayOnAfterSave(*m_Harness, 60, kFramesBeforeLoad);
     game.StopReplayRecording();
     m_Harness->Step();
     m_Harness.reset();
 
     const std::string records = m_Directory + "/records.txt";
-    const std::string log = m_Directory + "/child.log";
-    EndToEnd::ChildProcess child(
-        {std::string(PAL::GetExecutableDirectory()) + "/play_replay", m_Directory, "rep5", records}, {}, {}, log);
-    ASSERT_TRUE(child.Started());
-    const std::optional<int> exit = child.WaitForExit(kChildBound);
-    std::ifstream logged(log);
-    const std::string childSaid((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(exit.has_value()) << "the playing process did not end";
-    ASSERT_EQ(*exit, 0) << childSaid;
+    const FreshProcess::ProcessEnd child =
+        FreshProcess::RunGameProcess("play_replay", {m_Directory, "rep5", records}, m_Directory + "/child.log");
+    ASSERT_EQ(child.failure, "");
 
     std::ifstream in(records);
     std::string outcome;
@@ -118,7 +80,7 @@ TEST_P(ReplayAcrossLoad, PlaysInAFreshProcessWhatWasRecordedBeforeTheLoad) {
     ASSERT_TRUE(in >> outcome >> playedHash);
     std::vector<FreshProcess::FrameRecord> played;
     ASSERT_TRUE(FreshProcess::ReadRecords(in, played));
-    EXPECT_EQ(outcome, "matched") << childSaid;
+    EXPECT_EQ(outcome, "matched") << child.said;
     EXPECT_EQ(playedHash, recordedHash);
     // Every frame but the one that asked for the load.
     ASSERT_EQ(played.size(), recorded.size() - 1);
