@@ -56,6 +56,23 @@ std::unique_ptr<GameTest::GameHarness> StartStage(const char* name) {
     return FreshProcess::StartLevel(*FreshProcess::FindPlayLevel(name));
 }
 
+// The stage from its start as the level flow starts it, played by `plan`, its record
+// printed; what went wrong, if anything.
+template <class Plan>
+std::string PlayedStage(const char* stage, Plan plan) {
+    SeededWhims whims;
+    auto harness = StartStage(stage);
+    StageRecord record{stage};
+    PlayerHands hands(*harness, record, kStageFrames);
+    const std::string failure = plan(hands);
+    Report(record);
+    return failure;
+}
+
+std::string PlayedWaterfall(ByPlay::WaterfallGoal goal) {
+    return PlayedStage("waterfall", [goal](PlayerHands& hands) { return ByPlay::PlayWaterfall(hands, goal); });
+}
+
 TEST(EveryStageByPlay, TheTutorialFromTheMenusPlayToTheMeadow) {
     SeededWhims whims;
     GameTest::GameHarness harness;
@@ -67,39 +84,19 @@ TEST(EveryStageByPlay, TheTutorialFromTheMenusPlayToTheMeadow) {
     EXPECT_EQ(failure, "");
 }
 
-TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
-    SeededWhims whims;
-    auto harness = StartStage("meadow");
-    StageRecord record{"meadow"};
-    PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayMeadow(hands);
-    Report(record);
-    EXPECT_EQ(failure, "");
-}
+TEST(EveryStageByPlay, TheMeadowToTheWaterfall) { EXPECT_EQ(PlayedStage("meadow", ByPlay::PlayMeadow), ""); }
 
 // The rock broken by a charge, a monkey knocked off its tree by two charges and eaten for
 // the climbing power, and the first vine climbed to the terrace.
 TEST(EveryStageByPlay, TheWaterfallsMonkeyAndFirstVine) {
-    SeededWhims whims;
-    auto harness = StartStage("waterfall");
-    StageRecord record{"waterfall"};
-    PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheTerrace);
-    Report(record);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(PlayedWaterfall(ByPlay::WaterfallGoal::kTheTerrace), "");
 }
 
 // Disabled: on the terrace the plan does not yet get past the leaning log up to the shelf
 // (walking up it, the hero stays against the shelf's edge, in the air, where no jump is
 // taken), so the second vine, the high ledge and the far meadow are not reached by play.
 TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
-    SeededWhims whims;
-    auto harness = StartStage("waterfall");
-    StageRecord record{"waterfall"};
-    PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheSummit);
-    Report(record);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(PlayedWaterfall(ByPlay::WaterfallGoal::kTheSummit), "");
 }
 
 // The summit from its start, the player lying a while before he wakes (the golden bird is
