@@ -4,6 +4,7 @@
 #include "tests/game/StagePixelSupport.h"
 
 #include "collision/DynamicObject.h"
+#include "core/AddressSanitizer.h"
 #include "framework/FindObject.h"
 #include "framework/SaveDirectory.h"
 #include "framework/SavedGame.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,7 +124,11 @@ TEST_F(ScriptCollisionParts, ACentreAScriptSetPlacesTheCollisionAsSavedAfterALoa
                               {"bunny", -8.0f, 30.0f}, {"character", -0.0798167f, -703.437f}};
     ASSERT_NO_FATAL_FAILURE(StartOn(kMeadowStage));
     ASSERT_TRUE(Kelvane::SaveGameToFile(Game(), Kelvane::GetSavePath("start")));
-    for (const Centre& centre : centres) {
+    // Under the sanitizers, where a fresh game costs seconds, every other centre stands for
+    // the table: the hero's near and far ones and a bunny's.
+    const std::size_t step = CORE_ADDRESS_SANITIZER ? 2 : 1;
+    for (std::size_t index = 0; index < std::size(centres); index += step) {
+        const Centre& centre = centres[index];
         SCOPED_TRACE(std::string(centre.object) + " centred at (" + Exact(centre.x) + ", " + Exact(centre.y) + ")");
         ASSERT_TRUE(Load("start"));
         ASSERT_NO_FATAL_FAILURE(
