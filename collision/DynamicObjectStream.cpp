@@ -44,6 +44,7 @@ bool DynamicObject::ValuesAreSound(Core::File& file, const DynamicObject& read) 
         .Within("step displacement", read.m_StepDisplacement, largest)
         .Within("step angle", read.m_StepAngle, -largest, largest)
         .Within("thickness", read.m_Thickness, -largest, largest)
+        .Within("centre", read.m_Center, largest)
         .Passed();
 }
 
@@ -89,6 +90,7 @@ void DynamicObject::Save(Core::File& file) const {
     file.WriteFloat(m_Thickness);
     m_Results.Save(file);
     file.WriteBool(m_CheckingTileMap);
+    WritePair(file, m_Center.x, m_Center.y);
 }
 
 bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& maximumInterpolation) {
@@ -127,8 +129,11 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
         for (std::int32_t& slot : read.m_Candidates) ok = ok && file.ReadInt32(slot);
     }
     ok = ok && file.ReadByte(read.m_CollisionType) && file.ReadFloat(read.m_Thickness) &&
-         read.m_Results.Load(file, budget) && Core::ReadFlag(file, kRecord, "tile-map checking", read.m_CheckingTileMap) &&
-         ValuesAreSound(file, read);
+         read.m_Results.Load(file, budget) && Core::ReadFlag(file, kRecord, "tile-map checking", read.m_CheckingTileMap);
+    // Before its version the record held no centre: the object turned about its place.
+    if (ok && file.GetRecordVersion() >= Core::File::kCollisionCenterRecordVersion)
+        ok = Math::ReadPoint(file, read.m_Center);
+    ok = ok && ValuesAreSound(file, read);
     if (!ok) {
         file.SetFailed();
         return false;
@@ -143,6 +148,7 @@ bool DynamicObject::Load(Core::File& file, RecordBudget& budget, std::int32_t& m
     m_Z = read.m_Z;
     m_OldPosition = read.m_OldPosition;
     m_Position = read.m_Position;
+    m_Center = read.m_Center;
     m_PositionAtT = read.m_PositionAtT;
     m_OldOrientation = read.m_OldOrientation;
     m_Orientation = read.m_Orientation;

@@ -81,6 +81,8 @@ void TileMap::Save(Core::File& file) const {
         file.WriteInt32(cell.myTileIndex);
         file.WriteByte(cell.isUsed ? 1 : 0);
     }
+    const float center[2] = {m_Center.x, m_Center.y};
+    Math::WriteSavedValues(file, "a tile map", center, 2);
 }
 
 bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
@@ -113,6 +115,10 @@ bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
              cell.myTileIndex < tiles;
         if (ok && cell.myTileIndex >= 0) cell.tile = &tileSet[static_cast<std::size_t>(cell.myTileIndex)];
     }
+    // Before its version the record held no centre: the map stood with its corner at its place.
+    float center[2] = {0.0f, 0.0f};
+    if (ok && file.GetRecordVersion() >= Core::File::kCollisionCenterRecordVersion)
+        ok = Math::ReadSavedValues(file, "a tile map", center, 2);
     if (!ok) {
         file.SetFailed();
         return false;
@@ -125,7 +131,7 @@ bool TileMap::Load(Core::File& file, std::int32_t& idCounter) {
     m_Id = id;
     m_BoundingRectangle = bounds;
     m_Position = Math::Point2D(position[0], position[1]);
-    m_Center = Math::Point2D();
+    m_Center = Math::Point2D(center[0], center[1]);
     m_Z = z;
     m_CellSize = size;
     m_Width = width;

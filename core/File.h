@@ -108,6 +108,10 @@ public:
     // a record of an earlier version holds none, and its constant forces are pushes, as
     // the builds that wrote it read them.
     static constexpr std::uint32_t kForceModeRecordVersion = 3;
+    // Version 4 added the collision objects' centre (a moving object's and a tile map's, which
+    // a game object's SetCenter moves): a record of an earlier version holds none, and its
+    // objects turn about their places, as the builds that wrote it read them.
+    static constexpr std::uint32_t kCollisionCenterRecordVersion = 4;
     std::uint32_t GetRecordVersion() const { return m_RecordVersion; }
     void SetRecordVersion(std::uint32_t version) { m_RecordVersion = version; }
 

@@ -439,7 +439,7 @@ void WriteShownTextSeeds() {
 // ---- collision records ---------------------------------------------------------------
 
 // The collision target's first byte picks its reader: 0 world, 1 actor, 2 results,
-// 3 tile map.
+// 3 tile map; plus 4 for the record version before the collision objects' centre.
 Bytes WithReader(std::uint8_t reader, const Core::MemoryFile& file) {
     Bytes bytes{reader};
     const Bytes record = BytesOf(file);
@@ -494,6 +494,8 @@ void WriteCollisionSeeds() {
             for (int z = 0; z < 4; ++z) object->SetCanCollid(static_cast<std::uint8_t>(z), true);
             const std::uint32_t id = engine.AddObject(*object, 1, Math::Point2D(float(i * 5), 0));
             if (i == 0) first = id;
+            // One box turns about a centre of its own, as a game object's SetCenter sets it.
+            if (i == 2) engine.SetObjectCenter(id, Math::Point2D(6.0f, 5.0f));
         }
         StaticCollisionCircle* circle = new StaticCollisionCircle();
         circle->SetCircle(Math::Circle2D(Math::Point2D(40, 40), 20));
@@ -507,10 +509,16 @@ void WriteCollisionSeeds() {
         map->ReadInformationFromText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         map->SetBoundingRectangle(KelRect(96, 0, 128, 0));
         map->UpdateAnimation(0.6f);
-        engine.AddObject(*map, 1, Math::Point2D(-10, -10));
+        const std::uint32_t mapId = engine.AddObject(*map, 1, Math::Point2D(-10, -10));
+        engine.SetObjectCenter(mapId, Math::Point2D(16.0f, 8.0f));
         Core::MemoryFile mapRecord;
         map->Save(mapRecord);
         Write("collision_records", "tile_map", WithReader(3, mapRecord));
+        // The same map as the build before the centre wrote it: the centre is its record's
+        // last field, and that build wrote none.
+        Bytes earlierMap = WithReader(3 + 4, mapRecord);
+        earlierMap.resize(earlierMap.size() - 8);
+        Write("collision_records", "tile_map-version-3", earlierMap);
         engine.SetObjectPosition(first, Math::Point2D(6, 0));
         engine.Update(1.0f / 60.0f);
         Core::MemoryFile world;

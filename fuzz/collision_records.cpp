@@ -1,7 +1,8 @@
 // Collision records of saved games: the whole collision world (layers, stores, grids,
 // moving objects with their results, tile maps), an actor with its animations and frames,
-// one object's result arrays and one tile map. The first byte picks the reader; the rest
-// is the record.
+// one object's result arrays and one tile map. The first byte picks the reader (its
+// remainder by 4) and the record version read (the rest: the newest, or the one before the
+// collision objects' centre); the rest is the record.
 #include "collision/CollisionActor.h"
 #include "collision/CollisionEngine.h"
 #include "collision/CollisionLayer.h"
@@ -14,11 +15,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The versions a saved game's trailer may name that read these records differently.
+constexpr std::uint32_t kRecordVersions[] = {Core::File::kNewestRecordVersion,
+                                             Core::File::kCollisionCenterRecordVersion - 1};
 
 template <typename Record>
 Bytes SavedBytes(const Record& record) {
@@ -36,9 +42,10 @@ void ResetCollisionGlobals() {
     Collision2D::TileMap::ResetIdCounter();
 }
 
-void FuzzWorld(const std::uint8_t* data, std::size_t size) {
+void FuzzWorld(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     Collision2D::CollisionEngine engine;
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     const std::int32_t boundBefore = Collision2D::GetMaximumInterpolationValue();
     if (!engine.Load(file)) {
         // A refused record leaves the world and the process-wide bound as they were.
@@ -46,7 +53,7 @@ void FuzzWorld(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(Collision2D::GetMaximumInterpolationValue() == boundBefore);
         return;
     }
-    // What was read saves to bytes that read back to the same world.
+    // What was read saves, in the newest version, to bytes that read back to the same world.
     const Bytes saved = SavedBytes(engine);
     Collision2D::CollisionEngine again;
     Core::MemoryFile savedFile(saved.data(), saved.size());
@@ -91,10 +98,11 @@ void FuzzResults(const std::uint8_t* data, std::size_t size) {
     results.HasAny();
 }
 
-void FuzzTileMap(const std::uint8_t* data, std::size_t size) {
+void FuzzTileMap(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     Collision2D::TileMap map;
     const Bytes empty = SavedBytes(map);
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     std::int32_t counter = 0;
     if (!map.Load(file, counter)) {
         // A refused record leaves the map as it was built.
@@ -102,6 +110,9 @@ void FuzzTileMap(const std::uint8_t* data, std::size_t size) {
         return;
     }
     Collision2D::TileMap::RestoreIdCounter(counter);
+    // A record from before the centre was kept puts the map's corner at its place.
+    FUZZ_CHECK(version >= Core::File::kCollisionCenterRecordVersion ||
+               (map.GetCenter().x == 0.0f && map.GetCenter().y == 0.0f));
     const Bytes saved = SavedBytes(map);
     Collision2D::TileMap again;
     Core::MemoryFile savedFile(saved.data(), saved.size());
@@ -125,11 +136,12 @@ void FuzzTileMap(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     ResetCollisionGlobals();
+    const std::uint32_t version = kRecordVersions[(data[0] / 4) % std::size(kRecordVersions)];
     switch (data[0] % 4) {
-    case 0: FuzzWorld(data + 1, size - 1); break;
+    case 0: FuzzWorld(data + 1, size - 1, version); break;
     case 1: FuzzActor(data + 1, size - 1); break;
     case 2: FuzzResults(data + 1, size - 1); break;
-    default: FuzzTileMap(data + 1, size - 1); break;
+    default: FuzzTileMap(data + 1, size - 1, version); break;
     }
     ResetCollisionGlobals();
     return 0;

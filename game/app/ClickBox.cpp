@@ -47,7 +47,7 @@ Collision2D::CollisionActor* ActorFor(float width, float height) {
 
 } // namespace
 
-void Ensure(Kelvane::Sprite& sprite, float width, float height) {
+void Ensure(Kelvane::Sprite& sprite, float width, float height, Missing missing) {
     if (!(width > 0.0f) || !(height > 0.0f)) return;
     if (sprite.GetCollisionIdentifier() != 0) {
         // A saved game names only the game's collision assets, so a sprite read from one
@@ -57,6 +57,7 @@ void Ensure(Kelvane::Sprite& sprite, float width, float height) {
             object->AddCollisionData(ActorFor(width, height), 0, 0);
         return;
     }
+    if (missing == Missing::kLeave) return;
     const auto* layer = dynamic_cast<const Kelvane::Layer*>(sprite.GetLayer());
     if (layer == nullptr) return;
     auto* object = ENGINE_NEW Collision2D::DynamicObject();
@@ -66,20 +67,22 @@ void Ensure(Kelvane::Sprite& sprite, float width, float height) {
     sprite.AddCollision(*object, layer->GetCollisionLayerId());
 }
 
-void Ensure(Kelvane::Sprite& sprite) {
+void Ensure(Kelvane::Sprite& sprite, Missing missing) {
     const Engine::Sprite* engine = sprite.GetEngineSprite();
     if (engine == nullptr) return;
     const Core::SmartPointer<Engine::SpriteAnimation> animation = engine->GetAnimation(engine->GetCurrentAnimationIndex());
     if (!animation) return;
-    Ensure(sprite, static_cast<float>(animation->GetFrameWidth()), static_cast<float>(animation->GetFrameHeight()));
+    Ensure(sprite, static_cast<float>(animation->GetFrameWidth()), static_cast<float>(animation->GetFrameHeight()),
+           missing);
 }
 
-void EnsureCursorAndButtons(std::initializer_list<const char*> buttons) {
+void EnsureCursorAndButtons(std::initializer_list<const char*> buttons, Missing missing) {
     // The cursor's point: a few units around the mouse.
     constexpr float kCursorBox = 4.0f;
-    if (auto* cursor = Kelvane::FindObject<Kelvane::Sprite>(Core::String("cursor"))) Ensure(*cursor, kCursorBox, kCursorBox);
+    if (auto* cursor = Kelvane::FindObject<Kelvane::Sprite>(Core::String("cursor")))
+        Ensure(*cursor, kCursorBox, kCursorBox, missing);
     for (const char* name : buttons) {
-        if (auto* button = Kelvane::FindObject<Kelvane::Sprite>(Core::String(name))) Ensure(*button);
+        if (auto* button = Kelvane::FindObject<Kelvane::Sprite>(Core::String(name))) Ensure(*button, missing);
     }
 }
 

@@ -17,7 +17,9 @@ void Restart(const char* name) {
     if (auto* sound = Kelvane::FindObject<Kelvane::Sound>(Core::String(name))) sound->Play(true);
 }
 
-void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"backToMain"}); }
+void EnsureClickBoxes(ClickBox::Missing missing = ClickBox::Missing::kMake) {
+    ClickBox::EnsureCursorAndButtons({"backToMain"}, missing);
+}
 } // namespace
 
 void CommonLevelsClass::Save(Core::File& file) {
@@ -39,7 +41,7 @@ void CommonLevelsClass::OnStart() {
     static_cast<CommonLevelsClassFields&>(*this) = CommonLevelsClassFields();
 }
 
-void CommonLevelsClass::RebuildAfterLoad() { EnsureClickBoxes(); }
+void CommonLevelsClass::RebuildAfterLoad() { EnsureClickBoxes(ClickBox::Missing::kLeave); }
 
 void CommonLevelsClass::Update(float dt) {
     (void)dt;

@@ -35,7 +35,8 @@ public:
     void Load(Core::File& file) override;
     void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
-    // The "back" button's and the cursor's click boxes, which no record holds.
+    // The rectangles of the "back" button's and the cursor's click boxes, which no record
+    // holds (one a script removed stays removed).
     void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;

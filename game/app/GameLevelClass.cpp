@@ -34,7 +34,9 @@ GameLevelClass::WhimSeedSource g_WhimSeedSource = &SeedFromTheClock;
 
 using ScreenSprites::FindSprite;
 
-void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"}); }
+void EnsureClickBoxes(ClickBox::Missing missing = ClickBox::Missing::kMake) {
+    ClickBox::EnsureCursorAndButtons({"yes", "no", "vol_1", "vol_0", "barhandle"}, missing);
+}
 
 } // namespace
 
@@ -67,7 +69,7 @@ void GameLevelClass::AddToStateHash(Kelvane::StateHash& hash) const {
 void GameLevelClass::OnStart() { StartHunger(true); }
 
 void GameLevelClass::RebuildAfterLoad() {
-    EnsureClickBoxes();
+    EnsureClickBoxes(ClickBox::Missing::kLeave);
     if (!m_FirstVersionRecord) return;
     m_FirstVersionRecord = false;
     ResumeHungerFromBar();

@@ -49,7 +49,8 @@ public:
     void Load(Core::File& file) override;
     void AddToStateHash(Kelvane::StateHash& hash) const override;
     void OnStart() override;
-    // The dialog's, the mute icons' and the cursor's click boxes, which no record holds;
+    // The rectangles of the dialog's, the mute icons' and the cursor's click boxes, which no
+    // record holds (one a script removed stays removed);
     // for a record of the first version, which holds no fields, the hunger too (below).
     void RebuildAfterLoad() override;
     void OnEnd() override {}

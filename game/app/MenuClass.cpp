@@ -31,7 +31,9 @@ const MenuButton kButtons[] = {{"play", 1, "click1"}, {"exit", 3, "click2"}, {"c
 
 using ScreenSprites::FindSprite;
 
-void EnsureClickBoxes() { ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"}); }
+void EnsureClickBoxes(ClickBox::Missing missing = ClickBox::Missing::kMake) {
+    ClickBox::EnsureCursorAndButtons({"play", "credit", "exit", "vol_1", "vol_0"}, missing);
+}
 
 } // namespace
 
@@ -63,7 +65,7 @@ void MenuClass::OnStart() {
     static_cast<MenuClassFields&>(*this) = MenuClassFields();
 }
 
-void MenuClass::RebuildAfterLoad() { EnsureClickBoxes(); }
+void MenuClass::RebuildAfterLoad() { EnsureClickBoxes(ClickBox::Missing::kLeave); }
 
 // The first arrow of a visit picks "play"; then right steps play, credit, exit, none and
 // round again, left the other way.

@@ -42,7 +42,8 @@ public:
     void AddToStateHash(Kelvane::StateHash& hash) const override;
     // Hides the tutorial's loading screen and forgets the keyboard's choice.
     void OnStart() override;
-    // The buttons' and the cursor's click boxes, which no record holds.
+    // The rectangles of the buttons' and the cursor's click boxes, which no record holds (one
+    // a script removed stays removed).
     void RebuildAfterLoad() override;
     void OnEnd() override {}
     void Update(float dt) override;

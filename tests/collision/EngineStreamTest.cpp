@@ -88,6 +88,64 @@ TEST_F(EngineStreamTest, SavedEngineLoadsBackAsItWas) {
     EXPECT_EQ(engine.GetLayer(3)->GetIndex(), 3);
 }
 
+// A moving object's centre, which a game object's SetCenter sets, comes back with a load
+// into a fresh engine: the object then stands, turns and is moved as before the save.
+// Centres near, far, negative and the hair-thin; the record before the centre was kept
+// (the build before wrote none) loads as that build loaded it, turning about the place.
+TEST_F(EngineStreamTest, ACentreLoadsBackAndPlacesTheObjectAsSaved) {
+    const Math::Point2D centres[] = {{0.0f, 0.0f},      {6.5f, -3.25f},  {-40.0f, 703.4375f},
+                                     {-1e6f, 2.5e5f}, {-0.0f, 1e-30f}};
+    for (const Math::Point2D& centre : centres) {
+        SCOPED_TRACE(::testing::Message() << "centre (" << centre.x << ", " << centre.y << ")");
+        CollisionEngine saved;
+        saved.AddLayer();
+        auto* object = new DynamicObject();
+        object->AddCollisionData(&box.actor, 0, 0);
+        object->SetCanCollid(0, true);
+        const std::uint32_t id = saved.AddObject(*object, 0, Math::Point2D(10, 20));
+        saved.SetObjectCenter(id, centre);
+        saved.SetObjectOrientation(id, 30.0f);
+        saved.Update(0.016f);
+        Core::MemoryFile out;
+        saved.Save(out);
+        const Bytes bytes = Written(out);
+
+        CollisionEngine loaded;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        ASSERT_TRUE(loaded.Load(in));
+        DynamicObject* read = loaded.FindDynamicObject(id);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetCenter(), centre);
+        EXPECT_EQ(read->GetPosition(), object->GetPosition());
+        // Moved on after the load, as the game object moves it every frame.
+        saved.SetObjectPosition(id, Math::Point2D(-15, 42));
+        loaded.SetObjectPosition(id, Math::Point2D(-15, 42));
+        EXPECT_EQ(read->GetPosition(), object->GetPosition());
+        Core::MemoryFile again;
+        loaded.Save(again);
+        Core::MemoryFile savedAgain;
+        saved.Save(savedAgain);
+        EXPECT_EQ(Written(again), Written(savedAgain));
+
+        // The same record as the build before the centre wrote it: the object's centre is the
+        // last field of its record, found by its value where that stands nowhere else.
+        if (centre.x == 0.0f) continue;
+        Bytes centreBytes;
+        PutFloats(centreBytes, {centre.x, centre.y});
+        const auto at = std::search(bytes.begin(), bytes.end(), centreBytes.begin(), centreBytes.end());
+        ASSERT_NE(at, bytes.end());
+        ASSERT_EQ(at, std::find_end(bytes.begin(), bytes.end(), centreBytes.begin(), centreBytes.end()));
+        Bytes earlier(bytes.begin(), at);
+        earlier.insert(earlier.end(), at + 8, bytes.end());
+        CollisionEngine old;
+        Core::MemoryFile oldIn(earlier.data(), earlier.size());
+        oldIn.SetRecordVersion(Core::File::kCollisionCenterRecordVersion - 1);
+        ASSERT_TRUE(old.Load(oldIn));
+        EXPECT_EQ(oldIn.GetBytesLeft(), 0u);
+        EXPECT_EQ(old.FindDynamicObject(id)->GetCenter(), Math::Point2D(0, 0));
+    }
+}
+
 TEST_F(EngineStreamTest, DamagedRecordsFailTheLoadAndLeaveTheWorldUnchanged) {
     Populate();
     const Bytes saved = Saved();

@@ -215,7 +215,7 @@ TEST_F(TileMapTest, RecordRoundTripAndHostileRecords) {
     EXPECT_EQ(loaded.GetId(), map.GetId());
     EXPECT_EQ(loaded.GetZCollision(), 255);
     EXPECT_EQ(loaded.GetOwner(), nullptr);
-    EXPECT_EQ(loaded.GetCenter(), Math::Point2D(0, 0));
+    EXPECT_EQ(loaded.GetCenter(), Math::Point2D(3, 4));
     EXPECT_EQ(loaded.GetPosition(), map.GetPosition());
     EXPECT_EQ(loaded.GetBoundingRectangle().right, 128.0f);
     EXPECT_EQ(loaded.GetTile(0)->GetCurrentFrame(), 1);
@@ -259,7 +259,8 @@ TEST_F(TileMapTest, RecordRoundTripAndHostileRecords) {
          "a tile of a tile map's value 1 of 1 is not a number"},
         {"a tile's animation flag 2", firstTile + 30, 2, "a tile of a tile map's activated flag is 2, outside 0 to 1",
          1},
-        {"a cell's used flag 2", bytes.size() - 1, 2, "a cell of a tile map's used flag is 2, outside 0 to 1", 1},
+        {"a cell's used flag 2", bytes.size() - 9, 2, "a cell of a tile map's used flag is 2, outside 0 to 1", 1},
+        {"an infinite centre", bytes.size() - 8, kInfinityBits, "a tile map's value 1 of 2 is infinity"},
     };
     for (const Patch& p : patches) {
         SCOPED_TRACE(p.name);
@@ -276,12 +277,39 @@ TEST_F(TileMapTest, RecordRoundTripAndHostileRecords) {
     }
     // A cell naming a tile outside the tile set.
     Bytes bad = bytes;
-    const std::size_t lastCell = bytes.size() - 5;
+    const std::size_t lastCell = bytes.size() - 13;
     bad[lastCell] = 9;
     TileMap target;
     Core::MemoryFile file(bad.data(), bad.size());
     std::int32_t ignored = 0;
     EXPECT_FALSE(target.Load(file, ignored));
+}
+
+// The centre is the record's last field from its version on; a record of the version
+// before it (written by the build before) reads as that build read it: no centre, the map's
+// corner at its place.
+TEST_F(TileMapTest, RecordBeforeTheCentreWasKeptLoadsWithoutOne) {
+    TileMap map;
+    ASSERT_TRUE(Read(map, kMapText));
+    map.SetCenter(Math::Point2D(-7.5f, 12.25f));
+    map.SetPosition(Math::Point2D(30, 40));
+    Core::MemoryFile out;
+    map.Save(out);
+    Bytes earlier = Written(out);
+    earlier.resize(earlier.size() - 8);
+
+    TileMap loaded;
+    Core::MemoryFile in(earlier.data(), earlier.size());
+    in.SetRecordVersion(Core::File::kCollisionCenterRecordVersion - 1);
+    std::int32_t next = 0;
+    ASSERT_TRUE(loaded.Load(in, next));
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    EXPECT_EQ(loaded.GetCenter(), Math::Point2D(0, 0));
+    EXPECT_EQ(loaded.GetPosition(), map.GetPosition());
+    // Read as the newest version, the same bytes lack the centre.
+    TileMap newest;
+    Core::MemoryFile shortened(earlier.data(), earlier.size());
+    EXPECT_FALSE(newest.Load(shortened, next));
 }
 
 TEST_F(TileMapTest, LayerRecordCarriesItsTileMaps) {

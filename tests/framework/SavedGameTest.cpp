@@ -264,14 +264,36 @@ protected:
     }
     // The game's record as a build before version 2 wrote it: no random generator at its
     // end and no contact list closing the physics engine's record (this game's classes
-    // keep no fields, and its bodies touch nothing).
+    // keep no fields, and its bodies touch nothing); and, as every build before version 4,
+    // no centre closing the sprite's collision object's record.
     Bytes FirstVersionSave() {
-        Bytes record = Save();
+        Bytes record = WithoutCollisionCentre(Save());
         constexpr std::size_t kAdded = 4 + 4;  // the contacts' count, the generator
         EXPECT_GT(record.size(), kAdded);
         const std::size_t count = record.size() - kAdded;
         EXPECT_EQ(record[count] | record[count + 1] | record[count + 2] | record[count + 3], 0) << "no contacts";
         record.resize(count);
+        return record;
+    }
+    // The sprite's collision centre is found as the last bytes of the record that a centre
+    // of its own changes (the centre's y ends it); the sprite then turns about its place again.
+    Bytes WithoutCollisionCentre(Bytes record) {
+        Kelvane::GameObject* sprite = Find("sprite");
+        Collision2D::DynamicObject* collision = sprite != nullptr ? sprite->GetCollisionObject() : nullptr;
+        if (collision == nullptr) return record;
+        EXPECT_EQ(collision->GetCenter(), Math::Point2D(0.0f, 0.0f));
+        collision->SetCenter(Math::Point2D(0.5f, 0.25f));
+        const Bytes marked = Save();
+        collision->SetCenter(Math::Point2D(0.0f, 0.0f));
+        EXPECT_EQ(Save(), record);
+        EXPECT_EQ(marked.size(), record.size());
+        std::size_t end = std::min(marked.size(), record.size());
+        while (end > 0 && marked[end - 1] == record[end - 1]) --end;
+        constexpr std::size_t kCentre = 4 + 4;
+        EXPECT_GE(end, kCentre);
+        if (end < kCentre) return record;
+        record.erase(record.begin() + static_cast<std::ptrdiff_t>(end - kCentre),
+                     record.begin() + static_cast<std::ptrdiff_t>(end));
         return record;
     }
     Kelvane::Layer& FirstLayer() { return *m_Game->GetCurrentLevel()->GetLayer(0); }

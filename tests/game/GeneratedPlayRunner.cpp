@@ -1,5 +1,6 @@
 #include "tests/game/GeneratedPlayRunner.h"
 
+#include "collision/DynamicObject.h"
 #include "framework/Game.h"
 #include "framework/GameObject.h"
 #include "framework/Layer.h"
@@ -43,6 +44,9 @@ Bytes FileBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The same float, or both not numbers.
+bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 bool IsValueRefusal(const std::string& words) {
     return words.find(", outside ") != std::string::npos || words.find(", so small that") != std::string::npos ||
            words.find(" is not a number") != std::string::npos;
@@ -81,10 +85,6 @@ struct KnownFault {
 };
 
 const KnownFault kKnownFaults[] = {
-    {"removed-parts",
-     "a game object whose collision or body a script removed saves a record that does not load back (a click box's "
-     "collision is made again by a load)",
-     R"(:Remove(Collision|PhysicalProperties)\()"},
     {"frame-time",
      "a save does not keep a sprite's time into its frame, so a loaded game (and a replay, which starts from a "
      "save) can take an animation's next frame later and go on otherwise than the game that was saved",
@@ -237,6 +237,23 @@ std::vector<Runner::Pose> Runner::Poses() {
     return poses;
 }
 
+std::vector<Runner::Outline> Runner::Outlines() {
+    std::vector<Outline> outlines;
+    Kelvane::Level* level = m_Harness.Game().GetCurrentLevel();
+    if (level == nullptr) return outlines;
+    for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        std::vector<Kelvane::GameObject*> objects;
+        level->GetLayer(i)->CollectGameObjects(objects);
+        for (Kelvane::GameObject* object : objects) {
+            const Collision2D::DynamicObject* collision = object->GetCollisionObject();
+            if (collision == nullptr || object->IsCollisionDisplay()) continue;
+            outlines.push_back({object->GetName().c_str(), collision->GetPosition().x, collision->GetPosition().y,
+                                collision->GetCenter().x, collision->GetCenter().y, collision->GetOrientation()});
+        }
+    }
+    return outlines;
+}
+
 Failure Runner::Call(const std::string& statement) {
     Kelvane::Game& game = m_Harness.Game();
     const std::uint64_t before = game.ComputeStateHash();
@@ -286,6 +303,7 @@ Failure Runner::Save(const std::string& slot) {
     if (m_Play.recording) return Failure();
     // The saved game plays on ...
     const std::vector<Pose> atSave = Poses();
+    const std::vector<Outline> outlinesAtSave = Outlines();
     Frames(kFramesPlayedOn);
     const std::vector<Pose> savedWentOn = Poses();
     // ... and so does the save, loaded into engines the load builds afresh.
@@ -306,6 +324,20 @@ Failure Runner::Save(const std::string& slot) {
     Bytes again;
     Kelvane::SaveGameToBytes(game, again);
     if (again != record) return Failed("the loaded game saves other bytes than the saved one");
+    const std::vector<Outline> outlines = Outlines();
+    for (std::size_t i = 0; i < std::max(outlines.size(), outlinesAtSave.size()); ++i) {
+        if (i >= outlines.size() || i >= outlinesAtSave.size() || outlines[i].name != outlinesAtSave[i].name)
+            return Failed("the loaded game has other collision outlines than the saved one");
+        const Outline& a = outlinesAtSave[i];
+        const Outline& b = outlines[i];
+        if (!SameValue(a.x, b.x) || !SameValue(a.y, b.y) || !SameValue(a.centreX, b.centreX) ||
+            !SameValue(a.centreY, b.centreY) || !SameValue(a.angle, b.angle))
+            return Failed("a loaded collision outline stands otherwise than the saved one: " + a.name + " at (" +
+                          std::to_string(b.x) + ", " + std::to_string(b.y) + ") about (" + std::to_string(b.centreX) +
+                          ", " + std::to_string(b.centreY) + ") instead of (" + std::to_string(a.x) + ", " +
+                          std::to_string(a.y) + ") about (" + std::to_string(a.centreX) + ", " +
+                          std::to_string(a.centreY) + ")");
+    }
     Frames(kFramesPlayedOn);
     const std::vector<Pose> loadedWentOn = Poses();
     for (std::size_t i = 0; i < std::max(savedWentOn.size(), loadedWentOn.size()); ++i) {

@@ -51,9 +51,16 @@ private:
         std::string name;
         float x, y, angle;
     };
+    // Where an object's collision outline stands and what it turns about: the state hash
+    // leaves the collision world out, so a field its record does not keep shows here.
+    struct Outline {
+        std::string name;
+        float x, y, centreX, centreY, angle;
+    };
     void Bind();
     void Frames(int frames);
     std::vector<Pose> Poses();
+    std::vector<Outline> Outlines();
     Failure Call(const std::string& statement);
     Failure AfterFrames(std::int64_t nonFiniteBefore, bool stepped);
     Failure Save(const std::string& slot);
