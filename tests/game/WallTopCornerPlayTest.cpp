@@ -708,6 +708,60 @@ TEST_F(WallTopCorner, AJumpBetweenTheWaterfallsRockLedgesNeverHangs) {
 
 namespace {
 
+// The waterfall's leaning log, a solid sprite from the terrace up to the shelf, whose
+// ground line begins where the log ends; the hunter's round bottom, a disc 16 below his
+// centre.
+constexpr float kLogTopX = 900.0f;
+constexpr float kLogTopY = 317.0f;
+constexpr float kLogRun = 90.0f;
+constexpr float kLogRise = 134.0f;
+constexpr float kShelfEndX = 980.0f;
+constexpr float kDiscRadius = 12.0f;
+constexpr float kDiscBelowCentre = 16.0f;
+
+} // namespace
+
+// Up the waterfall's leaning log, holding D, the hunter comes over its top onto the shelf.
+// Held up there by the log and by the shelf line's end at once, he was taken to be on the
+// end alone and tipped back off it every frame: he stayed at the log's top, in the air,
+// where W jumps no one, for as long as D was held. From places along the log's upper part
+// (the walk up it is slow), with the monkeys taken away so that none throws meanwhile.
+TEST_F(WallTopCorner, WalkedUpTheWaterfallsLeaningLogTheHunterComesOntoTheShelf) {
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    for (const char* name : {"monkey0", "monkey1"}) {
+        auto* monkey = Kelvane::FindObject<Kelvane::GameObject>(name);
+        ASSERT_NE(monkey, nullptr);
+        monkey->Destroy();
+    }
+    hunter->powerLevel = 3;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(120);
+    const float length = std::hypot(kLogRun, kLogRise);
+    const float alongX = kLogRun / length;
+    const float alongY = kLogRise / length;
+    for (const float belowTheTop : {6.0f, 12.0f, 20.0f, 32.0f}) {
+        SCOPED_TRACE(testing::Message() << "from " << belowTheTop << " below the log's top");
+        ASSERT_NO_FATAL_FAILURE(Ready(*hunter));
+        // The disc just clear of the log, whose open side faces up and left.
+        const float clear = kDiscRadius + 0.5f;
+        hunter->SetOldPosition(Math::Point2D(kLogTopX - belowTheTop * alongX - clear * alongY,
+                                             kLogTopY - belowTheTop * alongY + clear * alongX + kDiscBelowCentre));
+        m_Harness.SetKey(kRightKey, true);
+        const int frames = m_Harness.StepUntil([&] { return hunter->GetPositionX() > kLogTopX + kDiscRadius; }, 600);
+        m_Harness.SetKey(kRightKey, false);
+        m_Harness.Step(10);
+        EXPECT_NE(frames, -1) << "held at the log's top; the hunter is at (" << hunter->GetPositionX() << ", "
+                              << hunter->GetPositionY() << ")" << (hunter->inAir ? ", in the air" : "");
+        const bool onTheShelf = !hunter->inAir && hunter->GetPositionX() > kLogTopX && hunter->GetPositionX() < kShelfEndX &&
+                                std::fabs(hunter->GetPositionY() - (kLogTopY + kStandingAbove)) < 2.0f;
+        EXPECT_TRUE(onTheShelf) << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+        EXPECT_FALSE(hunter->dead);
+    }
+}
+
+namespace {
+
 // The summit's ground from the camp to the cliff: the camp's flat, the first slope, the
 // meadow, the second slope and the summit.
 constexpr GroundPiece kCamp{-1100.0f, -393.0f, -420.0f, -393.0f};
