@@ -760,6 +760,48 @@ TEST_F(WallTopCorner, WalkedUpTheWaterfallsLeaningLogTheHunterComesOntoTheShelf)
     }
 }
 
+// The second vine is climbed from the terrace, on its left side, and over its top the
+// hunter stands 12 left of its anchor: on the high ledge, which reaches past the anchor,
+// and D carries him on along it. (The ledge began right of the anchor: over the top the
+// hunter stood on nothing, fell onto the vine's second link and stayed there in the air,
+// pressed against the ledge's end above his feet.)
+TEST_F(WallTopCorner, OverTheSecondVinesTopTheHunterStandsOnTheHighLedge) {
+    constexpr float kJumpFromX = 1200.0f;
+    constexpr float kTerraceY = 182.0f;
+    constexpr float kHighLedgeY = 658.0f;
+    constexpr float kAlongTheLedgeX = 1320.0f;
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    for (const char* name : {"monkey0", "monkey1"}) {
+        auto* monkey = Kelvane::FindObject<Kelvane::GameObject>(name);
+        ASSERT_NE(monkey, nullptr);
+        monkey->Destroy();
+    }
+    hunter->powerLevel = 3;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(120);
+    ASSERT_NO_FATAL_FAILURE(Ready(*hunter));
+    hunter->SetOldPosition(Math::Point2D(kJumpFromX, kTerraceY + kStandingAbove));
+    m_Harness.Step(10);
+    const auto climbing = [&] { return hunter->GetCurrentAnimationIndex() == CharacterClass_S1::kClimbAnimation; };
+    m_Harness.SetKey(kRightKey, true);
+    m_Harness.SetKey(kUpKey, true);
+    ASSERT_NE(m_Harness.StepUntil(climbing, 120), -1) << "the vine caught";
+    m_Harness.SetKey(kRightKey, false);
+    ASSERT_NE(m_Harness.StepUntil([&] { return !climbing() && hunter->GetPositionY() > kHighLedgeY; }, 900), -1)
+        << "over the top";
+    m_Harness.SetKey(kUpKey, false);
+    m_Harness.Step(30);
+    EXPECT_FALSE(hunter->inAir) << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    EXPECT_NEAR(hunter->GetPositionY(), kHighLedgeY + kStandingAbove, 2.0f);
+    m_Harness.SetKey(kRightKey, true);
+    EXPECT_NE(m_Harness.StepUntil([&] { return hunter->GetPositionX() > kAlongTheLedgeX; }, 120), -1)
+        << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    m_Harness.SetKey(kRightKey, false);
+    EXPECT_NEAR(hunter->GetPositionY(), kHighLedgeY + kStandingAbove, 2.0f);
+    EXPECT_FALSE(hunter->dead);
+}
+
 namespace {
 
 // The summit's ground from the camp to the cliff: the camp's flat, the first slope, the
