@@ -78,26 +78,15 @@ TEST(EveryStageByPlay, TheMeadowToTheWaterfall) {
 }
 
 // The rock broken by a charge, a monkey knocked off its tree by two charges and eaten for
-// the climbing power, and the first vine climbed to the terrace.
-TEST(EveryStageByPlay, TheWaterfallsMonkeyAndFirstVine) {
+// the climbing power, the first vine climbed to the terrace, the leaning log climbed to
+// the shelf, the jump from the terrace's end onto the second vine and up it to the high
+// ledge, and down past the pool to the goal on the far meadow.
+TEST(EveryStageByPlay, TheWaterfallToTheSummit) {
     SeededWhims whims;
     auto harness = StartStage("waterfall");
     StageRecord record{"waterfall"};
     PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheTerrace);
-    Report(record);
-    EXPECT_EQ(failure, "");
-}
-
-// Disabled: on the terrace the plan does not yet get past the leaning log up to the shelf
-// (walking up it, the hero stays against the shelf's edge, in the air, where no jump is
-// taken), so the second vine, the high ledge and the far meadow are not reached by play.
-TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
-    SeededWhims whims;
-    auto harness = StartStage("waterfall");
-    StageRecord record{"waterfall"};
-    PlayerHands hands(*harness, record, kStageFrames);
-    const std::string failure = ByPlay::PlayWaterfall(hands, ByPlay::WaterfallGoal::kTheSummit);
+    const std::string failure = ByPlay::PlayWaterfall(hands);
     Report(record);
     EXPECT_EQ(failure, "");
 }
