@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace WallTopCornerPlayTestFile {
 
@@ -740,7 +742,10 @@ TEST_F(WallTopCorner, WalkedUpTheWaterfallsLeaningLogTheHunterComesOntoTheShelf)
     const float length = std::hypot(kLogRun, kLogRise);
     const float alongX = kLogRun / length;
     const float alongY = kLogRise / length;
-    for (const float belowTheTop : {6.0f, 12.0f, 20.0f, 32.0f}) {
+    // Under the sanitizers the nearest place alone, as the tables sample their rows.
+    const float places[] = {6.0f, 12.0f, 20.0f, 32.0f};
+    for (std::size_t row = 0; row < std::size(places); row += static_cast<std::size_t>(kRowStep)) {
+        const float belowTheTop = places[row];
         SCOPED_TRACE(testing::Message() << "from " << belowTheTop << " below the log's top");
         ASSERT_NO_FATAL_FAILURE(Ready(*hunter));
         // The disc just clear of the log, whose open side faces up and left.
