@@ -769,8 +769,8 @@ local kStage1Lines = {
 }
 local kStage1RaisedLines = {
     { 980, 40, 1140, 40, 0 },   { 500, 182, 1230, 182, 0 }, { 900, 317, 980, 317, 0 },
-    { 1290, 658, 1640, 658, 0 }, { 1940, -52, 2080, -52, 0 }, { 2240, -52, 2380, -52, 0 }, { 2610, 308, 2800, 308, 0 },
-    { 440, 233, 482, 233, 0 },  { 498, 233, 600, 233, 0 },
+    { 1288, 658, 1640, 658, 0 }, { 1940, -52, 2080, -52, 0 }, { 2240, -52, 2380, -52, 0 }, { 2610, 308, 2800, 308, 0 },
+    { 440, 233, 482, 233, 0 },  { 498, 233, 600, 233, 0 },  { 1240, 658, 1272, 658, 0 },
 }
 
 -- The stage-1 hunter numbers its animations as the first stage's, but 12 is climbing and
@@ -788,7 +788,10 @@ local kMonkeyAnimations = {
 -- hang 30 apart below it. Climbed to the top, the hunter stands 36 above the anchor, on
 -- the raised ledge beside it. The first hangs from the step above the terrace's left end
 -- with its lowest segment above the hunter's head: he walks under it to the monkeys' tree
--- and catches it with a jump.
+-- and catches it with a jump. The second is climbed from the terrace, on its left side:
+-- the high ledge reaches left past its anchor, open where it hangs, so that the hunter
+-- stands on the ledge over its top (ending at the anchor, the ledge left him in the air
+-- beside it, on the vine's second link).
 local kVines = {
     { "Vines", "vine", 15, 490, 225 },     { "Vines_a", "vinea", 15, 1280, 650 },
     { "Vines_b", "vineb", 16, 1620, 650 }, { "Vines_c", "vinec", 6, 2000, -60 },

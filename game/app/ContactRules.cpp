@@ -263,6 +263,11 @@ Outcome Evaluate(std::int32_t levelIndex, const char* a, const char* b, float re
     return Walk(*set, a, b, outcome);
 }
 
+bool MakesContact(std::int32_t levelIndex, const Kelvane::GameObject& a, const Kelvane::GameObject& b) {
+    if (LiesFree(&a) || LiesFree(&b)) return false;
+    return Evaluate(levelIndex, a.GetName().c_str(), b.GetName().c_str(), 0.0f, 0.0f).accepted;
+}
+
 bool Filter(std::int32_t levelIndex, Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution,
             float& friction) {
     return FilterWith(levelIndex, a, b, restitution, friction);

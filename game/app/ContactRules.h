@@ -34,6 +34,12 @@ Outcome Evaluate(std::int32_t levelIndex, const char* a, const char* b, float re
 bool Filter(std::int32_t levelIndex, Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution,
             float& friction);
 
+// Whether the physics makes a contact between `a` and `b` (a partner object, not a static
+// shape) on the level at `levelIndex`: the filter's answer, without touching the game's
+// one-way flag or any coefficient. The character's footing asks it of the sprites it
+// stands on.
+bool MakesContact(std::int32_t levelIndex, const Kelvane::GameObject& a, const Kelvane::GameObject& b);
+
 // The per-level sets with the filter's signature (Filter picks one by level index).
 bool Level0(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);
 bool Level1(Kelvane::GameObject* a, Kelvane::GameObject* b, float& restitution, float& friction);

@@ -36,6 +36,7 @@ constexpr std::uint8_t kTrunkZ = 3;
 // Respawn points, by the x where the character died.
 constexpr float kFarRespawnFromX = 1260.0f;
 constexpr float kMiddleRespawnFromX = -300.0f;
+constexpr std::int32_t kClimbingPowerLevel = 3;
 
 // A climb index is -1 or a segment's number; far beyond any vine's length it is damage.
 constexpr std::int32_t kHighestClimbIndex = 1 << 20;
@@ -152,7 +153,10 @@ void CharacterClass_S1::CheckDeath() {
 
 void CharacterClass_S1::MoveToRespawnPoint() {
     const float x = GetPositionX();
-    if (x > kFarRespawnFromX)
+    // The terrace is where he goes on from once he has climbed to it. Before the climbing
+    // power (drowned in the pool beyond the monkeys' tree) it stranded him there, above
+    // the monkeys still on their tree, whose throws killed him within seconds.
+    if (x > kFarRespawnFromX && powerLevel == kClimbingPowerLevel)
         SetOldPositionXY(1010.0f, 210.0f);
     else if (x > kMiddleRespawnFromX)
         SetOldPositionXY(-626.0f, -272.0f);

@@ -4,7 +4,8 @@
 // whether the line reaches under the centre at all. Ground lines hold things up only
 // from their open side and only where they are: a line's end met by an object whose
 // centre has passed it is a corner the object rolls off, not ground it rests on. The
-// spear's landing and the character's footing ask these.
+// spear's landing and the character's footing ask these, and the character's footing asks
+// the same of the sprites it touches.
 #pragma once
 
 #include "collision/ResultRecords.h"
@@ -56,6 +57,40 @@ void ForEachLine(const Kelvane::GameObject& object, Visit visit) {
             contact.front = Math::DotProduct(centre.Subtract(result->contactPoint[k]), contact.normal);
             visit(static_cast<const Contact&>(contact));
         }
+    }
+}
+
+// Calls visit(partner, contact) for every contact point of `object` with another object's
+// shapes (a sprite's lines and circles), the normal pointing from the partner towards
+// `object`; `userId` is the partner shape's and `underCentre` is left true. Partners that
+// no longer exist and points whose normal has no direction are skipped.
+template <class Visit>
+void ForEachSpriteShape(const Kelvane::GameObject& object, Visit visit) {
+    const Kelvane::CollisionData data = object.GetCollisionData();
+    const Math::Point2D centre(object.GetPositionX(), object.GetPositionY());
+    const auto visitPoints = [&](const Kelvane::GameObject& partner, const Collision2D::ContactResult& result) {
+        const std::int32_t points = result.numberOfIntersectedPoints < 4 ? result.numberOfIntersectedPoints : 4;
+        for (std::int32_t k = 0; k < points; ++k) {
+            Contact contact;
+            contact.userId = result.userId;
+            contact.normal = result.normal[k];
+            if (!(contact.normal.GetLength() > 0.001f)) continue;
+            contact.normal.Normalize();
+            contact.front = Math::DotProduct(centre.Subtract(result.contactPoint[k]), contact.normal);
+            visit(static_cast<const Kelvane::GameObject&>(partner), static_cast<const Contact&>(contact));
+        }
+    };
+    for (std::size_t i = 0; i < data.GetSpritesCount(true); ++i) {
+        const Collision2D::DGEO_C* result = data.GetGeometryResult(i);
+        const Kelvane::GameObject* partner = data.GetCollidedSprite(i, true);
+        if (result == nullptr || partner == nullptr) continue;
+        const auto used = [](std::size_t size, std::int32_t count) {
+            return count <= 0 ? std::size_t{0} : (static_cast<std::size_t>(count) < size ? static_cast<std::size_t>(count) : size);
+        };
+        for (std::size_t l = 0; l < used(result->lineSegments.size(), result->currentLineSegmentsNumber); ++l)
+            visitPoints(*partner, result->lineSegments[l]);
+        for (std::size_t c = 0; c < used(result->circles.size(), result->currentCirclesNumber); ++c)
+            visitPoints(*partner, result->circles[c]);
     }
 }
 

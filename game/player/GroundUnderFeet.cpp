@@ -2,6 +2,8 @@
 #include "game/player/GroundUnderFeet.h"
 
 #include "collision/DynamicObject.h"
+#include "framework/Game.h"
+#include "game/app/ContactRules.h"
 #include "framework/GameObject.h"
 #include "game/player/GroundContacts.h"
 #include "math/Point2D.h"
@@ -17,6 +19,20 @@ constexpr float kBeyondThickness = 1.0f;
 
 // A contact that pushes the character up, against its gravity.
 bool HoldsUp(const GroundContacts::Contact& contact) { return contact.normal.y > 0.0f; }
+
+// A solid object the character rests on from its open side: the waterfall's leaning log,
+// up which he walks to the shelf whose line begins at the log's top.
+bool StandsOnASprite(const Kelvane::GameObject& character) {
+    const Kelvane::Game* game = Kelvane::Game::GetInstance();
+    const std::int32_t level = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : -1;
+    bool held = false;
+    GroundContacts::ForEachSpriteShape(
+        character, [&](const Kelvane::GameObject& partner, const GroundContacts::Contact& contact) {
+            held = held || (HoldsUp(contact) && contact.front > 0.0f &&
+                            ContactRules::MakesContact(level, character, partner));
+        });
+    return held;
+}
 
 } // namespace
 
@@ -63,7 +79,9 @@ bool TipOffLineEnds(Kelvane::GameObject& character, std::uint32_t groundUserId) 
             off = contact.pastEnd;
         }
     });
-    if (heldWhereItReaches || !heldByAnEnd) return false;
+    // Held up by a sprite as well, he is not on the corner alone: tipped back off the
+    // shelf's end every frame, a hunter walking up the leaning log stayed at its top.
+    if (heldWhereItReaches || !heldByAnEnd || StandsOnASprite(character)) return false;
     Math::Vector2D velocity;
     character.GetVelocity(velocity);
     const float along = Math::DotProduct(velocity, off);

@@ -28,8 +28,8 @@ bool Touches(const Kelvane::GameObject& character, std::uint32_t groundUserId);
 bool DropPastGroundBehind(Kelvane::GameObject& character, std::uint32_t groundUserId);
 
 // A character held up only by the ends of ground lines its centre has passed (no line of
-// any user id that holds it up reaches under it) and that is not already moving on over
-// them at kTipOffSpeed tips off: its velocity along the line, out past the end, becomes
+// any user id that holds it up reaches under it, and no solid sprite holds it up) and
+// that is not already moving on over them at kTipOffSpeed tips off: its velocity along the line, out past the end, becomes
 // kTipOffSpeed. Balanced on a corner it would otherwise roll off it slowly, the slower
 // the nearer its centre is to the corner, and pushed against a corner below its centre
 // it would climb it as a ramp while it pushed. True when it was tipped.

@@ -132,18 +132,23 @@ TEST_F(Stage1, WaterDeadlySegmentsAndDepthKillButTheBullDoesNot) {
     }
 }
 
-TEST_F(Stage1, RespawnPointDependsOnWhereTheCharacterDied) {
+// Beyond the pool's near side, the terrace takes back only a character with the climbing
+// power: before it, the monkeys are still on their tree below the terrace.
+TEST_F(Stage1, RespawnPointDependsOnWhereTheCharacterDiedAndOnTheClimbingPower) {
     StartStage1();
     struct Case {
         float x;
+        std::int32_t power;
         float rx;
         float ry;
     };
-    for (const Case& c : {Case{1300.0f, 1010.0f, 210.0f}, Case{1260.0f, -626.0f, -272.0f},
-                          Case{0.0f, -626.0f, -272.0f}, Case{-300.0f, -946.0f, 428.0f},
-                          Case{-400.0f, -946.0f, 428.0f}}) {
-        SCOPED_TRACE(c.x);
+    for (const Case& c : {Case{1300.0f, 3, 1010.0f, 210.0f}, Case{2800.0f, 3, 1010.0f, 210.0f},
+                          Case{1300.0f, 2, -626.0f, -272.0f}, Case{2800.0f, 1, -626.0f, -272.0f},
+                          Case{1260.0f, 3, -626.0f, -272.0f}, Case{0.0f, 3, -626.0f, -272.0f},
+                          Case{-300.0f, 2, -946.0f, 428.0f}, Case{-400.0f, 3, -946.0f, 428.0f}}) {
+        SCOPED_TRACE(testing::Message() << "died at x " << c.x << " with power " << c.power);
         Put(c.x, 0.0f);
+        S1().powerLevel = c.power;
         S1().facingLeft = true;
         S1().MoveToRespawnPoint();
         EXPECT_FLOAT_EQ(S1().GetPositionX(), c.rx);

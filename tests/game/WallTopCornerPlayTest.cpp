@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace WallTopCornerPlayTestFile {
 
@@ -704,6 +706,105 @@ TEST_F(WallTopCorner, AJumpBetweenTheWaterfallsRockLedgesNeverHangs) {
         {{2310, 2310, 1}, kLedgeY, kLeftKey, kRunUps, kHolds, kWaterfallReleases},
     };
     ExpectNoHangAtTheWaterfall(m_Harness, *hunter, tables, onGround, [&] { Ready(*hunter); });
+}
+
+namespace {
+
+// The waterfall's leaning log, a solid sprite from the terrace up to the shelf, whose
+// ground line begins where the log ends; the hunter's round bottom, a disc 16 below his
+// centre.
+constexpr float kLogTopX = 900.0f;
+constexpr float kLogTopY = 317.0f;
+constexpr float kLogRun = 90.0f;
+constexpr float kLogRise = 134.0f;
+constexpr float kShelfEndX = 980.0f;
+constexpr float kDiscRadius = 12.0f;
+constexpr float kDiscBelowCentre = 16.0f;
+
+} // namespace
+
+// Up the waterfall's leaning log, holding D, the hunter comes over its top onto the shelf.
+// Held up there by the log and by the shelf line's end at once, he was taken to be on the
+// end alone and tipped back off it every frame: he stayed at the log's top, in the air,
+// where W jumps no one, for as long as D was held. From places along the log's upper part
+// (the walk up it is slow), with the monkeys taken away so that none throws meanwhile.
+TEST_F(WallTopCorner, WalkedUpTheWaterfallsLeaningLogTheHunterComesOntoTheShelf) {
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    for (const char* name : {"monkey0", "monkey1"}) {
+        auto* monkey = Kelvane::FindObject<Kelvane::GameObject>(name);
+        ASSERT_NE(monkey, nullptr);
+        monkey->Destroy();
+    }
+    hunter->powerLevel = 3;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(120);
+    const float length = std::hypot(kLogRun, kLogRise);
+    const float alongX = kLogRun / length;
+    const float alongY = kLogRise / length;
+    // Under the sanitizers the nearest place alone, as the tables sample their rows.
+    const float places[] = {6.0f, 12.0f, 20.0f, 32.0f};
+    for (std::size_t row = 0; row < std::size(places); row += static_cast<std::size_t>(kRowStep)) {
+        const float belowTheTop = places[row];
+        SCOPED_TRACE(testing::Message() << "from " << belowTheTop << " below the log's top");
+        ASSERT_NO_FATAL_FAILURE(Ready(*hunter));
+        // The disc just clear of the log, whose open side faces up and left.
+        const float clear = kDiscRadius + 0.5f;
+        hunter->SetOldPosition(Math::Point2D(kLogTopX - belowTheTop * alongX - clear * alongY,
+                                             kLogTopY - belowTheTop * alongY + clear * alongX + kDiscBelowCentre));
+        m_Harness.SetKey(kRightKey, true);
+        const int frames = m_Harness.StepUntil([&] { return hunter->GetPositionX() > kLogTopX + kDiscRadius; }, 600);
+        m_Harness.SetKey(kRightKey, false);
+        m_Harness.Step(10);
+        EXPECT_NE(frames, -1) << "held at the log's top; the hunter is at (" << hunter->GetPositionX() << ", "
+                              << hunter->GetPositionY() << ")" << (hunter->inAir ? ", in the air" : "");
+        const bool onTheShelf = !hunter->inAir && hunter->GetPositionX() > kLogTopX && hunter->GetPositionX() < kShelfEndX &&
+                                std::fabs(hunter->GetPositionY() - (kLogTopY + kStandingAbove)) < 2.0f;
+        EXPECT_TRUE(onTheShelf) << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+        EXPECT_FALSE(hunter->dead);
+    }
+}
+
+// The second vine is climbed from the terrace, on its left side, and over its top the
+// hunter stands 12 left of its anchor: on the high ledge, which reaches past the anchor,
+// and D carries him on along it. (The ledge began right of the anchor: over the top the
+// hunter stood on nothing, fell onto the vine's second link and stayed there in the air,
+// pressed against the ledge's end above his feet.)
+TEST_F(WallTopCorner, OverTheSecondVinesTopTheHunterStandsOnTheHighLedge) {
+    constexpr float kJumpFromX = 1200.0f;
+    constexpr float kTerraceY = 182.0f;
+    constexpr float kHighLedgeY = 658.0f;
+    constexpr float kAlongTheLedgeX = 1320.0f;
+    CharacterClass_S1* hunter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AwakeOnStage(1u, hunter));
+    for (const char* name : {"monkey0", "monkey1"}) {
+        auto* monkey = Kelvane::FindObject<Kelvane::GameObject>(name);
+        ASSERT_NE(monkey, nullptr);
+        monkey->Destroy();
+    }
+    hunter->powerLevel = 3;
+    hunter->ApplyPowerLevel();
+    m_Harness.Step(120);
+    ASSERT_NO_FATAL_FAILURE(Ready(*hunter));
+    hunter->SetOldPosition(Math::Point2D(kJumpFromX, kTerraceY + kStandingAbove));
+    m_Harness.Step(10);
+    const auto climbing = [&] { return hunter->GetCurrentAnimationIndex() == CharacterClass_S1::kClimbAnimation; };
+    m_Harness.SetKey(kRightKey, true);
+    m_Harness.SetKey(kUpKey, true);
+    ASSERT_NE(m_Harness.StepUntil(climbing, 120), -1) << "the vine caught";
+    m_Harness.SetKey(kRightKey, false);
+    ASSERT_NE(m_Harness.StepUntil([&] { return !climbing() && hunter->GetPositionY() > kHighLedgeY; }, 900), -1)
+        << "over the top";
+    m_Harness.SetKey(kUpKey, false);
+    m_Harness.Step(30);
+    EXPECT_FALSE(hunter->inAir) << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    EXPECT_NEAR(hunter->GetPositionY(), kHighLedgeY + kStandingAbove, 2.0f);
+    m_Harness.SetKey(kRightKey, true);
+    EXPECT_NE(m_Harness.StepUntil([&] { return hunter->GetPositionX() > kAlongTheLedgeX; }, 120), -1)
+        << "the hunter is at (" << hunter->GetPositionX() << ", " << hunter->GetPositionY() << ")";
+    m_Harness.SetKey(kRightKey, false);
+    EXPECT_NEAR(hunter->GetPositionY(), kHighLedgeY + kStandingAbove, 2.0f);
+    EXPECT_FALSE(hunter->dead);
 }
 
 namespace {

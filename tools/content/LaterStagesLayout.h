@@ -48,12 +48,13 @@ constexpr StageLine kStage1Lines[] = {
     {-1090, 400, -1090, 1100, 2}, {3150, -304, 3150, 1100, 2},
 };
 // Raised on collision level 1, which the hunter leaves while it climbs, so that it climbs
-// through them: the monkeys' branch, the terrace, the shelf, the high ledge, the arches and
-// the step above the terrace's left end that the first vine hangs from.
+// through them: the monkeys' branch, the terrace, the shelf, the high ledge, the arches, the
+// step above the terrace's left end that the first vine hangs from, and the high ledge's
+// piece left of the second vine, where the hunter stands over its top.
 constexpr StageLine kStage1RaisedLines[] = {
     {980, 40, 1140, 40, 0},   {500, 182, 1230, 182, 0}, {900, 317, 980, 317, 0},
-    {1290, 658, 1640, 658, 0}, {1940, -52, 2080, -52, 0}, {2240, -52, 2380, -52, 0}, {2610, 308, 2800, 308, 0},
-    {440, 233, 482, 233, 0},  {498, 233, 600, 233, 0},
+    {1288, 658, 1640, 658, 0}, {1940, -52, 2080, -52, 0}, {2240, -52, 2380, -52, 0}, {2610, 308, 2800, 308, 0},
+    {440, 233, 482, 233, 0},  {498, 233, 600, 233, 0},  {1240, 658, 1272, 658, 0},
 };
 
 // The first raised line is the monkeys' branch, drawn as wood with their tree, whose

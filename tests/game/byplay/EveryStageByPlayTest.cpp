@@ -69,10 +69,6 @@ std::string PlayedStage(const char* stage, Plan plan) {
     return failure;
 }
 
-std::string PlayedWaterfall(ByPlay::WaterfallGoal goal) {
-    return PlayedStage("waterfall", [goal](PlayerHands& hands) { return ByPlay::PlayWaterfall(hands, goal); });
-}
-
 TEST(EveryStageByPlay, TheTutorialFromTheMenusPlayToTheMeadow) {
     SeededWhims whims;
     GameTest::GameHarness harness;
@@ -87,17 +83,10 @@ TEST(EveryStageByPlay, TheTutorialFromTheMenusPlayToTheMeadow) {
 TEST(EveryStageByPlay, TheMeadowToTheWaterfall) { EXPECT_EQ(PlayedStage("meadow", ByPlay::PlayMeadow), ""); }
 
 // The rock broken by a charge, a monkey knocked off its tree by two charges and eaten for
-// the climbing power, and the first vine climbed to the terrace.
-TEST(EveryStageByPlay, TheWaterfallsMonkeyAndFirstVine) {
-    EXPECT_EQ(PlayedWaterfall(ByPlay::WaterfallGoal::kTheTerrace), "");
-}
-
-// Disabled: on the terrace the plan does not yet get past the leaning log up to the shelf
-// (walking up it, the hero stays against the shelf's edge, in the air, where no jump is
-// taken), so the second vine, the high ledge and the far meadow are not reached by play.
-TEST(EveryStageByPlay, DISABLED_TheWaterfallToTheSummit) {
-    EXPECT_EQ(PlayedWaterfall(ByPlay::WaterfallGoal::kTheSummit), "");
-}
+// the climbing power, the first vine climbed to the terrace, the leaning log climbed to
+// the shelf, the jump from the terrace's end onto the second vine and up it to the high
+// ledge, and down past the pool to the goal on the far meadow.
+TEST(EveryStageByPlay, TheWaterfallToTheSummit) { EXPECT_EQ(PlayedStage("waterfall", ByPlay::PlayWaterfall), ""); }
 
 // The summit from its start, the player lying a while before he wakes (the golden bird is
 // elsewhere on its patrol each time), to the leap into the gorge; the first play goes on

@@ -20,11 +20,10 @@ constexpr std::uint32_t kTutorialLevel = 5;
 // Each: empty when the stage was finished, otherwise what the player could not do.
 std::string PlayTutorial(PlayerHands& hands);
 std::string PlayMeadow(PlayerHands& hands);
-// The waterfall as far as `goal`: the terrace, reached with the climbing power up the first
-// vine (the rock broken and a monkey knocked off its tree and eaten on the way), or the
-// summit.
-enum class WaterfallGoal { kTheTerrace, kTheSummit };
-std::string PlayWaterfall(PlayerHands& hands, WaterfallGoal goal);
+// The waterfall until the summit begins: the rock broken, a monkey knocked off its tree and
+// eaten for the climbing power, the first vine, the leaning log, the second vine, the high
+// ledge and the far meadow to the goal.
+std::string PlayWaterfall(PlayerHands& hands);
 // The summit until the hero, with the golden bird's power, has leapt into the gorge and
 // reached the goal below; the ending from there until the game is back on the menu.
 std::string PlaySummit(PlayerHands& hands);

@@ -1,12 +1,15 @@
 // The waterfall: down the cliff's slide, the rock broken by a charge, a monkey knocked off
 // its tree by charges into the trunk and eaten for the climbing power, the first vine
-// climbed to the step above the terrace, a jump from the terrace's end onto the second
-// vine, up it to the high ledge above the pool, and down from its far end onto the meadow
-// of the goal.
+// climbed to the step above the terrace, the leaning log climbed to the shelf, a jump from
+// near the terrace's end onto the second vine, up it to the high ledge above the pool,
+// down from its far end onto the far meadow, up the vine that bars it onto a low ledge, and
+// on to the goal.
 #include "tests/game/byplay/StagePlans.h"
 
 #include "game/player/CharacterClass_S1.h"
 #include "game/world/MonkeyClass.h"
+
+#include <cmath>
 
 namespace ByPlay {
 
@@ -37,12 +40,32 @@ constexpr float kVineJumpAhead = 40.0f;
 // Right held this long after W, then W alone while he comes down against the vine.
 constexpr int kJumpRunFrames = 90;
 constexpr int kCatchFrames = 240;
-constexpr float kTerraceEnd = 1230.0f;
-// The second vine hangs from (1280, 650); over its top lies the high ledge (x 1290 to 1640
-// at y 658), whose far end is past the pool (x 1240 to 1560).
+// The leaning log stands on the terrace and leads up to the shelf (x 900 to 980 at y 317),
+// whose post bars the terrace beneath it: walked onto, the log is climbed with W held, far
+// faster than it is walked up, and left at its top; D carries him on over the shelf and
+// down its far end onto the terrace again.
+constexpr float kLogTopX = 900.0f;
+constexpr float kShelfEndX = 980.0f;
+constexpr int kToTheLogFrames = 400;
+constexpr int kUpTheLogFrames = 300;
+constexpr int kOverTheShelfFrames = 240;
+// The second vine hangs from (1280, 650), its lowest segment level with the terrace's
+// end: a jump with D and W held from a standing start near the end catches it. Over its
+// top lies the high ledge (x 1240 to 1640 at y 658), whose far end is past the pool (x 1240
+// to 1560).
+constexpr float kVineJumpFromX = 1200.0f;
 constexpr float kHighLedgeY = 658.0f;
 constexpr float kHighLedgeEnd = 1640.0f;
+constexpr float kPoolFarWallX = 1560.0f;
 constexpr int kClimbFrames = 900;
+// The goal's post stands on the far meadow at x 2900, past two low ledges (y -52) whose
+// vines hang from them; a walk that gains less than kBarredDistance in kBarredFrames has
+// met one.
+constexpr int kToTheGoalFrames = 1500;
+constexpr int kGoalLegs = 3;
+constexpr int kBarredFrames = 60;
+constexpr float kBarredDistance = 4.0f;
+constexpr float kLowLedgesY = -52.0f;
 
 bool Climbing() { return !HeroDead() && Hero()->GetCurrentAnimationIndex() == CharacterClass_S1::kClimbAnimation; }
 
@@ -75,7 +98,7 @@ bool ClimbUntilAbove(PlayerHands& hands, float y) {
 
 } // namespace
 
-std::string PlayWaterfall(PlayerHands& hands, WaterfallGoal goal) {
+std::string PlayWaterfall(PlayerHands& hands) {
     GameTest::GameHarness& harness = hands.Harness();
     while (harness.Level() == kWaterfallLevel && !hands.OutOfTime()) {
         if (!hands.GetUp()) {
@@ -108,7 +131,32 @@ std::string PlayWaterfall(PlayerHands& hands, WaterfallGoal goal) {
             continue;
         }
         if (hero->powerLevel != kClimbingPower) return "no climbing power: " + DescribeHero();
-        if (goal == WaterfallGoal::kTheTerrace && hero->GetPositionY() > kTerraceY && !hero->inAir) return {};
+        // Right along the far meadow to the goal. The second low ledge's vine hangs nearly
+        // to the ground and bars the way: up it with W onto its ledge, and on.
+        const auto onToTheGoal = [&] {
+            for (int leg = 0; leg < kGoalLegs; ++leg) {
+                if (HeroDead() || harness.Level() != kWaterfallLevel) return;
+                hands.Hold(CharacterClass::kRightKey, true);
+                float lastX = Hero()->GetPositionX();
+                int frames = 0;
+                const bool barred = hands.StepUntil(
+                    [&] {
+                        if (HeroDead() || harness.Level() != kWaterfallLevel) return true;
+                        if (++frames % kBarredFrames != 0) return false;
+                        const bool still = std::fabs(Hero()->GetPositionX() - lastX) < kBarredDistance;
+                        lastX = Hero()->GetPositionX();
+                        return still;
+                    },
+                    kToTheGoalFrames);
+                hands.ReleaseAll();
+                if (!barred || HeroDead() || harness.Level() != kWaterfallLevel) return;
+                ClimbUntilAbove(hands, kLowLedgesY);
+            }
+        };
+        if (hero->GetPositionX() > kPoolFarWallX && hero->GetPositionY() < kTerraceY) {
+            onToTheGoal();
+            continue;
+        }
         if (hero->GetPositionY() < kTerraceY) {
             // The spear lies under the first vine, where standing on it keeps his jump
             // from the vine: taken first.
@@ -130,28 +178,36 @@ std::string PlayWaterfall(PlayerHands& hands, WaterfallGoal goal) {
             }
             continue;
         }
+        if (hero->GetPositionY() < kHighLedgeY && hero->GetPositionX() < kLogTopX) {
+            // Onto the log and up it with W; D held on over the top onto the shelf.
+            hands.Hold(CharacterClass::kRightKey, true);
+            hands.StepUntil([] { return HeroDead() || Hero()->inAir || Hero()->GetPositionX() > kLogTopX; }, kToTheLogFrames);
+            hands.Hold(CharacterClass::kJumpKey, true);
+            if (hands.StepUntil([] { return HeroDead() || Climbing(); }, 30) && Climbing())
+                hands.StepUntil([] { return HeroDead() || !Climbing(); }, kUpTheLogFrames);
+            hands.Hold(CharacterClass::kJumpKey, false);
+            hands.StepUntil([] { return HeroDead() || Hero()->GetPositionX() > kShelfEndX || Climbing(); }, kOverTheShelfFrames);
+            hands.ReleaseAll();
+            hands.StepUntil([] { return HeroDead() || !Hero()->inAir; }, 120);
+            continue;
+        }
         if (hero->GetPositionY() < kHighLedgeY) {
-            // From the terrace's end, a jump with W held onto the second vine.
-            if (!hands.WalkTo(kTerraceEnd - 60.0f, 4.0f)) {
-                // Up the leaning log he stops under the shelf's edge: a jump onto it.
-                if (!HeroDead()) hands.RunningJump(true, Hero()->GetPositionX());
-                continue;
-            }
+            // From near the terrace's end, a jump with D and W held onto the second vine,
+            // and up it.
+            if (!hands.WalkTo(kVineJumpFromX, 4.0f)) continue;
             hands.Hold(CharacterClass::kRightKey, true);
             hands.Hold(CharacterClass::kJumpKey, true);
-            hands.StepUntil([] { return HeroDead() || Hero()->GetPositionX() > kTerraceEnd + 20.0f || Hero()->GetCurrentAnimationIndex() == 12; }, 120);
+            hands.StepUntil([] { return HeroDead() || Climbing(); }, kCatchFrames);
             hands.Hold(CharacterClass::kRightKey, false);
-            ClimbUntilAbove(hands, kHighLedgeY);
+            if (Climbing()) ClimbUntilAbove(hands, kHighLedgeY);
+            hands.ReleaseAll();
             continue;
         }
         // Off the high ledge's far end, down past the pool, and on to the goal.
         hands.WalkTo(kHighLedgeEnd + 40.0f, 4.0f);
         hands.StepUntil([] { return HeroDead() || !Hero()->inAir; }, 300);
-        hands.Hold(CharacterClass::kRightKey, true);
-        hands.StepUntil([&] { return HeroDead() || harness.Level() != kWaterfallLevel; }, 1200);
-        hands.ReleaseAll();
+        onToTheGoal();
     }
-    if (goal == WaterfallGoal::kTheTerrace) return "the terrace was not reached: " + DescribeHero();
     if (harness.Level() != kSummitLevel) return "the summit did not begin: " + DescribeHero();
     return {};
 }
