@@ -372,13 +372,18 @@ Failure Runner::Load(const std::string& slot) {
 Failure Runner::LoadWhileRecording(const std::string& slot) {
     Kelvane::Game& game = m_Harness.Game();
     Physics2D::PhysicsSettings::Restore();
+    // A recording takes its starting point at its first frame: one whose start a load would
+    // refuse ends there, before the load, with a message, and has nothing to write.
+    Bytes start;
+    const bool startRefused = m_FramesRecorded == 0 && !Kelvane::SaveGameToBytes(game, start);
     if (!game.RequestLoad(slot.c_str())) return Failure();
     Frames(1);
     Bind();
     m_FramesSinceSaveable = 0;
     if (!game.IsRecordingReplay()) {
         Frames(1);
-        if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
+        if (!startRefused && !ReplayListed(m_RecordingName))
+            return Failed("a load ended a recording without writing it");
         m_Play.recording = false;
     }
     return Failure();
