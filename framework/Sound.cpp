@@ -62,6 +62,7 @@ void Sound::ForgetReleased() {
     m_SoundData = nullptr;
     m_SourceId = 0;
     m_ReopenStream = false;
+    m_Playing = false;
     m_Engine = engine;
     m_EngineRelease = engine != nullptr ? engine->GetReleaseCount() : 0;
     if (engine != nullptr && !m_File.empty()) LoadSoundData(m_File);
@@ -102,6 +103,7 @@ void Sound::Initialize(const Core::String& path, std::int32_t mode, float intens
     // A source held before is forgotten, not released: the engine may have released it.
     m_SourceId = 0;
     m_ReopenStream = false;
+    m_Playing = false;
     m_Engine = GetEngine();
     m_EngineRelease = m_Engine != nullptr ? m_Engine->GetReleaseCount() : 0;
     // The path is kept when the file does not load, so a saved game still names it.
@@ -129,20 +131,27 @@ bool Sound::Play(bool restart) {
         m_Engine->StopSource(source);
     }
     if (source != nullptr) ApplySettings(*source);
-    return m_Engine->PlaySource(source);
+    const bool started = m_Engine->PlaySource(source);
+    // Not started because it plays already: it goes on.
+    m_Playing = source != nullptr && (started || m_Engine->IsSourcePlaying(source));
+    return started;
 }
 
 void Sound::Stop() {
+    m_Playing = false;
     if (SoundSource* source = GetSource()) m_Engine->StopSource(source);
 }
 
 bool Sound::Pause() {
     SoundSource* source = GetSource();
-    return source != nullptr && m_Engine->PauseSource(source);
+    const bool paused = source != nullptr && m_Engine->PauseSource(source);
+    if (paused) m_Playing = false;
+    return paused;
 }
 
 bool Sound::Rewind() {
     SoundSource* source = GetSource();
+    // A playing sound starts again from its beginning and goes on playing.
     return source != nullptr && m_Engine->RewindSource(source);
 }
 
@@ -195,6 +204,7 @@ void Sound::ReleaseSource() {
         }
     }
     m_SourceId = 0;
+    m_Playing = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,6 +218,8 @@ void Sound::Destroy() {
 void Sound::FrameUpdate(float dt) {
     GameObject::FrameUpdate(dt);
     SoundSource* source = GetSource();
+    // Whether the sound still plays is taken here, once a frame.
+    m_Playing = source != nullptr && m_Engine->IsSourcePlaying(source);
     if (source == nullptr) return;
     source->SetReferenceDistance(m_Intensity);
     if (m_PositionMode == kAtListenerLayer || m_PositionMode == kAtOwnLayer) {
@@ -253,7 +265,7 @@ void Sound::Save(Core::File& file) {
     file.WriteFloat(GetPitch());
     file.WriteFloat(m_Intensity);
     file.WriteByte(m_Looping ? 1 : 0);
-    file.WriteByte(IsPlaying() ? 1 : 0);
+    file.WriteByte(m_Playing ? 1 : 0);
 }
 
 void Sound::Load(Core::File& file) {

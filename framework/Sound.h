@@ -71,6 +71,7 @@ public:
     void Stop();
     bool Pause();
     bool Rewind();
+    // The engine's state now (a sound ends by the mixer's clock, between frames too).
     bool IsPlaying();
     // A negative or not-a-number volume is ignored.
     void SetVolume(float volume);
@@ -116,6 +117,10 @@ private:
     float m_Pitch = 1.0f;
     float m_Intensity = kDefaultIntensity;
     bool m_LoadWhole = false;
+    // Playing as of the last frame, or started or stopped since: what a save keeps. The
+    // engine's own state follows the mixer's clock, so two saves without a frame between
+    // (or a load and the save after it) could otherwise keep two states.
+    bool m_Playing = false;
 };
 
 } // namespace Kelvane

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Physics2D {
 
@@ -165,32 +166,50 @@ Core::Object* DragForce::Clone() {
 
 namespace {
 
-// The coefficient a drag may use for one explicit step: the body's velocity changes by
-// coefficient x step x scale / mass, so past mass / (step x scale) the drag would flip the
-// velocity's sign and grow it every step. It is held just short of the value that stops the
-// body, so that rounding (and an integrator's weights summing a hair over one) cannot carry
-// the velocity past rest; what is left is below the engine's epsilon within a few steps.
+// The coefficient past which a drag would take more than a body's velocity in one explicit
+// step: the velocity changes by coefficient x step x |scale| / mass, so past mass / (step x
+// |scale|) the drag would flip the velocity's sign and grow it every step. The bound is held
+// just short of the value that stops the body, so that rounding (and an integrator's weights
+// summing a hair over one) cannot carry the velocity past rest; what is left is below the
+// engine's epsilon within a few steps. None (infinity) where the step moves nothing.
+float StoppingCoefficient(float inverseMass, float step) {
+    const float perStep = std::fabs(step * PhysicsSettings::Scale * inverseMass);
+    if (!(perStep > 0.0f)) return std::numeric_limits<float>::infinity();
+    constexpr float kShortOfStopping = 0.999f;
+    return kShortOfStopping / perStep;
+}
+
 // A negative coefficient (only an old save can hold one) would add energy without bound and
 // drags nothing.
 float SteppedCoefficient(float coefficient, float inverseMass, float step) {
     if (!(coefficient > 0.0f)) return 0.0f;
-    const float perStep = std::fabs(step * PhysicsSettings::Scale * inverseMass);
-    if (!(perStep > 0.0f)) return coefficient;
-    constexpr float kShortOfStopping = 0.999f;
-    return std::min(coefficient, kShortOfStopping / perStep);
+    return std::min(coefficient, StoppingCoefficient(inverseMass, step));
 }
+
+// The angular coefficient multiplies degrees per second.
+float AngularInverseMass(const MassProperties& mass) { return mass.GetInverseInertia() * kRadiansToDegrees; }
 
 } // namespace
 
+float DragForce::SteppedLinear(float step) const {
+    return m_Body != nullptr ? SteppedCoefficient(m_Linear, m_Body->GetMassProperties().GetInverseMass(), step) : 0.0f;
+}
+
+float DragForce::SteppedAngular(float step) const {
+    return m_Body != nullptr ? SteppedCoefficient(m_Angular, AngularInverseMass(m_Body->GetMassProperties()), step)
+                             : 0.0f;
+}
+
 void DragForce::Evaluate(float step) {
     if (m_Body == nullptr) return;
-    const MassProperties& mass = m_Body->GetMassProperties();
-    const float linear = SteppedCoefficient(m_Linear, mass.GetInverseMass(), step);
-    // The angular coefficient multiplies degrees per second.
-    const float angular = SteppedCoefficient(m_Angular, mass.GetInverseInertia() * kRadiansToDegrees, step);
+    const float linear = SteppedLinear(step) * m_LinearShare;
+    const float angular = SteppedAngular(step) * m_AngularShare;
+    // The step multiplies every force by the scale, and velocities are kept times the scale:
+    // with a negative scale the force that slows the body is the one along its kept velocity.
+    const float against = PhysicsSettings::Scale < 0.0f ? 1.0f : -1.0f;
     const Math::Vector2D velocity = m_Body->GetVelocity();
-    m_EvaluatedForce = Math::Vector2D(-linear * velocity.x, -linear * velocity.y);
-    m_EvaluatedTorque = -angular * (m_Body->GetAngularVelocityRadians() * kRadiansToDegrees);
+    m_EvaluatedForce = Math::Vector2D(against * linear * velocity.x, against * linear * velocity.y);
+    m_EvaluatedTorque = against * angular * (m_Body->GetAngularVelocityRadians() * kRadiansToDegrees);
 }
 
 void DragForce::SaveOwn(Core::File& file) {
@@ -252,7 +271,32 @@ bool Forces::RemoveAllForces() {
     return true;
 }
 
+// Drags each held to what stops the body within a step can together still take more than
+// its velocity and carry it past rest: their sum is held to the same bound, each drag
+// keeping its part of it. A drag held in two slots is evaluated, and counted, twice.
+void Forces::ShareDrags(float step) {
+    if (m_Body == nullptr) return;
+    float linear = 0.0f;
+    float angular = 0.0f;
+    for (const Core::SmartPointer<Force>& slot : m_Slots) {
+        if (!slot || slot->GetKind() != Force::KindDrag) continue;
+        const DragForce& drag = static_cast<const DragForce&>(*slot);
+        linear += drag.SteppedLinear(step);
+        angular += drag.SteppedAngular(step);
+    }
+    const MassProperties& mass = m_Body->GetMassProperties();
+    const float linearStop = StoppingCoefficient(mass.GetInverseMass(), step);
+    const float angularStop = StoppingCoefficient(AngularInverseMass(mass), step);
+    const float linearShare = linear > linearStop ? linearStop / linear : 1.0f;
+    const float angularShare = angular > angularStop ? angularStop / angular : 1.0f;
+    for (const Core::SmartPointer<Force>& slot : m_Slots) {
+        if (slot && slot->GetKind() == Force::KindDrag)
+            static_cast<DragForce&>(*slot).SetShare(linearShare, angularShare);
+    }
+}
+
 void Forces::UpdateForces(float step, Math::Vector2D& force, float& torque) {
+    ShareDrags(step);
     for (std::uint32_t i = 0; i < m_Slots.size(); ++i) {
         Force* current = m_Slots[i].Get();
         if (current == nullptr) continue;

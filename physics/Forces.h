@@ -134,6 +134,17 @@ public:
     Core::Object* Clone() override;
     void Evaluate(float step) override;
 
+    // The coefficients a step of `step` seconds may use, each held on its own to what stops
+    // the body within the step (0 for a negative one).
+    float SteppedLinear(float step) const;
+    float SteppedAngular(float step) const;
+    // The part of its stepped coefficients the next evaluation uses: the body's collection
+    // holds the sum of all its drags to what one drag may use.
+    void SetShare(float linear, float angular) {
+        m_LinearShare = linear;
+        m_AngularShare = angular;
+    }
+
 protected:
     void SaveOwn(Core::File& file) override;
     bool LoadOwn(Core::File& file) override;
@@ -141,6 +152,8 @@ protected:
 private:
     float m_Linear = 0.0f;
     float m_Angular = 0.0f;  // per degree per second
+    float m_LinearShare = 1.0f;
+    float m_AngularShare = 1.0f;
 };
 
 class Forces {
@@ -175,6 +188,7 @@ public:
 
 private:
     void Release(Core::SmartPointer<Force>& slot);
+    void ShareDrags(float step);
 
     std::vector<Core::SmartPointer<Force>> m_Slots;
     // Used as a stack: the back is the next index reused.

@@ -92,7 +92,8 @@ void RigidBody::Integrate(float step) {
     m_AngularVelocity = std::fabs(velocity[2]) <= epsilon ? 0.0f : velocity[2];
 
     // The limit goes through degrees and back, as every angular value a script sets does.
-    const float limit = PhysicsSettings::MaximumAngularVelocity * PhysicsSettings::Scale;
+    // A negative scale (which a script may set) mirrors the kept speeds, not the limit.
+    const float limit = PhysicsSettings::MaximumAngularVelocity * std::fabs(PhysicsSettings::Scale);
     if (m_AngularVelocity < -limit) {
         const float degrees = -limit * kRadiansToDegrees;
         m_AngularVelocity = degrees * kDegreesToRadians;

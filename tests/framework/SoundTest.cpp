@@ -14,9 +14,11 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SoundTestFile {
@@ -378,6 +380,42 @@ TEST_F(SoundTest, SavedSoundsComeBackFromTheSoundsFolderAndResume) {
         EXPECT_TRUE(partial.HasFailed()) << size;
         EXPECT_FALSE(cut->IsPlaying()) << size;
     }
+}
+
+// A sound ends by the mixer's clock, between frames too: a record that asked the mixer
+// whether it plays kept "playing" in one save and "stopped" in the next with no frame
+// between, and a loaded game that played a sound again saved "stopped" once it had ended.
+TEST_F(SoundTest, ASaveKeepsWhetherTheSoundPlayedAtTheLastFrameWhateverTheMixerDidSince) {
+    WriteSaved("blip.wav", Mono8Wav(400));  // 50 ms
+    auto waitForTheEnd = [](Sound& sound) {
+        // Long past the sound's length on the busiest machine; the test waits for the end,
+        // never for a time.
+        for (int i = 0; i < 2000 && sound.IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !sound.IsPlaying();
+    };
+    auto sound = Make(SavedPath("blip.wav"));
+    ASSERT_TRUE(sound->Play(false));
+    const Bytes playing = SavedBytes(*sound);
+    ASSERT_TRUE(waitForTheEnd(*sound));
+    EXPECT_EQ(SavedBytes(*sound), playing) << "no frame since the save";
+
+    SmartPointer<Sound> loaded(new Sound());
+    Core::MemoryFile in(playing.data(), playing.size());
+    loaded->Load(in);
+    ASSERT_FALSE(in.HasFailed());
+    ASSERT_NE(loaded->GetSource(), nullptr) << "it was playing: it plays again";
+    ASSERT_TRUE(waitForTheEnd(*loaded));
+    EXPECT_EQ(SavedBytes(*loaded), playing);
+
+    // The next frame sees the end: saved stopped, and loaded stopped.
+    sound->FrameUpdate(0.1f);
+    const Bytes ended = SavedBytes(*sound);
+    EXPECT_NE(ended, playing);
+    SmartPointer<Sound> quiet(new Sound());
+    Core::MemoryFile quietIn(ended.data(), ended.size());
+    quiet->Load(quietIn);
+    EXPECT_EQ(quiet->GetSource(), nullptr);
+    EXPECT_EQ(SavedBytes(*quiet), ended);
 }
 
 TEST_F(SoundTest, SavedNamesNeverLeaveTheSoundsFolder) {

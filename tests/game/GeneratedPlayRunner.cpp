@@ -295,6 +295,12 @@ Failure Runner::Save(const std::string& slot) {
     const std::uint64_t hash = game.ComputeStateHash();
     Bytes record;
     Kelvane::SaveGameToBytes(game, record);
+    // The file holds the record and its seal after it. Made again with no frame between, the
+    // record is the same: what a save keeps does not follow a clock of its own (a sound the
+    // mixer ends while the file is written).
+    const Bytes inFile = FileBytes(path);
+    if (inFile.size() < record.size() || !std::equal(record.begin(), record.end(), inFile.begin()))
+        return Failed("a save made again with no frame between keeps other bytes");
     m_SlotHash[slot] = hash;
     m_FramesSinceSaveable = 0;
     // The load that checks the save loads it straight into the game, past the game's own
@@ -323,7 +329,13 @@ Failure Runner::Save(const std::string& slot) {
     if (game.ComputeStateHash() != hash) return Failed("the loaded game's state hash is not the saved one");
     Bytes again;
     Kelvane::SaveGameToBytes(game, again);
-    if (again != record) return Failed("the loaded game saves other bytes than the saved one");
+    if (again != record) {
+        // Where they part names the record that differs.
+        const auto parted = std::mismatch(record.begin(), record.end(), again.begin(), again.end());
+        return Failed("the loaded game saves other bytes than the saved one: from byte " +
+                      std::to_string(parted.first - record.begin()) + " of " + std::to_string(record.size()) +
+                      " (" + std::to_string(again.size()) + " loaded)");
+    }
     const std::vector<Outline> outlines = Outlines();
     for (std::size_t i = 0; i < std::max(outlines.size(), outlinesAtSave.size()); ++i) {
         if (i >= outlines.size() || i >= outlinesAtSave.size() || outlines[i].name != outlinesAtSave[i].name)
@@ -392,13 +404,18 @@ Failure Runner::Load(const std::string& slot) {
 Failure Runner::LoadWhileRecording(const std::string& slot) {
     Kelvane::Game& game = m_Harness.Game();
     Physics2D::PhysicsSettings::Restore();
+    // A recording takes its starting point at its first frame: one whose start a load would
+    // refuse ends there, before the load, with a message, and has nothing to write.
+    Bytes start;
+    const bool startRefused = m_FramesRecorded == 0 && !Kelvane::SaveGameToBytes(game, start);
     if (!game.RequestLoad(slot.c_str())) return Failure();
     Frames(1);
     Bind();
     m_FramesSinceSaveable = 0;
     if (!game.IsRecordingReplay()) {
         Frames(1);
-        if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
+        if (!startRefused && !ReplayListed(m_RecordingName))
+            return Failed("a load ended a recording without writing it");
         m_Play.recording = false;
     }
     return Failure();

@@ -1,6 +1,8 @@
-// Drag over explicit steps: whatever its coefficient, the body's mass, the step, the scale
-// and the integrator, drag alone slows a body towards rest and never flips or grows its
-// velocity (a coefficient past mass / (step x scale) used to, to infinity and NaN).
+// Drag over explicit steps: whatever its coefficient, the number of drags on the body, the
+// body's mass, the step, the scale (a negative one too) and the integrator, drag alone slows
+// a body towards rest and never flips or grows its velocity (a coefficient past mass / (step
+// x scale) used to, to infinity and NaN; several drags, each held below that, together still
+// did; and a negative scale made a drag push along the motion).
 #include "physics/Forces.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/RigidBody.h"
@@ -26,12 +28,13 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 TEST(PhysicsDrag, NeverFlipsNorGrowsTheVelocityWhateverTheCoefficient) {
     SettingsGuard guard;
-    for (float scale : {1.0f, 15.0f}) {
+    for (const float scale : {1.0f, 15.0f, -1.0f, -15.0f}) {
         PhysicsSettings::Scale = scale;
+        for (int drags = 1; drags <= 3; drags += 2)
         for (std::int32_t kind : {RigidBody::IntegratorEuler, RigidBody::IntegratorHeun, RigidBody::IntegratorRungeKutta}) {
             for (float mass : {0.01f, 1.0f, 250.0f}) {
                 for (float step : {1.0f / 240.0f, 1.0f / 60.0f, 0.1f}) {
-                    const float critical = mass / (step * scale);
+                    const float critical = mass / (step * std::fabs(scale));
                     const float angularCritical = critical / kDegreesPerRadian;  // inertia = mass
                     const float coefficients[][2] = {{0.0f, 0.0f},
                                                      {0.1f * critical, 0.1f * angularCritical},
@@ -39,14 +42,14 @@ TEST(PhysicsDrag, NeverFlipsNorGrowsTheVelocityWhateverTheCoefficient) {
                                                      {4294967296.0f, 4294967296.0f},
                                                      {1.0e15f, 1.0e15f}};
                     for (const auto& coefficient : coefficients) {
-                        SCOPED_TRACE(testing::Message() << "scale " << scale << " integrator " << kind << " mass " << mass
+                        SCOPED_TRACE(testing::Message() << "scale " << scale << " drags " << drags << " integrator " << kind << " mass " << mass
                                                         << " step " << step << " drag " << coefficient[0] << ", "
                                                         << coefficient[1]);
                         SmartPointer<RigidBody> body(new RigidBody(MassProperties(mass, mass, Math::Point2D()), kind,
                                                                    nullptr, nullptr, nullptr));
                         body->SetVelocity(Math::Vector2D(3.0f, -4.0f));
                         body->SetAngularVelocity(90.0f);
-                        body->AddForce(new DragForce(coefficient[0], coefficient[1]));
+                        for (int d = 0; d < drags; ++d) body->AddForce(new DragForce(coefficient[0], coefficient[1]));
                         Math::Vector2D velocity = body->GetVelocity();
                         float spin = body->GetAngularVelocityRadians();
                         for (int i = 0; i < 12; ++i) {
@@ -65,14 +68,14 @@ TEST(PhysicsDrag, NeverFlipsNorGrowsTheVelocityWhateverTheCoefficient) {
                             velocity = now;
                             spin = nowSpin;
                         }
-                        // No drag leaves the body as it was; from the critical value up it stops in a step.
+                        // No drag leaves the body as it was; from the critical sum up it stops in a step.
                         if (coefficient[0] == 0.0f) {
                             EXPECT_FLOAT_EQ(velocity.x, 3.0f);
                         }
-                        if (coefficient[0] >= critical) {
+                        if (drags * coefficient[0] >= critical) {
                             EXPECT_EQ(velocity.x, 0.0f);
                         }
-                        if (coefficient[1] >= angularCritical) {
+                        if (drags * coefficient[1] >= angularCritical) {
                             EXPECT_EQ(spin, 0.0f);
                         }
                     }
