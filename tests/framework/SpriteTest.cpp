@@ -8,6 +8,7 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "engine/Sprite.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,10 +350,12 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
     sprite->Save(out);
     std::vector<std::uint8_t> bytes = Bytes(out);
     // The tail: ... anim index, frame index (u32 each), HUD (1), actor (4), 2 bytes,
-    // 2 x i32 in use, colour (16), two empty shape lists (4 + 4).
-    const std::size_t tail = 4 + 4 + 1 + 4 + 2 + 8 + 16 + 8;
+    // 2 x i32 in use, colour (16), two empty shape lists (4 + 4), the time into the frame
+    // and the end-of-animation flag (4 + 1).
+    const std::size_t frameTime = 4 + 1;
+    const std::size_t tail = 4 + 4 + 1 + 4 + 2 + 8 + 16 + 8 + frameTime;
     const std::size_t animationAt = bytes.size() - tail;
-    const std::size_t linesInUseAt = bytes.size() - (8 + 16 + 8);
+    const std::size_t linesInUseAt = bytes.size() - (8 + 16 + 8 + frameTime);
     auto patch32 = [&](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };
@@ -370,7 +375,7 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
 
     // Counts beyond the bytes left fail the stream before anything is read.
     std::vector<std::uint8_t> huge = bytes;
-    patch32(huge, bytes.size() - 8, 0x40000000);
+    patch32(huge, bytes.size() - 8 - frameTime, 0x40000000);
     Core::MemoryFile hugeIn(huge.data(), huge.size());
     loaded->Load(hugeIn);
     EXPECT_TRUE(hugeIn.HasFailed());
@@ -381,6 +386,78 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
         Core::MemoryFile cutIn(bytes.data(), cut);
         partial->Load(cutIn);
         EXPECT_TRUE(cutIn.HasFailed()) << cut;
+    }
+}
+
+// A loaded sprite takes its next frame when the saved one does: the record keeps the time
+// into the frame and the end-of-animation flag (a stopped animation played again starts
+// over). A record of an earlier version holds neither and starts the frame afresh; a time
+// that is no time is refused.
+TEST(SpriteRecords, TheTimeIntoTheFrameAndTheEndOfTheAnimationSurviveALoad) {
+    auto readBack = [](const std::vector<std::uint8_t>& bytes, std::uint32_t version, bool& failed) {
+        auto loaded = WalkAndJump();
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        in.SetRecordVersion(version);
+        loaded->Load(in);
+        failed = in.HasFailed() || in.GetBytesLeft() != 0;
+        return loaded;
+    };
+    for (const float played : {0.0f, 0.03f, 0.07f, 0.099f}) {
+        SCOPED_TRACE(played);
+        auto sprite = WalkAndJump();
+        sprite->Play(true);
+        sprite->GetEngineSprite()->Update(played);
+        Core::MemoryFile out;
+        sprite->Save(out);
+        bool failed = true;
+        auto loaded = readBack(Bytes(out), Core::File::kNewestRecordVersion, failed);
+        ASSERT_FALSE(failed);
+        EXPECT_FLOAT_EQ(loaded->GetEngineSprite()->GetFrameTimer(), played);
+        for (int step = 0; step < 6; ++step) {
+            sprite->GetEngineSprite()->Update(0.04f);
+            loaded->GetEngineSprite()->Update(0.04f);
+            EXPECT_EQ(loaded->GetCurrentFrameIndex(), sprite->GetCurrentFrameIndex()) << step;
+        }
+    }
+
+    // The jump played to its end and stopped there: played again, it starts over.
+    auto ended = WalkAndJump();
+    ended->SetCurrentAnimationIndex(1, false);
+    ended->GetEngineSprite()->SetLoop(false);
+    ended->Play(true);
+    for (int step = 0; step < 10; ++step) ended->GetEngineSprite()->Update(0.15f);
+    ASSERT_TRUE(ended->GetEngineSprite()->IsEndOfAnimation());
+    ASSERT_EQ(ended->GetCurrentFrameIndex(), 2);
+    Core::MemoryFile out;
+    ended->Save(out);
+    const std::vector<std::uint8_t> bytes = Bytes(out);
+    bool failed = true;
+    auto loaded = readBack(bytes, Core::File::kNewestRecordVersion, failed);
+    ASSERT_FALSE(failed);
+    ended->Play(true);
+    loaded->Play(true);
+    EXPECT_EQ(ended->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(loaded->GetCurrentFrameIndex(), 0);
+
+    // Version 4 wrote no frame time: read as such, the record without it loads afresh.
+    const std::uint32_t before = Core::File::kSpriteFrameTimeRecordVersion - 1;
+    ended->GetEngineSprite()->Update(0.05f);
+    ASSERT_GT(ended->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    Core::MemoryFile older;
+    older.SetRecordVersion(before);
+    ended->Save(older);
+    ASSERT_EQ(older.GetSize() + 5, out.GetSize()) << "the older layout leaves the frame time out";
+    auto fresh = readBack(Bytes(older), before, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_FLOAT_EQ(fresh->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    EXPECT_FALSE(fresh->GetEngineSprite()->IsEndOfAnimation());
+
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -0.01f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::uint8_t> patched = bytes;
+        std::memcpy(&patched[patched.size() - 5], &bad, sizeof bad);
+        readBack(patched, Core::File::kNewestRecordVersion, failed);
+        EXPECT_TRUE(failed);
     }
 }
 
