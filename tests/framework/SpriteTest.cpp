@@ -8,6 +8,7 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "core/Random.h"
 #include "engine/Sprite.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
@@ -497,7 +498,12 @@ TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
         m_Collision.Update(0.016f);
         sprite->FrameUpdate(0.016f);
     };
+    // The shapes are not saved but made anew after a load, which the saved game did not
+    // do: making them must leave the game's generator where it was, or the loaded game
+    // (and a replay, which starts from a save) draws other numbers than the saved one.
+    const std::uint32_t randomState = Core::GetRandState();
     step();
+    EXPECT_EQ(Core::GetRandState(), randomState);
     ASSERT_EQ(sprite->GetLineShapesInUse(), 5);
     ASSERT_EQ(sprite->GetCircleShapesInUse(), 1);
     ASSERT_EQ(sprite->GetLineShapes().size(), 5u);
