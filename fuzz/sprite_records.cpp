@@ -1,7 +1,8 @@
 // A sprite's records from saved games and the network: the saved record inside an object
 // stream (its animations, their sheet names and its debug shapes), and the per-tick
-// network record read into a sprite with animations. The first byte picks the reader;
-// the rest is the record.
+// network record read into a sprite with animations. The first byte picks the reader (its
+// remainder by 4: 0 the saved record of the newest version, 2 of version 4, which holds no
+// time into the frame, odd the per-tick record); the rest is the record.
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "engine/SpriteAnimation.h"
