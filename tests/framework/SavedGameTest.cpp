@@ -881,10 +881,24 @@ TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
 // A trailer names the version its record was written in: a save of the first version
 // still loads, one of a version this build does not know is refused by name.
 TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
+    // The sprite's animation played part of a frame: version 4's layout leaves that out.
+    m_Game->FrameStep(0.04f);
+    const auto frameTimer = [this] {
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(Find("sprite"));
+        return sprite != nullptr ? sprite->GetEngineSprite()->GetFrameTimer() : -1.0f;
+    };
+    const float played = frameTimer();
+    ASSERT_GT(played, 0.0f);
     const Bytes record = Save();
     const Bytes firstVersion = FirstVersionSave();
-    for (const std::uint32_t version : {1u, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
-        Bytes file = version == 1 ? firstVersion : record;
+    const std::uint32_t beforeFrameTime = Core::File::kSpriteFrameTimeRecordVersion - 1;
+    const Bytes beforeFrameTimeRecord = SaveInLayout(beforeFrameTime);
+    const auto layoutOf = [&](std::uint32_t version) -> const Bytes& {
+        return version == 1 ? firstVersion : version == beforeFrameTime ? beforeFrameTimeRecord : record;
+    };
+    for (const std::uint32_t version :
+         {1u, beforeFrameTime, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
+        Bytes file = layoutOf(version);
         Kelvane::SealFormat format = Kelvane::kSavedGameSeal;
         format.version = version;
         Kelvane::AppendSeal(file, format);
@@ -894,8 +908,10 @@ TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
         if (version <= Kelvane::kSavedGameSeal.version) {
             EXPECT_EQ(check.version, version);
             EXPECT_TRUE(loaded) << version << ": " << reason;
+            EXPECT_EQ(frameTimer(), version > beforeFrameTime ? played : 0.0f) << version;
             // Each record read as its own version and nothing else: the other fails.
             Bytes other = version == 1 ? record : firstVersion;
+            if (version == beforeFrameTime) other = record;
             Kelvane::SealFormat swapped = format;
             Kelvane::AppendSeal(other, swapped);
             EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, other.data(), other.size(), reason)) << version;
