@@ -84,11 +84,8 @@ struct KnownFault {
     const char* step;  // a pattern of the steps that reach it, or null
 };
 
-const KnownFault kKnownFaults[] = {
-    {"frame-time",
-     "a save does not keep a sprite's time into its frame, so a loaded game (and a replay, which starts from a "
-     "save) can take an animation's next frame later and go on otherwise than the game that was saved",
-     nullptr},
+// A list, not an array: it is empty while no fault is open.
+const std::vector<KnownFault> kKnownFaults = {
 };
 
 const KnownFault* FindFault(const char* name) {
@@ -352,7 +349,7 @@ Failure Runner::Save(const std::string& slot) {
         // Far from the origin a float's rounding is larger than a unit.
         const float tolerance = kPoseTolerance + 1e-5f * (std::fabs(a.x) + std::fabs(a.y)) +
                                 0.02f * (std::fabs(a.x - atSave[i].x) + std::fabs(a.y - atSave[i].y));
-        if (CheckOn("frame-time") && !(std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance))
+        if (!(std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance))
             return Failed("the loaded game went on otherwise than the saved one: " + a.name + " at (" +
                           std::to_string(b.x) + ", " + std::to_string(b.y) + ") instead of (" + std::to_string(a.x) +
                           ", " + std::to_string(a.y) + ")");
@@ -441,8 +438,7 @@ Failure Runner::Play(const std::string& name) {
     if (game.IsPlayingReplay()) return Failed("a replay did not end");
     m_Harness.Step(2);
     Bind();
-    if (CheckOn("recording") && CheckOn("frame-time") &&
-        game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
+    if (CheckOn("recording") && game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
         return Failed("a replay did not reproduce its recording");
     return Failure();
 }
