@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -452,6 +453,24 @@ TEST(SpriteRecords, TheTimeIntoTheFrameAndTheEndOfTheAnimationSurviveALoad) {
     ASSERT_FALSE(failed);
     EXPECT_FLOAT_EQ(fresh->GetEngineSprite()->GetFrameTimer(), 0.0f);
     EXPECT_FALSE(fresh->GetEngineSprite()->IsEndOfAnimation());
+
+    // A speed that is no number (a script may set one) leaves a time that is none and never
+    // reaches a frame's delay: it is saved as a zero, which does the same after the load.
+    auto stuck = WalkAndJump();
+    stuck->SetAnimationSpeed(std::numeric_limits<float>::quiet_NaN());
+    stuck->Play(true);
+    stuck->GetEngineSprite()->Update(0.04f);
+    ASSERT_TRUE(std::isnan(stuck->GetEngineSprite()->GetFrameTimer()));
+    Core::MemoryFile stuckOut;
+    stuck->Save(stuckOut);
+    auto stuckBack = readBack(Bytes(stuckOut), Core::File::kNewestRecordVersion, failed);
+    ASSERT_FALSE(failed) << "a save of a sprite whose speed is no number loads";
+    EXPECT_EQ(stuckBack->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    for (int step = 0; step < 4; ++step) {
+        stuck->GetEngineSprite()->Update(0.2f);
+        stuckBack->GetEngineSprite()->Update(0.2f);
+        EXPECT_EQ(stuckBack->GetCurrentFrameIndex(), stuck->GetCurrentFrameIndex()) << step;
+    }
 
     for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -0.01f, std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(bad);
