@@ -6,6 +6,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/SaveDirectory.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
 #include "framework/Viewport.h"
 #include "game/player/CharacterClass.h"
@@ -290,8 +291,13 @@ Failure Runner::Save(const std::string& slot) {
         return Failure();
     }
     const std::uint64_t hash = game.ComputeStateHash();
-    Bytes record;
-    Kelvane::SaveGameToBytes(game, record);
+    // The record the file holds, which is what the load reads: a second save would be of a
+    // game whose sounds played on meanwhile (a sound ends by the audio device's clock, and
+    // a busy machine lets it end between two saves).
+    Bytes record = FileBytes(path);
+    const Kelvane::SealCheck sealed = Kelvane::CheckSeal(record.data(), record.size(), Kelvane::kSavedGameSeal);
+    if (sealed.outcome != Kelvane::SealCheck::kSealed) return Failed("a written save's trailer is refused: " + sealed.reason);
+    record.resize(sealed.recordSize);
     m_SlotHash[slot] = hash;
     m_FramesSinceSaveable = 0;
     // The load that checks the save loads it straight into the game, past the game's own
