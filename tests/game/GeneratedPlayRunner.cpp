@@ -394,11 +394,20 @@ Failure Runner::Load(const std::string& slot) {
 // decides what becomes of the recording: it either goes on or ends with its data written.
 Failure Runner::LoadWhileRecording(const std::string& slot) {
     Kelvane::Game& game = m_Harness.Game();
+    // A recording started in this frame saves its starting point at the start of the next,
+    // before the load: a game a load would refuse ends it there, with a message and nothing
+    // to write (as at a stop).
     Physics2D::PhysicsSettings::Restore();
+    Bytes probe;
+    const bool startRefused = m_FramesRecorded == 0 && !Kelvane::SaveGameToBytes(game, probe);
     if (!game.RequestLoad(slot.c_str())) return Failure();
     Frames(1);
     Bind();
     m_FramesSinceSaveable = 0;
+    if (startRefused) {
+        m_Play.recording = game.IsRecordingReplay();
+        return Failure();
+    }
     if (!game.IsRecordingReplay()) {
         Frames(1);
         if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
