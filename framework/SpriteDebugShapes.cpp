@@ -52,7 +52,8 @@ void Sprite::ShowLine(Core::SmartPointer<Line>& line, const Math::Point2D& a, co
 }
 
 void Sprite::UpdateCollisionShapes() {
-    if (m_CollisionActorIndex == -1) return;
+    // A sprite on its way out of the layer draws none: they would outlive it.
+    if (m_CollisionActorIndex == -1 || IsDestroyRequested()) return;
     Collision2D::DynamicObject* object = GetCollisionObject();
     if (object == nullptr) return;
     if (m_CollisionDataVisible != 0) {
@@ -116,6 +117,23 @@ void Sprite::SetVisibleBoundingRectangle(bool visible) {
         if (line) line->Destroy();
         line = nullptr;
     }
+}
+
+void Sprite::DestroyDebugShapes() {
+    const std::uint8_t collisionData = m_CollisionDataVisible;
+    const std::uint8_t rectangle = m_BoundingRectangleVisible;
+    SetVisibleCollisionData(false);
+    SetVisibleBoundingRectangle(false);
+    m_CollisionDataVisible = collisionData;
+    m_BoundingRectangleVisible = rectangle;
+}
+
+// Destroyed (by a script, or by its lifetime's end), the sprite leaves its layer at the next
+// frame; its shapes are not saved, so left behind they would be in the game a load does
+// not give back.
+void Sprite::Destroy() {
+    if (!IsDestroyed() && !IsDestroyRequested()) DestroyDebugShapes();
+    GameObject::Destroy();
 }
 
 } // namespace Kelvane

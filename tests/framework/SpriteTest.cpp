@@ -566,6 +566,21 @@ TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
     // Hidden: the next frames make no shapes.
     step();
     EXPECT_TRUE(sprite->GetLineShapes().empty());
+
+    // Destroyed (a script's Destroy, its lifetime's end), the sprite takes its shapes out of
+    // the layer with it, and makes none while it waits to leave; its flags stay as saved.
+    sprite->SetVisibleCollisionData(true);
+    sprite->SetVisibleBoundingRectangle(true);
+    step();
+    ASSERT_EQ(sprite->GetLineShapes().size(), 3u);
+    std::vector<SmartPointer<Kelvane::Line>> last(sprite->GetLineShapes().begin(), sprite->GetLineShapes().end());
+    last.emplace_back(sprite->GetBoundingRectangleLine(0));
+    sprite->Destroy();
+    for (const auto& line : last) EXPECT_TRUE(line->IsDestroyRequested());
+    step();
+    EXPECT_TRUE(sprite->GetLineShapes().empty());
+    EXPECT_EQ(sprite->GetBoundingRectangleLine(0), nullptr);
+    EXPECT_TRUE(sprite->GetVisibleCollisionData());
     layer->TearDown();
 }
 
