@@ -112,6 +112,11 @@ public:
     // a game object's SetCenter moves): a record of an earlier version holds none, and its
     // objects turn about their places, as the builds that wrote it read them.
     static constexpr std::uint32_t kCollisionCenterRecordVersion = 4;
+    // Version 5 added a sprite's time into its current frame and its end-of-animation
+    // flag: without them a loaded sprite held its frame longer than the saved one, and
+    // what waits for a frame (the hero's take-off) came later. A record of an earlier
+    // version holds neither: its sprites start their frames afresh, as those builds did.
+    static constexpr std::uint32_t kSpriteFrameTimeRecordVersion = 5;
     std::uint32_t GetRecordVersion() const { return m_RecordVersion; }
     void SetRecordVersion(std::uint32_t version) { m_RecordVersion = version; }
 

@@ -46,6 +46,12 @@ public:
     bool IsPlaying() const { return m_Playing != 0; }
     bool IsPaused() const { return m_Paused != 0; }
     bool IsEndOfAnimation() const { return m_EndOfAnimation != 0; }
+    // The time played into the current frame: a saved game keeps it with the flag.
+    float GetFrameTimer() const { return m_FrameTimer; }
+    void SetFrameTime(float timer, bool endOfAnimation) {
+        m_FrameTimer = timer;
+        m_EndOfAnimation = endOfAnimation ? 1 : 0;
+    }
     void SetLoop(bool loop) { m_Loop = loop ? 1 : 0; }
     bool GetLoop() const { return m_Loop != 0; }
     void SetAnimationSpeed(float speed) { m_Speed = speed; }

@@ -21,8 +21,9 @@ struct SealFormat {
 // The version a file without a trailer is read as, and the first a trailer names.
 constexpr std::uint32_t kFirstSealVersion = 1;
 // A saved game's version is the version of its records: 2 added the game classes' state,
-// 3 the constant force's mode, 4 the collision objects' centre (Core::File's record versions).
-constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 4};
+// 3 the constant force's mode, 4 the collision objects' centre, 5 a sprite's time into its
+// frame (Core::File's record versions).
+constexpr SealFormat kSavedGameSeal = {{'K', 'E', 'L', 'V', 'S', 'A', 'V', 'E'}, 5};
 // A replay's version 2 added the digest of its starting point to its check (Replay.h).
 constexpr SealFormat kReplayDataSeal = {{'K', 'E', 'L', 'V', 'R', 'P', 'L', 'Y'}, 2};
 

@@ -43,7 +43,7 @@ namespace Kelvane {
 
 // The trailer names the version the records were written in: this build's writers write
 // the newest.
-static_assert(kSavedGameSeal.version == Core::File::kCollisionCenterRecordVersion,
+static_assert(kSavedGameSeal.version == Core::File::kSpriteFrameTimeRecordVersion,
               "a saved game's trailer names the newest record version");
 
 namespace {

@@ -43,6 +43,8 @@ public:
     void NetworkSyncReceive(Core::File& file) override;
     void FrameUpdate(float dt) override;
     void SyncEngineNode(float dt) override;
+    // Takes the shapes showing its collision data out of the layer with it.
+    void Destroy() override;
 
     // A new engine sprite over the engine animations of `animations` (empty ones are
     // skipped) replaces the old one; the debug settings go back to their defaults.
@@ -134,6 +136,8 @@ private:
     // the actor to the collision object alone, and a load binds the object's actor from
     // this index only: without it a loaded sprite would collide with nothing.
     std::int32_t RecordCollisionActorIndex() const;
+    // Every shape showing collision data destroyed; the flags that show them stay.
+    void DestroyDebugShapes();
     // A new debug shape in the sprite's layer, just above the sprite.
     void PlaceDebugShape(GameObject& shape, const Math::Color& color);
     // `line` (made when missing) from `a` to `b`, shown in `color`.

@@ -4,15 +4,29 @@
 
 #include "collision/CollisionFrame.h"
 #include "collision/DynamicObject.h"
+#include "core/Random.h"
 #include "framework/Layer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Kelvane {
 
 namespace {
 // Debug shapes stand this far in front of their sprite.
 constexpr float kDebugShapeDepth = 0.1f;
+
+// A scene node draws its debug colour from the game's random generator. The shapes are
+// not saved but made anew after a load (or a replay's start), where the saved game had
+// them already: made with the generator kept, they leave the loaded game drawing the
+// numbers the saved one draws.
+template <class Shape, class... Arguments>
+Core::SmartPointer<Shape> MakeShape(Arguments&&... arguments) {
+    const std::uint32_t state = Core::GetRandState();
+    Core::SmartPointer<Shape> shape(ENGINE_NEW Shape(std::forward<Arguments>(arguments)...));
+    Core::SRand(state);
+    return shape;
+}
 } // namespace
 
 void Sprite::PlaceDebugShape(GameObject& shape, const Math::Color& color) {
@@ -33,12 +47,13 @@ void Sprite::ShowLine(Core::SmartPointer<Line>& line, const Math::Point2D& a, co
         line->SetColor(color);
         return;
     }
-    line = ENGINE_NEW Line(a, b);
+    line = MakeShape<Line>(a, b);
     PlaceDebugShape(*line, color);
 }
 
 void Sprite::UpdateCollisionShapes() {
-    if (m_CollisionActorIndex == -1) return;
+    // A sprite on its way out of the layer draws none: they would outlive it.
+    if (m_CollisionActorIndex == -1 || IsDestroyRequested()) return;
     Collision2D::DynamicObject* object = GetCollisionObject();
     if (object == nullptr) return;
     if (m_CollisionDataVisible != 0) {
@@ -64,7 +79,7 @@ void Sprite::UpdateCollisionShapes() {
                 shape->SetVisible(true);
                 shape->SetColor(m_CollisionDataColor);
             } else {
-                shape = ENGINE_NEW Circle(circles[i].GetRadius());
+                shape = MakeShape<Circle>(circles[i].GetRadius());
                 shape->SetPosition(circles[i].GetCenter());
                 PlaceDebugShape(*shape, m_CollisionDataColor);
             }
@@ -102,6 +117,23 @@ void Sprite::SetVisibleBoundingRectangle(bool visible) {
         if (line) line->Destroy();
         line = nullptr;
     }
+}
+
+void Sprite::DestroyDebugShapes() {
+    const std::uint8_t collisionData = m_CollisionDataVisible;
+    const std::uint8_t rectangle = m_BoundingRectangleVisible;
+    SetVisibleCollisionData(false);
+    SetVisibleBoundingRectangle(false);
+    m_CollisionDataVisible = collisionData;
+    m_BoundingRectangleVisible = rectangle;
+}
+
+// Destroyed (by a script, or by its lifetime's end), the sprite leaves its layer at the next
+// frame; its shapes are not saved, so left behind they would be in the game a load does
+// not give back.
+void Sprite::Destroy() {
+    if (!IsDestroyed() && !IsDestroyRequested()) DestroyDebugShapes();
+    GameObject::Destroy();
 }
 
 } // namespace Kelvane

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Kelvane {
 
@@ -113,6 +114,14 @@ void Sprite::Save(Core::File& file) {
     WriteColor(file, m_CollisionDataColor);
     file.WriteUInt32(0);
     file.WriteUInt32(0);
+    // A record written in an earlier layout (a test's record of an older build) has none.
+    if (file.GetRecordVersion() >= Core::File::kSpriteFrameTimeRecordVersion) {
+        // A speed a script set to no number (or below zero) leaves a timer that never
+        // reaches a frame's delay: a zero does the same after a load, and reads back.
+        const float timer = sprite.GetFrameTimer();
+        file.WriteFloat(timer >= 0.0f && timer <= std::numeric_limits<float>::max() ? timer : 0.0f);
+        file.WriteByte(sprite.IsEndOfAnimation() ? 1 : 0);
+    }
 }
 
 void Sprite::Load(Core::File& file) {
@@ -162,6 +171,19 @@ void Sprite::Load(Core::File& file) {
     CircleList circles;
     LineList lines;
     if (!ReadShapeList(file, circles) || !ReadShapeList(file, lines)) return;
+    // Earlier records hold no frame time: their sprites start the frame afresh.
+    float frameTimer = 0.0f;
+    std::uint8_t endOfAnimation = 0;
+    if (file.GetRecordVersion() >= Core::File::kSpriteFrameTimeRecordVersion) {
+        file.ReadFloat(frameTimer);
+        endOfAnimation = ReadByteField(file);
+        if (file.HasFailed()) return;
+        // A time that is no number, or negative, is no time into a frame.
+        if (!(frameTimer >= 0.0f && frameTimer <= std::numeric_limits<float>::max())) {
+            file.SetFailed();
+            return;
+        }
+    }
 
     ReplaceEngineSprite(Core::SmartPointer<Engine::Sprite>(ENGINE_NEW Engine::Sprite(animations)));
     SetFlipHorizontal(flipHorizontal != 0);
@@ -176,6 +198,8 @@ void Sprite::Load(Core::File& file) {
     const auto frame = static_cast<std::int32_t>(frameIndex);
     if (animation != m_EngineSprite->GetCurrentAnimationIndex()) m_EngineSprite->SetCurrentAnimationIndex(animation, true);
     if (frame != m_EngineSprite->GetCurrentFrameIndex()) m_EngineSprite->SetCurrentFrameIndex(frame, true);
+    // After the indexes, which start a frame afresh.
+    m_EngineSprite->SetFrameTime(frameTimer, endOfAnimation != 0);
     m_EngineSprite->SetScreenSpace(hud != 0);
 
     m_CollisionActorIndex = actorIndex;

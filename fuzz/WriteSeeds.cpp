@@ -1158,8 +1158,9 @@ void WriteStateMachineSeeds() {
 
 // ---- sprites and sprite animations -----------------------------------------------------
 
-// The sprite target's first byte picks its reader: 0 object stream of a sprite, 1 per-tick
-// record. The animation target's: 0 engine animation record, 1 a grid to cut.
+// The sprite target's first byte picks its reader: 0 object stream of a sprite, 2 the same
+// of record version 4, 1 per-tick record. The animation target's: 0 engine animation
+// record, 1 a grid to cut.
 void WriteSpriteSeeds() {
     const Core::SmartPointer<Renderer::ITexture> sheet(new TestSupport::FakeTexture(256, 64, "Hero\\walk.png"));
     Core::SmartPointer<Kelvane::SpriteAnimation> walk(
@@ -1204,6 +1205,11 @@ void WriteSpriteSeeds() {
         Core::MemoryFile saved;
         saved.WriteObject(sprite.Get());
         Write("sprite_records", "saved", WithReader(0, saved));
+        // The same sprite as the build before the time into the frame wrote it.
+        Core::MemoryFile earlier;
+        earlier.SetRecordVersion(Core::File::kSpriteFrameTimeRecordVersion - 1);
+        earlier.WriteObject(sprite.Get());
+        Write("sprite_records", "saved-version-4", WithReader(2, earlier));
         Core::MemoryFile tick;
         sprite->NetworkSyncSend(tick);
         Write("sprite_records", "tick", WithReader(1, tick));

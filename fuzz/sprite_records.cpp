@@ -1,7 +1,8 @@
 // A sprite's records from saved games and the network: the saved record inside an object
 // stream (its animations, their sheet names and its debug shapes), and the per-tick
-// network record read into a sprite with animations. The first byte picks the reader;
-// the rest is the record.
+// network record read into a sprite with animations. The first byte picks the reader (its
+// remainder by 4: 0 the saved record of the newest version, 2 of version 4, which holds no
+// time into the frame, odd the per-tick record); the rest is the record.
 #include "core/File.h"
 #include "core/SmartPointer.h"
 #include "engine/SpriteAnimation.h"
@@ -11,6 +12,7 @@
 #include "tests/support/FakeTexture.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,10 +27,12 @@ Bytes Stream(Core::Object& object) {
     return Bytes(file.GetData(), file.GetData() + file.GetSize());
 }
 
-// Whatever the stream held, a sprite read from it keeps its indexes inside its lists,
-// and what it writes reads back to the same bytes.
-void FuzzSaved(const std::uint8_t* data, std::size_t size) {
+// Whatever the stream held, a sprite read from it keeps its indexes inside its lists and
+// a time into its frame that is a time, and what it writes reads back to the same bytes.
+// `version` is the saved game's record version: earlier ones hold no frame time.
+void FuzzSaved(const std::uint8_t* data, std::size_t size, std::uint32_t version) {
     Core::MemoryFile file(data, size);
+    file.SetRecordVersion(version);
     Core::SmartPointer<Core::Object> read(file.ReadObject());
     auto* sprite = dynamic_cast<Kelvane::Sprite*>(read.Get());
     if (file.HasFailed() || sprite == nullptr) return;
@@ -36,6 +40,7 @@ void FuzzSaved(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(engine->GetAnimationsCount() == 0 ||
                    (engine->GetCurrentAnimationIndex() >= 0 &&
                     engine->GetCurrentAnimationIndex() < engine->GetAnimationsCount()));
+        FUZZ_CHECK(std::isfinite(engine->GetFrameTimer()) && engine->GetFrameTimer() >= 0.0f);
     }
     FUZZ_CHECK(sprite->GetLineShapesInUse() >= 0 &&
                static_cast<std::size_t>(sprite->GetLineShapesInUse()) <= sprite->GetLineShapes().size());
@@ -76,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t reader = data[0];
     ++data;
     --size;
-    if (reader % 2 == 0) FuzzSaved(data, size);
+    if (reader % 4 == 0) FuzzSaved(data, size, Core::File::kNewestRecordVersion);
+    else if (reader % 4 == 2) FuzzSaved(data, size, Core::File::kSpriteFrameTimeRecordVersion - 1);
     else FuzzTick(data, size);
     return 0;
 }

@@ -262,12 +262,22 @@ protected:
         EXPECT_TRUE(Kelvane::SaveGameToBytes(*m_Game, bytes));
         return bytes;
     }
+    // The game's record in the layout of record version `version`, which the writers keep
+    // where a later version added a field (a sprite's time into its frame).
+    Bytes SaveInLayout(std::uint32_t version) {
+        Core::MemoryFile file;
+        file.SetRecordVersion(version);
+        m_Game->Save(file);
+        EXPECT_FALSE(file.HasFailed());
+        return Bytes(file.GetData(), file.GetData() + file.GetSize());
+    }
     // The game's record as a build before version 2 wrote it: no random generator at its
     // end and no contact list closing the physics engine's record (this game's classes
     // keep no fields, and its bodies touch nothing); and, as every build before version 4,
     // no centre closing the sprite's collision object's record.
     Bytes FirstVersionSave() {
-        Bytes record = WithoutCollisionCentre(Save());
+        // Written in the first version's layout, which its sprites keep (no frame time).
+        Bytes record = WithoutCollisionCentre(SaveInLayout(1), 1);
         constexpr std::size_t kAdded = 4 + 4;  // the contacts' count, the generator
         EXPECT_GT(record.size(), kAdded);
         const std::size_t count = record.size() - kAdded;
@@ -277,15 +287,15 @@ protected:
     }
     // The sprite's collision centre is found as the last bytes of the record that a centre
     // of its own changes (the centre's y ends it); the sprite then turns about its place again.
-    Bytes WithoutCollisionCentre(Bytes record) {
+    Bytes WithoutCollisionCentre(Bytes record, std::uint32_t version) {
         Kelvane::GameObject* sprite = Find("sprite");
         Collision2D::DynamicObject* collision = sprite != nullptr ? sprite->GetCollisionObject() : nullptr;
         if (collision == nullptr) return record;
         EXPECT_EQ(collision->GetCenter(), Math::Point2D(0.0f, 0.0f));
         collision->SetCenter(Math::Point2D(0.5f, 0.25f));
-        const Bytes marked = Save();
+        const Bytes marked = SaveInLayout(version);
         collision->SetCenter(Math::Point2D(0.0f, 0.0f));
-        EXPECT_EQ(Save(), record);
+        EXPECT_EQ(SaveInLayout(version), record);
         EXPECT_EQ(marked.size(), record.size());
         std::size_t end = std::min(marked.size(), record.size());
         while (end > 0 && marked[end - 1] == record[end - 1]) --end;
@@ -871,10 +881,24 @@ TEST_F(SavedGame, AFileFromBeforeTheTrailerStillLoads) {
 // A trailer names the version its record was written in: a save of the first version
 // still loads, one of a version this build does not know is refused by name.
 TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
+    // The sprite's animation played part of a frame: version 4's layout leaves that out.
+    m_Game->FrameStep(0.04f);
+    const auto frameTimer = [this] {
+        auto* sprite = dynamic_cast<Kelvane::Sprite*>(Find("sprite"));
+        return sprite != nullptr ? sprite->GetEngineSprite()->GetFrameTimer() : -1.0f;
+    };
+    const float played = frameTimer();
+    ASSERT_GT(played, 0.0f);
     const Bytes record = Save();
     const Bytes firstVersion = FirstVersionSave();
-    for (const std::uint32_t version : {1u, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
-        Bytes file = version == 1 ? firstVersion : record;
+    const std::uint32_t beforeFrameTime = Core::File::kSpriteFrameTimeRecordVersion - 1;
+    const Bytes beforeFrameTimeRecord = SaveInLayout(beforeFrameTime);
+    const auto layoutOf = [&](std::uint32_t version) -> const Bytes& {
+        return version == 1 ? firstVersion : version == beforeFrameTime ? beforeFrameTimeRecord : record;
+    };
+    for (const std::uint32_t version :
+         {1u, beforeFrameTime, Kelvane::kSavedGameSeal.version, Kelvane::kSavedGameSeal.version + 1}) {
+        Bytes file = layoutOf(version);
         Kelvane::SealFormat format = Kelvane::kSavedGameSeal;
         format.version = version;
         Kelvane::AppendSeal(file, format);
@@ -884,8 +908,10 @@ TEST_F(SavedGame, EarlierVersionsLoadAndLaterOnesAreRefused) {
         if (version <= Kelvane::kSavedGameSeal.version) {
             EXPECT_EQ(check.version, version);
             EXPECT_TRUE(loaded) << version << ": " << reason;
+            EXPECT_EQ(frameTimer(), version > beforeFrameTime ? played : 0.0f) << version;
             // Each record read as its own version and nothing else: the other fails.
             Bytes other = version == 1 ? record : firstVersion;
+            if (version == beforeFrameTime) other = record;
             Kelvane::SealFormat swapped = format;
             Kelvane::AppendSeal(other, swapped);
             EXPECT_FALSE(Kelvane::LoadGameFromFileBytes(*m_Game, other.data(), other.size(), reason)) << version;

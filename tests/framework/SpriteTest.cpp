@@ -8,6 +8,8 @@
 #include "collision/CollisionLayer.h"
 #include "collision/DynamicObject.h"
 #include "core/File.h"
+#include "core/Random.h"
+#include "engine/Sprite.h"
 #include "framework/CurrentLevel.h"
 #include "framework/GameServices.h"
 #include "framework/Layer.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,10 +352,12 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
     sprite->Save(out);
     std::vector<std::uint8_t> bytes = Bytes(out);
     // The tail: ... anim index, frame index (u32 each), HUD (1), actor (4), 2 bytes,
-    // 2 x i32 in use, colour (16), two empty shape lists (4 + 4).
-    const std::size_t tail = 4 + 4 + 1 + 4 + 2 + 8 + 16 + 8;
+    // 2 x i32 in use, colour (16), two empty shape lists (4 + 4), the time into the frame
+    // and the end-of-animation flag (4 + 1).
+    const std::size_t frameTime = 4 + 1;
+    const std::size_t tail = 4 + 4 + 1 + 4 + 2 + 8 + 16 + 8 + frameTime;
     const std::size_t animationAt = bytes.size() - tail;
-    const std::size_t linesInUseAt = bytes.size() - (8 + 16 + 8);
+    const std::size_t linesInUseAt = bytes.size() - (8 + 16 + 8 + frameTime);
     auto patch32 = [&](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };
@@ -370,7 +377,7 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
 
     // Counts beyond the bytes left fail the stream before anything is read.
     std::vector<std::uint8_t> huge = bytes;
-    patch32(huge, bytes.size() - 8, 0x40000000);
+    patch32(huge, bytes.size() - 8 - frameTime, 0x40000000);
     Core::MemoryFile hugeIn(huge.data(), huge.size());
     loaded->Load(hugeIn);
     EXPECT_TRUE(hugeIn.HasFailed());
@@ -381,6 +388,96 @@ TEST(SpriteRecords, SavedStateOutsideTheListsIsRefusedOrKeptInside) {
         Core::MemoryFile cutIn(bytes.data(), cut);
         partial->Load(cutIn);
         EXPECT_TRUE(cutIn.HasFailed()) << cut;
+    }
+}
+
+// A loaded sprite takes its next frame when the saved one does: the record keeps the time
+// into the frame and the end-of-animation flag (a stopped animation played again starts
+// over). A record of an earlier version holds neither and starts the frame afresh; a time
+// that is no time is refused.
+TEST(SpriteRecords, TheTimeIntoTheFrameAndTheEndOfTheAnimationSurviveALoad) {
+    auto readBack = [](const std::vector<std::uint8_t>& bytes, std::uint32_t version, bool& failed) {
+        auto loaded = WalkAndJump();
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        in.SetRecordVersion(version);
+        loaded->Load(in);
+        failed = in.HasFailed() || in.GetBytesLeft() != 0;
+        return loaded;
+    };
+    for (const float played : {0.0f, 0.03f, 0.07f, 0.099f}) {
+        SCOPED_TRACE(played);
+        auto sprite = WalkAndJump();
+        sprite->Play(true);
+        sprite->GetEngineSprite()->Update(played);
+        Core::MemoryFile out;
+        sprite->Save(out);
+        bool failed = true;
+        auto loaded = readBack(Bytes(out), Core::File::kNewestRecordVersion, failed);
+        ASSERT_FALSE(failed);
+        EXPECT_FLOAT_EQ(loaded->GetEngineSprite()->GetFrameTimer(), played);
+        for (int step = 0; step < 6; ++step) {
+            sprite->GetEngineSprite()->Update(0.04f);
+            loaded->GetEngineSprite()->Update(0.04f);
+            EXPECT_EQ(loaded->GetCurrentFrameIndex(), sprite->GetCurrentFrameIndex()) << step;
+        }
+    }
+
+    // The jump played to its end and stopped there: played again, it starts over.
+    auto ended = WalkAndJump();
+    ended->SetCurrentAnimationIndex(1, false);
+    ended->GetEngineSprite()->SetLoop(false);
+    ended->Play(true);
+    for (int step = 0; step < 10; ++step) ended->GetEngineSprite()->Update(0.15f);
+    ASSERT_TRUE(ended->GetEngineSprite()->IsEndOfAnimation());
+    ASSERT_EQ(ended->GetCurrentFrameIndex(), 2);
+    Core::MemoryFile out;
+    ended->Save(out);
+    const std::vector<std::uint8_t> bytes = Bytes(out);
+    bool failed = true;
+    auto loaded = readBack(bytes, Core::File::kNewestRecordVersion, failed);
+    ASSERT_FALSE(failed);
+    ended->Play(true);
+    loaded->Play(true);
+    EXPECT_EQ(ended->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(loaded->GetCurrentFrameIndex(), 0);
+
+    // Version 4 wrote no frame time: read as such, the record without it loads afresh.
+    const std::uint32_t before = Core::File::kSpriteFrameTimeRecordVersion - 1;
+    ended->GetEngineSprite()->Update(0.05f);
+    ASSERT_GT(ended->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    Core::MemoryFile older;
+    older.SetRecordVersion(before);
+    ended->Save(older);
+    ASSERT_EQ(older.GetSize() + 5, out.GetSize()) << "the older layout leaves the frame time out";
+    auto fresh = readBack(Bytes(older), before, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_FLOAT_EQ(fresh->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    EXPECT_FALSE(fresh->GetEngineSprite()->IsEndOfAnimation());
+
+    // A speed that is no number (a script may set one) leaves a time that is none and never
+    // reaches a frame's delay: it is saved as a zero, which does the same after the load.
+    auto stuck = WalkAndJump();
+    stuck->SetAnimationSpeed(std::numeric_limits<float>::quiet_NaN());
+    stuck->Play(true);
+    stuck->GetEngineSprite()->Update(0.04f);
+    ASSERT_TRUE(std::isnan(stuck->GetEngineSprite()->GetFrameTimer()));
+    Core::MemoryFile stuckOut;
+    stuck->Save(stuckOut);
+    auto stuckBack = readBack(Bytes(stuckOut), Core::File::kNewestRecordVersion, failed);
+    ASSERT_FALSE(failed) << "a save of a sprite whose speed is no number loads";
+    EXPECT_EQ(stuckBack->GetEngineSprite()->GetFrameTimer(), 0.0f);
+    for (int step = 0; step < 4; ++step) {
+        stuck->GetEngineSprite()->Update(0.2f);
+        stuckBack->GetEngineSprite()->Update(0.2f);
+        EXPECT_EQ(stuckBack->GetCurrentFrameIndex(), stuck->GetCurrentFrameIndex()) << step;
+    }
+
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -0.01f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::uint8_t> patched = bytes;
+        std::memcpy(&patched[patched.size() - 5], &bad, sizeof bad);
+        readBack(patched, Core::File::kNewestRecordVersion, failed);
+        EXPECT_TRUE(failed);
     }
 }
 
@@ -420,7 +517,12 @@ TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
         m_Collision.Update(0.016f);
         sprite->FrameUpdate(0.016f);
     };
+    // The shapes are not saved but made anew after a load, which the saved game did not
+    // do: making them must leave the game's generator where it was, or the loaded game
+    // (and a replay, which starts from a save) draws other numbers than the saved one.
+    const std::uint32_t randomState = Core::GetRandState();
     step();
+    EXPECT_EQ(Core::GetRandState(), randomState);
     ASSERT_EQ(sprite->GetLineShapesInUse(), 5);
     ASSERT_EQ(sprite->GetCircleShapesInUse(), 1);
     ASSERT_EQ(sprite->GetLineShapes().size(), 5u);
@@ -464,6 +566,21 @@ TEST_F(SpriteWithEngines, CollisionShapesFollowTheFrameAndHidingDestroysThem) {
     // Hidden: the next frames make no shapes.
     step();
     EXPECT_TRUE(sprite->GetLineShapes().empty());
+
+    // Destroyed (a script's Destroy, its lifetime's end), the sprite takes its shapes out of
+    // the layer with it, and makes none while it waits to leave; its flags stay as saved.
+    sprite->SetVisibleCollisionData(true);
+    sprite->SetVisibleBoundingRectangle(true);
+    step();
+    ASSERT_EQ(sprite->GetLineShapes().size(), 3u);
+    std::vector<SmartPointer<Kelvane::Line>> last(sprite->GetLineShapes().begin(), sprite->GetLineShapes().end());
+    last.emplace_back(sprite->GetBoundingRectangleLine(0));
+    sprite->Destroy();
+    for (const auto& line : last) EXPECT_TRUE(line->IsDestroyRequested());
+    step();
+    EXPECT_TRUE(sprite->GetLineShapes().empty());
+    EXPECT_EQ(sprite->GetBoundingRectangleLine(0), nullptr);
+    EXPECT_TRUE(sprite->GetVisibleCollisionData());
     layer->TearDown();
 }
 

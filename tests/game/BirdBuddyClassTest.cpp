@@ -232,7 +232,7 @@ TEST_F(BirdBuddyTest, ARecordOfAnEarlierBuildReadsWithTheCompanionsConstructorVa
     Core::SmartPointer<BirdBuddyClass> lone(new BirdBuddyClass());
     lone->startY = 200;
     lone->reach = 25;
-    const std::vector<std::uint8_t> record = Record(*lone);
+    const std::vector<std::uint8_t> record = Record(*lone, 1);
     Core::MemoryFile fields;
     Kelvane::SaveFields(fields, static_cast<BirdFields&>(*lone));
     Core::MemoryFile machine;

@@ -280,7 +280,7 @@ TEST_F(BirdTest, ARecordTakenMidPlayBringsBackItsHomeItsReachAndItsWait) {
     // constructor's values.
     Core::SmartPointer<BirdClass> lone(new BirdClass());
     static_cast<BirdFields&>(*lone) = *placed;
-    Core::SmartPointer<Core::Object> old = ReadAsEarlierBuild(Record(*lone), *lone);
+    Core::SmartPointer<Core::Object> old = ReadAsEarlierBuild(Record(*lone, 1), *lone);
     auto* earlier = dynamic_cast<BirdClass*>(old.Get());
     ASSERT_NE(earlier, nullptr);
     EXPECT_EQ(earlier->reach, 0);

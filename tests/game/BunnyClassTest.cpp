@@ -165,7 +165,7 @@ TEST_F(BunnyTest, ARecordTakenMidMoveCarriesItsFieldsAndRefusesOnesItCouldNotPla
     EXPECT_EQ(loaded->GetBunnyAnimationSM()->GetCurrentIndex(), BunnyClass::kMove);
 
     // A record of a build before the state was kept: the fields keep their start values.
-    const Core::SmartPointer<Core::Object> old = ReadBackAsVersion1(record, FieldBytes<BunnyFields>(*bunny).size());
+    const Core::SmartPointer<Core::Object> old = ReadBackAsVersion1(Record(*bunny, 1), FieldBytes<BunnyFields>(*bunny).size());
     auto* oldBunny = dynamic_cast<BunnyClass*>(old.Get());
     ASSERT_NE(oldBunny, nullptr);
     EXPECT_EQ(oldBunny->reach, WorldObject::kReach);

@@ -40,8 +40,9 @@ using C = CharacterClass;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(Core::Object& object) {
+std::vector<std::uint8_t> Bytes(Core::Object& object, std::uint32_t version = Core::File::kNewestRecordVersion) {
     Core::MemoryFile file;
+    file.SetRecordVersion(version);
     object.Save(file);
     return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
 }
@@ -242,10 +243,11 @@ std::uint64_t StateHashOf(C& character) {
 // part's size is that of the layout every class's record starts with.
 std::size_t BasePartSize(C& character) { return CharacterTest::VariantBasePart(character).size(); }
 
-// The record as a build before the fields wrote it: the sprite and the machines only.
+// The record as a build before the fields wrote it: the sprite (in that build's layout)
+// and the machines only.
 std::vector<std::uint8_t> OlderLayout(C& character, std::size_t ownFields) {
-    const std::vector<std::uint8_t> record = Bytes(character);
-    const std::size_t baseEnd = BasePartSize(character);
+    const std::vector<std::uint8_t> record = Bytes(character, 1);
+    const std::size_t baseEnd = CharacterTest::VariantBasePart(character, 1).size();
     const std::size_t baseFields = FieldBytes(character).size();
     std::vector<std::uint8_t> older(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(baseEnd - baseFields));
     older.insert(older.end(), record.begin() + static_cast<std::ptrdiff_t>(baseEnd),

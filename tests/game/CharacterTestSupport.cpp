@@ -266,8 +266,9 @@ Math::Vector2D CharacterStage::Velocity() {
     return velocity;
 }
 
-std::string VariantBasePart(CharacterClass& character) {
+std::string VariantBasePart(CharacterClass& character, std::uint32_t version) {
     Core::MemoryFile file;
+    file.SetRecordVersion(version);
     character.Kelvane::Sprite::Save(file);
     BuildCharacterPlatformSM(&character)->Save(file);
     BuildCharacterAnimationSM(&character)->Save(file);

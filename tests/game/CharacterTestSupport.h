@@ -7,6 +7,7 @@
 
 #include "tests/game/GameTestSupport.h"
 
+#include "core/File.h"
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/LevelFactory.h"
@@ -56,7 +57,7 @@ struct StageContents {
 
 // The CharacterClass part of a stage variant's record, as every build has laid it out: the
 // sprite part, the three machines of a CharacterClass as built, then CharacterClassFields.
-std::string VariantBasePart(CharacterClass& character);
+std::string VariantBasePart(CharacterClass& character, std::uint32_t version = Core::File::kNewestRecordVersion);
 
 // Seven levels, as the game needs; 0, 1 and 2 are stages as above (only 0 is played).
 class StageLevels : public Kelvane::LevelFactory {

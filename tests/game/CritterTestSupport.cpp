@@ -238,8 +238,9 @@ void CritterWorld::Step(int frames) {
     }
 }
 
-std::vector<std::uint8_t> CritterWorld::Record(Core::Object& object) {
+std::vector<std::uint8_t> CritterWorld::Record(Core::Object& object, std::uint32_t version) {
     Core::MemoryFile out;
+    out.SetRecordVersion(version);
     out.WriteObject(&object);
     return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
 }

@@ -143,9 +143,10 @@ public:
         return done() ? limit : -1;
     }
 
-    // The object stream of `object` and an object read back from it (null when the read
-    // failed).
-    static std::vector<std::uint8_t> Record(Core::Object& object);
+    // The object stream of `object` (in the layout of record version `version`) and an
+    // object read back from it (null when the read failed).
+    static std::vector<std::uint8_t> Record(Core::Object& object,
+                                            std::uint32_t version = Core::File::kNewestRecordVersion);
     static Core::SmartPointer<Core::Object> ReadBack(const std::vector<std::uint8_t>& record);
     // A record as a build before the game state wrote it: `record` (whose class's state
     // fields come last, and whose layer holds no other object with state fields) without

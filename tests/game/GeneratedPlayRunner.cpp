@@ -6,6 +6,7 @@
 #include "framework/Layer.h"
 #include "framework/Level.h"
 #include "framework/SaveDirectory.h"
+#include "framework/SaveFileSeal.h"
 #include "framework/SavedGame.h"
 #include "framework/Viewport.h"
 #include "game/player/CharacterClass.h"
@@ -84,11 +85,8 @@ struct KnownFault {
     const char* step;  // a pattern of the steps that reach it, or null
 };
 
-const KnownFault kKnownFaults[] = {
-    {"frame-time",
-     "a save does not keep a sprite's time into its frame, so a loaded game (and a replay, which starts from a "
-     "save) can take an animation's next frame later and go on otherwise than the game that was saved",
-     nullptr},
+// A list, not an array: it is empty while no fault is open.
+const std::vector<KnownFault> kKnownFaults = {
 };
 
 const KnownFault* FindFault(const char* name) {
@@ -364,7 +362,7 @@ Failure Runner::Save(const std::string& slot) {
         // Far from the origin a float's rounding is larger than a unit.
         const float tolerance = kPoseTolerance + 1e-5f * (std::fabs(a.x) + std::fabs(a.y)) +
                                 0.02f * (std::fabs(a.x - atSave[i].x) + std::fabs(a.y - atSave[i].y));
-        if (CheckOn("frame-time") && !(std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance))
+        if (!(std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance))
             return Failed("the loaded game went on otherwise than the saved one: " + a.name + " at (" +
                           std::to_string(b.x) + ", " + std::to_string(b.y) + ") instead of (" + std::to_string(a.x) +
                           ", " + std::to_string(a.y) + ")");
@@ -403,19 +401,23 @@ Failure Runner::Load(const std::string& slot) {
 // decides what becomes of the recording: it either goes on or ends with its data written.
 Failure Runner::LoadWhileRecording(const std::string& slot) {
     Kelvane::Game& game = m_Harness.Game();
+    // A recording started in this frame saves its starting point at the start of the next,
+    // before the load: a game a load would refuse ends it there, with a message and nothing
+    // to write (as at a stop).
     Physics2D::PhysicsSettings::Restore();
-    // A recording takes its starting point at its first frame: one whose start a load would
-    // refuse ends there, before the load, with a message, and has nothing to write.
     Bytes start;
     const bool startRefused = m_FramesRecorded == 0 && !Kelvane::SaveGameToBytes(game, start);
     if (!game.RequestLoad(slot.c_str())) return Failure();
     Frames(1);
     Bind();
     m_FramesSinceSaveable = 0;
+    if (startRefused) {
+        m_Play.recording = game.IsRecordingReplay();
+        return Failure();
+    }
     if (!game.IsRecordingReplay()) {
         Frames(1);
-        if (!startRefused && !ReplayListed(m_RecordingName))
-            return Failed("a load ended a recording without writing it");
+        if (!ReplayListed(m_RecordingName)) return Failed("a load ended a recording without writing it");
         m_Play.recording = false;
     }
     return Failure();
@@ -458,8 +460,7 @@ Failure Runner::Play(const std::string& name) {
     if (game.IsPlayingReplay()) return Failed("a replay did not end");
     m_Harness.Step(2);
     Bind();
-    if (CheckOn("recording") && CheckOn("frame-time") &&
-        game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
+    if (CheckOn("recording") && game.GetReplayOutcome() == Kelvane::Game::ReplayOutcome::kDiverged)
         return Failed("a replay did not reproduce its recording");
     return Failure();
 }

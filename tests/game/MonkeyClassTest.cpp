@@ -343,7 +343,7 @@ TEST_F(MonkeyTest, ARecordOfAnEarlierBuildReadsAndOneWithCountsPlayNeverGivesIsR
     // An earlier build's record ends with AtkSM: it reads, its counts at the constructor's.
     bool wholeRecord = false;
     const Core::SmartPointer<Core::Object> earlier =
-        FirstVersion::Read(record, FirstVersion::FieldsSize(static_cast<MonkeyFields&>(*lone)), &wholeRecord);
+        FirstVersion::Read(Record(*lone, 1), FirstVersion::FieldsSize(static_cast<MonkeyFields&>(*lone)), &wholeRecord);
     ASSERT_TRUE(earlier);
     EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<MonkeyClass*>(earlier.Get());

@@ -211,7 +211,7 @@ TEST_F(ProjectileTest, ARecordOfAnEarlierBuildReadsAndOneWithASpinThatIsNoNumber
     Kelvane::SaveFields(fields, static_cast<MonkeyFields&>(*lone));
     Kelvane::SaveFields(fields, static_cast<MonkeyProjectileFields&>(*lone));
     bool wholeRecord = false;
-    Core::SmartPointer<Core::Object> earlier = FirstVersion::Read(record, fields.GetSize(), &wholeRecord);
+    Core::SmartPointer<Core::Object> earlier = FirstVersion::Read(Record(*lone, 1), fields.GetSize(), &wholeRecord);
     EXPECT_TRUE(wholeRecord);
     auto* read = dynamic_cast<MonkeyProjectile*>(earlier.Get());
     ASSERT_NE(read, nullptr);

@@ -48,13 +48,14 @@ inline std::string VariantBasePart(SpearClass& spear) {
     return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
 }
 
-// The record of a build before the game state rode in records: the sprite part of
-// `spritePart`, then the machines in order (the SpearClass part's place first: a variant's
-// wrote a SpearClass machine as built there). The sprite part
-// should come from a spear in no level: the level's objects would be written into the
-// stream with it, in the newest layout.
+// The record of a build before the game state rode in records, in that build's layout
+// (`file` is set to record version 1): the sprite part of `spritePart`, then the machines in
+// order (the SpearClass part's place first: a variant's wrote a SpearClass machine as built
+// there). The sprite part should come from a spear in no level: the level's objects would
+// be written into the stream with it.
 template <class... Machines>
 void WriteFirstVersionRecord(Core::File& file, SpearClass& spritePart, const Machines&... machines) {
+    file.SetRecordVersion(1);
     spritePart.Kelvane::Sprite::Save(file);
     (machines->Save(file), ...);
 }

@@ -332,7 +332,7 @@ TEST_F(SuperBirdTest, ARecordOfAnEarlierBuildReadsAndOneWithAWildScatterIsRefuse
     Core::SmartPointer<SuperBirdClass> lone(new SuperBirdClass());
     lone->orbitAngle = 30.0f;
     lone->startX = 500;
-    const std::vector<std::uint8_t> record = Record(*lone);
+    const std::vector<std::uint8_t> record = Record(*lone, 1);
     // An earlier build wrote the sprite and the two machines only: no BirdFields before
     // the golden bird's machine, no SuperBirdFields after it.
     Core::MemoryFile birdFields;

@@ -342,8 +342,9 @@ TEST_F(BullTreeTest, ARecordTakenMidFallCarriesTheFallAndRefusesOneThatCouldNotE
     ASSERT_TRUE(tree->falling);
     ASSERT_FALSE(tree->landed);
     ASSERT_GT(tree->fallStep, 0);
-    auto record = [](BullTreeClass& object) {
+    auto record = [](BullTreeClass& object, std::uint32_t version = Core::File::kNewestRecordVersion) {
         Core::MemoryFile out;
+        out.SetRecordVersion(version);
         out.WriteObject(&object);
         return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
     };
@@ -369,7 +370,7 @@ TEST_F(BullTreeTest, ARecordTakenMidFallCarriesTheFallAndRefusesOneThatCouldNotE
     static_cast<FallingTreeFields&>(*alone) = *tree;
     Core::MemoryFile fields;
     Kelvane::SaveFields(fields, static_cast<FallingTreeFields&>(*alone));
-    const std::vector<std::uint8_t> whole = record(*alone);
+    const std::vector<std::uint8_t> whole = record(*alone, 1);
     const std::vector<std::uint8_t> old(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(fields.GetSize()));
     const Core::SmartPointer<Core::Object> oldBack = read(old, 1);
     auto* oldTree = dynamic_cast<BullTreeClass*>(oldBack.Get());

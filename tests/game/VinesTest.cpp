@@ -238,7 +238,7 @@ TEST_F(VinesTest, ARecordOfAnEarlierBuildReadsAndOneNumberingBeyondTheFamilyIsRe
     Core::SmartPointer<Vines_b> b(new Vines_b());
     c->lastIndex = 6;
     c->index = 3;
-    const std::vector<std::uint8_t> record = Record(*c);
+    const std::vector<std::uint8_t> record = Record(*c, 1);
     // An earlier build wrote the sprite only: the numbers stay at the constructor's.
     bool wholeRecord = false;
     const Core::SmartPointer<Core::Object> earlier =
