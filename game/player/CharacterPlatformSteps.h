@@ -35,9 +35,25 @@ void Land(Character& self) {
         self.SetCurrentAnimationIndex(Character::kStandAnimation, false);
 }
 
-// On the ground: the light hold down, then this frame's move force.
+// Standing on ground and not rising, a character whose jump is spent gets it back, as a
+// landing would give it. A take-off is only seen as one once the ground has been missing
+// for a while: a take-off whose head met something just above it (a vine's lowest link)
+// never rose, or came back down before that; the machine never left the ground, no
+// landing came, and the spent jump left the character unable to jump again, for good. Rising, the frames just
+// after a take-off still touch the ground: the jump is kept, so none is given in the air.
+template <class Character>
+void RegainJumpOnGround(Character& self) {
+    if (self.jumpsDone == 0 || !self.TouchesGround(0.0f)) return;
+    Math::Vector2D velocity;
+    self.GetVelocity(velocity);
+    if (velocity.y <= 0.0f) self.jumpsDone = 0;
+}
+
+// On the ground: the spent jump back where it was never landed, the light hold down, then
+// this frame's move force.
 template <class Character>
 void HoldOnGround(Character& self) {
+    RegainJumpOnGround(self);
     self.RemoveAllForces();
     std::uint32_t index = 0;
     self.AddForce(Core::SmartPointer<Physics2D::Force>(

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Stage1Test {
@@ -256,6 +257,57 @@ TEST_F(Stage1, VinesOpenOnlyAtPowerThree) {
     Release(C::kSquatKey);
     EXPECT_TRUE(S1().controlsEnabled);
     EXPECT_FLOAT_EQ(S1().GetRotationAngle(), 0.0f);
+}
+
+// A take-off a few pixels under a vine's lowest link (7 to 10 of room above the head): the
+// bump brought the character back to the ground before the machine took him for in the
+// air, no landing gave the spent jump back, and W only played the jump animation from
+// then on. Standing again, he jumps where nothing is above him; a jump that leaves the
+// ground for longer is the same, and no jump comes back in the air or while rising.
+TEST_F(Stage1, AJumpThatMeetsAVineLinkJustAboveTheHeadLeavesAJumpForNextTime) {
+    const float standing = kFloorY + kHalfHeight;
+    const float headTop = kFloorY + 2.0f * kHalfHeight;
+    // Four links 24 apart, each 24 high: the lowest link's underside is 84 below the top.
+    constexpr int kLinks = 4;
+    constexpr float kTopToUnderside = 84.0f;
+    for (const float gap : {6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 12.0f, 20.0f, 40.0f}) {
+        SCOPED_TRACE(gap);
+        StartStage1([&](Kelvane::Layer& layer) {
+            HangVine<Vines>(layer, "vine", 200.0f, headTop + gap + kTopToUnderside, kLinks);
+        });
+        WakeUp1();
+        Put(200.0f, standing);
+        Step(3);
+        Hold(C::kJumpKey);
+        ASSERT_GE(StepUntil([&] { return S1().jumpsDone == 1; }, 40), 0);
+        Release(C::kJumpKey);
+        bool left = false;
+        for (int frame = 0; frame < 150; ++frame) {
+            const std::int32_t before = S1().jumpsDone;
+            Step();
+            left = left || S1().GetPositionY() > standing + 2.0f;
+            // The jump comes back only on the ground: low, and not rising.
+            if (before == 1 && S1().jumpsDone == 0) {
+                EXPECT_LT(S1().GetPositionY(), standing + 2.0f) << "given back in the air, frame " << frame;
+                EXPECT_LE(Velocity().y, 0.5f) << "given back rising, frame " << frame;
+            }
+        }
+        EXPECT_EQ(Platform1(), C::kOnTheGround_S1);
+        EXPECT_NEAR(S1().GetPositionY(), standing, 2.0f);
+        EXPECT_EQ(S1().jumpsDone, 0) << (left ? "left the ground" : "never left the ground");
+        // Out from under the vine, a jump rises.
+        Put(600.0f, standing);
+        Step(3);
+        Hold(C::kJumpKey);
+        float highest = S1().GetPositionY();
+        for (int frame = 0; frame < 60; ++frame) {
+            Step();
+            highest = std::max(highest, S1().GetPositionY());
+        }
+        Release(C::kJumpKey);
+        EXPECT_GT(highest, standing + 40.0f) << "the jump after the bump";
+        TearDown();
+    }
 }
 
 TEST_F(Stage1, ClimbingUpOverTheTopStandsAboveTheVine) {
