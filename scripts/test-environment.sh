@@ -2,9 +2,10 @@
 # needs $root): sound to OpenAL Soft's null device, the sanitizers' options and their
 # suppressions, one rasterizer thread.
 export ALSOFT_DRIVERS=null
-# Five frames of where a block was allocated and freed name the code at fault; walking the
-# default thirty on every allocation was a tenth of the sanitized tests' time.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:malloc_context_size=5"
+# Ten frames of where a block was allocated and freed name the code at fault (and reach the
+# decoder entry point a suppression names); walking the default thirty on every allocation
+# was about a tenth of the sanitized tests' time.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:malloc_context_size=10"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
