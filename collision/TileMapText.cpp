@@ -2,6 +2,7 @@
 // tile (frame count, durations, images, ids) and a list of used cells. Labels are skipped
 // by their length, not read.
 #include "collision/TileMap.h"
+#include "math/SavedValueBounds.h"
 #include "platform/PathResolver.h"
 
 #include <cstdlib>
@@ -115,8 +116,11 @@ bool TileMap::ReadInformationFromText(const std::uint8_t* text, std::size_t size
         durations.assign(n, 0.0f);
         ids.assign(n, 0);
         if (!in.Skip(11)) return false;
+        // A duration the map's own record could not hold ("inf", "nan", past the saved bound)
+        // makes no tile: the map would be one no save of it loads.
         for (std::size_t f = 0; f < n; ++f) {
             if (!in.Float(' ', '\n', durations[f])) return false;
+            if (!(durations[f] >= -Math::kLargestSavedValue && durations[f] <= Math::kLargestSavedValue)) return false;
         }
         if (!in.Skip(13)) return false;
         for (std::size_t f = 0; f < n; ++f) {

@@ -123,6 +123,33 @@ TEST_F(TileMapTest, HostileTextStopsWithoutWritingOutsideTheMap) {
     }
 }
 
+// A frame duration its own record cannot hold ("inf" reads as infinity) is no tile file:
+// such a map saved a record that no load of it took.
+TEST_F(TileMapTest, TextWithADurationPastTheSavedBoundIsRefusedAndWhatIsReadSavesAndLoads) {
+    for (const char* duration : {"inf", "-inf", "nan", "info0.5", "1e16", "-2e15"}) {
+        SCOPED_TRACE(duration);
+        std::string text = kMapText;
+        const std::size_t at = text.find("0.25");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 4, duration);
+        TileMap map;
+        EXPECT_FALSE(Read(map, text));
+    }
+    for (const char* duration : {"1e15", "-1e15", "0"}) {
+        SCOPED_TRACE(duration);
+        std::string text = kMapText;
+        text.replace(text.find("0.25"), 4, duration);
+        TileMap map;
+        ASSERT_TRUE(Read(map, text));
+        Core::MemoryFile saved;
+        map.Save(saved);
+        TileMap again;
+        Core::MemoryFile in(saved.GetData(), saved.GetSize());
+        std::int32_t counter = 0;
+        EXPECT_TRUE(again.Load(in, counter));
+    }
+}
+
 TEST_F(TileMapTest, MissingFileLeavesTheMapAsItWas) {
     TileMap map;
     ASSERT_TRUE(Read(map, kMapText));
